@@ -177,6 +177,7 @@ void FindDialog::store() {
     search.wildcards = isChecked(kWildcardsBox);
     search.backwards = isChecked(kBackwardsBox);
     search.scope = m_scope;
+    if (library()) search.resolveItems(*library(), m_startClass);
 }
 
 void FindDialog::runSearch(int mode) {

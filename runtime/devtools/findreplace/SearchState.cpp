@@ -1,5 +1,7 @@
 #include "runtime/devtools/findreplace/SearchState.h"
 
+#include "runtime/devtools/findreplace/SearchRun.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -31,19 +33,20 @@ std::pair<char, char> wildcardCharacters() {
     return {text[0], text[1]};
 }
 
-/// Matches the pattern against the text from `at`, the any-run wildcard trying the shortest run first. On a match
-/// `end` is where it ended and `captured` holds what each wildcard matched, in order.
+/// Matches the pattern against the text from `at`, the any-run wildcard trying the shortest run first; a `whole`
+/// match must also end where the text ends. On a match `end` is where it ended and `captured` holds what each wildcard
+/// matched, in order.
 bool matchPattern(std::string_view pattern, std::string_view text, size_t at, size_t& end,
-                  std::vector<std::string>& captured) {
+                  std::vector<std::string>& captured, bool whole = false) {
     const auto [anyRun, anyOne] = wildcardCharacters();
     if (pattern.empty()) {
         end = at;
-        return true;
+        return !whole || at == text.size();
     }
     if (pattern.front() == anyRun) {
         for (size_t run = 0; at + run <= text.size(); ++run) {
             captured.emplace_back(text.substr(at, run));
-            if (matchPattern(pattern.substr(1), text, at + run, end, captured)) return true;
+            if (matchPattern(pattern.substr(1), text, at + run, end, captured, whole)) return true;
             captured.pop_back();
         }
         return false;
@@ -51,11 +54,11 @@ bool matchPattern(std::string_view pattern, std::string_view text, size_t at, si
     if (at >= text.size()) return false;
     if (pattern.front() == anyOne) {
         captured.emplace_back(text.substr(at, 1));
-        if (matchPattern(pattern.substr(1), text, at + 1, end, captured)) return true;
+        if (matchPattern(pattern.substr(1), text, at + 1, end, captured, whole)) return true;
         captured.pop_back();
         return false;
     }
-    return pattern.front() == text[at] && matchPattern(pattern.substr(1), text, at + 1, end, captured);
+    return pattern.front() == text[at] && matchPattern(pattern.substr(1), text, at + 1, end, captured, whole);
 }
 
 /// The replacement with its wildcards taking what the pattern's wildcards matched, in order.
@@ -134,17 +137,6 @@ std::vector<Literal> notationNamesOf(std::string_view line) {
     return names;
 }
 
-struct SearchState::Run {
-    Library& library;
-    int mode;
-    bool replacing;
-    LogPosition start;
-    /// The start position's class is searched from its beginning.
-    bool fromStart;
-    std::optional<LogPosition> firstHit;
-    int hits = 0;
-};
-
 int16_t SearchState::check(int mode) const {
     if (searchText.empty()) return kNoSearchText;
     if (std::ranges::none_of(targets, [](bool on) { return on; })) return kNoTarget;
@@ -184,13 +176,74 @@ bool SearchState::matchName(std::string& name, bool replacing) const {
     if (patternMode()) {
         size_t end = 0;
         std::vector<std::string> captured;
-        if (!matchPattern(wanted, compared, 0, end, captured) || end != compared.size()) return false;
+        if (!matchPattern(wanted, compared, 0, end, captured, true)) return false;
         replacement = filledReplacement(replaceText, captured);
     } else if (compared != wanted) {
         return false;
     }
     if (replacing) name.replace(trimmed.start, trimmed.length, replacement);
     return true;
+}
+
+bool SearchState::matchWhole(std::string_view text, bool upper) const {
+    std::string copy(text);
+    const std::string compared = upper ? upperText(copy) : copy;
+    const std::string wanted = upper ? upperText(searchText) : searchText;
+    if (patternMode()) {
+        size_t end = 0;
+        std::vector<std::string> captured;
+        return matchPattern(wanted, compared, 0, end, captured);
+    }
+    return compared.find(wanted) != std::string::npos;
+}
+
+bool SearchState::matchItemName(std::string& name, bool replacing) const {
+    constexpr char kSeparator = '.';
+    const Literal trimmed = trimmedName(name);
+    const std::string bare = name.substr(trimmed.start, trimmed.length);
+    const std::string compared = ignoreCase ? upperText(bare) : bare;
+    const std::string wanted = ignoreCase ? upperText(searchText) : searchText;
+    if (patternMode()) {
+        // The pattern is the whole name, or else one of the names between its separators.
+        std::vector<Literal> pieces{{0, compared.size()}};
+        for (size_t from = 0;;) {
+            const size_t to = std::min(compared.find(kSeparator, from), compared.size());
+            pieces.push_back({from, to - from});
+            if (to == compared.size()) break;
+            from = to + 1;
+        }
+        for (const Literal& piece : pieces) {
+            size_t end = 0;
+            std::vector<std::string> captured;
+            if (!matchPattern(wanted, std::string_view(compared).substr(0, piece.start + piece.length), piece.start,
+                              end, captured, true))
+                continue;
+            if (replacing)
+                name.replace(trimmed.start + piece.start, piece.length, filledReplacement(replaceText, captured));
+            return true;
+        }
+        return false;
+    }
+    if (wanted.empty()) return false;
+    for (size_t at = compared.find(wanted); at != std::string::npos; at = compared.find(wanted, at + 1)) {
+        const size_t end = at + wanted.size();
+        const bool startsWhole = at == 0 || compared[at - 1] == kSeparator || wanted.front() == kSeparator;
+        const bool endsWhole = end == compared.size() || compared[end] == kSeparator || wanted.back() == kSeparator;
+        if (!startsWhole || !endsWhole) continue;
+        if (replacing) name.replace(trimmed.start + at, wanted.size(), replaceText);
+        return true;
+    }
+    return false;
+}
+
+void SearchState::resolveItems(Library& library, ClassNumber number) {
+    searchItem.reset();
+    replaceItem.reset();
+    if (!targets[kItemNames] || patternMode() || searchText.empty()) return;
+    const ItemScope scope = MethodScope(&library, number, 0).itemScope();
+    searchItem = itemNames().resolveItemName(scope, searchText);
+    if (searchItem && searchItem->isEmpty()) searchItem.reset();
+    if (searchItem && !replaceText.empty()) replaceItem = itemNames().resolveItemName(scope, replaceText);
 }
 
 int16_t SearchState::renameInNotation(Library& library, std::string_view oldName, std::string_view newName) {
@@ -259,10 +312,36 @@ int16_t SearchState::run(Library& library, int mode, const LogPosition& start, L
 
 int16_t SearchState::searchClass(Run& run, ClassNumber number) {
     const LibraryClassKind kind = run.library.classKind(number).value_or(LibraryClassKind::None);
-    if (kind != LibraryClassKind::Menu && kind != LibraryClassKind::Window && kind != LibraryClassKind::Report)
-        return 0;
-    MethodList methods(run.library, number);
+    bool changed = false;
+    int16_t result = 0;
+    switch (kind) {
+        case LibraryClassKind::File: result = searchFileClass(run, number, changed); break;
+        case LibraryClassKind::RowTable: result = searchRowTable(run, number, changed); break;
+        case LibraryClassKind::Window:
+        case LibraryClassKind::Report:
+            result = searchItems(run, number, kind == LibraryClassKind::Report, changed);
+            if (result == 0 && !stopped(run)) result = searchMethods(run, number);
+            break;
+        case LibraryClassKind::Menu: result = searchMethods(run, number); break;
+        default: break;
+    }
+    if (changed && result == 0) {
+        run.library.markClassDataChanged(number, true);
+        if (const DataFileError error = run.library.writeClassData(number, std::nullopt); error != DataFileError::None)
+            return static_cast<int16_t>(error);
+    }
+    return result;
+}
+
+bool SearchState::stopped(const Run& run) {
+    return run.firstHit && (run.mode == kFind || run.mode == kReplace);
+}
+
+int16_t SearchState::searchMethods(Run& run, ClassNumber number) {
     const bool inStartClass = !run.start.empty() && run.start.classRef == number && !run.fromStart;
+    if (inStartClass && !run.start.isMethod && scope == Scope::ThisClass) return 0;
+    const bool fromStartMethod = inStartClass && run.start.isMethod;
+    MethodList methods(run.library, number);
     const uint32_t id = libraryIds().idOf(run.library);
     bool classChanged = false;
     for (int index = 0; index < methods.rowCount(); ++index) {
@@ -270,37 +349,43 @@ int16_t SearchState::searchClass(Run& run, ClassNumber number) {
         MethodEditBuffer code;
         methods.readIndexedCode(code, true);
         const int method = methods.methodNumber();
-        if (inStartClass && run.start.methodNumber >= 0 && method < run.start.methodNumber) continue;
-        const MethodScope scope(&run.library, number, method);
+        if (fromStartMethod && run.start.methodNumber >= 0 && method < run.start.methodNumber) continue;
+        MethodScope scope(&run.library, number, method);
+        if (const DefinitionList* locals = code.localDefinitions()) scope.setLocalVariables(*locals);
+        const ItemScope context = scope.itemScope();
+        // The name of a method is searched as the text of a calculation, before its lines.
+        const bool atStartMethod = fromStartMethod && method == run.start.methodNumber && run.start.lineOffset >= 0;
+        if (targets[kCalculations] && !atStartMethod) {
+            const std::string name = methods.getRowNameText();
+            if (matchWhole(name, ignoreCase)) reportHit(run, {id, number, -1, method, -1, true, false}, name, false);
+            if (stopped(run)) break;
+        }
         bool methodChanged = false;
         for (int n = 1; n <= code.lastLine(); ++n) {
             if (!code.isSlotUsed(n)) continue;
             const auto offset = static_cast<int32_t>(code.lineOffset(n));
-            if (inStartClass && method == run.start.methodNumber) {
+            if (fromStartMethod && method == run.start.methodNumber) {
                 const bool atStart = offset == run.start.lineOffset;
                 if (offset < run.start.lineOffset || (atStart && !run.replacing)) continue;
             }
             EditableCommandLine line;
             code.loadLine(n, line);
             m_lastCommand = line.command();
-            std::string text(asText(line.renderText({&run.library, number}, scope.itemScope()).bytes()));
             const LogPosition position{id, number, -1, method, offset, true, false};
             bool changed = false;
-            if (const int16_t error = searchLine(run, text, position, changed); error != 0) return error;
+            const CompileContext compiling{.scope = context, .localVariables = code.localDefinitions()};
+            if (const int16_t error = searchLine(run, line, compiling, position, changed); error != 0) return error;
             if (changed) {
-                CompileContext context{.scope = scope.itemScope(), .localVariables = code.localDefinitions()};
-                EditableCommandLine replaced;
-                if (parseCommandText(context, text, replaced)) return kDoesNotRead;
-                (void)code.storeLine(n, replaced);
+                (void)code.storeLine(n, line);
                 methodChanged = true;
             }
-            if (run.firstHit && (run.mode == kFind || run.mode == kReplace)) break;
+            if (stopped(run)) break;
         }
         if (methodChanged) {
             if (const int16_t error = methods.writeRowCode(code, true); error != 0) return error;
             classChanged = true;
         }
-        if (run.firstHit && (run.mode == kFind || run.mode == kReplace)) break;
+        if (stopped(run)) break;
     }
     if (classChanged) {
         run.library.markClassDataChanged(number, true);
@@ -322,15 +407,178 @@ void SearchState::reportHit(Run& run, const LogPosition& position, std::string_v
         traceLog().addPositionLine(hit, detail);
 }
 
-int16_t SearchState::searchLine(Run& run, std::string& text, const LogPosition& position, bool& changed) {
-    const auto report = [&](std::string_view detail, bool replaced) { reportHit(run, position, detail, replaced); };
+/// The stored parts of a line that hold a calculation, and the part of its text that shows each.
+namespace {
+
+bool isCalculationKind(uint8_t kind) {
+    switch (static_cast<ParameterKind>(kind)) {
+        case ParameterKind::Calculation:
+        case ParameterKind::ItemReference:
+        case ParameterKind::CalculationHead:
+        case ParameterKind::CallArguments:
+        case ParameterKind::CalculationList:
+        case ParameterKind::LineCalculation:
+        case ParameterKind::BracketedList: return true;
+        default: return false;
+    }
+}
+
+/// The calculations of a line as their texts: the main parameter, then those in place of the two values.
+std::vector<std::pair<LinePart, std::string>> calculationsOf(const EditableCommandLine& line, const ItemScope& scope) {
+    std::vector<std::pair<LinePart, std::string>> found;
+    const Parameter main = line.getParameter(0, false);
+    if (!main.empty() && isCalculationKind(main.kind))
+        found.emplace_back(LinePart::Main, line.renderValueText(LinePart::Main, scope).view());
+    if (line.getValue(scope).isEmpty() && line.getCalculationParameter())
+        found.emplace_back(LinePart::Value, line.renderValueText(LinePart::Value, scope).view());
+    if (line.getValue2(scope).isEmpty() && line.getCalculationParameter2())
+        found.emplace_back(LinePart::Value2, line.renderValueText(LinePart::Value2, scope).view());
+    return found;
+}
+
+/// The names of a calculation's text outside its literals, as candidates for item names.
+std::vector<Literal> namesOf(std::string_view text) {
+    constexpr char kSeparator = '.';
+    std::vector<Literal> names;
+    const std::vector<Literal> literals = literalsOf(text);
+    size_t nextLiteral = 0;
+    for (size_t at = 0; at < text.size();) {
+        if (nextLiteral < literals.size() && at + 1 >= literals[nextLiteral].start) {
+            at = literals[nextLiteral].start + literals[nextLiteral].length + 1;
+            ++nextLiteral;
+            continue;
+        }
+        if (!isNameCharacter(text[at]) && text[at] != '#' && text[at] != '%') {
+            ++at;
+            continue;
+        }
+        const size_t start = at;
+        while (at < text.size() &&
+               (isNameCharacter(text[at]) || text[at] == '#' || text[at] == '%' || text[at] == kSeparator))
+            ++at;
+        names.push_back({start, at - start});
+    }
+    return names;
+}
+
+}  // namespace
+
+int16_t SearchState::matchReference(Run& run, ItemRef& item, const ItemScope& scope, bool& hit) const {
+    hit = false;
+    if (item.isEmpty()) return 0;
+    if (searchItem) {
+        hit = item.sameItem(*searchItem);
+        if (!hit || !run.replacing) return 0;
+        if (replaceText.empty()) {
+            item.clear();
+            return 0;
+        }
+        if (!replaceItem) return kNoSuchItem;
+        item = *replaceItem;
+        return 0;
+    }
+    std::string name(itemNames().getItemName(item).view());
+    hit = matchItemName(name, run.replacing);
+    if (!hit || !run.replacing) return 0;
+    if (trimmedName(name).length == 0) {
+        item.clear();
+        return 0;
+    }
+    const std::optional<ItemRef> renamed = itemNames().resolveItemName(scope, name);
+    if (!renamed) return kNoSuchItem;
+    item = *renamed;
+    return 0;
+}
+
+int16_t SearchState::searchLine(Run& run, EditableCommandLine& line, const CompileContext& compiling,
+                                const LogPosition& position, bool& changed) {
+    const ItemScope& scope = compiling.scope;
+    const ClassRef owner{&run.library, static_cast<ClassNumber>(position.classRef)};
+    const auto rendered = [&] { return std::string(asText(line.renderText(owner, scope).bytes())); };
     if (targets[kMethodLines]) {
-        std::string whole = text;
-        if (matchText(whole, false)) {
-            report(text, false);
+        const std::string whole = rendered();
+        if (matchWhole(whole, true)) {
+            reportHit(run, position, whole, false);
             return 0;
         }
     }
+    if (targets[kCalculations]) {
+        for (const auto& [part, text] : calculationsOf(line, scope)) {
+            if (!matchWhole(text, ignoreCase)) continue;
+            reportHit(run, position, text, false);
+            if (stopped(run)) return 0;
+            break;
+        }
+    }
+    if (targets[kItemNames]) {
+        if (const int16_t error = searchLineItems(run, line, scope, position, changed); error != 0) return error;
+        if (stopped(run)) return 0;
+    }
+    if (!targets[kNotationNames] && !targets[kTexts]) return 0;
+    std::string text = rendered();
+    bool textChanged = false;
+    if (const int16_t error = searchLineText(run, text, position, textChanged); error != 0) return error;
+    if (!textChanged) return 0;
+    CompileContext context = compiling;
+    EditableCommandLine replaced;
+    if (parseCommandText(context, text, replaced)) return kDoesNotRead;
+    line = replaced;
+    changed = true;
+    return 0;
+}
+
+int16_t SearchState::searchLineItems(Run& run, EditableCommandLine& line, const ItemScope& scope,
+                                     const LogPosition& position, bool& changed) {
+    bool found = false;
+    // The items that the line works on.
+    for (const bool second : {false, true}) {
+        ItemRef item = second ? line.getValue2(scope) : line.getValue(scope);
+        bool hit = false;
+        if (const int16_t error = matchReference(run, item, scope, hit); error != 0) return error;
+        if (!hit) continue;
+        found = true;
+        if (run.replacing) {
+            second ? line.setValue2(item) : line.setValue(item);
+            changed = true;
+        }
+    }
+    // The items named in its main calculation, replaced from the last so that the places before stay.
+    const Parameter main = line.getParameter(0, false);
+    if (!main.empty() && isCalculationKind(main.kind)) {
+        std::string text(line.renderValueText(LinePart::Main, scope).view());
+        const std::vector<Literal> names = namesOf(text);
+        bool textChanged = false;
+        for (auto name = names.rbegin(); name != names.rend(); ++name) {
+            const std::string written = text.substr(name->start, name->length);
+            std::optional<ItemRef> item = itemNames().resolveItemName(scope, written);
+            if (!item || item->isEmpty()) continue;
+            const ItemRef before = *item;
+            bool hit = false;
+            if (const int16_t error = matchReference(run, *item, scope, hit); error != 0) return error;
+            if (!hit) continue;
+            found = true;
+            if (!run.replacing) continue;
+            const std::string renamed =
+                item->isEmpty() ? std::string() : std::string(itemNames().getItemName(*item).view());
+            if (!(before.sameItem(*item) && renamed == written)) {
+                text.replace(name->start, name->length, renamed);
+                textChanged = true;
+            }
+        }
+        if (textChanged) {
+            if (line.setParameterFromText(scope, 0, main.kind, text)) return kDoesNotRead;
+            changed = true;
+        }
+    }
+    if (found) {
+        const ClassRef owner{&run.library, static_cast<ClassNumber>(position.classRef)};
+        reportHit(run, position, asText(line.renderText(owner, scope).bytes()), run.replacing);
+    }
+    return 0;
+}
+
+int16_t SearchState::searchLineText(Run& run, std::string& text, const LogPosition& position, bool& changed) {
+    const auto report = [&](std::string_view detail, bool replaced) { reportHit(run, position, detail, replaced); };
     if (targets[kNotationNames]) {
         // Names are replaced from the last, so that each replacement leaves the places of those before it.
         const std::vector<Literal> names = notationNamesOf(text);

@@ -9,19 +9,25 @@
 #include <vector>
 
 #include "runtime/devtools/debugger/TraceLog.h"
+#include "runtime/foundation/items/ItemRef.h"
 #include "runtime/library/LibraryClass.h"
 
 namespace pardo {
+class EditableCommandLine;
+class ItemList;
+struct CompileContext;
+struct ItemScope;
 class Library;
-}
+}  // namespace pardo
 
 /// Library find and replace; the method editor's search within one method is another thing.
 namespace pardo::findreplace {
 
 /// One search of a library's classes for a text, and its replacement: the dialog's settings, the walk through the
-/// classes and their methods, the matching, and the report of each hit to the trace log, or to a file in the text
-/// export. The walk reads the methods of window, report and menu classes; a replaced line is read again from its new
-/// text and stored back into its method.
+/// classes, the matching, and the report of each hit to the trace log, or to a file in the text export. The walk reads
+/// the fields of file classes, the items and methods of window and report classes, the lines of search classes and
+/// the methods of menu classes. A method line is searched in its stored parameters: the items it names, its
+/// calculations, and its notation paths and literals; what is replaced is stored back into its class.
 class SearchState {
 public:
     /// What the search looks at; the dialog's boxes 10 to 14.
@@ -32,9 +38,11 @@ public:
 
     static constexpr int16_t kNoSearchText = 2869;
     static constexpr int16_t kCannotReplace = 2870;
+    static constexpr int16_t kNoSuchItem = 2871;
     static constexpr int16_t kDoesNotRead = 2872;
     static constexpr int16_t kNoTarget = 2873;
     static constexpr int16_t kNoClassSelected = 2885;
+    static constexpr int16_t kDoesNotFit = 2886;
 
     virtual ~SearchState() = default;
 
@@ -47,6 +55,13 @@ public:
     bool backwards = false;
     Scope scope = Scope::AllClasses;
     std::vector<ClassNumber> selectedClasses;
+    /// The items that the search and replacement texts name, for item names: a reference to the search item is a
+    /// hit whatever name it is written with, and takes the replacement item.
+    std::optional<ItemRef> searchItem;
+    std::optional<ItemRef> replaceItem;
+
+    /// Resolves searchItem and replaceItem as names in the class (none for a pattern or without item names).
+    void resolveItems(Library& library, ClassNumber number);
 
     /// 0 when a run of the mode can start, else the error to show.
     int16_t check(int mode) const;
@@ -61,6 +76,10 @@ public:
     bool matchText(std::string& text, bool replacing) const;
     /// Whether a name of a notation path is the search text as a whole; when replacing, it becomes the replacement.
     bool matchName(std::string& name, bool replacing) const;
+    /// Whether the search text is a whole name within an item's name, between its separators.
+    bool matchItemName(std::string& name, bool replacing) const;
+    /// Whether the text holds the search text; the whole text of a line is compared in upper case. Never replaces.
+    bool matchWhole(std::string_view text, bool upper) const;
 
     /// A class of the library was renamed: every notation path of its classes that names it by the old name takes
     /// the new one. 0 after replacing, 1 when nothing named it, else an error number.
@@ -73,11 +92,31 @@ protected:
     bool m_fileMode = false;
     /// The command of the line being searched.
     int32_t m_lastCommand = 0;
+    /// The state reads a text file: a window's title is searched too.
+    bool m_readMode = false;
 
 private:
     struct Run;
+    struct Reference;
     int16_t searchClass(Run& run, ClassNumber number);
-    int16_t searchLine(Run& run, std::string& text, const LogPosition& position, bool& changed);
+    int16_t searchMethods(Run& run, ClassNumber number);
+    int16_t searchLine(Run& run, EditableCommandLine& line, const CompileContext& compiling,
+                       const LogPosition& position, bool& changed);
+    int16_t searchLineItems(Run& run, EditableCommandLine& line, const ItemScope& scope, const LogPosition& position,
+                            bool& changed);
+    int16_t searchLineText(Run& run, std::string& text, const LogPosition& position, bool& changed);
+    int16_t searchItems(Run& run, ClassNumber number, bool report, bool& changed);
+    int16_t searchOneItem(Run& run, ItemList& items, const LogPosition& position, bool& changed);
+    int16_t searchFileClass(Run& run, ClassNumber number, bool& changed);
+    int16_t searchRowTable(Run& run, ClassNumber number, bool& changed);
+    /// Target 11 on one reference: a hit, and with replacing the reference replaced; an error number when the
+    /// replacement names no item.
+    int16_t matchReference(Run& run, ItemRef& item, const ItemScope& scope, bool& hit) const;
+    /// Where the walk of a class begins: the part the start position lies in, and the unit in it.
+    bool skipsItems(const Run& run, ClassNumber number) const;
+    bool beforeStartItem(const Run& run, ClassNumber number, int32_t item) const;
+    /// Whether a single run has its hit.
+    static bool stopped(const Run& run);
     /// A hit at the position, with the text found (after its replacement): the first of the run is handed back, and
     /// each goes to the log, or to the file in file mode.
     void reportHit(Run& run, const LogPosition& position, std::string_view detail, bool replaced);

@@ -7,6 +7,7 @@
 
 #include "runtime/desktop/dialogs/FileDialogs.h"
 #include "runtime/devtools/debugger/LibraryIds.h"
+#include "runtime/foundation/text/CharMap.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
 #include "runtime/methods/code/MethodCode.h"
@@ -74,6 +75,26 @@ std::optional<std::string> readQuoted(std::string_view text) {
     }
     return joined;
 }
+
+/// Switches the runtime's character maps on for its life: the file holds every text as the runtime shows it, so that
+/// what an export wrote is what an import finds. A map that was off goes off again.
+class MapsSwitchedOn {
+public:
+    MapsSwitchedOn() : m_inbound(inboundMap().isActive()), m_outbound(outboundMap().isActive()) {
+        inboundMap().resume();
+        outboundMap().resume();
+    }
+    ~MapsSwitchedOn() {
+        if (!m_inbound) inboundMap().suspend();
+        if (!m_outbound) outboundMap().suspend();
+    }
+    MapsSwitchedOn(const MapsSwitchedOn&) = delete;
+    MapsSwitchedOn& operator=(const MapsSwitchedOn&) = delete;
+
+private:
+    bool m_inbound;
+    bool m_outbound;
+};
 
 std::vector<std::string> parts(std::string_view text) {
     std::vector<std::string> split;
@@ -177,7 +198,9 @@ void TextTransferFile::writeHeader(std::string_view fileName) {
     writeLine({});
 }
 
-std::string TextTransferFile::chosenText(const LogPosition& /*position*/, std::string_view line) const {
+std::string TextTransferFile::chosenText(const LogPosition& position, std::string_view line) const {
+    // The text of an item, a field or a title is the hit itself.
+    if (!position.isMethod) return std::string(line);
     if (m_lastCommand == kCommentCommand) {
         if (!exportOption()) return {};
         const size_t mark = line.find_first_of(";#");
@@ -210,6 +233,14 @@ std::string TextTransferFile::chosenText(const LogPosition& /*position*/, std::s
     return end == std::string_view::npos ? std::string() : std::string(line.substr(quote + 1, end - quote - 1));
 }
 
+std::string TextTransferFile::place(const LogPosition& position) {
+    constexpr int32_t kBackgroundBase = 16384;
+    if (position.isMethod) return fmt::format("/{}", position.methodNumber);
+    if (position.itemNumber <= 0) return {};
+    if (position.itemNumber > kBackgroundBase) return fmt::format(":{}BG", position.itemNumber - kBackgroundBase);
+    return fmt::format(":{}", position.itemNumber);
+}
+
 void TextTransferFile::writeEntry(const LogPosition& position, std::string_view line) {
     const std::string text = chosenText(position, line);
     if (text.empty() || !m_output) return;
@@ -224,7 +255,7 @@ void TextTransferFile::writeEntry(const LogPosition& position, std::string_view 
         writeLine({});
     }
     const char shownQuote = text.find('`') == std::string::npos ? '`' : '|';
-    writeLine(fmt::format(";;{}/{}\t{}{}{}", className, position.methodNumber, shownQuote,
+    writeLine(fmt::format(";;{}{}\t{}{}{}", className, place(position), shownQuote,
                           std::string_view(text).substr(0, kLongestShownText), shownQuote));
     const auto kind = static_cast<int>(m_library.classKind(position.classRef).value_or(LibraryClassKind::None));
     writeLine(fmt::format("{}{}/{}", keyword(kPositionKeyword), kind, position.toText()));
@@ -240,6 +271,7 @@ int16_t TextTransferFile::exportTexts(Library& library, const std::string& fileN
     const std::filesystem::path target(fileName);
     std::filesystem::path writing = target;
     writing += ".new";
+    const MapsSwitchedOn converting;
     TextTransferFile file(library, nullptr);
     if (!existing.empty()) {
         std::ifstream input(existing, std::ios::binary);
@@ -308,14 +340,16 @@ int TextTransferFile::readEntry(std::istream& input, TextEntry& entry) const {
 int16_t TextTransferFile::importTexts(Library& library, const std::string& fileName) {
     std::ifstream input(fileName, std::ios::binary);
     if (!input) return kCannotOpen;
+    const MapsSwitchedOn converting;
     TextTransferFile file(library, nullptr);
     // Reading replaces, and its hits go to the log as those of any replace.
     file.m_fileMode = false;
+    file.m_readMode = true;
     file.wildcards = false;
     file.scope = Scope::ThisClass;
     // An entry names its line by the offset the line had when the file was written; a replacement that changed the
     // length of an earlier line moves the lines behind it, so each offset is read as the line it named at the start.
-    std::map<std::pair<ClassNumber, int>, std::vector<uint32_t>> original;
+    OriginalOffsets original;
     TextEntry entry;
     for (int read = file.readEntry(input, entry); read != kEndOfFile; read = file.readEntry(input, entry)) {
         if (read < 0) return 0;
@@ -325,25 +359,33 @@ int16_t TextTransferFile::importTexts(Library& library, const std::string& fileN
         const std::vector<std::string> oldParts = parts(entry.oldText);
         const std::vector<std::string> newParts = parts(entry.newText);
         if (oldParts.size() != newParts.size()) continue;
-        const auto key = std::pair{static_cast<ClassNumber>(entry.position.classRef), entry.position.methodNumber};
-        auto known = original.find(key);
-        if (known == original.end()) known = original.emplace(key, lineOffsets(library, key.first, key.second)).first;
-        const auto line = std::ranges::find(known->second, static_cast<uint32_t>(entry.position.lineOffset));
-        if (line == known->second.end()) continue;
-        const std::vector<uint32_t> now = lineOffsets(library, key.first, key.second);
-        const auto number = static_cast<size_t>(line - known->second.begin());
-        if (number >= now.size()) continue;
-        LogPosition start = entry.position;
-        start.lineOffset = static_cast<int32_t>(now[number]);
+        const std::optional<LogPosition> start = startOf(library, entry.position, original);
+        if (!start) continue;
         for (size_t part = 0; part < oldParts.size(); ++part) {
             if (oldParts[part] == newParts[part]) continue;
             file.searchText = oldParts[part];
             file.replaceText = newParts[part];
             file.restart = false;
-            if (const int16_t error = file.run(library, kReplace, start); error > 1) return error;
+            if (const int16_t error = file.run(library, kReplace, *start); error > 1) return error;
         }
     }
     return 0;
+}
+
+std::optional<LogPosition> TextTransferFile::startOf(Library& library, const LogPosition& position,
+                                                     OriginalOffsets& original) {
+    if (!position.isMethod) return position;
+    const auto key = std::pair{static_cast<ClassNumber>(position.classRef), position.methodNumber};
+    auto known = original.find(key);
+    if (known == original.end()) known = original.emplace(key, lineOffsets(library, key.first, key.second)).first;
+    const auto line = std::ranges::find(known->second, static_cast<uint32_t>(position.lineOffset));
+    if (line == known->second.end()) return std::nullopt;
+    const std::vector<uint32_t> now = lineOffsets(library, key.first, key.second);
+    const auto number = static_cast<size_t>(line - known->second.begin());
+    if (number >= now.size()) return std::nullopt;
+    LogPosition start = position;
+    start.lineOffset = static_cast<int32_t>(now[number]);
+    return start;
 }
 
 int16_t runTextFileCommand(int32_t command, Library& library) {

@@ -67,6 +67,13 @@ private:
     void writeLine(std::string_view text);
     static std::string quoted(std::string_view text);
     std::string chosenText(const LogPosition& position, std::string_view line) const;
+    /// Where in its class an entry's text stands: "/" and the method, or ":" and the item ("BG" behind the number of
+    /// a background object); nothing for the class's own text.
+    static std::string place(const LogPosition& position);
+    /// The line offsets of each method as they stood when the import began, by class and method.
+    using OriginalOffsets = std::map<std::pair<ClassNumber, int>, std::vector<uint32_t>>;
+    /// Where the replace run of an entry starts: the line that its offset named when the import began.
+    static std::optional<LogPosition> startOf(Library& library, const LogPosition& position, OriginalOffsets& original);
 
     Library& m_library;
     std::ostream* m_output;

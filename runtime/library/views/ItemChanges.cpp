@@ -287,6 +287,13 @@ void ItemList::deleteWalking(bool onlySelected) {
     m_item = 0;
 }
 
+void ItemList::setItemDataName(const ItemRef& name) {
+    ListValue* list = loaded(true);
+    if (!list) return;
+    list->setCellFromItem(item_column::kDataName, name);
+    markItemChanged(item_column::kDataName);
+}
+
 ErrorCode ItemList::remapItems(ItemNumberMap& map) {
     const int kept = m_item;
     m_item = 0;

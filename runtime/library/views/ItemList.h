@@ -240,6 +240,8 @@ public:
     // The item as a whole.
 
     void describeItem(ItemDescriptor& descriptor, bool withApplicable);
+    /// Gives the current item another data name, and nothing else; nothing with none current.
+    void setItemDataName(const ItemRef& name);
     StoreOutcome storeItemDescriptor(ItemDescriptor& descriptor, bool redraw, bool keepFields = false);
     /// Gives a field the kind that the type of its data name asks for.
     void fitKindToDataType(ItemDescriptor& descriptor);

@@ -12,6 +12,8 @@
 #include "runtime/devtools/findreplace/SearchState.h"
 #include "runtime/devtools/findreplace/TextTransferFile.h"
 #include "runtime/fieldkinds/ListFields.h"
+#include "runtime/foundation/text/CharMap.h"
+#include "runtime/library/views/ItemList.h"
 #include "runtime/notation/NotationService.h"
 #include "runtime/widgets/templates/TemplateWindows.h"
 #include "tests/support/Subprocess.h"
@@ -46,6 +48,28 @@ class 5 Uses
         Calculate result as "Hello from Uses"
 )";
 
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream input(path, std::ios::binary);
+    std::stringstream text;
+    text << input.rdbuf();
+    return text.str();
+}
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+/// Gives the entries' empty translations the texts, in order, as a translator would.
+std::string translated(std::string text, const std::vector<std::string>& translations) {
+    size_t at = 0;
+    for (const std::string& translation : translations) {
+        at = text.find("NEW ", at);
+        if (at == std::string::npos) break;
+        const size_t end = text.find("\r\n", at);
+        text.replace(at + 4, end - at - 4, translation);
+        at = end;
+    }
+    return text;
+}
+
 /// The texts library, whose notation paths compile through the notation.
 class NotationFixture : public editor_test::EditorFixture {
 protected:
@@ -71,27 +95,6 @@ protected:
         const test::Outcome dumped = test::run({{test::installedPath("pardolib").string(), "dump", file.string()}});
         EXPECT_EQ(dumped.exitCode, 0) << dumped.errors;
         return dumped.output;
-    }
-    static std::string read(const std::filesystem::path& path) {
-        std::ifstream input(path, std::ios::binary);
-        std::stringstream text;
-        text << input.rdbuf();
-        return text.str();
-    }
-    static void write(const std::filesystem::path& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    /// Gives the entries' empty translations the texts, in order, as a translator would.
-    static std::string translated(std::string text, const std::vector<std::string>& translations) {
-        size_t at = 0;
-        for (const std::string& translation : translations) {
-            at = text.find("NEW ", at);
-            if (at == std::string::npos) break;
-            const size_t end = text.find("\r\n", at);
-            text.replace(at + 4, end - at - 4, translation);
-            at = end;
-        }
-        return text;
     }
 };
 
@@ -237,13 +240,14 @@ TEST_F(FindReplace, FindAllAndReplaceAllAcrossTheLibrary) {
 TEST_F(FindReplace, ExportedTextsComeBackTranslated) {
     const auto exported = folder / "Shop.txt";
     ASSERT_EQ(TextTransferFile::exportTexts(library, exported.string()), 0);
-    const std::string text = read(exported);
+    const std::string text = readFile(exported);
     EXPECT_NE(text.find(";;Texts/1\t`Hello there`\r\nPOS 5/"), std::string::npos) << text;
     EXPECT_NE(text.find("OLD 'say \"hi\"'\r\nNEW ''\r\n"), std::string::npos) << "both quote kinds";
 
     // The first text of method 1 grows and that of method 3 shrinks, so the lines behind them move.
-    write(exported, translated(text, {"\"Hello there, and welcome to every one of you\"", "\"Hallo\"", "'sag \"hi\"'",
-                                      "\"Bye\"", "\"Hallo wieder\"", "\"Hi\"", "\"Gleich\"", "\"Selbe\""}));
+    writeFile(exported,
+              translated(text, {"\"Hello there, and welcome to every one of you\"", "\"Hallo\"", "'sag \"hi\"'",
+                                "\"Bye\"", "\"Hallo wieder\"", "\"Hi\"", "\"Gleich\"", "\"Selbe\""}));
     ASSERT_EQ(TextTransferFile::importTexts(library, exported.string()), 0);
     const std::string dumped = dump();
     EXPECT_NE(dumped.find("        OK message {Hello there, and welcome to every one of you}\n"
@@ -262,9 +266,9 @@ TEST_F(FindReplace, AnUpdateKeepsTheTranslationsAndAnUntranslatedEntryChangesNot
     const auto first = folder / "first.txt";
     const auto second = folder / "second.txt";
     ASSERT_EQ(TextTransferFile::exportTexts(library, first.string()), 0);
-    write(first, translated(read(first), {"\"Hi there\"", "\"\"", "'sag \"hi\"'"}));
+    writeFile(first, translated(readFile(first), {"\"Hi there\"", "\"\"", "'sag \"hi\"'"}));
     ASSERT_EQ(TextTransferFile::exportTexts(library, second.string(), first.string()), 0);
-    const std::string updated = read(second);
+    const std::string updated = readFile(second);
     EXPECT_NE(updated.find("OLD \"Hello there\"\r\nNEW \"Hi there\"\r\n"), std::string::npos) << updated;
     EXPECT_NE(updated.find("OLD \"Hello\"\r\nNEW \"\"\r\n"), std::string::npos);
     EXPECT_NE(updated.find("OLD 'say \"hi\"'\r\nNEW 'sag \"hi\"'\r\n"), std::string::npos);
@@ -316,6 +320,207 @@ TEST(LineIndex, TextsOfOneHashKeepTheirOwnTranslations) {
     EXPECT_EQ(index.find("BA"), "\"second\"");
     EXPECT_EQ(index.find("AD"), "\"first\"");
     EXPECT_FALSE(index.find("CC"));
+}
+
+constexpr const char* kItems = R"(class 1 Customers
+    field name (Character 40) description The name of the customer
+    field city (Character 40)
+class 2 Entry
+    variables
+        Class variable total (Number) = 0
+        Class variable amount (Number) = 0
+    item 0 10 20 20 100 data total
+    item 16 40 5 16 80
+        Enter the total
+    method 1 1 Sum
+        Calculate total as total+amount
+        Calculate amount as total*2
+class 3 Listing
+    variables
+        Class variable total (Number) = 0
+    sort total
+    item 0 20 100 -1 2000 data Customers.name
+class 4 Big
+    variables
+        Class variable limit (Number) = 100
+    line 1 name Customers.name
+    line 10 name Customers.city
+        limit>1
+    line 3
+        Customers over the limit
+)";
+
+/// Classes whose items, fields, settings and table lines hold names, texts and calculations.
+class ItemSearch : public NotationFixture {
+protected:
+    ItemSearch() {
+        addClasses(kItems);
+        traceLog().clear();
+    }
+    ~ItemSearch() override {
+        traceLog().close();
+        libraryIds().forget(library);
+    }
+    SearchState search(std::string_view text, SearchState::Target target) {
+        SearchState made;
+        made.searchText = text;
+        made.targets[target] = true;
+        made.wildcards = false;
+        return made;
+    }
+    /// The log's lines of hits, from the class name on.
+    static std::vector<std::string> hits() {
+        std::vector<std::string> found;
+        for (const TraceLog::Row& row : traceLog().rows())
+            if (!row.position.empty()) found.push_back(row.text.substr(row.text.find('\t') + 2));
+        return found;
+    }
+    std::string dump() {
+        closeAll();
+        EXPECT_EQ(library.close(), DataFileError::None);
+        const test::Outcome dumped = test::run({{test::installedPath("pardolib").string(), "dump", file.string()}});
+        EXPECT_EQ(dumped.exitCode, 0) << dumped.errors;
+        return dumped.output;
+    }
+};
+
+TEST_F(ItemSearch, ItemNamesAreFoundInItemsSettingsTableLinesAndTheStoredParametersOfLines) {
+    SearchState names = search("total", SearchState::kItemNames);
+    ASSERT_EQ(names.run(library, SearchState::kFindAll, {}), 0);
+    EXPECT_EQ(hits(), (std::vector<std::string>{
+                          "Entry:1\t\x17"
+                          "Data of item total",
+                          "Entry/1\t\x17"
+                          "Calculate total as total+amount",
+                          "Entry/1\t\x17"
+                          "Calculate amount as total*2",
+                          "Orders/1\t\x17"
+                          "Calculate total as step",
+                          "Orders/1\t\x17"
+                          "Calculate total as total+step",
+                          "Orders/2\t\x17"
+                          "Calculate total as 2",
+                          "Listing\t\x17"
+                          "total in the class's settings",
+                      }))
+        << "by the class order: file classes, windows, reports, search classes";
+    traceLog().clear();
+    SearchState fields = search("Customers.name", SearchState::kItemNames);
+    fields.resolveItems(library, classNumber("Listing"));
+    ASSERT_TRUE(fields.searchItem) << "a field is found by what it is, whatever its name is written as";
+    ASSERT_EQ(fields.run(library, SearchState::kFindAll, {}), 0);
+    EXPECT_EQ(hits(), (std::vector<std::string>{
+                          "Customers:1\t\x17"
+                          "Customers.name",
+                          "Listing:1\t\x17"
+                          "Data of item name",
+                          "Big:1\t\x17"
+                          "name in a line of the table",
+                      }));
+    traceLog().clear();
+    SearchState part = search("amoun", SearchState::kItemNames);
+    EXPECT_EQ(part.run(library, SearchState::kFindAll, {}), 1) << "an item name matches as a whole name";
+}
+
+TEST_F(ItemSearch, CalculationsAreFoundButNeverReplaced) {
+    SearchState calculations = search("total*2", SearchState::kCalculations);
+    ASSERT_EQ(calculations.run(library, SearchState::kFindAll, {}), 0);
+    EXPECT_EQ(hits(), std::vector<std::string>{"Entry/1\t\x17total*2"});
+    traceLog().clear();
+    calculations.searchText = ">1";
+    ASSERT_EQ(calculations.run(library, SearchState::kFindAll, {}), 0);
+    EXPECT_EQ(hits(), std::vector<std::string>{"Big:2\t\x17limit>1"});
+    calculations.searchText = "S%m";
+    calculations.wildcards = true;
+    traceLog().clear();
+    ASSERT_EQ(calculations.run(library, SearchState::kFindAll, {}), 0);
+    EXPECT_EQ(hits(), std::vector<std::string>{"Entry/1\t\x17Sum"}) << "a method's name is searched as a calculation";
+    EXPECT_EQ(calculations.check(SearchState::kReplaceAll), SearchState::kCannotReplace);
+}
+
+TEST_F(ItemSearch, ReplacingAnItemReplacesItsReferencesAndLeavesAnotherOfTheSameName) {
+    SearchState replace = search("total", SearchState::kItemNames);
+    replace.replaceText = "amount";
+    replace.resolveItems(library, classNumber("Entry"));
+    ASSERT_TRUE(replace.searchItem && replace.replaceItem);
+    ASSERT_EQ(replace.run(library, SearchState::kReplaceAll, {}), 0);
+    const std::string dumped = dump();
+    EXPECT_NE(dumped.find("    item 0 10 20 20 100 34 data amount\n"), std::string::npos) << dumped;
+    EXPECT_NE(dumped.find("        Calculate amount as amount+amount\n        Calculate amount as amount*2\n"),
+              std::string::npos)
+        << dumped;
+    EXPECT_NE(dumped.find("    sort total\n"), std::string::npos) << "the report's own total is another item";
+}
+
+TEST_F(ItemSearch, ANameThatNamesNoItemStopsTheReplaceWithItsError) {
+    SearchState replace = search("amount", SearchState::kItemNames);
+    replace.replaceText = "nothing";
+    EXPECT_EQ(replace.run(library, SearchState::kReplaceAll, {}), SearchState::kNoSuchItem);
+    EXPECT_EQ(traceLog().rows().back().text, "*****\t\x17The new name names no item.");
+    EXPECT_NE(dump().find("        Calculate total as total+amount\n"), std::string::npos) << "nothing stored";
+}
+
+TEST_F(ItemSearch, TextsOfItemsFieldsAndTableLinesAreReplacedInTheirClasses) {
+    SearchState texts = search("the", SearchState::kTexts);
+    texts.replaceText = "every";
+    ASSERT_EQ(texts.run(library, SearchState::kReplaceAll, {}), 0);
+    EXPECT_EQ(hits(), (std::vector<std::string>{
+                          "Customers:1\t\x17The name of every customer",
+                          "Entry:16385\t\x17"
+                          "Enter every total",
+                          "Big:3\t\x17"
+                          "Customers over every limit",
+                      }));
+    const std::string dumped = dump();
+    EXPECT_NE(dumped.find("description The name of every customer\n"), std::string::npos) << dumped;
+    EXPECT_NE(dumped.find("    item 16 40 5 16 80 31 34\n        Enter every total\n"), std::string::npos) << dumped;
+    EXPECT_NE(dumped.find("    line 3\n        Customers over every limit\n"), std::string::npos) << dumped;
+}
+
+/// The runtime's character maps for the life of a test: a text leaves the runtime with its "\xE4" as "\x84" and comes
+/// back the other way; both are off, as when no conversion is asked for.
+class SwappedCharacters {
+public:
+    SwappedCharacters() {
+        CharTable swapped = identityTable();
+        std::swap(swapped[kStored], swapped[kShown]);
+        for (CharMap* map : {&inboundMap(), &outboundMap()}) {
+            map->setTable(1, swapped);
+            map->suspend();
+        }
+    }
+    ~SwappedCharacters() {
+        inboundMap().reset();
+        outboundMap().reset();
+    }
+    static constexpr uint8_t kStored = 0xE4;
+    static constexpr uint8_t kShown = 0x84;
+};
+
+TEST_F(ItemSearch, TitlesAndItemTextsGoOutAndComeBackTranslatedThroughTheCharacterMaps) {
+    const SwappedCharacters maps;
+    const ClassNumber entry = classNumber("Entry");
+    ItemList(library, entry, false).setClassTitle("Daily K\xE4se");
+    ASSERT_EQ(library.saveChangedClasses(), DataFileError::None);
+
+    const auto exported = folder / "Shop.txt";
+    ASSERT_EQ(TextTransferFile::exportTexts(library, exported.string()), 0);
+    const std::string text = readFile(exported);
+    for (const char* entryLine :
+         {";;Customers:1\t`The name of the customer`\r\nPOS 1/", ";;Entry\t`Daily K\x84se`\r\nPOS 2/",
+          ";;Entry:1BG\t`Enter the total`\r\nPOS 2/", ";;Big:3\t`Customers over the limit`\r\nPOS 4/"})
+        EXPECT_NE(text.find(entryLine), std::string::npos) << entryLine << "\n" << text;
+    EXPECT_FALSE(inboundMap().isActive() || outboundMap().isActive()) << "the maps are off again";
+
+    writeFile(exported, translated(text, {"\"Der Name\"", "\"T\x84glich\"", "\"\"", "\"\"", "\"Kunden\""}));
+    ASSERT_EQ(TextTransferFile::importTexts(library, exported.string()), 0);
+    EXPECT_EQ(std::string(ItemList(library, entry, false).getClassTitle().view()), "T\xE4glich")
+        << "stored as the runtime keeps it";
+    EXPECT_FALSE(inboundMap().isActive() || outboundMap().isActive());
+    const std::string dumped = dump();
+    EXPECT_NE(dumped.find("description Der Name\n"), std::string::npos) << dumped;
+    EXPECT_NE(dumped.find("        Enter the total\n"), std::string::npos) << "an entry without translation";
+    EXPECT_NE(dumped.find("    line 3\n        Kunden\n"), std::string::npos) << dumped;
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+
+#include "runtime/devtools/findreplace/SearchState.h"
+
+namespace pardo::findreplace {
+
+/// One run of a search: where it started, what it does and its first hit. The walks of every class kind share it.
+struct SearchState::Run {
+    Library& library;
+    int mode;
+    bool replacing;
+    LogPosition start;
+    /// The start position's class is searched from its beginning.
+    bool fromStart;
+    std::optional<LogPosition> firstHit;
+    int hits = 0;
+};
+
+}  // namespace pardo::findreplace
