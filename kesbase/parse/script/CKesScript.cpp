@@ -87,6 +87,11 @@ bool CKesScript::onEngineThread(const std::function<bool()>& operation) {
     return succeeded;
 }
 
+void CKesScript::runOnEngineThread(const std::function<void()>& work) {
+    if (!m_thread) m_thread = std::make_unique<kes::ScriptThread>();
+    m_thread->run(work);
+}
+
 bool CKesScript::withRuntime(const std::function<bool(ScriptRuntime&)>& operation) {
     initialize();
     return m_runtime && onEngineThread([&] { return operation(*m_runtime); });

@@ -94,6 +94,11 @@ public:
     static void base64Encode(kes::ScriptCall& call);
     static void base64Decode(kes::ScriptCall& call);
 
+    /// Runs `work` on the engine's thread, where the engine's own calls then run at once. What it throws is thrown
+    /// here. A caller that has much to do with the engine saves a hand-over for each call; the engine serves nobody
+    /// else until the work ends.
+    void runOnEngineThread(const std::function<void()>& work);
+
     // Stopping
 
     /// Ends the running script, and makes every later one fail until resume(). Any thread may call.

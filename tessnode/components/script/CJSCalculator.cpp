@@ -66,6 +66,9 @@ bool CJSCalculator::prepare() {
     KES_TRACE(3, "Calculating with %d workers", count);
     makeWorkers(count);
     m_blockWorkers = std::make_unique<BlockWorkers>(count, kWarmUpBlocks);
+    m_blockWorkers->setHost([this](size_t worker, const std::function<void()>& loop) {
+        m_workers[worker]->context->engine.runOnEngineThread(loop);
+    });
     return true;
 }
 

@@ -1,8 +1,10 @@
 #include "tessnode/engine/flow/BlockWorkers.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "kesbase/foundation/core/StopSignal.h"
+#include "kesbase/foundation/log/Log.h"
 #include "kesbase/foundation/options/CKesINIFile.h"
 
 namespace QRNClasses {
@@ -31,7 +33,21 @@ void BlockWorkers::start() {
     const std::lock_guard lock(m_mutex);
     m_stopping = false;
     m_finishedTasks = 0;
-    for (size_t worker = 0; worker < m_count; ++worker) m_threads.emplace_back([this, worker] { serve(worker); });
+    for (size_t worker = 0; worker < m_count; ++worker) {
+        m_threads.emplace_back([this, worker] { serveOnHost(worker); });
+    }
+}
+
+/// Without a host, or with one that cannot take the loop, the worker serves on its own thread.
+void BlockWorkers::serveOnHost(size_t worker) {
+    if (m_host) {
+        try {
+            return m_host(worker, [this, worker] { serve(worker); });
+        } catch (const std::exception& failure) {
+            KES_LOG_WARN("Worker %d serves on its own thread: %s", worker, KesString::fromUtf8(failure.what()));
+        }
+    }
+    serve(worker);
 }
 
 void BlockWorkers::submit(Task task) {

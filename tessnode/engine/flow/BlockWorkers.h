@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tessnode/engine/Export.h"
@@ -24,6 +25,8 @@ namespace QRNClasses {
 class TESS_API BlockWorkers {
 public:
     using Task = std::function<void(size_t worker)>;
+    /// Runs the loop of a worker, from 0, on the thread where its tasks must run, and returns when the loop ends.
+    using Host = std::function<void(size_t worker, const std::function<void()>& loop)>;
 
     /// How many workers a component may use: one for each core of the machine, or fewer where the setting Workers of
     /// the section Engine says so. 1 keeps all work of a component on the component's own thread.
@@ -36,6 +39,10 @@ public:
     BlockWorkers& operator=(const BlockWorkers&) = delete;
     /// As stop().
     ~BlockWorkers();
+
+    /// Before the first task: each worker's tasks run where the host runs the worker's loop, not on a thread that
+    /// would hand each of them over once more.
+    void setHost(Host host) { m_host = std::move(host); }
 
     size_t count() const { return m_count; }
     /// Tasks given and not taken back. Beyond about two per worker, more only cost memory.
@@ -56,6 +63,7 @@ private:
     };
 
     void start();
+    void serveOnHost(size_t worker);
     void serve(size_t worker);
     /// Whether some worker still waits for its first turn.
     bool isWarmingUp() const;
@@ -63,6 +71,7 @@ private:
 
     size_t m_count;
     size_t m_warmUpTasks;
+    Host m_host;
     std::vector<std::thread> m_threads;
     std::deque<std::shared_ptr<Job>> m_order;  ///< the giver's; every job not taken back
 

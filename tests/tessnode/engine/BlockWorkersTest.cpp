@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tessnode/engine/flow/BlockWorkers.h"
@@ -65,6 +68,37 @@ TEST(BlockWorkers, ResultsComeBackInTheOrderOfTheTasksWithTheirFailures) {
         EXPECT_EQ(finished[task], task + 1);
     }
     EXPECT_THROW(workers.takeOldest(), std::runtime_error);
+}
+
+/// A worker's tasks run where its host runs the worker's loop; a host that cannot take the loop leaves it to the
+/// worker's own thread.
+TEST(BlockWorkers, RunTheirTasksWhereTheHostRunsTheirLoop) {
+    BlockWorkers workers(kWorkers);
+    std::mutex mutex;
+    std::vector<std::thread::id> hosts(kWorkers);
+    workers.setHost([&](size_t worker, const std::function<void()>& loop) {
+        if (worker == 0) throw std::runtime_error("no room");
+        std::thread host([&, worker] {
+            {
+                const std::lock_guard lock(mutex);
+                hosts[worker] = std::this_thread::get_id();
+            }
+            loop();
+        });
+        host.join();
+    });
+    std::vector<std::pair<size_t, std::thread::id>> ran(4 * kWorkers);
+    for (auto& place : ran) workers.submit([&place](size_t worker) { place = {worker, std::this_thread::get_id()}; });
+    for (size_t task = 0; task < ran.size(); ++task) workers.takeOldest();
+    workers.stop();
+    for (const auto& [worker, thread] : ran) {
+        const std::lock_guard lock(mutex);
+        if (worker == 0) {
+            EXPECT_EQ(std::find(hosts.begin(), hosts.end(), thread), hosts.end());
+        } else {
+            EXPECT_EQ(thread, hosts[worker]) << worker;
+        }
+    }
 }
 
 }  // namespace
