@@ -521,7 +521,11 @@ void WindowInstance::setEntryMode(int32_t mode) {
         if (candidate || field->flagB() || !field->canEnter()) continue;
         candidate = field;
     }
-    if (candidate) setCurrentField(candidate);
+    if (!candidate) return;
+    // A window behind the top one only notes the field; the user's focus stays where it is.
+    if (NativeWindow* native = nativeWindow()) native->setCurrentField(candidate);
+    const ScreenObject* focus = currentField();
+    if (topWindowInstance() == this || (focus && focus->nativeWindow() == nativeWindow())) setCurrentField(candidate);
 }
 
 bool WindowInstance::finishModeStep(bool accept) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestbed.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/EntryField.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
@@ -80,6 +81,9 @@ TEST_F(RunState, EveryWindowTakesANewRunModeAndAClassThatStaysInEntryReadsNoneAs
     windows.runModeChanged(entry_mode::kFind);
     EXPECT_EQ(customer.entryMode(), entry_mode::kFind);
     EXPECT_EQ(ledger.entryMode(), entry_mode::kFind);
+    // The window behind notes its field for the mode; the user stays in the front window.
+    EXPECT_EQ(currentField(), customer.findField(1));
+    EXPECT_EQ(ledger.nativeWindow()->currentField(), ledger.findField(1));
     windows.runModeChanged(entry_mode::kNone);
     EXPECT_EQ(customer.entryMode(), entry_mode::kEntry);
     EXPECT_EQ(ledger.entryMode(), entry_mode::kNone);
