@@ -12,6 +12,7 @@
 #include "runtime/notation/MethodItem.h"
 #include "runtime/notation/NotationItem.h"
 #include "runtime/notation/PathParser.h"
+#include "runtime/notation/SegmentItems.h"
 #include "runtime/notation/StoredPath.h"
 #include "runtime/notation/TypeConstants.h"
 #include "runtime/notation/VariableItem.h"
@@ -91,6 +92,28 @@ void NotationService::setObjectValue(const ItemRef& reference, const Value& valu
     call.values = std::span<const Value>(&value, 1);
     Value answer;
     item->sendRequest(Request{{property::kAssign}}, call, answer);
+}
+
+bool NotationService::getObjectFromReference(const ItemScope& scope, const ItemRef& reference, Value& value) {
+    if (value.type() == DataType::Object) {
+        (void)value.asObject();
+    } else {
+        auto wrapped = std::make_unique<ValueItem>(value);
+        value.setObject(std::move(wrapped));
+    }
+    if (NotationItem* item = resolvedItem(reference)) {
+        CallRecord call = callFrom(scope);
+        call.values = std::span<const Value>(&value, 1);
+        Value answer;
+        item->sendRequest(Request{{property::kIndirectObject, property::kAssign}}, call, answer);
+        return answer.getInt() != 0;
+    }
+    if (currentItems().getDeclaredType(reference).type != DataType::Reference)
+        return storeObjectInField(reference, value);
+    // An item-reference variable is followed one step: to the variable it names, not to what that one holds.
+    const Value* field = currentItems().itemValuePointer(reference, false);
+    const ItemRef* named = field ? field->heldItemReference() : nullptr;
+    return named && storeObjectInField(*named, value);
 }
 
 /// The class that a path names: the whole text must be a path whose value is a class or a method of one; the groups

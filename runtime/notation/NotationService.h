@@ -5,15 +5,16 @@
 #include "runtime/datafiles/client/ItemHooks.h"
 #include "runtime/foundation/core/Handle.h"
 #include "runtime/foundation/items/NotationObject.h"
+#include "runtime/methods/execution/ObjectTransfer.h"
 
 namespace pardo::paths {
 
 class NotationItem;
 
 /// The notation as the layers below see it: paths read from text and from their stored form, and the values of
-/// references whose live object is a notation item. The runtime installs one as both services; while it lives, it
-/// answers for the method engine which class a path names.
-class NotationService final : public Notation, public ItemHooks {
+/// references whose live object is a notation item, and the objects that items take. The runtime installs one as all
+/// three services; while it lives, it answers for the method engine which class a path names.
+class NotationService final : public Notation, public ItemHooks, public ObjectTransfer {
 public:
     NotationService();
     ~NotationService() override;
@@ -33,6 +34,9 @@ public:
     TypeDesc objectType(const ItemRef& item) override;
     void getObjectValue(const ItemRef& item, Value& value) override;
     void setObjectValue(const ItemRef& item, const Value& value) override;
+
+    // ObjectTransfer
+    bool getObjectFromReference(const ItemScope& scope, const ItemRef& reference, Value& value) override;
 
 private:
     class Classes;

@@ -192,8 +192,25 @@ bool VariableItem::answerAsList(Request request, const CallRecord& call, Value& 
     return true;
 }
 
+bool VariableItem::answerAsObjectField(Request request, const CallRecord& call, Value& result) const {
+    if (request.codes[0] != property::kIndirectObject) return false;
+    switch (request.codes[1]) {
+        case property::kAssign: {
+            Value object;
+            call.argument(1, object);
+            answerFlag(result, storeObjectInField(reference(), object));
+            return true;
+        }
+        case property::kCanAssign:
+        case property::kCanUse:
+            answerFlag(result, currentItems().getDeclaredType(reference()).type == DataType::Object);
+            return true;
+        default: return false;
+    }
+}
+
 void VariableItem::handleRequest(Request request, const CallRecord& call, Value& result) {
-    if (answerAsList(request, call, result)) return;
+    if (answerAsList(request, call, result) || answerAsObjectField(request, call, result)) return;
     if (request.codes[1] != 0) return handleCommonRequest(request, call, result);
     const ItemRef item = reference();
     switch (request.codes[0]) {
@@ -253,6 +270,16 @@ int16_t rootGroupProperty(int32_t group) {
     for (const VariableGroup& known : kVariableGroups)
         if (known.group == group) return known.property;
     return property::kNone;
+}
+
+bool storeObjectInField(const ItemRef& item, const Value& object) {
+    if (!object.heldObject() || currentItems().getDeclaredType(item).type != DataType::Object) return false;
+    // The field itself takes the object: an assignment would reach the item that the object stands for.
+    Value* field = currentItems().itemValuePointer(item, true);
+    if (!field) return false;
+    *field = object;
+    field->makeOwned();
+    return true;
 }
 
 std::unique_ptr<NotationItem> makeVariableItem(const PlainItem& item) {

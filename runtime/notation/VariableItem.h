@@ -24,9 +24,15 @@ private:
     /// Answers for the list that the variable holds: its properties, and its cells by reference or by the two
     /// arguments of the value. False for a variable that holds none, or another request.
     bool answerAsList(Request request, const CallRecord& call, Value& result);
+    /// Property 17 with an assignment or a test: the variable's own field as a holder of objects.
+    bool answerAsObjectField(Request request, const CallRecord& call, Value& result) const;
 
     PlainItem m_item;
 };
+
+/// Stores the object that the value holds into the item's own field when that field is of the object type; false
+/// for any other item or value.
+bool storeObjectInField(const ItemRef& item, const Value& object);
 
 /// A variable item below the root's group of its variables, both implicit, so that it writes itself as the
 /// plain reference does; a group that the root lacks leaves it below the root alone.

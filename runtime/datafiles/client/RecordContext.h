@@ -9,6 +9,7 @@
 #include "runtime/datafiles/blocks/Operation.h"
 #include "runtime/datafiles/client/ClassDescriptor.h"
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/rows/RowValue.h"
 
 namespace pardo {
 
@@ -106,6 +107,7 @@ public:
 
     std::optional<BoundCell> findListBinding(const ItemRef& item) const;
     TypeDesc getItemType(const ItemRef& item) override;
+    TypeDesc getDeclaredType(const ItemRef& item) override;
     void getItemValue(const ItemRef& item, DataType type, uint8_t subtype, Value& value) override;
     void setItemValue(const ItemRef& item, const Value& value) override;
     Value* itemValuePointer(const ItemRef& item, bool markChanged) override;
@@ -217,6 +219,7 @@ private:
     void keepOnlyInMemory(ClassDescriptor& descriptor);
     void useDataFile(ClassDescriptor& descriptor, ClassKind kind, Wait wait);
     RecordBuffer* itemBuffer(const ItemRef& item, BufferOptions options = {.load = true});
+    TypeDesc typeOfItem(const ItemRef& item, CellAccess access);
     RecordBuffer* writableBuffer(const ItemRef& item, DataFileError& error);
     FileIndex* indexOfField(const ItemRef& field, RecordBuffer*& buffer, DataFileError& error);
     void connectToCurrentParents(const ItemRef& item, RecordBuffer& buffer);

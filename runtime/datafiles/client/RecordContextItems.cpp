@@ -92,6 +92,14 @@ RecordBuffer* RecordContext::itemBuffer(const ItemRef& item, BufferOptions optio
 }
 
 TypeDesc RecordContext::getItemType(const ItemRef& item) {
+    return typeOfItem(item, CellAccess::FollowReference);
+}
+
+TypeDesc RecordContext::getDeclaredType(const ItemRef& item) {
+    return typeOfItem(item, CellAccess::Direct);
+}
+
+TypeDesc RecordContext::typeOfItem(const ItemRef& item, CellAccess access) {
     const std::optional<PlainItem> plain = item.resolvedParts();
     if (!plain) return itemHooks().objectType(item);
     if (const auto bound = findListBinding(item)) return bound->list->columnType(bound->column);
@@ -99,7 +107,7 @@ TypeDesc RecordContext::getItemType(const ItemRef& item) {
     RecordBuffer* buffer = itemBuffer(item, {});
     if (!buffer) return {};
     if (selectsPlaces(*plain)) buffer->setColumnSubtype(plain->group, plain->item);
-    return buffer->columnType(plain->item);
+    return buffer->columnType(plain->item, access);
 }
 
 void RecordContext::getItemValue(const ItemRef& item, DataType type, uint8_t subtype, Value& value) {

@@ -35,6 +35,9 @@ public:
     virtual ~ItemAccess() = default;
 
     virtual TypeDesc getItemType(const ItemRef& /*item*/) { return {}; }
+    /// The type that the item is declared with: an object or item-reference variable gives its own type, where
+    /// getItemType() gives that of the item it names.
+    virtual TypeDesc getDeclaredType(const ItemRef& item) { return getItemType(item); }
     /// The value may borrow from the item.
     virtual void getItemValue(const ItemRef& /*item*/, DataType type, uint8_t subtype, Value& value) {
         value.setEmptyOfType(type, subtype);

@@ -157,7 +157,7 @@ void LineWriter::writeDeclaration() {
     m_output += ' ';
     m_output += itemNames().getItemName(variable).view();
     // With its detail and length, so that reading the line back declares the same type.
-    const CountedString type = describeDataType(currentItems().getItemType(variable), m_context.library,
+    const CountedString type = describeDataType(currentItems().getDeclaredType(variable), m_context.library,
                                                 {.main = true, .detail = true, .length = true});
     if (!type.empty()) {
         m_output += " (";

@@ -10,12 +10,14 @@
 #include "runtime/methods/execution/FieldRedisplay.h"
 #include "runtime/methods/execution/LinePlan.h"
 #include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/methods/execution/ObjectTransfer.h"
 
 namespace pardo {
 
 namespace {
 
 constexpr CommandNumber kCalculate = 1;
+constexpr CommandNumber kSetObject = 421;
 constexpr CommandNumber kClearClassVariables = 365;
 constexpr CommandNumber kClearVariablesOnOpen = 366;
 constexpr CommandNumber kKeepVariablesOnOpen = 367;
@@ -26,6 +28,7 @@ constexpr int kRedisplayFields = 3;
 constexpr int kFieldsInEveryWindow = 4;
 constexpr int16_t kAssignmentIncomplete = 1282;
 constexpr int16_t kNoSuchItem = 1040;
+constexpr int16_t kObjectRefused = 25201;
 
 /// With the indirect option the target holds the name of the item that is assigned; an empty name assigns nothing.
 int16_t followIndirectTarget(const ItemScope& scope, ItemRef& target, bool& assigns) {
@@ -81,6 +84,18 @@ int16_t calculateCommand(CommandLine& line, const ItemScope& scope) {
     return execution().assignmentFailed ? kAssignmentIncomplete : result_code::kGoOn;
 }
 
+/// Set object item to calculation: the item takes the calculation's value as an object. A line whose item names
+/// nothing does nothing.
+int16_t setObjectCommand(CommandLine& line, const ItemScope& scope) {
+    // The item as the line names it: an object variable is not followed to the object it holds.
+    const ItemRef target = line.getValue(scope);
+    if (target.isEmpty()) return result_code::kGoOn;
+    if (MethodInstance* instance = MethodInstance::fromScope(scope)) instance->saveItemForUndo(target);
+    Value value;
+    line.getValueParameter(0, scope, value, true);
+    return objectTransfer().getObjectFromReference(scope, target, value) ? result_code::kGoOn : kObjectRefused;
+}
+
 /// The definitions of the class variables of the class of a scope, with the record context that holds them.
 struct ClassVariables {
     RecordContext* context = nullptr;
@@ -110,6 +125,7 @@ constexpr CommandRow kAssignmentCommands[] = {
     {kCalculate, kCalculate, calculateCommand},
     {kClearClassVariables, kClearClassVariables, clearClassVariablesCommand},
     {kClearVariablesOnOpen, kKeepVariablesOnOpen, clearOnOpenCommand},
+    {kSetObject, kSetObject, setObjectCommand},
 };
 
 }  // namespace

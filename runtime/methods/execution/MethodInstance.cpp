@@ -14,6 +14,7 @@
 #include "runtime/methods/execution/DebuggerLink.h"
 #include "runtime/methods/execution/EditorWatcher.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/ObjectTransfer.h"
 #include "runtime/methods/execution/SequenceLog.h"
 #include "runtime/shell/events/EventQueue.h"
 
@@ -232,6 +233,18 @@ int16_t MethodInstance::createLocals(const ItemScope& source, std::optional<Para
     return error == DataFileError::None ? result_code::kGoOn : static_cast<int16_t>(error);
 }
 
+namespace {
+
+/// An object variable takes the value as an object; a reference variable has nothing to refer to in a value.
+void receiveParameter(const ItemRef& variable, DataType declared, const Value& value) {
+    if (declared == DataType::Reference) return;
+    if (declared != DataType::Object) return currentItems().setItemValue(variable, value);
+    Value object(value);
+    (void)objectTransfer().getObjectFromReference(variable.scope(), variable, object);
+}
+
+}  // namespace
+
 void MethodInstance::setParameters(std::span<const Value> values) {
     if (!m_localsCreated) {
         m_localsCreated = true;
@@ -245,7 +258,7 @@ void MethodInstance::setParameters(std::span<const Value> values) {
         if (position == kCountParameter) {
             currentItems().setItemValue(variable, Value::ofInt(static_cast<int32_t>(values.size())));
         } else if (position >= 1 && static_cast<size_t>(position) <= values.size()) {
-            currentItems().setItemValue(variable, values[static_cast<size_t>(position - 1)]);
+            receiveParameter(variable, locals.getType(n).type, values[static_cast<size_t>(position - 1)]);
         }
     }
 }

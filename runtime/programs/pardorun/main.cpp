@@ -178,6 +178,7 @@ private:
     sql::SqlServices m_sql;
     paths::NotationService m_notation;
     Service<Notation>::Scope m_notationScope{m_notation};
+    Service<ObjectTransfer>::Scope m_objectTransferScope{m_notation};
     ValueWindowHooks m_itemHooks{m_notation};
     Service<ItemHooks>::Scope m_itemHooksScope{m_itemHooks};
     ApplicationNotationHost m_notationHost;

@@ -91,6 +91,7 @@ protected:
     pardo::paths::NotationService notation;
     pardo::Service<pardo::Notation>::Scope notationInstalled{notation};
     pardo::Service<pardo::ItemHooks>::Scope hooksInstalled{notation};
+    pardo::Service<pardo::ObjectTransfer>::Scope transferInstalled{notation};
     UnhandledErrors reports;
     pardo::Service<pardo::MethodQueueHost>::Scope installedReports{reports};
 };
