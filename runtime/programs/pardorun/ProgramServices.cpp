@@ -381,6 +381,11 @@ bool CommandMenuHost::outputLoopRunning() const {
     return app && app->isOutputLoopRunning();
 }
 
+bool CommandMenuHost::menuBarForced() const {
+    const Application* app = application();
+    return app && app->optionByte(AppDialogs::OptionByte::ForcedMenuBar);
+}
+
 namespace {
 
 /// The files of the platform help as the desktop layer names them; the named one is the help manager's.

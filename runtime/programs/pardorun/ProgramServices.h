@@ -118,6 +118,7 @@ public:
     void noteHelpClick() override;
     void endHelpMode() override;
     bool outputLoopRunning() const override;
+    bool menuBarForced() const override;
 
 private:
     AppCommandDispatcher& m_commands;

@@ -381,6 +381,10 @@ void AppDialogs::resetRunState() {
     applicationMenus().reinstallInstalledMenus();
 }
 
+bool AppDialogs::setOptionByte(OptionByte option, bool on) {
+    return std::exchange(m_optionBytes[static_cast<size_t>(option)], on) != on;
+}
+
 void AppDialogs::clearLibraryState(bool lastLibraryClosed) {
     m_parameters.reset();
     m_runMode = kNoEntry;
@@ -388,6 +392,7 @@ void AppDialogs::clearLibraryState(bool lastLibraryClosed) {
     (void)flushDataFiles();
     m_currentClass = {};
     setTimerMethod({}, 0);
+    m_optionBytes[static_cast<size_t>(OptionByte::ForcedMenuBar)] = false;
     if (lastLibraryClosed) {
         m_about = {};
         m_defaultAbout = {};

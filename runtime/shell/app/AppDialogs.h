@@ -93,6 +93,15 @@ public:
     /// default comes back for no library.
     bool replaceStandardMenu(int32_t command, OpenLibrary* owner, int32_t menuClass);
 
+    /// The application's switches that methods set and that closing the last library clears.
+    enum class OptionByte {
+        ForcedMenuBar,  ///< the menu bar stays as a modal front window leaves it, whatever window is in front
+        Count,
+    };
+    /// False when the switch had that value already.
+    bool setOptionByte(OptionByte option, bool on);
+    bool optionByte(OptionByte option) const { return m_optionBytes[static_cast<size_t>(option)]; }
+
     /// While an output destination runs its own loop; a change runs application event 45 at once.
     void setLibraryMenuState(bool outputLoop);
     bool isOutputLoopRunning() const { return m_outputLoop; }
@@ -152,8 +161,12 @@ private:
     ItemRef m_currentList;
     LibraryMethod m_currentClass;
     bool m_outputLoop = false;
+    std::array<bool, static_cast<size_t>(OptionByte::Count)> m_optionBytes{};
     /// What items 61 and 62 read while no print job is under way.
     std::pair<Value, Value> m_reportDefaults{Value::ofInt(0), Value::ofInt(0)};
 };
+
+/// The dialog layer of the application object while one exists, else null.
+AppDialogs* appDialogs();
 
 }  // namespace pardo

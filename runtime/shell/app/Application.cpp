@@ -52,6 +52,10 @@ Application* application() {
     return g_application;
 }
 
+AppDialogs* appDialogs() {
+    return g_application;
+}
+
 int16_t openAndStartLibrary(const LibraryOpenRequest& request, const LibraryStart& start) {
     constexpr int16_t kNothingOpened = 1;
     if (!g_application) return kNothingOpened;

@@ -65,6 +65,9 @@ public:
     virtual void installMenuClass(int /*change*/, OpenLibrary* /*library*/, int32_t /*menuClass*/) {}
     /// Command 5900 + n opens the n-th recent class; 1 when there is none.
     virtual int16_t runRecentClassCommand(int32_t /*command*/, bool /*alternate*/) { return 1; }
+    /// The application holds the menu bar in the state that a modal front window gives it, or lets it follow the
+    /// front window again; false when it was so already.
+    virtual bool setMenuBarForced(bool /*on*/) { return false; }
     /// The item that starts the about method is called `text`.
     virtual void setAboutItemText(std::string_view /*text*/) {}
 };

@@ -355,6 +355,11 @@ bool LibraryMenus::classMenuLines(int32_t ownerKey, int32_t ownerClass, std::vec
     return true;
 }
 
+bool LibraryMenus::setMenuBarForced(bool on) {
+    AppDialogs* app = appDialogs();
+    return app && app->setOptionByte(AppDialogs::OptionByte::ForcedMenuBar, on);
+}
+
 std::unique_ptr<Event> LibraryMenus::classMenuEvent(int32_t ownerKey, int32_t ownerClass, int32_t line) {
     OpenLibrary* library = libraryOf(ownerKey);
     if (!library || line <= 0) return nullptr;

@@ -54,6 +54,7 @@ public:
     }
     RecentClasses& recentClasses() { return m_recent; }
     void forgetLibraryMenus(OpenLibrary& library) override;
+    bool setMenuBarForced(bool on) override;
 
     // What the menus ask of a class menu.
     bool classMenuLines(int32_t ownerKey, int32_t ownerClass, std::vector<MenuClassLine>& lines);

@@ -4,10 +4,15 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/foundation/lists/ListRef.h"
+#include "runtime/foundation/system/Cursor.h"
+#include "runtime/library/Library.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/LineParts.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/shell/app/ApplicationMenus.h"
 #include "runtime/shell/app/LibraryOpening.h"
@@ -35,12 +40,20 @@ constexpr CommandNumber kDisableLine = 280;
 constexpr CommandNumber kEnableLine = 281;
 constexpr CommandNumber kCheckLine = 282;
 constexpr CommandNumber kUncheckLine = 283;
+constexpr CommandNumber kForceMenuBar = 284;
+constexpr CommandNumber kReleaseMenuBar = 285;
 constexpr CommandNumber kRemoveStandardMenus = 292;
+constexpr CommandNumber kPopupMenu = 490;
+constexpr CommandNumber kPopupListMenu = 491;
 /// The standard menus that command 292 takes out of the bar.
 constexpr int32_t kRemovableStandardMenus[] = {104, 107};
 
 constexpr int16_t kNoSuchClass = 8114;
 constexpr int16_t kBadMenuLine = 8116;
+constexpr int16_t kPopupWithoutParts = 8213;
+/// The temporary menu of a list's lines, and how many lines it shows at most.
+constexpr int32_t kListMenuNumber = 9300;
+constexpr int32_t kMostListMenuLines = 50;
 /// From this number on a line names an application command.
 constexpr int32_t kFirstCommandLine = menu_items::kFirstCommandItem;
 
@@ -135,6 +148,75 @@ int16_t removeStandardMenusCommand(CommandLine& /*line*/, const ItemScope& /*sco
     return result_code::kGoOn;
 }
 
+/// Forcing the menu bar holds it in the state that a modal front window gives it; a reversible block lets it go
+/// again.
+int16_t forceMenuBarCommand(CommandLine& line, const ItemScope& scope) {
+    const bool on = line.command() == kForceMenuBar;
+    if (!applicationMenus().setMenuBarForced(on)) return result_code::kGoOn;
+    if (MethodInstance* instance = MethodInstance::fromScope(scope)) {
+        instance->addUndo([on] {
+            (void)applicationMenus().setMenuBarForced(!on);
+            updateMenuBar(true);
+        });
+    }
+    updateMenuBar(true);
+    return result_code::kGoOn;
+}
+
+/// Where a pop-up opens: at the two parts from `first` on, a missing one 0, or at the mouse when both are missing.
+ScreenPoint popupPoint(const CommandLine& line, const ItemScope& scope, int first) {
+    if (line_parts::count(line) < first) {
+        const WindowManager& windows = windowManager();
+        const ScreenPoint origin = windows.mainClientOrigin();
+        return {windows.cursor().x - origin.x, windows.cursor().y - origin.y};
+    }
+    const auto part = [&](int n) { return static_cast<int>(line_parts::evaluated(line, scope, n).getInt()); };
+    return {part(first), part(first + 1)};
+}
+
+/// Shows the menu as a pop-up with the arrow cursor; the chosen line's event, or null.
+std::unique_ptr<Event> showPopup(MenuRef& menu, ScreenPoint point) {
+    setCursorShape(CursorShape::Save);
+    setCursorShape(CursorShape::Arrow);
+    std::unique_ptr<Event> chosen = menu.popupAt(nullptr, {}, point);
+    setCursorShape(CursorShape::Restore);
+    return chosen;
+}
+
+/// Popup menu: the lines of a menu class; the chosen one runs.
+int16_t popupMenuCommand(CommandLine& line, const ItemScope& scope) {
+    execution().commandFlag = false;
+    if (line_parts::count(line) < 1) return kPopupWithoutParts;
+    const NamedClass named = namedClass(line, scope, false);
+    if (named.error != 0) return named.error;
+    const ClassRef& owner = named.resolution.owner;
+    if (!named.library || owner.library->classKind(owner.number) != LibraryClassKind::Menu) return kNoSuchClass;
+    MenuRef menu;
+    menu.openFor(applicationMenus().menuKeyOf(*named.library), owner.number);
+    std::unique_ptr<Event> chosen = showPopup(menu, popupPoint(line, scope, 2));
+    if (!chosen) return result_code::kGoOn;
+    Event::run(std::move(chosen));
+    return succeed(true);
+}
+
+/// Popup menu from list: the texts of the list's first column; the chosen line becomes the current line.
+int16_t popupListMenuCommand(CommandLine& line, const ItemScope& scope) {
+    execution().commandFlag = false;
+    ListRef list;
+    list.bindToItem(line.getValue(scope));
+    const int32_t lines = std::min(list.rowCount(), kMostListMenuLines);
+    if (lines == 0) return result_code::kGoOn;
+    MenuRef menu;
+    menu.create(kListMenuNumber, {});
+    // An item's command is its line's number, by which the chosen line is known.
+    for (int32_t row = 1; row <= lines; ++row) menu.addItem(row, list.list()->getRowText(row).view());
+    const std::unique_ptr<Event> chosen = showPopup(menu, popupPoint(line, scope, 1));
+    menu.release();
+    if (!chosen) return result_code::kGoOn;
+    (void)list.setCurrentRow(chosen->tellCommand());
+    return succeed(true);
+}
+
 /// The menu and the command of the item that the line names: an application command from 11001 on, else a line
 /// of the class's menu.
 struct NamedLine {
@@ -202,6 +284,9 @@ constexpr CommandRow kMenuCommands[] = {
     {kDisableLine, kUncheckLine, lineCommand},
     {kThirdPlace, kThirdPlace, placeCommand},
     {kRemoveStandardMenus, kRemoveStandardMenus, removeStandardMenusCommand},
+    {kForceMenuBar, kReleaseMenuBar, forceMenuBarCommand},
+    {kPopupMenu, kPopupMenu, popupMenuCommand},
+    {kPopupListMenu, kPopupListMenu, popupListMenuCommand},
 };
 
 }  // namespace

@@ -87,7 +87,7 @@ void updateMenuBar(bool force) {
     MenuTable& table = menuTable();
     updateExternalMenus();
     const MenuBarModes modes = menuHost().barModes();
-    table.modal = menuHost().frontWindowDisablesMenus();
+    table.modal = menuHost().frontWindowDisablesMenus() || menuHost().menuBarForced();
     for (uint16_t at = table.barHead(); at != 0; at = table.record(at)->nextInBar) {
         MenuRecord& menu = *table.record(at);
         const BarState state = barStateOf(menu, modes, table.modal);

@@ -65,6 +65,8 @@ public:
     virtual MenuBarModes barModes() const { return {}; }
     /// The front window of the topmost layer disables the menus.
     virtual bool frontWindowDisablesMenus() const { return false; }
+    /// The application holds the bar in the state that such a window gives it, whatever window is in front.
+    virtual bool menuBarForced() const { return false; }
     /// The application's main file has a current record.
     virtual bool hasCurrentRecord() const { return false; }
     /// The record state changed since the last call.

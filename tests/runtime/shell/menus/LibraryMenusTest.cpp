@@ -10,8 +10,11 @@
 #include "ProgramServices.h"
 
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/lists/ListRef.h"
+#include "runtime/foundation/system/Cursor.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOperations.h"
+#include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodCallEvent.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/methods/scope/MethodScope.h"
@@ -19,7 +22,9 @@
 #include "runtime/shell/app/LibraryOpening.h"
 #include "runtime/shell/app/RuntimeHosts.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/widgets/menus/MenuPainting.h"
 #include "runtime/widgets/menus/MenuRecord.h"
+#include "runtime/widgets/menus/Menus.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/support/Files.h"
 
@@ -38,6 +43,9 @@ public:
     }
     uint16_t findMenuByName(int32_t key, std::string_view name) override { return m_menus.findMenuByName(key, name); }
     void fillLibraryMenu(MenuRef& menu) override { m_menus.recentClasses().fill(menu); }
+    bool menuBarForced() const override {
+        return application() && application()->optionByte(AppDialogs::OptionByte::ForcedMenuBar);
+    }
 
 private:
     LibraryMenus& m_menus;
@@ -98,6 +106,42 @@ class 5 Elsewhere
         Install menu TOOLS.Extras
     method 1 0
         Remove standard menus
+class 5 Choices
+    variables
+        Class variable picked (Number) = 0
+    method 0 0 Choices
+    method 1 1 First
+        Calculate picked as 1
+    method 2 2 Second
+        Calculate picked as 2
+class 5 Popups
+    variables
+        Class variable shown (Number) = 0
+        Class variable names (List)
+    method 0 0
+        Calculate shown as 0
+        Popup menu Choices (100,100)
+        If flag true
+            Calculate shown as 1
+        End If
+    method 1 0
+        Popup menu from list names (100,100)
+        If flag true
+            Calculate shown as 1
+        End If
+    method 2 0
+        Popup menu
+    method 3 0
+        Popup menu Sheet
+class 2 Sheet
+    method 0 0
+class 5 Forcing
+    method 0 0
+        Force menu bar state
+    method 1 0
+        Begin reversible block
+            Release menu bar state
+        End reversible block
 class 5 StandardLines
     variables
         Class variable copyEnabled (Number) = 0
@@ -313,6 +357,92 @@ TEST_F(LibraryMenusTest, AClassNameMayBeginWithAnotherOpenLibrarysName) {
     EXPECT_TRUE(menus.menuIsInstalled(tools, extras->number));
     EXPECT_EQ(openLibraryNamed("tools"), &tools->file()) << "in capitals or not";
     EXPECT_FALSE(openLibraryNamed("NOSUCH"));
+}
+
+/// Presses and lets go of the left button at a point of the main image; a pop-up that opens next takes it.
+void click(ScreenPoint point) {
+    for (const auto kind : {RawInput::Kind::ButtonPress, RawInput::Kind::ButtonRelease})
+        windowManager().feed({.kind = kind, .button = RawInput::Button::Left, .point = point});
+}
+
+/// Where line `line` (from 0) of a pop-up opened at `at` lies in the main image.
+ScreenPoint popupLinePoint(MenuRef& menu, ScreenPoint at, size_t line) {
+    const ScreenRect& rect = layoutPopup(*menu.record()).lines[line];
+    const ScreenPoint origin = windowManager().mainClientOrigin();
+    return {origin.x + at.x + rect.left + 5, origin.y + at.y + rect.top + 5};
+}
+
+TEST_F(LibraryMenusTest, APopupMenuRunsTheChosenLineOfItsMenuClass) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    registerMenuCommands();
+    const CursorShape before = currentCursorShape();
+    MenuRef same;
+    same.openFor(menus.keyOf(*shop), classNumber("Choices"));
+    click(popupLinePoint(same, {100, 100}, 1));
+    same.release();
+    postMethodInstance(shop->file(), classNumber("Popups"), 0);
+    runMethodQueue(methodQueue());
+    EXPECT_EQ(startupText("picked", "Choices"), "2");
+    EXPECT_EQ(startupText("shown", "Popups"), "1");
+    EXPECT_EQ(currentCursorShape(), before) << "the arrow was only for the pop-up";
+
+    // A press outside leaves the menu without a choice.
+    click({5, 400});
+    postMethodInstance(shop->file(), classNumber("Popups"), 0);
+    runMethodQueue(methodQueue());
+    EXPECT_EQ(startupText("picked", "Choices"), "2");
+    EXPECT_EQ(startupText("shown", "Popups"), "0");
+}
+
+TEST_F(LibraryMenusTest, APopupMenuOfAListMakesTheChosenLineCurrent) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    registerMenuCommands();
+    const MethodScope scope(&shop->file(), classNumber("Popups"), 0);
+    const auto names = itemNames().findItemByName(scope.itemScope(), "names", {});
+    ASSERT_TRUE(names);
+    ListRef list;
+    list.bindToItem(*names);
+    list.define(ListKind::Text);
+    MenuRef same;
+    same.create(9300, {});
+    for (const std::string_view text : {"north", "east", "south"}) {
+        (void)list.insertRow(list.rowCount() + 1, text);
+        same.addItem(list.rowCount(), text);
+    }
+    click(popupLinePoint(same, {100, 100}, 2));
+    same.release();
+    postMethodInstance(shop->file(), classNumber("Popups"), 1);
+    runMethodQueue(methodQueue());
+    EXPECT_EQ(list.currentRow(), 3);
+    EXPECT_EQ(startupText("shown", "Popups"), "1");
+}
+
+TEST_F(LibraryMenusTest, APopupMenuNeedsAMenuClass) {
+    registerMenuCommands();
+    // Without a handler the error ends the run and is reported. A window class is no menu class.
+    for (const auto& [method, error] : {std::pair{2, 8213}, std::pair{3, 8114}}) {
+        setRuntimeError(0);
+        postMethodInstance(shop->file(), classNumber("Popups"), method);
+        EXPECT_ANY_THROW(runMethodQueue(methodQueue()));
+        methodQueue().clear();
+        EXPECT_EQ(currentRuntimeError().number, kStandardErrorBase + error) << method;
+    }
+}
+
+TEST_F(LibraryMenusTest, AForcedMenuBarIsModalUntilReleasedOrTheReversibleBlockEnds) {
+    registerMenuCommands();
+    app.installStandardMenus();
+    postMethodInstance(shop->file(), classNumber("Forcing"), 0);
+    runMethodQueue(methodQueue());
+    EXPECT_TRUE(menuTable().modal);
+    // Released inside a reversible block: forced again when the method ends.
+    postMethodInstance(shop->file(), classNumber("Forcing"), 1);
+    runMethodQueue(methodQueue());
+    EXPECT_TRUE(app.optionByte(AppDialogs::OptionByte::ForcedMenuBar));
+    EXPECT_TRUE(menuTable().modal);
+    EXPECT_TRUE(app.setOptionByte(AppDialogs::OptionByte::ForcedMenuBar, false));
+    updateMenuBar(false);
+    EXPECT_FALSE(menuTable().modal);
 }
 
 /// The numbers of the menus in the bar, front to back; a class menu shows as 0.
