@@ -90,6 +90,10 @@ void DataClient::unlockDataFiles(DataFileHandle* handle, bool allLevels) {
     }
 }
 
+bool DataClient::holdsExclusiveUse() const {
+    return std::ranges::any_of(m_files, [](const auto& open) { return open->dataFile().isHeldExclusivelyBy(*open); });
+}
+
 RecordContext& DataClient::createContext(RecordContext* parent) {
     return **m_contexts.insert(m_contexts.begin(), std::make_unique<RecordContext>(*this, parent));
 }

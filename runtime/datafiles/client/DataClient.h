@@ -39,6 +39,8 @@ public:
     /// Exclusive use of one file or, with null, of all. After Declined none of them is locked by this call.
     DataFileError lockDataFiles(DataFileHandle* handle);
     void unlockDataFiles(DataFileHandle* handle, bool allLevels = false);
+    /// Whether the client holds exclusive use of any of its open data files.
+    bool holdsExclusiveUse() const;
 
     // Contexts. The oldest is the main one.
 

@@ -56,6 +56,9 @@ public:
     /// unlocked as often as it locked. Declined otherwise, and while another handle holds it.
     DataFileError lockForClient(const DataFileHandle& holder);
     void unlockForClient(const DataFileHandle& holder, bool all = false);
+    bool isHeldExclusivelyBy(const DataFileHandle& holder) const {
+        return m_exclusiveCount > 0 && m_exclusiveHolder == &holder;
+    }
 
     // File classes. A result of null means "no such class" unless an error is recorded. The objects live until
     // closeClass(), the end of the file, or the failure of the operation that created the class.

@@ -18,6 +18,7 @@ namespace pardo {
 namespace {
 
 constexpr CommandNumber kOpenAlias = 167;
+constexpr int16_t kDataFilesLocked = 1437;
 constexpr CommandNumber kRemoveAlias = 168;
 constexpr int32_t kFirstIdentifier = 0x3FFFF000;
 constexpr int32_t kLastIdentifier = 0x3FFFFFFE;
@@ -129,6 +130,9 @@ ErrorCode aliasClass(RecordContext& context, const ItemScope& scope, const Alias
 int16_t openAliasCommand(CommandLine& line, const ItemScope& scope) {
     ExecutionState& state = execution();
     state.commandFlag = false;
+    // No file joins while the application keeps its data files to itself.
+    if (RecordContext* context = RecordContext::current(); context && context->client().holdsExclusiveUse())
+        return kDataFilesLocked;
     Value parameter;
     line.getValueParameter(0, scope, parameter, true);
     AliasRequest request;

@@ -10,6 +10,8 @@ namespace {
 constexpr int16_t kErrorCodeItem = 124;
 constexpr int16_t kErrorTextItem = 125;
 constexpr char kLineBreak = '\r';
+/// The error text is read as a text of at most this many characters.
+constexpr size_t kErrorTextLength = 255;
 
 RuntimeError lastError;
 
@@ -26,11 +28,15 @@ std::string withLineBreaks(std::string text) {
     return text;
 }
 
+/// The error items of the current library.
+ItemRef errorItem(int16_t item) {
+    return ItemRef(ItemScope{execution().currentCommandScope.library, 0, 0}, item_group::kSystem, item);
+}
+
 void storeErrorItems(const RuntimeError& error) {
-    const ItemScope scope{execution().currentCommandScope.library, 0, 0};
     ItemAccess& items = currentItems();
-    items.setItemValue(ItemRef(scope, item_group::kSystem, kErrorCodeItem), Value::ofInt(error.number));
-    items.setItemValue(ItemRef(scope, item_group::kSystem, kErrorTextItem), Value::ofText(error.text));
+    items.setItemValue(errorItem(kErrorCodeItem), Value::ofInt(error.number));
+    items.setItemValue(errorItem(kErrorTextItem), Value::ofText(error.text));
 }
 
 }  // namespace
@@ -51,6 +57,19 @@ void setRuntimeError(int32_t number, std::string_view text) {
 
 const RuntimeError& currentRuntimeError() {
     return lastError;
+}
+
+void getRuntimeError(int32_t& number, std::string& text) {
+    if (errorItemsExpired()) {
+        number = 0;
+        text.clear();
+        return;
+    }
+    Value value;
+    currentItems().getItemValue(errorItem(kErrorCodeItem), DataType::Integer, kNoSubtype, value);
+    number = value.getInt();
+    currentItems().getItemValue(errorItem(kErrorTextItem), DataType::Character, kNoSubtype, value);
+    text = value.toText().view().substr(0, kErrorTextLength);
 }
 
 bool errorItemsExpired() {

@@ -71,6 +71,9 @@ struct RuntimeError {
 /// error's standard message.
 void setRuntimeError(int32_t number, std::string_view text = {});
 const RuntimeError& currentRuntimeError();
+/// What the error items of the current library read now: 0 and no text once a counted command has run since the
+/// error, and what a method put into them.
+void getRuntimeError(int32_t& number, std::string& text);
 /// Runtime error numbers from this on carry the number of a message of the runtime's own.
 constexpr int32_t kStandardErrorBase = 100000;
 

@@ -775,6 +775,11 @@ TEST_F(Execution, QueuedInputReachesFieldsByName) {
         Queue scroll {entry}
     method 3 0
         Queue keyboard event {A Shift-Tab}
+    method 4 0
+        Calculate #S1 as 'Shift-Tab'
+        Queue keyboard event {con('A',' ',#S1)}
+    method 5 0
+        Queue keyboard event {con('A',chr(1))}
 )");
     methodQueue().clear();
     run("Fields", 0);
@@ -796,6 +801,14 @@ TEST_F(Execution, QueuedInputReachesFieldsByName) {
     run("Fields", 3);
     EXPECT_EQ(describeQueue(fields), (std::vector<std::string>{"wait", "char 65", "key 27+shift", "wait"}))
         << "Tab lets the windows catch up";
+    run("Fields", 4);
+    EXPECT_EQ(describeQueue(fields), (std::vector<std::string>{"wait", "char 65", "key 27+shift", "wait"}))
+        << "a calculation gives the names of the keys";
+    // A calculated list names its keys: the key codes themselves are no key list, and the line queues no key.
+    const MethodExecutionServices engine;
+    run("Fields", 5);
+    EXPECT_EQ(describeQueue(fields), std::vector<std::string>{"wait"});
+    EXPECT_EQ(currentRuntimeError().number, 825);
 }
 
 /// Runs no command and records those that come; command 7 is unavailable.
@@ -940,12 +953,34 @@ TEST_F(Execution, AReversibleBlockBringsTheSwitchesBackWhenTheMethodEnds) {
     EXPECT_TRUE(execution().keyboardShortcutsOff) << "outside the block the change stays";
 }
 
+TEST_F(Execution, NoDataFileOpensUnderAnAliasWhileTheApplicationHasExclusiveUse) {
+    build(R"(class 5 Aliases
+    method 0 0
+        Open data file alias {PARTS,./parts.df,Items}
+)");
+    ASSERT_TRUE(library.setOpenMode(true));
+    ASSERT_EQ(library.lockFile(), DataFileError::None);
+    execution().commandFlag = true;
+    run("Aliases", 0);
+    library.unlockFile(true);
+    EXPECT_EQ(reports.errors, std::vector<int32_t>{kStandardErrorBase + 1437});
+    EXPECT_FALSE(execution().commandFlag);
+}
+
 TEST_F(Execution, ARaisedErrorReadsUntilTheNextCountedCommand) {
     setRuntimeError(42, "First//second");
     EXPECT_EQ(currentRuntimeError().text, "First\rsecond");
     EXPECT_FALSE(errorItemsExpired());
+    int32_t number = 0;
+    std::string text;
+    getRuntimeError(number, text);
+    EXPECT_EQ(number, 42);
+    EXPECT_EQ(text, "First\rsecond");
     ++execution().commandsSinceError;
     EXPECT_TRUE(errorItemsExpired());
+    getRuntimeError(number, text);
+    EXPECT_EQ(number, 0) << "the items read as no error";
+    EXPECT_EQ(text, "");
     setRuntimeError(8106 + kStandardErrorBase);
     EXPECT_EQ(currentRuntimeError().number, 8106 + kStandardErrorBase);
     EXPECT_FALSE(currentRuntimeError().text.empty()) << "the standard message";
