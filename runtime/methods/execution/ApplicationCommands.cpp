@@ -65,9 +65,13 @@ int16_t engineSwitchCommand(CommandLine& line, const ItemScope& scope) {
 /// The settings and about windows open through their application commands, before the method's next line.
 int16_t appWindowCommand(CommandLine& line, const ItemScope& scope) {
     const int32_t command = line.command() == kOpenSettings ? kSettingsWindowCommand : kAboutWindowCommand;
-    EventQueue& queue = MethodInstance::queueOf(scope);
-    execution().commandFlag = false;
-    queue.postFront(std::make_unique<MenuCommandEvent>(command));
+    auto event = std::make_unique<MenuCommandEvent>(command);
+    if (MethodInstance* instance = MethodInstance::fromScope(scope)) {
+        instance->postEvent(std::move(event), true);
+    } else {
+        execution().commandFlag = false;
+        mainEventQueue().postFront(std::move(event));
+    }
     return result_code::kGoOn;
 }
 

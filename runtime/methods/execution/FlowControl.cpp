@@ -561,8 +561,13 @@ int16_t callCommand(CommandLine& line, const ItemScope& scope) {
         // A number from 11000 on names an application command, which runs only when its menu state allows it.
         const int32_t command = routine - method_number::kFirstBuiltIn;
         if (!commandDispatcher().commandAvailable(command)) return kGoOn;
-        execution().commandFlag = false;
-        queue->postFront(std::make_unique<MenuCommandEvent>(command));
+        auto event = std::make_unique<MenuCommandEvent>(command);
+        if (caller) {
+            caller->postEvent(std::move(event), false);
+        } else {
+            execution().commandFlag = false;
+            mainEventQueue().postFront(std::move(event));
+        }
         return kGoOn;
     }
     if (!target.owner.library) return flow_error::kNoMethod;

@@ -6,6 +6,7 @@
 
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/client/RecordContext.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/core/Error.h"
 #include "runtime/library/Library.h"
 #include "runtime/methods/code/MethodCode.h"
@@ -16,7 +17,9 @@
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/ObjectTransfer.h"
 #include "runtime/methods/execution/SequenceLog.h"
+#include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/WaitEvent.h"
 
 namespace pardo {
 
@@ -244,6 +247,18 @@ void receiveParameter(const ItemRef& variable, DataType declared, const Value& v
 }
 
 }  // namespace
+
+void MethodInstance::postEvent(std::unique_ptr<Event> event, bool closeWorkingMessage) {
+    closeMarkedWindows();
+    if (closeWorkingMessage) workingMessage().close();
+    execution().commandFlag = false;
+    if (!queue()) {
+        if (event) mainEventQueue().postFront(std::move(event));
+        return;
+    }
+    queue()->postFront(std::make_unique<WaitEvent>(WaitEvent::Condition::WindowSerialChanged));
+    if (event) queue()->postFront(std::move(event));
+}
 
 void MethodInstance::setParameters(std::span<const Value> values) {
     if (!m_localsCreated) {

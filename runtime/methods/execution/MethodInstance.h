@@ -106,6 +106,12 @@ public:
     /// Rebuilds the stack from the block lines before the next line (the next line was moved).
     void rebuildLoopStack();
 
+    /// Has an event run before the method's next line: windows marked for closing close, the working message too
+    /// when asked, the flag is cleared, and the event goes to the front of the instance's queue with a wait behind it
+    /// that holds the method while a window newer than the event is in front. Without a queue the event goes to the
+    /// front of the main queue alone. A null event posts only the wait.
+    void postEvent(std::unique_ptr<Event> event, bool closeWorkingMessage);
+
     // The reversible block.
     bool reversible() const { return m_reversible; }
     void setReversible(bool on) { m_reversible = on; }

@@ -829,11 +829,10 @@ TEST_F(Execution, AMethodCallsOnlyTheMenuCommandsThatTheirStateAllows) {
         Do method /11008
 )");
     run("Commands", 0);
-    for (const Event* event = queue.first(); event; event = event->next())
-        if (const auto* command = dynamic_cast<const MenuCommandEvent*>(event))
-            recorded.commands.push_back(command->command());
-    queue.clear();
+    // The command ran first; the wait behind it ended the run, and the method waits for its next line.
     EXPECT_EQ(recorded.commands, std::vector<int32_t>{8});
+    EXPECT_TRUE(queue.first() && queue.first()->kind() == kMethodInstanceKind);
+    queue.clear();
 }
 
 /// Keeps the timer and about methods as the application would.
