@@ -81,7 +81,7 @@ private:
     }
 
     DataFileError copyClass(const DirectoryEntry& entry) {
-        OlderRecord record;
+        OlderRecordBlock record;
         if (const DataFileError error = m_from.readRecord(entry.number, record); error != DataFileError::None)
             return error;
         if (record.damaged()) return DataFileError::NotALibrary;
@@ -106,7 +106,7 @@ private:
         return error;
     }
 
-    DataFileError copyFileClass(ClassNumber number, const OlderRecord& record) {
+    DataFileError copyFileClass(ClassNumber number, const OlderRecordBlock& record) {
         DataFileError error = DataFileError::None;
         ClassDefinitions definitions(m_to, number, &error);
         if (error != DataFileError::None) return error;
@@ -114,7 +114,7 @@ private:
         return m_to.writeClassData(number, std::nullopt);
     }
 
-    DataFileError copyItems(ClassNumber number, const OlderRecord& record, bool report) {
+    DataFileError copyItems(ClassNumber number, const OlderRecordBlock& record, bool report) {
         DataFileError error = DataFileError::None;
         {
             ItemList items(m_to, number, report, &error);
@@ -126,7 +126,7 @@ private:
     }
 
     /// The earlier layout, of the 26-byte header, has no converter here: it is kept whole.
-    DataFileError copyRowTable(ClassNumber number, const OlderRecord& record, bool withMethods) {
+    DataFileError copyRowTable(ClassNumber number, const OlderRecordBlock& record, bool withMethods) {
         constexpr int kEarlierHeader = 26;
         if (record.headerLength() <= kEarlierHeader) return keepRecord(number, record);
         DataFileError error = DataFileError::None;
@@ -145,7 +145,7 @@ private:
 
     /// A record whose kind has no converter of its own is kept whole as the class's item block, its byte order
     /// flag with it, so that nothing of it is lost.
-    DataFileError keepRecord(ClassNumber number, const OlderRecord& record) {
+    DataFileError keepRecord(ClassNumber number, const OlderRecordBlock& record) {
         {
             const ClassDataUse data(m_to, number);
             if (data.error() != DataFileError::None) return data.error();
@@ -194,7 +194,7 @@ bool isConvertingOlderLibrary() {
     return g_converting;
 }
 
-DataFileError convertOlderFileClass(ClassDefinitions& definitions, const OlderRecord& record) {
+DataFileError convertOlderFileClass(ClassDefinitions& definitions, const OlderRecordBlock& record) {
     using namespace definition_block;
     const int count = static_cast<int16_t>(record.u16(kCount));
     if (count < 0 || count > kMaxDefinitions) return DataFileError::NotALibrary;
@@ -203,7 +203,7 @@ DataFileError convertOlderFileClass(ClassDefinitions& definitions, const OlderRe
     definitions.setSlotMask(record.u16(kSlotMask));
 
     struct Field {
-        OlderRecord::NameItem names;
+        OlderRecordBlock::NameItem names;
         FieldType type;
     };
     std::vector<Field> fields;

@@ -19,7 +19,7 @@ class MethodList;
 class RowTableSource;
 struct LibraryOpenOptions;
 namespace older {
-class OlderRecord;
+class OlderRecordBlock;
 }
 
 /// What the conversion of an older library asks of the layers above: the user's consent and the working message.
@@ -46,16 +46,16 @@ DataFileError convertOlderLibrary(LibraryFile& library, std::string_view name, c
 bool isConvertingOlderLibrary();
 
 /// Gives a window or report class the settings and items of its older item record.
-DataFileError convertOlderItems(const older::OlderRecord& record, ItemList& items);
+DataFileError convertOlderItems(const older::OlderRecordBlock& record, ItemList& items);
 
 /// Gives a class the class variables and methods of an older record that keeps them: a window, or a row table of
 /// kind 5. With `items`, the window's own item record, method m belongs to the item at position m there, and the
 /// methods of items of kinds 3 and 4 are guarded: they run only when the guard lets them.
-DataFileError convertOlderMethods(const older::OlderRecord& record, MethodList& methods,
-                                  const older::OlderRecord* items);
+DataFileError convertOlderMethods(const older::OlderRecordBlock& record, MethodList& methods,
+                                  const older::OlderRecordBlock* items);
 
 /// Gives a row-table class the settings, class variables and rows of its older record (the 40-byte header).
-DataFileError convertOlderRowTable(RowTableSource& table, const older::OlderRecord& record);
+DataFileError convertOlderRowTable(RowTableSource& table, const older::OlderRecordBlock& record);
 
 /// An older reference, group and item, seen from the scope; empty for group and item 0. With `parameter`, groups
 /// 1 to 8 of item 0 are the method's parameters.
@@ -66,6 +66,6 @@ ItemRef convertOlderItemRef(int group, int item, const ItemScope& scope, bool pa
 std::vector<uint8_t> convertOlderParameter(uint8_t kind, Bytes bytes, const ItemScope& scope);
 
 /// Gives a file class the fields, indexes, settings and connections of its older definition block.
-DataFileError convertOlderFileClass(ClassDefinitions& definitions, const older::OlderRecord& record);
+DataFileError convertOlderFileClass(ClassDefinitions& definitions, const older::OlderRecordBlock& record);
 
 }  // namespace pardo

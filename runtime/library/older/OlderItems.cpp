@@ -4,7 +4,7 @@
 
 #include "runtime/library/older/OlderAreas.h"
 #include "runtime/library/older/OlderConversion.h"
-#include "runtime/library/older/OlderRecord.h"
+#include "runtime/library/older/OlderRecordBlock.h"
 #include "runtime/library/views/ItemList.h"
 
 namespace pardo {
@@ -43,7 +43,7 @@ uint32_t bit(int n) {
 /// The item data area, which begins with the window's title.
 constexpr int kItemData = 2;
 
-std::vector<uint8_t> datum(const OlderRecord& record, uint32_t offset) {
+std::vector<uint8_t> datum(const OlderRecordBlock& record, uint32_t offset) {
     return olderDatum(record, kItemData, offset);
 }
 
@@ -76,7 +76,7 @@ bool olderAttributeApplies(int16_t kind, int attribute, bool report) {
     }
 }
 
-AttrValue olderAttribute(const OlderRecord& record, size_t item, int attribute) {
+AttrValue olderAttribute(const OlderRecordBlock& record, size_t item, int attribute) {
     uint16_t stored = record.u16(item + older_item::kWord);
     if (attribute == 1 || attribute == 2) stored = record.byte(item + older_item::kByte12);
     if (attribute == 3 || attribute == 8 || attribute == 9) stored = record.byte(item + older_item::kByte11);
@@ -103,7 +103,7 @@ void decodeWindowOptions(ItemDescriptor& d, uint16_t options) {
     }
 }
 
-void decodeReportOptions(ItemDescriptor& d, const OlderRecord& record, size_t item, uint16_t options) {
+void decodeReportOptions(ItemDescriptor& d, const OlderRecordBlock& record, size_t item, uint16_t options) {
     setOption(d, 12, options & bit(0));
     setOption(d, 14, options & bit(2));
     if (d.kind == item_kind::kEntry) {
@@ -122,7 +122,7 @@ void decodeReportOptions(ItemDescriptor& d, const OlderRecord& record, size_t it
     if (d.kind == item_kind::kKind33) d.kind33Word = static_cast<int16_t>(record.u16(item + older_item::kWord));
 }
 
-void convertWindowHeader(const OlderRecord& record, ItemList& items) {
+void convertWindowHeader(const OlderRecordBlock& record, ItemList& items) {
     using namespace older_window;
     const auto word = [&](size_t at) { return static_cast<uint32_t>(record.u16(at)); };
     items.setClassBounds(word(kTop) | word(kLeft) << 16, word(kBottom) | word(kRight) << 16);
@@ -156,7 +156,7 @@ void convertWindowHeader(const OlderRecord& record, ItemList& items) {
     items.setClassTitle(asText(title));
 }
 
-void convertReportHeader(const OlderRecord& record, ItemList& items) {
+void convertReportHeader(const OlderRecordBlock& record, ItemList& items) {
     using namespace older_report;
     ReportSettings s = items.readClassSettings();
     for (size_t i = 0; i < 4; ++i) s.lengths[i] = static_cast<int16_t>(record.u16(kMargins + 2 * i));
@@ -190,7 +190,7 @@ void convertReportHeader(const OlderRecord& record, ItemList& items) {
 
 /// The items in the order of display: for a window those above the header's split, fields first, then its
 /// background texts, then the rest from 1; for a report in their order.
-std::vector<int> walkOrder(const OlderRecord& record, int count, bool report) {
+std::vector<int> walkOrder(const OlderRecordBlock& record, int count, bool report) {
     std::vector<int> order;
     if (report) {
         for (int n = 1; n <= count; ++n) order.push_back(n);
@@ -209,7 +209,7 @@ std::vector<int> walkOrder(const OlderRecord& record, int count, bool report) {
     return order;
 }
 
-DataFileError convertItem(const OlderRecord& record, size_t item, ItemList& items) {
+DataFileError convertItem(const OlderRecordBlock& record, size_t item, ItemList& items) {
     using namespace older_item;
     const bool report = items.isReport();
     ItemDescriptor d;
@@ -246,7 +246,7 @@ DataFileError convertItem(const OlderRecord& record, size_t item, ItemList& item
 
 }  // namespace
 
-std::vector<uint8_t> olderDatum(const OlderRecord& record, int area, uint32_t offset) {
+std::vector<uint8_t> olderDatum(const OlderRecordBlock& record, int area, uint32_t offset) {
     const size_t start = record.areaStart(area);
     const uint32_t areaSize = record.areaLength(area);
     if (offset >= areaSize) return {};
@@ -262,7 +262,7 @@ std::vector<uint8_t> olderDatum(const OlderRecord& record, int area, uint32_t of
     return {bytes.begin(), bytes.end()};
 }
 
-std::vector<int> olderMethodPlaces(const OlderRecord& items) {
+std::vector<int> olderMethodPlaces(const OlderRecordBlock& items) {
     constexpr size_t kMethods = 256;
     constexpr int kNoMethod = -1;
     std::vector<int> places(kMethods, kNoMethod);
@@ -277,7 +277,7 @@ std::vector<int> olderMethodPlaces(const OlderRecord& items) {
     return places;
 }
 
-DataFileError convertOlderItems(const OlderRecord& record, ItemList& items) {
+DataFileError convertOlderItems(const OlderRecordBlock& record, ItemList& items) {
     const bool report = items.isReport();
     const int count = static_cast<int16_t>(record.u16(kItemCount));
     const size_t first = static_cast<size_t>(std::max(record.headerLength(), 0));

@@ -79,14 +79,14 @@ DataFileError OlderLibrary::readBlock(uint32_t number, std::array<uint8_t, kBloc
     return DataFileError::None;
 }
 
-DataFileError OlderLibrary::readChain(uint32_t first, OlderRecord& record) {
+DataFileError OlderLibrary::readChain(uint32_t first, OlderRecordBlock& record) {
     std::array<uint8_t, kBlockSize> block{};
     if (const DataFileError error = readBlock(first, block); error != DataFileError::None) return error;
     if (first != kDirectoryBlock && !(block[kStartOffset] & kRecordStart)) return DataFileError::NotALibrary;
     // Version 3 marked the byte order of the library alone, not of each record.
     const bool bigEndian = m_version == kUpgradedVersion ? m_bigEndian : (block[header::kFormat] & kBigEndianFlag) != 0;
     if (block[header::kKind] == 0) block[header::kKind] = block[kKindOffset];
-    const OlderRecord head(std::vector<uint8_t>(block.begin(), block.begin() + header::kSize), bigEndian);
+    const OlderRecordBlock head(std::vector<uint8_t>(block.begin(), block.begin() + header::kSize), bigEndian);
     const uint64_t length = head.statedLength();
     const uint16_t chainBlocks = head.u16(header::kBlockCount);
     if (head.headerLength() < static_cast<int>(header::kSize) || chainBlocks == 0 ||
@@ -108,7 +108,7 @@ DataFileError OlderLibrary::readChain(uint32_t first, OlderRecord& record) {
         current = next;
     }
     if (bytes.size() > header::kKind) bytes[header::kKind] = head.kind();
-    record = OlderRecord(std::move(bytes), bigEndian);
+    record = OlderRecordBlock(std::move(bytes), bigEndian);
     if (m_version == kUpgradedVersion) upgradeVersion3Record(record);
     return DataFileError::None;
 }
@@ -131,7 +131,7 @@ DataFileError OlderLibrary::open(const std::filesystem::path& path) {
 }
 
 DataFileError OlderLibrary::readHeader() {
-    OlderRecord record;
+    OlderRecordBlock record;
     if (const DataFileError error = readChain(kHeaderBlock, record); error != DataFileError::None) return error;
     using namespace library_header;
     if (record.kind() != record_kind::kLibraryHeader || record.headerLength() != kHeaderLength)
@@ -145,7 +145,7 @@ DataFileError OlderLibrary::readHeader() {
 }
 
 DataFileError OlderLibrary::readDirectory() {
-    OlderRecord record;
+    OlderRecordBlock record;
     if (const DataFileError error = readChain(kDirectoryBlock, record); error != DataFileError::None) return error;
     using namespace directory;
     const int count = static_cast<int16_t>(record.u16(kCount));
@@ -159,7 +159,7 @@ DataFileError OlderLibrary::readDirectory() {
         entry.fileClassNumber = record.byte(at + 1);
         entry.number = record.u16(at + 2);
         entry.checkWord = record.u16(at + 4);
-        const OlderRecord::NameItem item = record.nameItem(record.u32(at + 6));
+        const OlderRecordBlock::NameItem item = record.nameItem(record.u32(at + 6));
         entry.name = item.name;
         entry.description = item.description;
         if (entry.number < kFirstClass || entry.number > kLastClass) return DataFileError::NotALibrary;
@@ -170,7 +170,7 @@ DataFileError OlderLibrary::readDirectory() {
     return DataFileError::None;
 }
 
-DataFileError OlderLibrary::readRecord(uint16_t number, OlderRecord& record) {
+DataFileError OlderLibrary::readRecord(uint16_t number, OlderRecordBlock& record) {
     if (number < kFirstClass || number > kLastClass) return DataFileError::NotALibrary;
     const DataFileError error = readChain(number, record);
     record.setTextMap(textMap());

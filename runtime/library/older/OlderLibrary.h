@@ -11,7 +11,7 @@
 #include "runtime/datafiles/io/FileObject.h"
 #include "runtime/foundation/text/CharMap.h"
 #include "runtime/library/LibraryClass.h"
-#include "runtime/library/older/OlderRecord.h"
+#include "runtime/library/older/OlderRecordBlock.h"
 
 namespace pardo::older {
 
@@ -34,7 +34,7 @@ uint16_t version3CheckWord(uint32_t libraryIdentifier, uint16_t number);
 constexpr int kVersion3Characters = 1;
 /// Brings a record of a version-3 library to version 4, in memory: its areas in the order of version 4, the fixes
 /// of its kind, and in a little-endian library its positions in pixels instead of character units.
-void upgradeVersion3Record(OlderRecord& record);
+void upgradeVersion3Record(OlderRecordBlock& record);
 /// Version 4 named the font tables by the byte order of the machine that made them. A table keeps its name when a
 /// class of the new name exists already.
 void renameFontTables(std::vector<DirectoryEntry>& classes, bool bigEndian);
@@ -76,13 +76,13 @@ public:
     uint16_t headerNumber(int which) const { return which >= 1 && which <= 8 ? m_headerNumbers[which - 1] : 0; }
 
     /// The record of a class, by its first block; its names and texts read through the library's character map.
-    [[nodiscard]] DataFileError readRecord(uint16_t number, OlderRecord& record);
+    [[nodiscard]] DataFileError readRecord(uint16_t number, OlderRecordBlock& record);
     /// The map from the characters of a little-endian library of version 3 to the runtime's; null for others.
     const CharMap* textMap() const { return m_textMap ? &*m_textMap : nullptr; }
 
 private:
     DataFileError readBlock(uint32_t number, std::array<uint8_t, kBlockSize>& block);
-    DataFileError readChain(uint32_t first, OlderRecord& record);
+    DataFileError readChain(uint32_t first, OlderRecordBlock& record);
     DataFileError readDirectory();
     DataFileError readHeader();
     DataFileError upgradeVersion3Directory();

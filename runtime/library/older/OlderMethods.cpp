@@ -10,7 +10,7 @@
 #include "runtime/foundation/values/DataType.h"
 #include "runtime/library/older/OlderAreas.h"
 #include "runtime/library/older/OlderConversion.h"
-#include "runtime/library/older/OlderRecord.h"
+#include "runtime/library/older/OlderRecordBlock.h"
 #include "runtime/methods/calculation/FieldListWords.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/code/CommandLayout.h"
@@ -254,7 +254,7 @@ struct OlderMethod {
 /// Converts the lines of one older method into a method's code.
 class MethodConverter {
 public:
-    MethodConverter(const OlderRecord& record, const OlderMethod& method, const ItemScope& scope, bool guarded)
+    MethodConverter(const OlderRecordBlock& record, const OlderMethod& method, const ItemScope& scope, bool guarded)
         : m_record(record), m_method(method), m_scope(scope), m_guarded(guarded) {}
 
     DataFileError run(MethodEditBuffer& code, std::optional<DefinitionList>& locals) {
@@ -390,7 +390,7 @@ private:
             line.setParameterBytes(0, {kNamedList, asBytes(text)});
     }
 
-    const OlderRecord& m_record;
+    const OlderRecordBlock& m_record;
     const OlderMethod& m_method;
     const ItemScope& m_scope;
     const bool m_guarded;
@@ -405,7 +405,7 @@ public:
     static constexpr size_t kMaxMethods = 255;
     static constexpr size_t kEntry = 4;
 
-    explicit OlderMethodBlock(const OlderRecord& record) : m_record(record) {}
+    explicit OlderMethodBlock(const OlderRecordBlock& record) : m_record(record) {}
 
     int count() const {
         return static_cast<int>(std::min<size_t>(m_record.areaLength(kTableArea) / kEntry, kMaxMethods));
@@ -446,11 +446,11 @@ private:
     static constexpr int kTableArea = 3;
     static constexpr int kDataArea = 4;
 
-    const OlderRecord& m_record;
+    const OlderRecordBlock& m_record;
 };
 
 /// Whether method m of a window is an item's guarded method.
-bool isGuardedItemMethod(const OlderRecord* items, int m) {
+bool isGuardedItemMethod(const OlderRecordBlock* items, int m) {
     if (!items || m == 0) return false;
     const int count = static_cast<int16_t>(items->u16(kWindowItemCount));
     if (m > count) return false;
@@ -476,12 +476,12 @@ std::vector<uint8_t> convertOlderParameter(uint8_t kind, Bytes bytes, const Item
     return {bytes.begin(), bytes.end()};
 }
 
-DataFileError readOlderVariables(const OlderRecord& record, size_t start, size_t end,
+DataFileError readOlderVariables(const OlderRecordBlock& record, size_t start, size_t end,
                                  std::optional<DefinitionList>& variables) {
     variables.reset();
     if (start >= end || end > record.size()) return DataFileError::None;
     const Bytes bytes = record.bytes().subspan(start, end - start);
-    OlderRecord block(std::vector<uint8_t>(bytes.begin(), bytes.end()), record.bigEndian());
+    OlderRecordBlock block(std::vector<uint8_t>(bytes.begin(), bytes.end()), record.bigEndian());
     block.setTextMap(record.textMap());
     constexpr int kSmallestHeader = 48;
     constexpr int kMaxVariables = 255;
@@ -499,7 +499,7 @@ DataFileError readOlderVariables(const OlderRecord& record, size_t start, size_t
         const TypeDesc stored{static_cast<DataType>(block.byte(at)), block.byte(at + 1),
                               static_cast<int16_t>(block.u16(at + 2))};
         constexpr size_t kPosition = 4, kFlags = 5, kName = 6;
-        const OlderRecord::NameItem names = block.nameItem(block.u32(at + kName));
+        const OlderRecordBlock::NameItem names = block.nameItem(block.u32(at + kName));
         if (block.damaged()) return DataFileError::NotALibrary;
         if (names.name.empty()) continue;
         list.setType(n, convertOldType(stored));
@@ -513,7 +513,7 @@ DataFileError readOlderVariables(const OlderRecord& record, size_t start, size_t
     return DataFileError::None;
 }
 
-DataFileError convertOlderMethods(const OlderRecord& record, MethodList& methods, const OlderRecord* items) {
+DataFileError convertOlderMethods(const OlderRecordBlock& record, MethodList& methods, const OlderRecordBlock* items) {
     const OlderMethodBlock area(record);
     DataFileError error = DataFileError::None;
     if (const std::optional<DefinitionList> variables = area.classVariables(error); variables)

@@ -6,7 +6,7 @@
 #include "runtime/foundation/values/Calculation.h"
 #include "runtime/library/older/OlderAreas.h"
 #include "runtime/library/older/OlderConversion.h"
-#include "runtime/library/older/OlderRecord.h"
+#include "runtime/library/older/OlderRecordBlock.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/scope/RowTableSource.h"
 
@@ -53,7 +53,7 @@ struct TaggedItem {
 /// The items of the record, in order, and their data.
 class OlderRowTableBlock {
 public:
-    explicit OlderRowTableBlock(const OlderRecord& record) : m_record(record) {}
+    explicit OlderRowTableBlock(const OlderRecordBlock& record) : m_record(record) {}
 
     /// NotALibrary when the count does not fit the items area.
     DataFileError read() {
@@ -85,7 +85,7 @@ public:
     }
 
 private:
-    const OlderRecord& m_record;
+    const OlderRecordBlock& m_record;
     std::vector<TaggedItem> m_items;
 };
 
@@ -142,7 +142,7 @@ std::string countedText(const std::vector<uint8_t>& data) {
 
 class RowTableConversion {
 public:
-    RowTableConversion(RowTableSource& table, const OlderRecord& record)
+    RowTableConversion(RowTableSource& table, const OlderRecordBlock& record)
         : m_table(table), m_record(record), m_items(record) {}
 
     DataFileError run() {
@@ -250,14 +250,14 @@ private:
     const ItemScope& scope() const { return m_table.classScope(); }
 
     RowTableSource& m_table;
-    const OlderRecord& m_record;
+    const OlderRecordBlock& m_record;
     OlderRowTableBlock m_items;
     int m_rows = 0;
 };
 
 }  // namespace
 
-DataFileError convertOlderRowTable(RowTableSource& table, const OlderRecord& record) {
+DataFileError convertOlderRowTable(RowTableSource& table, const OlderRecordBlock& record) {
     return RowTableConversion(table, record).run();
 }
 

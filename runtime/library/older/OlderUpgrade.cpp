@@ -45,7 +45,7 @@ int16_t pixelsDown(int16_t units) {
     return static_cast<int16_t>(std::lround(static_cast<double>(units) * kPixelsDown / kCharacterUnitsDown));
 }
 
-void scale(OlderRecord& record, size_t offset, bool down) {
+void scale(OlderRecordBlock& record, size_t offset, bool down) {
     const auto value = static_cast<int16_t>(record.u16(offset));
     record.setU16(offset, static_cast<uint16_t>(down ? pixelsDown(value) : pixelsAcross(value)));
 }
@@ -56,7 +56,7 @@ bool keepsRightEdge(uint8_t kind) {
 }
 
 /// The third area is a table of offsets into the fourth; version 3 left marks in both that mean "empty" no more.
-void resetEmptyAreaMarks(OlderRecord& record) {
+void resetEmptyAreaMarks(OlderRecordBlock& record) {
     const uint32_t tableLength = record.areaLength(3);
     const uint32_t fourthLength = record.areaLength(4);
     if (fourthLength == 0) return;
@@ -74,7 +74,7 @@ void resetEmptyAreaMarks(OlderRecord& record) {
     }
 }
 
-void fixWindow(OlderRecord& record, bool littleEndian) {
+void fixWindow(OlderRecordBlock& record, bool littleEndian) {
     using namespace window_fixes;
     const uint16_t options = record.u16(kOptions);
     uint16_t fixed = options & kKeptOptionBits & 0x00FF;
@@ -109,7 +109,7 @@ void fixWindow(OlderRecord& record, bool littleEndian) {
 }
 
 /// Little-endian version 3 stored a kind of button by a word of 1 where version 4 has 12.
-void fixButtonWords(OlderRecord& record, size_t first) {
+void fixButtonWords(OlderRecordBlock& record, size_t first) {
     constexpr uint8_t kFirstBackground = 17, kLabels = 4, kPictures = 6;
     constexpr uint16_t kOldWord = 1, kNewWord = 12;
     const int count = static_cast<int16_t>(record.u16(items::kCount));
@@ -129,7 +129,7 @@ uint16_t version3CheckWord(uint32_t libraryIdentifier, uint16_t number) {
     return static_cast<uint16_t>(libraryIdentifier + static_cast<uint32_t>(number * kSpread));
 }
 
-void upgradeVersion3Record(OlderRecord& record) {
+void upgradeVersion3Record(OlderRecordBlock& record) {
     const bool littleEndian = !record.bigEndian();
     if (littleEndian) record.moveSecondAreaLast();
     switch (record.kind()) {

@@ -1,4 +1,4 @@
-#include "runtime/library/older/OlderRecord.h"
+#include "runtime/library/older/OlderRecordBlock.h"
 
 #include <algorithm>
 
@@ -6,33 +6,33 @@
 
 namespace pardo::older {
 
-bool OlderRecord::reaches(size_t offset, size_t length) const {
+bool OlderRecordBlock::reaches(size_t offset, size_t length) const {
     const bool inside = offset <= m_bytes.size() && length <= m_bytes.size() - offset;
     if (!inside) m_damaged = true;
     return inside;
 }
 
-uint8_t OlderRecord::byte(size_t offset) const {
+uint8_t OlderRecordBlock::byte(size_t offset) const {
     return reaches(offset, 1) ? m_bytes[offset] : 0;
 }
 
-uint16_t OlderRecord::u16(size_t offset) const {
+uint16_t OlderRecordBlock::u16(size_t offset) const {
     if (!reaches(offset, 2)) return 0;
     return m_bigEndian ? loadBig<uint16_t>(m_bytes, offset) : loadLittle<uint16_t>(m_bytes, offset);
 }
 
-uint32_t OlderRecord::u32(size_t offset) const {
+uint32_t OlderRecordBlock::u32(size_t offset) const {
     if (!reaches(offset, 4)) return 0;
     return m_bigEndian ? loadBig<uint32_t>(m_bytes, offset) : loadLittle<uint32_t>(m_bytes, offset);
 }
 
-uint64_t OlderRecord::statedLength() const {
+uint64_t OlderRecordBlock::statedLength() const {
     uint64_t length = static_cast<uint64_t>(std::max(headerLength(), 0));
     for (int area = 1; area <= 4; ++area) length += areaLength(area);
     return length;
 }
 
-size_t OlderRecord::areaStart(int area) const {
+size_t OlderRecordBlock::areaStart(int area) const {
     constexpr int kOrder[] = {1, 3, 4, 2};
     uint64_t start = static_cast<uint64_t>(std::max(headerLength(), 0));
     for (const int stored : kOrder) {
@@ -42,7 +42,7 @@ size_t OlderRecord::areaStart(int area) const {
     return start > m_bytes.size() ? m_bytes.size() : static_cast<size_t>(start);
 }
 
-std::string OlderRecord::countedText(size_t offset, size_t capacity) const {
+std::string OlderRecordBlock::countedText(size_t offset, size_t capacity) const {
     const size_t length = std::min<size_t>(byte(offset), capacity);
     if (!reaches(offset + 1, length)) return {};
     std::string text(reinterpret_cast<const char*>(m_bytes.data() + offset + 1), length);
@@ -50,12 +50,12 @@ std::string OlderRecord::countedText(size_t offset, size_t capacity) const {
     return text;
 }
 
-std::vector<uint8_t> OlderRecord::mappedText(std::vector<uint8_t> text) const {
+std::vector<uint8_t> OlderRecordBlock::mappedText(std::vector<uint8_t> text) const {
     if (m_textMap) (void)m_textMap->convertBuffer(MutableBytes(text.data(), text.size()));
     return text;
 }
 
-OlderRecord::NameItem OlderRecord::nameItem(uint32_t offsetInFourthArea) const {
+OlderRecordBlock::NameItem OlderRecordBlock::nameItem(uint32_t offsetInFourthArea) const {
     const size_t area = areaStart(4);
     const uint32_t areaSize = areaLength(4);
     if (offsetInFourthArea >= areaSize) {
@@ -71,11 +71,11 @@ OlderRecord::NameItem OlderRecord::nameItem(uint32_t offsetInFourthArea) const {
     return item;
 }
 
-void OlderRecord::setByte(size_t offset, uint8_t value) {
+void OlderRecordBlock::setByte(size_t offset, uint8_t value) {
     if (offset < m_bytes.size()) m_bytes[offset] = value;
 }
 
-void OlderRecord::setU16(size_t offset, uint16_t value) {
+void OlderRecordBlock::setU16(size_t offset, uint16_t value) {
     if (offset > m_bytes.size() || m_bytes.size() - offset < 2) return;
     if (m_bigEndian)
         storeBig<uint16_t>(m_bytes, offset, value);
@@ -83,11 +83,11 @@ void OlderRecord::setU16(size_t offset, uint16_t value) {
         storeLittle<uint16_t>(m_bytes, offset, value);
 }
 
-void OlderRecord::clear(size_t offset, size_t length) {
+void OlderRecordBlock::clear(size_t offset, size_t length) {
     for (size_t at = offset; at < offset + length && at < m_bytes.size(); ++at) m_bytes[at] = 0;
 }
 
-void OlderRecord::moveSecondAreaLast() {
+void OlderRecordBlock::moveSecondAreaLast() {
     const uint64_t first = static_cast<uint64_t>(std::max(headerLength(), 0)) + areaLength(1);
     const uint64_t second = areaLength(2);
     const uint64_t rest = uint64_t{areaLength(3)} + areaLength(4);

@@ -49,10 +49,10 @@ constexpr uint8_t kDirectory = 15;
 /// One record of an older library, read whole, with the byte order it was written in. Every read is checked
 /// against the record's bytes: one that would reach outside gives nothing and marks the record damaged, so that a
 /// damaged offset or count is refused instead of followed.
-class OlderRecord {
+class OlderRecordBlock {
 public:
-    OlderRecord() = default;
-    OlderRecord(std::vector<uint8_t> bytes, bool bigEndian) : m_bytes(std::move(bytes)), m_bigEndian(bigEndian) {}
+    OlderRecordBlock() = default;
+    OlderRecordBlock(std::vector<uint8_t> bytes, bool bigEndian) : m_bytes(std::move(bytes)), m_bigEndian(bigEndian) {}
 
     bool bigEndian() const { return m_bigEndian; }
     /// The character map through which the record's names and texts are read: that of a little-endian library of
