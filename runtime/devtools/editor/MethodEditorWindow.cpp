@@ -385,6 +385,15 @@ void MethodEditorWindow::notify(int32_t code, int32_t a, int32_t b) {
     BuiltInWindow::notify(code, a, b);
 }
 
+void MethodEditorWindow::defaultEventAction(Event& event, EventSlot& slot) {
+    const auto* ui = dynamic_cast<const UiEvent*>(&event);
+    ScreenObject* target = ui && !ui->targetGone() ? ui->target() : nullptr;
+    auto* inner = target ? dynamic_cast<WindowObject*>(target->parent()) : nullptr;
+    if (inner && inner != this && inner->parent() == this && inner->windowId() != 0)
+        return inner->defaultEventAction(event, slot);
+    BuiltInWindow::defaultEventAction(event, slot);
+}
+
 bool MethodEditorWindow::handleAction(const WindowAction& action, Event& event, EventSlot& /*slot*/) {
     using Kind = WindowAction::Kind;
     const int32_t id = action.control;

@@ -188,6 +188,9 @@ public:
     void showClassName() override { updateTitle(); }
 
     void doCommand(int32_t command, int32_t first, int32_t second) override;
+    /// The controls of a window inside the editor (the debugger's panel) are numbered apart from the editor's own: an
+    /// event for one of them is that window's.
+    void defaultEventAction(Event& event, EventSlot& slot) override;
     void notify(int32_t code, int32_t a, int32_t b) override;
     bool belongsToLibrary(const Library& library) const override { return this->library() == &library; }
 

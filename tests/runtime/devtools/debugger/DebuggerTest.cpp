@@ -289,6 +289,27 @@ TEST_F(Debugger, TheMarginMenuSetsABreakPointAtTheLinePressed) {
     EXPECT_EQ(methodDebugger().debugWindow(), editor);
 }
 
+TEST_F(Debugger, APressOnTheRunButtonResumesAndIsNoClickOnTheLinesThatShareItsNumber) {
+    select(1, 2);
+    methodDebugger().performAction(act::kBreakPoint);
+    start(0);
+    ASSERT_EQ(stoppedAt(), std::make_pair(1, 2));
+    MethodEditorWindow* editor = methodDebugger().debugWindow();
+    ASSERT_NE(editor, nullptr);
+    // The main window takes the whole editor, so that the button at its right edge can be pressed.
+    constexpr int kWideDesk = 1024, kHighDesk = 768;
+    windowManager().resizeMain(kWideDesk, kHighDesk);
+    desk.run();
+    const ScreenObject* button = DebuggerPanel::of(*editor)->findChild(DebuggerPanel::kRunButton, false);
+    ASSERT_EQ(std::string(button->text()), text(20071)) << "the button goes on";
+    const int32_t shownLine = field(*editor, editor_control::kLineList).currentLine();
+    const ScreenRect at = button->visibleRect();
+    desk.click(editor->nativeWindow()->toMainClient({(at.left + at.right) / 2, (at.top + at.bottom) / 2}));
+    desk.run();
+    EXPECT_EQ(stoppedAt(), std::make_pair(-1, 0)) << "the methods ran to their end";
+    EXPECT_EQ(field(*editor, editor_control::kLineList).currentLine(), shownLine) << "no line was chosen";
+}
+
 TEST_F(Debugger, ThePanelShowsWhyItStoppedAndItsButtonResumesInTheModeItShows) {
     select(1, 2);
     methodDebugger().performAction(act::kBreakPoint);
