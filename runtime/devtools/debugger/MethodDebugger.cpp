@@ -127,6 +127,11 @@ void MethodDebugger::stop() {
     m_traceList.clear();
 }
 
+void MethodDebugger::clearActive() {
+    m_active = false;
+    debuggerActive = false;
+}
+
 void MethodDebugger::applyOptions() {
     m_traceList.setLimit(m_options.traceListLimit);
 }

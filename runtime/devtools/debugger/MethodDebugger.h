@@ -40,6 +40,8 @@ public:
     /// Off: break points, watches and the trace list go.
     void stop();
     bool isActive() const { return m_active; }
+    /// The method engine stops asking before each line; break points, watches and the trace list stay as they are.
+    void clearActive();
 
     bool stopsBeforeLine(MethodInstance& instance) override { return lineHook(&instance); }
     bool allowsFastRun() const override { return !m_traceFlag && !m_stepFlag; }
@@ -117,6 +119,8 @@ public:
     std::string positionText(const MethodPosition& position, int mode) const;
     /// The editor's selected line in debug mode becomes the selection; with `goPoint`, also the go point.
     void selectLine(const ClassRef& ref, int method, int lineOffset, bool goPoint);
+    /// The selection becomes the go point, and the selection is forgotten (a double click in the editor).
+    void setGoPointHere();
     /// The margin marks of a class for its method editor. The debugger keeps what it gave, so that the marks the
     /// editor hands back after an edit can be told from stale ones and matched to the instances they stood for.
     std::vector<MarginMark> buildMarks(Library& library, ClassNumber number);

@@ -275,7 +275,11 @@ void MethodDebugger::watchCommand(int32_t mode, const std::vector<ItemRef>& item
 void MethodDebugger::selectLine(const ClassRef& ref, int method, int lineOffset, bool goPoint) {
     if (!ref.library) return;
     m_selection = {libraryIds().idOf(*ref.library), ref.number, static_cast<int16_t>(method), lineOffset, false};
-    if (goPoint) (void)performAction(action::kGoPointHere, 0, true);
+    if (goPoint) setGoPointHere();
+}
+
+void MethodDebugger::setGoPointHere() {
+    (void)performAction(action::kGoPointHere, 0, true);
 }
 
 }  // namespace pardo

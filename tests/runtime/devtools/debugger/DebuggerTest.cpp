@@ -121,6 +121,11 @@ TEST_F(Debugger, APlainBreakPointStopsEveryTimeAndAOneShotOnce) {
         run();
         EXPECT_TRUE(methodQueue().isEmpty());
     }
+    // Switched off without stopping, the debugger asks nothing and keeps its break points.
+    methodDebugger().clearActive();
+    start(0);
+    EXPECT_TRUE(methodQueue().isEmpty()) << "the methods ran through";
+    EXPECT_EQ(methodDebugger().breakPoints().size(), 1u);
 }
 
 TEST_F(Debugger, BreakPointTogglesFollowTheirKind) {
