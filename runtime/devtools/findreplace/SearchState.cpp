@@ -7,6 +7,7 @@
 
 #include "runtime/devtools/debugger/LibraryIds.h"
 #include "runtime/foundation/system/Desktop.h"
+#include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
 #include "runtime/methods/code/MethodCode.h"
@@ -28,9 +29,12 @@ constexpr LibraryClassKind kSearchOrder[] = {LibraryClassKind::File, LibraryClas
                                              LibraryClassKind::Report, LibraryClassKind::RowTable};
 
 std::pair<char, char> wildcardCharacters() {
-    const std::string_view text = resourceText(kWildcards);
-    if (text.size() < 2) return {kAnyRun, kAnyOne};
-    return {text[0], text[1]};
+    // The texts are the program's own and never change while it runs.
+    static const std::pair<char, char> characters = [] {
+        const std::string_view text = resourceText(kWildcards);
+        return text.size() < 2 ? std::pair{kAnyRun, kAnyOne} : std::pair{text[0], text[1]};
+    }();
+    return characters;
 }
 
 /// Matches the pattern against the text from `at`, the any-run wildcard trying the shortest run first; a `whole`
@@ -186,15 +190,16 @@ bool SearchState::matchName(std::string& name, bool replacing) const {
 }
 
 bool SearchState::matchWhole(std::string_view text, bool upper) const {
-    std::string copy(text);
-    const std::string compared = upper ? upperText(copy) : copy;
-    const std::string wanted = upper ? upperText(searchText) : searchText;
     if (patternMode()) {
+        const std::string compared = upper ? upperText(text) : std::string(text);
+        const std::string wanted = upper ? upperText(searchText) : searchText;
         size_t end = 0;
         std::vector<std::string> captured;
         return matchPattern(wanted, compared, 0, end, captured);
     }
-    return compared.find(wanted) != std::string::npos;
+    // Every line of a long search passes here: it is compared where it lies.
+    const auto same = [upper](char a, char b) { return upper ? upperChar(a) == upperChar(b) : a == b; };
+    return std::search(text.begin(), text.end(), searchText.begin(), searchText.end(), same) != text.end();
 }
 
 bool SearchState::matchItemName(std::string& name, bool replacing) const {
