@@ -92,10 +92,14 @@ bool appendSortKey(std::string& key, const Value& value, bool descending) {
         key += kNullMark;
     } else if (value.type() == DataType::Character) {
         key += kTextMark;
-        for (const char c : asText(value.bytes())) {
-            key += c;
-            if (c == '\0') key += '\x01';  // a NUL within the text stays below its end
+        std::string_view text = asText(value.bytes());
+        // A NUL within the text is followed by 1, so that it stays below the text's end.
+        for (size_t nul = text.find('\0'); nul != std::string_view::npos; nul = text.find('\0')) {
+            key.append(text.substr(0, nul + 1));
+            key += '\x01';
+            text.remove_prefix(nul + 1);
         }
+        key.append(text);
         key.append(2, '\0');
     } else if (sortsAsBytes(value.type())) {
         key += kNumberMark;
@@ -104,7 +108,10 @@ bool appendSortKey(std::string& key, const Value& value, bool descending) {
         uint64_t bits = 0;
         std::memcpy(&bits, &number, sizeof bits);
         bits = (bits & kSignBit) ? ~bits : bits | kSignBit;
-        for (int shift = 56; shift >= 0; shift -= kByteBits) key += static_cast<char>((bits >> shift) & 0xFF);
+        char bytes[sizeof bits];
+        for (size_t n = 0; n < sizeof bits; ++n)
+            bytes[n] = static_cast<char>((bits >> (kByteBits * (sizeof bits - 1 - n))) & 0xFF);
+        key.append(bytes, sizeof bytes);
     } else {
         return false;
     }
@@ -576,21 +583,23 @@ int16_t LocalQuery::collectRows(const RowSource& next) {
 }
 
 void LocalQuery::addResultRow(const LocalRow& row) {
-    m_rowValues.clear();
+    // The values go straight among the cells, but for DISTINCT, which refuses most rows, first into a row of their own.
+    const size_t first = m_cells.size();
+    std::vector<Value>& values = m_distinct ? m_rowValues : m_cells;
+    if (m_distinct) m_rowValues.clear();
     for (const ResultColumn& column : m_columns) {
-        m_rowValues.push_back(column.value->evaluate(row));
-        m_rowValues.back().makeOwned();
+        values.push_back(column.value->evaluate(row));
+        values.back().makeOwned();
     }
     if (m_distinct) {
         // Only the first of equal rows is kept; they are put in order when all are in.
         m_rowKey.clear();
         for (const Value& value : m_rowValues) appendKey(m_rowKey, value);
-        if (m_seenRows.contains(m_rowKey)) return;
-        m_seenRows.insert(m_rowKey);
+        if (!m_seenRows.insert(m_rowKey).second) return;
+        for (Value& value : m_rowValues) m_cells.push_back(std::move(value));
     }
     ResultRow& result = m_rows.emplace_back();
-    result.first = m_cells.size();
-    for (Value& value : m_rowValues) m_cells.push_back(std::move(value));
+    result.first = first;
     if (m_keysAsBytes) {
         for (const OrderKey& key : m_orderKeys)
             appendSortKey(m_sortKeys, row.slots[static_cast<size_t>(key.slot)], key.descending);

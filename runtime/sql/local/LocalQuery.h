@@ -165,7 +165,7 @@ private:
     std::vector<uint32_t> m_order;               ///< of the rows once sorted; empty while they stand as collected
     std::vector<Value> m_cells;                  ///< the values of all rows, row after row
     std::unordered_set<std::string> m_seenRows;  ///< of a DISTINCT statement, while its rows are collected
-    std::vector<Value> m_rowValues;              ///< the values of the row at hand
+    std::vector<Value> m_rowValues;              ///< the values of a DISTINCT row at hand
     bool m_keysAsBytes = false;  ///< the ORDER BY keys of the rows are kept in their byte form, in m_sortKeys
     std::string m_sortKeys;
     std::vector<size_t> m_sortEnds;  ///< where each row's key ends in m_sortKeys

@@ -156,6 +156,14 @@ class 5 Start
         Calculate y as sqlcolumns([cols])
         Calculate cols as 'staff.sname,people.pid'
         Calculate x as sqlcolumns([cols])
+    method 15 15 Select the column that a bracketed calculation names inside the statement's text
+        Calculate cols as 'people.pname'
+        Append to statement {{SELECT sqlcolumns([cols]) FROM people WHERE pid = 8}}
+        Set column list {{got}}
+        Fetch columns
+        If flag false
+            Calculate failures as con(failures,' columns:',#ERRCODE)
+        End if
     method 14 14 A bracket value in a statement that brings four of itself back
         Calculate x as '[x][x][x][x]'
         Append to statement {{SELECT [x] FROM people}}
@@ -298,6 +306,9 @@ TEST_P(KesGateMethods, ABracketedFieldListElementNamesTheColumnsThatItsValueList
     EXPECT_EQ(variable("Start", "y"), " people.pid, pname");
     EXPECT_EQ(variable("Start", "x"), " SET pid=@[pid], pname=@[pname]");
     EXPECT_EQ(variable("Start", "name"), "eight");
+    runMethod("Start", 15);
+    EXPECT_EQ(failures(), "");
+    EXPECT_EQ(variable("Start", "got"), "eight");
     // A value that brings itself back gives nothing after some rounds.
     EXPECT_EQ(variable("Start", "quoted"), "<>");
 }
