@@ -12,6 +12,7 @@
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/classes/ClassDataUse.h"
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
+#include "runtime/methods/scope/MethodScope.h"
 #include "runtime/methods/scope/ScopeClassLibraries.h"
 #include "runtime/notation/NotationHost.h"
 
@@ -83,9 +84,25 @@ private:
     std::vector<std::pair<int16_t, Value>> m_values;
 };
 
+/// The running method's own variables change for this run of it only; the library keeps the method as it was.
+bool storeLocalDefinitions(const ItemScope& scope, const DefinitionList& definitions) {
+    MethodScope* method = MethodScope::fromItemScope(scope);
+    if (!method || !scope.library) return false;
+    const KeptValues kept(scope, item_group::kLocalVariables);
+    method->setLocalVariables(definitions);
+    scope.library->client().dropClassData(scope, item_group::kLocalVariables);
+    kept.restore(definitions);
+    item_places::noteChange();
+    return true;
+}
+
 }  // namespace
 
 std::optional<DefinitionList> groupDefinitions(const ItemScope& scope, int32_t group) {
+    if (group == item_group::kLocalVariables) {
+        const MethodScope* method = MethodScope::fromItemScope(scope);
+        return method ? std::optional(method->localVariables()) : std::nullopt;
+    }
     const std::optional<Owner> owner = ownerOf(scope, group);
     if (!owner) return std::nullopt;
     if (owner->number == 0) return readLibraryVariables(*owner->library);
@@ -93,6 +110,7 @@ std::optional<DefinitionList> groupDefinitions(const ItemScope& scope, int32_t g
 }
 
 bool storeGroupDefinitions(const ItemScope& scope, int32_t group, const DefinitionList& definitions) {
+    if (group == item_group::kLocalVariables) return storeLocalDefinitions(scope, definitions);
     const std::optional<Owner> owner = ownerOf(scope, group);
     if (!owner) return false;
     const KeptValues kept(scope, group);

@@ -8,11 +8,13 @@
 
 namespace pardo::paths {
 
-/// The definitions of a group of variables, as their owner keeps them: the library's own variables (group 125)
-/// or the variables of the scope's class (126). Nothing for another group, or an owner that cannot be read.
+/// The definitions of a group of variables, as their owner keeps them: the library's own variables (group 125),
+/// the variables of the scope's class (126) or those of the running method (127). Nothing for another group, or an
+/// owner that cannot be read.
 std::optional<DefinitionList> groupDefinitions(const ItemScope& scope, int32_t group);
-/// Writes changed definitions back where groupDefinitions() found them, into the library file, and has the data
-/// client take them anew. False when they could not be written.
+/// Writes changed definitions back where groupDefinitions() found them, into the library file or the running method,
+/// and has the data client take them anew; the variables that stay keep their values. False when they could not be
+/// written.
 bool storeGroupDefinitions(const ItemScope& scope, int32_t group, const DefinitionList& definitions);
 
 }  // namespace pardo::paths

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/runtime/notation/support/MethodRuns.h"
+
+namespace pardo {
+namespace {
+
+/// Method 0 of class Example, built by the library builder in a process of its own, with two variables of its own.
+class MethodVariables : public test::MethodRuns {
+protected:
+    std::string libraryText(std::string_view method) const override {
+        return "class 5 Example\n"
+               "    variables\n"
+               "        Class variable result (Character 255) = \"\"\n"
+               "    method 0 0\n"
+               "        Local variable first (Long integer)\n"
+               "        Local variable second (Character 20)\n"
+               "        Calculate second as 'two'\n" +
+               std::string(method);
+    }
+};
+
+TEST_F(MethodVariables, TheRunningMethodAddsAndRemovesVariablesOfItsOwnAndTheOthersKeepTheirValues) {
+    const Case cases[] = {
+        {"        Calculate first as 7\n"
+         "        Calculate result as "
+         "con($ivars.$add('extra',TypeInteger).$name,'/',$ivars.$findname('extra').$ident)\n"
+         "        Calculate $ivars.extra as 40\n"
+         "        Calculate result as con(result,'/',$ivars.extra+first,'/',second)\n",
+         "extra/3/47/two"},
+        // The place of a removed variable stays, so the next one added takes it and the others keep their numbers.
+        {"        Calculate result as con($ivars.$remove($ivars.first.$ref),'/',second,'/',"
+         "$ivars.$add('again',TypeCharacter,10).$ident,'/',$ivars.second.$ident)\n",
+         "1/two/1/2"},
+        {"        Calculate result as con($ivars.$add('second').$name,'/',$ivars.$add('').$name)\n", "/"},
+    };
+    expectResults(cases);
+    EXPECT_EQ(dumped().find("extra"), std::string::npos) << "the stored method is as it was built";
+}
+
+}  // namespace
+}  // namespace pardo
