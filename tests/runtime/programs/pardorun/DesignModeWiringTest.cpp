@@ -271,6 +271,7 @@ TEST_F(DesignModeWiring, TheClassBrowserListsTheOpenLibrariesAndFollowsTheOneMad
 // Opening a class's methods alone closes the design windows of the other classes, unless the class browser's
 // palette keeps them.
 TEST_F(DesignModeWiring, OpeningOneClassAloneClosesTheOtherClassesEditorsUnlessTheyAreKept) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
     OpenLibrary* opened = openNewLibrary("ALONE.lbs");
     ASSERT_NE(opened, nullptr);
     ClassNumber first = 0, second = 0;
