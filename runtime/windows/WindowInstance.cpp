@@ -36,7 +36,9 @@
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/events/WaitEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarBand.h"
+#include "runtime/widgets/dragging/ToolbarDrag.h"
 #include "runtime/widgets/help/HelpManager.h"
 #include "runtime/widgets/scrolling/ObjectScrollBars.h"
 #include "runtime/widgets/scrolling/ScrollBar.h"
@@ -580,6 +582,13 @@ bool WindowInstance::holdsDuplicate() {
 }
 
 void WindowInstance::processEvent(Event& event, EventSlot& slot) {
+    // The tooltip timer of a toolbar band may run on this window.
+    if (auto* app = dynamic_cast<AppEvent*>(&event); app && slot.isEmpty() && app->code() == AppEventCode::Timer &&
+                                                     nativeWindow() && app->window() == nativeWindow() &&
+                                                     routeHoverTimer(&toolbarManager(), nativeWindow()->handle())) {
+        slot.setNull();
+        return;
+    }
     if (slot.isEmpty()) routeEvent(event);
     if (auto* app = dynamic_cast<AppEvent*>(&event); app && slot.isEmpty() && app->code() == AppEventCode::Key) {
         const KeyNumber key = app->key().virtualKey();

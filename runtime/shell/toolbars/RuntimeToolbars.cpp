@@ -9,6 +9,7 @@
 #include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/toolbars/ToolbarBand.h"
 #include "runtime/shell/toolbars/ToolbarPainting.h"
 
 namespace pardo {
@@ -70,7 +71,10 @@ void RuntimeToolbarHost::openWindow(const ToolbarWindow& window, uint16_t kind) 
 }
 
 NativeWindow* RuntimeToolbarHost::hoverWindow() const {
-    return m_windows.empty() ? nullptr : nativeWindowOf(m_windows.front());
+    if (!m_windows.empty()) return nativeWindowOf(m_windows.front());
+    // Without a dock or frame shown, the timer runs on the window of the first toolbar band with tooltips.
+    const auto& bands = ToolbarBand::withTooltips();
+    return bands.empty() ? nullptr : bands.front()->nativeWindow();
 }
 
 void RuntimeToolbarHost::toolbarsChanged() {

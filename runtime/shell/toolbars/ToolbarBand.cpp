@@ -7,10 +7,20 @@
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/objects/WindowObject.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarHost.h"
 #include "runtime/shell/toolbars/ToolbarPainting.h"
+#include "runtime/widgets/dragging/ToolbarDrag.h"
 
 namespace pardo {
+namespace {
+
+std::vector<ToolbarBand*>& bandsWithTooltips() {
+    static std::vector<ToolbarBand*> bands;
+    return bands;
+}
+
+}  // namespace
 
 std::unique_ptr<ToolbarBand> ToolbarBand::ofClass(Library& library, ClassNumber number, ToolbarPosition position,
                                                   bool largeButtons) {
@@ -31,7 +41,40 @@ ToolbarBand::ToolbarBand(ToolbarPosition position, std::unique_ptr<Toolbar> tool
     m_container.setDockingAllowed(false);
     m_container.m_visible = true;
     toolbar->buildControls();
+    const bool tooltips = toolbar->hasTooltips();
     m_container.addToolbar(std::move(toolbar), {}, false);
+    if (tooltips) bandsWithTooltips().push_back(this);
+}
+
+ToolbarBand::~ToolbarBand() {
+    if (std::erase(bandsWithTooltips(), this) == 0) return;
+    toolbarManager().hideTooltip();
+    // The timer goes with the window that it ran on; it runs on again where toolbars with tooltips are left.
+    if (const NativeWindow* window = nativeWindow(); window && toolbarHost().hoverWindow() == window) {
+        stopHoverTimer();
+        toolbarHost().toolbarsChanged();
+    }
+}
+
+const std::vector<ToolbarBand*>& ToolbarBand::withTooltips() {
+    return bandsWithTooltips();
+}
+
+void ToolbarBand::attachNativeWindow(NativeWindow* window) {
+    ScreenObject::attachNativeWindow(window);
+    if (window && toolbar().hasTooltips()) startHoverTimer(toolbarManager());
+}
+
+int ToolbarBand::tooltipControlAt(ScreenPoint inMainClient) {
+    const NativeWindow* window = nativeWindow();
+    if (!window || !window->isVisible()) return 0;
+    const ScreenPoint origin = window->toMainClient({0, 0});
+    const ScreenRect band = getContentRect();
+    if (!band.translated(origin).contains(inMainClient)) return 0;
+    m_container.setRect(band.translated(origin));
+    const int index = toolbar().itemAt(inMainClient - m_container.rect().topLeft());
+    ToolbarItem item;
+    return index != 0 && toolbar().items().getItem(index, item) && (item.isButton() || item.isComboBox()) ? index : 0;
 }
 
 ToolbarBand* ToolbarBand::of(const WindowObject& window) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "runtime/shell/objects/ScreenObject.h"
 #include "runtime/shell/toolbars/ToolbarManager.h"
@@ -38,6 +39,14 @@ public:
     /// menus mark unavailable.
     void runControl(int index);
 
+    /// The bands open now whose toolbars show tooltips, in the order they were made.
+    static const std::vector<ToolbarBand*>& withTooltips();
+    /// The control under a point of the main window's client area, for its tooltip; 0 for none. The band's
+    /// container then lies where the band shows, in those coordinates, so that the tooltip is placed by it.
+    int tooltipControlAt(ScreenPoint inMainClient);
+
+    /// The tooltip timer also runs on the band's window.
+    void attachNativeWindow(NativeWindow* window) override;
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
     /// A press on a control runs it when it is let go over the same control.
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
@@ -45,6 +54,10 @@ public:
     /// The queued run of the kept method.
     void processEvent(Event& event, EventSlot& slot) override;
     bool belongsToLibrary(const Library& library) const override;
+
+    ~ToolbarBand() override;
+    ToolbarBand(const ToolbarBand&) = delete;
+    ToolbarBand& operator=(const ToolbarBand&) = delete;
 
 private:
     ToolbarBand(ToolbarPosition position, std::unique_ptr<Toolbar> toolbar, bool largeButtons);

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/shell/toolbars/ToolbarBand.h"
 #include "runtime/shell/toolbars/ToolbarHost.h"
 
 namespace pardo {
@@ -648,7 +649,7 @@ bool ToolbarManager::wantsTooltipTimer() const {
     for (const ToolbarWindow* window : searchOrder())
         for (const auto& toolbar : window->m_toolbars)
             if (toolbar->m_tooltips) return true;
-    return false;
+    return !ToolbarBand::withTooltips().empty();
 }
 
 std::pair<Toolbar*, int> ToolbarManager::controlAt(ScreenPoint point) const {
@@ -662,6 +663,9 @@ std::pair<Toolbar*, int> ToolbarManager::controlAt(ScreenPoint point) const {
             if (item.isButton() || item.isComboBox()) return {toolbar.get(), index};
         }
     }
+    // Then the toolbar bands of the windows.
+    for (ToolbarBand* band : ToolbarBand::withTooltips())
+        if (const int index = band->tooltipControlAt(point)) return {&band->toolbar(), index};
     return {nullptr, 0};
 }
 

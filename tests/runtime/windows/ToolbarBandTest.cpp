@@ -10,6 +10,7 @@
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarBand.h"
+#include "runtime/shell/toolbars/ToolbarManager.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -25,7 +26,7 @@ class 2 Form
     item 0 10 10 20 100 data customer
     item 16 12 150 16 70
         Name
-    toolbar 1 0 0 Form tools
+    toolbar 1 0 1 Form tools
         2 12 0 24 count | Count | | Form/5 | Count once more
         1 0 0 5 | | | |
         2 13 1 24 off | Off | | Form/5 |
@@ -169,6 +170,26 @@ TEST_F(ToolbarBands, ACommandGoesToTheWindowAsItsEventFirst) {
     EXPECT_TRUE(posted->isDirect());
     desk.run();  // the window hears of it, then the command runs
     EXPECT_TRUE(takeErrors().empty());
+}
+
+TEST_F(ToolbarBands, AControlsTooltipShowsAfterFiveTicksBelowItAndGoesWhenThePointerLeaves) {
+    ToolbarBand& band = openForm(1);
+    ToolbarManager& manager = toolbarManager();
+    EXPECT_TRUE(manager.wantsTooltipTimer());
+    const ScreenRect item = band.toolbar().itemRectInContainer(1).translated(band.getContentRect().topLeft());
+    const ScreenPoint origin = top().nativeWindow()->toMainClient({0, 0});
+    const ScreenPoint over = origin + ScreenPoint{item.left + 3, item.top + 3};
+    for (int tick = 1; tick < ToolbarManager::kTooltipTicks; ++tick) manager.tooltipTick(over);
+    EXPECT_EQ(manager.tooltipText(), "");
+    manager.tooltipTick(over);
+    EXPECT_EQ(manager.tooltipText(), "Count once more");
+    EXPECT_EQ(manager.tooltipRect().left, origin.x + item.left);
+    EXPECT_EQ(manager.tooltipRect().top, origin.y + item.bottom + 3);
+    // A control without a tooltip shows none; away from the controls the tooltip goes at once.
+    manager.tooltipTick(origin + ScreenPoint{150, 150});
+    EXPECT_EQ(manager.tooltipText(), "");
+    closeTop();
+    EXPECT_FALSE(manager.wantsTooltipTimer());
 }
 
 }  // namespace
