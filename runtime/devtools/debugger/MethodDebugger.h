@@ -146,7 +146,7 @@ public:
 private:
     /// What `buildMarks` gave an editor for one class: the lines of its running instances by entry number (the
     /// marks' low bits) and every mark.
-    struct MarkBlock {
+    struct MarginMarkBlock {
         uint32_t library = 0;
         ClassNumber number = 0;
         int32_t changeCounter = 0;
@@ -185,7 +185,7 @@ private:
     MethodPosition* breakPointOn(const MethodPosition& line);
     const MethodPosition* breakPointOn(const MethodPosition& line) const;
     MethodInstance* currentInstanceIn(uint32_t library, ClassNumber number) const;
-    bool moveInstances(const MarkBlock& block, const MarginMark& mark, std::vector<MethodInstance*>& unmoved);
+    bool moveInstances(const MarginMarkBlock& block, const MarginMark& mark, std::vector<MethodInstance*>& unmoved);
     void prepareResumeMenu(MenuRef& menu) const;
     void prepareBreakPointMenu(MenuRef& menu) const;
     void prepareStackMenu(MenuRef& menu);
@@ -235,7 +235,7 @@ private:
     WatchTable m_watches;
     std::string m_watchMessage;
     Handle<MethodEditorWindow> m_debugWindow;
-    std::vector<MarkBlock> m_markBlocks;
+    std::vector<MarginMarkBlock> m_markBlocks;
     /// What the method-stack and window menus offered when they were last filled, by item.
     std::vector<EventRef> m_menuInstances;
     std::vector<std::pair<uint32_t, uint32_t>> m_menuWindows;

@@ -55,7 +55,7 @@ MethodInstance* MethodDebugger::currentInstanceIn(uint32_t library, ClassNumber 
 
 std::vector<MarginMark> MethodDebugger::buildMarks(Library& library, ClassNumber number) {
     constexpr size_t kMostInstanceEntries = 31;
-    MarkBlock block{libraryIds().idOf(library), number, m_changeCounter, {}, {}};
+    MarginMarkBlock block{libraryIds().idOf(library), number, m_changeCounter, {}, {}};
     std::vector<MarginMark>& marks = block.marks;
     const auto mark = [&](const MethodPosition& at, uint16_t flags) {
         const auto same = [&](const MarginMark& m) {
@@ -85,7 +85,8 @@ std::vector<MarginMark> MethodDebugger::buildMarks(Library& library, ClassNumber
             mark(at, static_cast<uint16_t>(entries.size()));
         }
     }
-    std::erase_if(m_markBlocks, [&](const MarkBlock& b) { return b.library == block.library && b.number == number; });
+    std::erase_if(m_markBlocks,
+                  [&](const MarginMarkBlock& b) { return b.library == block.library && b.number == number; });
     m_markBlocks.push_back(block);
     return marks;
 }
@@ -107,7 +108,7 @@ void MethodDebugger::addBreakPoint(const MethodPosition& position, bool oneShot)
     m_breakPoints.push_back(added);
 }
 
-bool MethodDebugger::moveInstances(const MarkBlock& block, const MarginMark& mark,
+bool MethodDebugger::moveInstances(const MarginMarkBlock& block, const MarginMark& mark,
                                    std::vector<MethodInstance*>& unmoved) {
     const size_t entry = mark.flags & MarginMark::kInstanceBits;
     if (entry == 0 || entry > block.entries.size()) return false;
@@ -132,10 +133,10 @@ bool MethodDebugger::moveInstances(const MarkBlock& block, const MarginMark& mar
 void MethodDebugger::applyMarks(Library& library, ClassNumber number, const EditedMarks& edited) {
     if (edited.changeCounter != m_changeCounter) return;
     const uint32_t id = libraryIds().idOf(library);
-    const auto found =
-        std::ranges::find_if(m_markBlocks, [&](const MarkBlock& b) { return b.library == id && b.number == number; });
+    const auto found = std::ranges::find_if(
+        m_markBlocks, [&](const MarginMarkBlock& b) { return b.library == id && b.number == number; });
     // The running lines that the marks' entry numbers stand for.
-    MarkBlock block;
+    MarginMarkBlock block;
     if (found != m_markBlocks.end()) {
         if (found->changeCounter == m_changeCounter) block = std::move(*found);
         m_markBlocks.erase(found);
