@@ -112,6 +112,7 @@ int16_t SearchState::searchItems(Run& run, ClassNumber number, bool report, bool
     }
     for (const int item : itemNumbers(items)) {
         if (beforeStartItem(run, number, item) || !items.selectItem(item)) continue;
+        if (brokenOff(run)) return kUserBreak;
         const LogPosition position{id, number, item, -1, -1, false, false};
         if (const int16_t error = searchOneItem(run, items, position, changed); error != 0) return error;
         if (stopped(run)) break;
@@ -163,8 +164,13 @@ int16_t SearchState::searchFileClass(Run& run, ClassNumber number, bool& changed
     // A field's name is matched as its full name, the class's name and the separator before it.
     const std::string owner = fmt::format("{}.", run.library.className(number).view());
     bool fieldsChanged = false;
+    bool broken = false;
     for (int field = 1; field <= fields.count(); ++field) {
         if (beforeStartItem(run, number, field) || !fields.select(field)) continue;
+        if (brokenOff(run)) {
+            broken = true;
+            break;
+        }
         const LogPosition position{id, number, field, -1, -1, false, false};
         std::string name = owner + fields.getName(true);
         if (targets[kItemNames] && name.size() > owner.size() && matchItemName(name, run.replacing)) {
@@ -191,7 +197,7 @@ int16_t SearchState::searchFileClass(Run& run, ClassNumber number, bool& changed
         fields.save(true);
         changed = true;
     }
-    return 0;
+    return broken ? kUserBreak : int16_t{0};
 }
 
 int16_t SearchState::searchRowTable(Run& run, ClassNumber number, bool& changed) {
@@ -202,6 +208,7 @@ int16_t SearchState::searchRowTable(Run& run, ClassNumber number, bool& changed)
     const int lastRow = rows.lastUsedRow(true);
     for (int row = 1; row <= lastRow && !stopped(run); ++row) {
         if (beforeStartItem(run, number, row)) continue;
+        if (brokenOff(run)) return kUserBreak;
         rows.setCurrentRow(row);
         RowRecord record = rows.readRow();
         const LogPosition position{id, number, row, -1, -1, false, false};

@@ -16,6 +16,8 @@ struct SearchState::Run {
     bool fromStart;
     std::optional<LogPosition> firstHit;
     int hits = 0;
+    /// The units searched so far (fields, items, table lines, method lines): the user may break off every tenth.
+    int units = 0;
 };
 
 }  // namespace pardo::findreplace

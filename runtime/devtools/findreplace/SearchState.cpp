@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "runtime/devtools/debugger/LibraryIds.h"
+#include "runtime/foundation/core/Ticks.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
@@ -24,6 +25,7 @@ constexpr char kAnyRun = '*';
 constexpr char kAnyOne = '%';
 constexpr std::string_view kMarker = "*****";
 constexpr TextId kNothingFound{2881};
+constexpr TextId kBrokenOff{2880};
 /// The kinds of class in the order that a search walks them.
 constexpr LibraryClassKind kSearchOrder[] = {LibraryClassKind::File, LibraryClassKind::Menu, LibraryClassKind::Window,
                                              LibraryClassKind::Report, LibraryClassKind::RowTable};
@@ -300,7 +302,8 @@ int16_t SearchState::run(Library& library, int mode, const LogPosition& start, L
     const int32_t firstRow = traceLog().rowCount();
     for (const ClassNumber number : classes) {
         if (const int16_t error = searchClass(run, number); error != 0) {
-            if (!m_fileMode) traceLog().addLine(kMarker, errorMessage(error));
+            if (!m_fileMode)
+                traceLog().addLine(kMarker, error == kUserBreak ? resourceText(kBrokenOff) : errorMessage(error));
             return error;
         }
         if (run.firstHit && (mode == kFind || mode == kReplace)) break;
@@ -330,12 +333,20 @@ int16_t SearchState::searchClass(Run& run, ClassNumber number) {
         case LibraryClassKind::Menu: result = searchMethods(run, number); break;
         default: break;
     }
-    if (changed && result == 0) {
+    // What was replaced before the user broke off is kept.
+    if (changed && (result == 0 || result == kUserBreak)) {
         run.library.markClassDataChanged(number, true);
         if (const DataFileError error = run.library.writeClassData(number, std::nullopt); error != DataFileError::None)
             return static_cast<int16_t>(error);
     }
     return result;
+}
+
+bool SearchState::brokenOff(Run& run) {
+    constexpr int kUnitsBetweenTests = 10;
+    constexpr int kTestInterval = 20;
+    // The host is asked at most once an interval: a long search looks for the user's break a few times a second.
+    return ++run.units % kUnitsBetweenTests == 0 && pollUserBreak(false, kTestInterval);
 }
 
 bool SearchState::stopped(const Run& run) {
@@ -349,7 +360,8 @@ int16_t SearchState::searchMethods(Run& run, ClassNumber number) {
     MethodList methods(run.library, number);
     const uint32_t id = libraryIds().idOf(run.library);
     bool classChanged = false;
-    for (int index = 0; index < methods.rowCount(); ++index) {
+    bool broken = false;
+    for (int index = 0; index < methods.rowCount() && !broken; ++index) {
         methods.selectRow(index);
         MethodEditBuffer code;
         methods.readIndexedCode(code, true);
@@ -368,6 +380,10 @@ int16_t SearchState::searchMethods(Run& run, ClassNumber number) {
         bool methodChanged = false;
         for (int n = 1; n <= code.lastLine(); ++n) {
             if (!code.isSlotUsed(n)) continue;
+            if (brokenOff(run)) {
+                broken = true;
+                break;
+            }
             const auto offset = static_cast<int32_t>(code.lineOffset(n));
             if (fromStartMethod && method == run.start.methodNumber) {
                 const bool atStart = offset == run.start.lineOffset;
@@ -398,7 +414,7 @@ int16_t SearchState::searchMethods(Run& run, ClassNumber number) {
             return static_cast<int16_t>(error);
         loaded_methods::forgetLibrary(run.library);
     }
-    return 0;
+    return broken ? kUserBreak : int16_t{0};
 }
 
 void SearchState::reportHit(Run& run, const LogPosition& position, std::string_view detail, bool replaced) {

@@ -43,6 +43,8 @@ public:
     static constexpr int16_t kNoTarget = 2873;
     static constexpr int16_t kNoClassSelected = 2885;
     static constexpr int16_t kDoesNotFit = 2886;
+    /// The user broke the search off.
+    static constexpr int16_t kUserBreak = 3;
 
     virtual ~SearchState() = default;
 
@@ -117,6 +119,8 @@ private:
     bool beforeStartItem(const Run& run, ClassNumber number, int32_t item) const;
     /// Whether a single run has its hit.
     static bool stopped(const Run& run);
+    /// Counts a unit searched; true when the user broke the search off.
+    static bool brokenOff(Run& run);
     /// A hit at the position, with the text found (after its replacement): the first of the run is handed back, and
     /// each goes to the log, or to the file in file mode.
     void reportHit(Run& run, const LogPosition& position, std::string_view detail, bool replaced);

@@ -12,6 +12,7 @@
 #include "runtime/devtools/findreplace/SearchState.h"
 #include "runtime/devtools/findreplace/TextTransferFile.h"
 #include "runtime/fieldkinds/ListFields.h"
+#include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/text/CharMap.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/notation/NotationService.h"
@@ -235,6 +236,27 @@ TEST_F(FindReplace, FindAllAndReplaceAllAcrossTheLibrary) {
         dumped.find("class 2 Orders\n    variables\n        Class variable total (Number) = 0\n    method 1 1 First\n"),
         std::string::npos)
         << "other classes unchanged";
+}
+
+/// A host whose user always asks to stop, and whose clock moves on a second each time it is read.
+class BreakingHost : public Host {
+public:
+    bool checkUserBreak(bool /*breakable*/) override { return true; }
+    uint64_t milliseconds() const override { return m_now += kSecond; }
+
+private:
+    static constexpr uint64_t kSecond = 1000;
+    mutable uint64_t m_now = 0;
+};
+
+TEST_F(FindReplace, TheUserBreaksOffALongSearch) {
+    BreakingHost breaking;
+    const Service<Host>::Scope hostScope(breaking);
+    SearchState search;
+    search.searchText = "Hello";
+    search.targets[SearchState::kTexts] = true;
+    EXPECT_EQ(search.run(library, SearchState::kFindAll, {}), SearchState::kUserBreak);
+    EXPECT_EQ(traceLog().rows().back().text, "*****\t\x17The search was broken off.");
 }
 
 TEST_F(FindReplace, ExportedTextsComeBackTranslated) {
