@@ -111,12 +111,9 @@ Literal trimmedName(std::string_view text) {
     return {first, last - first + 1};
 }
 
-}  // namespace
-
-std::vector<Literal> notationNamesOf(std::string_view line) {
-    constexpr char kRoot = '$';
-    constexpr char kSeparator = '.';
-    std::vector<Literal> names;
+/// Walks a line outside its literals: `scan` is given each place and answers where the walk goes on.
+template <typename Scan>
+void outsideLiterals(std::string_view line, Scan scan) {
     const std::vector<Literal> literals = literalsOf(line);
     size_t nextLiteral = 0;
     for (size_t at = 0; at < line.size();) {
@@ -125,11 +122,19 @@ std::vector<Literal> notationNamesOf(std::string_view line) {
             ++nextLiteral;
             continue;
         }
+        at = scan(at);
+    }
+}
+
+}  // namespace
+
+std::vector<Literal> notationNamesOf(std::string_view line) {
+    constexpr char kRoot = '$';
+    constexpr char kSeparator = '.';
+    std::vector<Literal> names;
+    outsideLiterals(line, [&](size_t at) {
         // A path begins with a "$" name at the start of a word and goes on through its dots.
-        if (line[at] != kRoot || (at > 0 && isNameCharacter(line[at - 1]))) {
-            ++at;
-            continue;
-        }
+        if (line[at] != kRoot || (at > 0 && isNameCharacter(line[at - 1]))) return at + 1;
         std::vector<Literal> path;
         size_t start = at;
         for (;; ++at) {
@@ -139,7 +144,8 @@ std::vector<Literal> notationNamesOf(std::string_view line) {
             start = at + 1;
         }
         if (path.size() > 1) names.insert(names.end(), path.begin(), path.end());
-    }
+        return at;
+    });
     return names;
 }
 
@@ -460,25 +466,15 @@ std::vector<std::pair<LinePart, std::string>> calculationsOf(const EditableComma
 /// The names of a calculation's text outside its literals, as candidates for item names.
 std::vector<Literal> namesOf(std::string_view text) {
     constexpr char kSeparator = '.';
+    const auto inName = [](char c) { return isNameCharacter(c) || c == '#' || c == '%'; };
     std::vector<Literal> names;
-    const std::vector<Literal> literals = literalsOf(text);
-    size_t nextLiteral = 0;
-    for (size_t at = 0; at < text.size();) {
-        if (nextLiteral < literals.size() && at + 1 >= literals[nextLiteral].start) {
-            at = literals[nextLiteral].start + literals[nextLiteral].length + 1;
-            ++nextLiteral;
-            continue;
-        }
-        if (!isNameCharacter(text[at]) && text[at] != '#' && text[at] != '%') {
-            ++at;
-            continue;
-        }
+    outsideLiterals(text, [&](size_t at) {
+        if (!inName(text[at])) return at + 1;
         const size_t start = at;
-        while (at < text.size() &&
-               (isNameCharacter(text[at]) || text[at] == '#' || text[at] == '%' || text[at] == kSeparator))
-            ++at;
+        while (at < text.size() && (inName(text[at]) || text[at] == kSeparator)) ++at;
         names.push_back({start, at - start});
-    }
+        return at;
+    });
     return names;
 }
 

@@ -71,25 +71,18 @@ std::string translated(std::string text, const std::vector<std::string>& transla
     return text;
 }
 
-/// The texts library, whose notation paths compile through the notation.
+/// The shop library with the classes of a text, whose notation paths compile through the notation, and an empty log.
 class NotationFixture : public editor_test::EditorFixture {
 protected:
-    paths::NotationService notation;
-    Service<Notation>::Scope notationInstalled{notation};
-    Service<ItemHooks>::Scope hooksInstalled{notation};
-};
-
-class FindReplace : public NotationFixture {
-protected:
-    FindReplace() {
-        addClasses(kTexts);
+    explicit NotationFixture(const char* classes) {
+        addClasses(classes);
         traceLog().clear();
     }
-    ~FindReplace() override {
+    ~NotationFixture() override {
         traceLog().close();
         libraryIds().forget(library);
     }
-
+    /// The library as another process's pardolib dumps it, once it is closed here.
     std::string dump() {
         closeAll();
         EXPECT_EQ(library.close(), DataFileError::None);
@@ -97,6 +90,15 @@ protected:
         EXPECT_EQ(dumped.exitCode, 0) << dumped.errors;
         return dumped.output;
     }
+
+    paths::NotationService notation;
+    Service<Notation>::Scope notationInstalled{notation};
+    Service<ItemHooks>::Scope hooksInstalled{notation};
+};
+
+class FindReplace : public NotationFixture {
+protected:
+    FindReplace() : NotationFixture(kTexts) {}
 };
 
 TEST(SearchPattern, TheWildcardsMatchARunAndOneCharacter) {
@@ -375,14 +377,7 @@ class 4 Big
 /// Classes whose items, fields, settings and table lines hold names, texts and calculations.
 class ItemSearch : public NotationFixture {
 protected:
-    ItemSearch() {
-        addClasses(kItems);
-        traceLog().clear();
-    }
-    ~ItemSearch() override {
-        traceLog().close();
-        libraryIds().forget(library);
-    }
+    ItemSearch() : NotationFixture(kItems) {}
     SearchState search(std::string_view text, SearchState::Target target) {
         SearchState made;
         made.searchText = text;
@@ -396,13 +391,6 @@ protected:
         for (const TraceLog::Row& row : traceLog().rows())
             if (!row.position.empty()) found.push_back(row.text.substr(row.text.find('\t') + 2));
         return found;
-    }
-    std::string dump() {
-        closeAll();
-        EXPECT_EQ(library.close(), DataFileError::None);
-        const test::Outcome dumped = test::run({{test::installedPath("pardolib").string(), "dump", file.string()}});
-        EXPECT_EQ(dumped.exitCode, 0) << dumped.errors;
-        return dumped.output;
     }
 };
 
