@@ -74,48 +74,58 @@ int16_t SearchState::searchItems(Run& run, ClassNumber number, bool report, bool
     ItemList items(run.library, number, report, &failure);
     if (failure != DataFileError::None) return static_cast<int16_t>(failure);
     const uint32_t id = libraryIds().idOf(run.library);
-    const ItemScope& scope = items.getScope();
     const LogPosition ofClass{id, number, kClassItself, -1, -1, false, false};
-    if (!beforeStartItem(run, number, kClassItself)) {
-        if (report && targets[kItemNames]) {
-            ReportSettings settings = items.readClassSettings();
-            bool settingsChanged = false;
-            std::vector<ItemRef*> references{&settings.mainFile};
-            for (ReportSortField& sort : settings.sortFields) references.push_back(&sort.field);
-            for (ItemRef* reference : references) {
-                bool hit = false;
-                if (const int16_t error = matchReference(run, *reference, scope, hit); error != 0) return error;
-                if (!hit) continue;
-                settingsChanged = settingsChanged || run.replacing;
-                reportHit(run, ofClass, referenceDetail(kSettingsReference, *reference), run.replacing);
-                if (stopped(run)) break;
-            }
-            if (settingsChanged) {
-                items.writeClassSettings(settings);
-                changed = true;
-            }
-            if (stopped(run)) return 0;
-        }
-        // A window's title is one of the texts that a translation changes; a search leaves it alone.
-        if (!report && targets[kTexts] && (m_fileMode || m_readMode)) {
-            std::string title = shown(items.getClassTitle().view());
-            if (!title.empty() && matchText(title, run.replacing)) {
-                if (title.size() > kLongestItemText) return kDoesNotFit;
-                if (run.replacing) {
-                    items.setClassTitle(stored(title));
-                    changed = true;
-                }
-                reportHit(run, ofClass, title, run.replacing);
-                if (stopped(run)) return 0;
-            }
-        }
-    }
-    for (const int item : itemNumbers(items)) {
+    // The class's own settings and title stand before its first item.
+    const bool withClass = !beforeStartItem(run, number, kClassItself);
+    if (withClass && !backwards)
+        if (const int16_t error = searchClassItself(run, items, ofClass, changed); error != 0 || stopped(run))
+            return error;
+    std::vector<int> numbers = itemNumbers(items);
+    if (backwards) std::ranges::reverse(numbers);
+    for (const int item : numbers) {
         if (beforeStartItem(run, number, item) || !items.selectItem(item)) continue;
         if (brokenOff(run)) return kUserBreak;
         const LogPosition position{id, number, item, -1, -1, false, false};
         if (const int16_t error = searchOneItem(run, items, position, changed); error != 0) return error;
-        if (stopped(run)) break;
+        if (stopped(run)) return 0;
+    }
+    return withClass && backwards ? searchClassItself(run, items, ofClass, changed) : int16_t{0};
+}
+
+int16_t SearchState::searchClassItself(Run& run, ItemList& items, const LogPosition& ofClass, bool& changed) {
+    const ItemScope& scope = items.getScope();
+    const bool report = items.isReport();
+    if (report && targets[kItemNames]) {
+        ReportSettings settings = items.readClassSettings();
+        bool settingsChanged = false;
+        std::vector<ItemRef*> references{&settings.mainFile};
+        for (ReportSortField& sort : settings.sortFields) references.push_back(&sort.field);
+        for (ItemRef* reference : references) {
+            bool hit = false;
+            if (const int16_t error = matchReference(run, *reference, scope, hit); error != 0) return error;
+            if (!hit) continue;
+            settingsChanged = settingsChanged || run.replacing;
+            reportHit(run, ofClass, referenceDetail(kSettingsReference, *reference), run.replacing);
+            if (stopped(run)) break;
+        }
+        if (settingsChanged) {
+            items.writeClassSettings(settings);
+            changed = true;
+        }
+        if (stopped(run)) return 0;
+    }
+    // A window's title is one of the texts that a translation changes; a search leaves it alone.
+    if (!report && targets[kTexts] && (m_fileMode || m_readMode)) {
+        std::string title = shown(items.getClassTitle().view());
+        if (!title.empty() && matchText(title, run.replacing)) {
+            if (title.size() > kLongestItemText) return kDoesNotFit;
+            if (run.replacing) {
+                items.setClassTitle(stored(title));
+                changed = true;
+            }
+            reportHit(run, ofClass, title, run.replacing);
+            if (stopped(run)) return 0;
+        }
     }
     return 0;
 }
@@ -165,7 +175,7 @@ int16_t SearchState::searchFileClass(Run& run, ClassNumber number, bool& changed
     const std::string owner = fmt::format("{}.", run.library.className(number).view());
     bool fieldsChanged = false;
     bool broken = false;
-    for (int field = 1; field <= fields.count(); ++field) {
+    for (const int field : walkOrder(1, fields.count())) {
         if (beforeStartItem(run, number, field) || !fields.select(field)) continue;
         if (brokenOff(run)) {
             broken = true;
@@ -206,7 +216,8 @@ int16_t SearchState::searchRowTable(Run& run, ClassNumber number, bool& changed)
     if (failure != DataFileError::None) return static_cast<int16_t>(failure);
     const uint32_t id = libraryIds().idOf(run.library);
     const int lastRow = rows.lastUsedRow(true);
-    for (int row = 1; row <= lastRow && !stopped(run); ++row) {
+    for (const int row : walkOrder(1, lastRow)) {
+        if (stopped(run)) break;
         if (beforeStartItem(run, number, row)) continue;
         if (brokenOff(run)) return kUserBreak;
         rows.setCurrentRow(row);

@@ -333,8 +333,11 @@ int16_t SearchState::searchClass(Run& run, ClassNumber number) {
         case LibraryClassKind::RowTable: result = searchRowTable(run, number, changed); break;
         case LibraryClassKind::Window:
         case LibraryClassKind::Report:
-            result = searchItems(run, number, kind == LibraryClassKind::Report, changed);
-            if (result == 0 && !stopped(run)) result = searchMethods(run, number);
+            // Backwards, a class's methods come before its items.
+            if (backwards) result = searchMethods(run, number);
+            if (result == 0 && !stopped(run))
+                result = searchItems(run, number, kind == LibraryClassKind::Report, changed);
+            if (!backwards && result == 0 && !stopped(run)) result = searchMethods(run, number);
             break;
         case LibraryClassKind::Menu: result = searchMethods(run, number); break;
         default: break;
@@ -359,20 +362,33 @@ bool SearchState::stopped(const Run& run) {
     return run.firstHit && (run.mode == kFind || run.mode == kReplace);
 }
 
+std::vector<int> SearchState::walkOrder(int first, int last) const {
+    std::vector<int> order;
+    for (int n = first; n <= last; ++n) order.push_back(n);
+    if (backwards) std::ranges::reverse(order);
+    return order;
+}
+
+bool SearchState::precedes(int32_t unit, int32_t start, bool atStartToo) const {
+    return backwards ? unit > start || (unit == start && atStartToo) : unit < start || (unit == start && atStartToo);
+}
+
 int16_t SearchState::searchMethods(Run& run, ClassNumber number) {
     const bool inStartClass = !run.start.empty() && run.start.classRef == number && !run.fromStart;
-    if (inStartClass && !run.start.isMethod && scope == Scope::ThisClass) return 0;
+    // A walk backwards from an item has passed the methods, which stand behind the items.
+    if (inStartClass && !run.start.isMethod && (scope == Scope::ThisClass || backwards)) return 0;
     const bool fromStartMethod = inStartClass && run.start.isMethod;
     MethodList methods(run.library, number);
     const uint32_t id = libraryIds().idOf(run.library);
     bool classChanged = false;
     bool broken = false;
-    for (int index = 0; index < methods.rowCount() && !broken; ++index) {
+    for (const int index : walkOrder(0, methods.rowCount() - 1)) {
+        if (broken) break;
         methods.selectRow(index);
         MethodEditBuffer code;
         methods.readIndexedCode(code, true);
         const int method = methods.methodNumber();
-        if (fromStartMethod && run.start.methodNumber >= 0 && method < run.start.methodNumber) continue;
+        if (fromStartMethod && run.start.methodNumber >= 0 && precedes(method, run.start.methodNumber, false)) continue;
         MethodScope scope(&run.library, number, method);
         if (const DefinitionList* locals = code.localDefinitions()) scope.setLocalVariables(*locals);
         const ItemScope context = scope.itemScope();
@@ -384,17 +400,16 @@ int16_t SearchState::searchMethods(Run& run, ClassNumber number) {
             if (stopped(run)) break;
         }
         bool methodChanged = false;
-        for (int n = 1; n <= code.lastLine(); ++n) {
+        for (const int n : walkOrder(1, code.lastLine())) {
             if (!code.isSlotUsed(n)) continue;
             if (brokenOff(run)) {
                 broken = true;
                 break;
             }
             const auto offset = static_cast<int32_t>(code.lineOffset(n));
-            if (fromStartMethod && method == run.start.methodNumber) {
-                const bool atStart = offset == run.start.lineOffset;
-                if (offset < run.start.lineOffset || (atStart && !run.replacing)) continue;
-            }
+            if (fromStartMethod && method == run.start.methodNumber &&
+                precedes(offset, run.start.lineOffset, !run.replacing))
+                continue;
             EditableCommandLine line;
             code.loadLine(n, line);
             m_lastCommand = line.command();

@@ -108,6 +108,8 @@ private:
                             bool& changed);
     int16_t searchLineText(Run& run, std::string& text, const LogPosition& position, bool& changed);
     int16_t searchItems(Run& run, ClassNumber number, bool report, bool& changed);
+    /// A report's settings and a window's title.
+    int16_t searchClassItself(Run& run, ItemList& items, const LogPosition& ofClass, bool& changed);
     int16_t searchOneItem(Run& run, ItemList& items, const LogPosition& position, bool& changed);
     int16_t searchFileClass(Run& run, ClassNumber number, bool& changed);
     int16_t searchRowTable(Run& run, ClassNumber number, bool& changed);
@@ -117,6 +119,10 @@ private:
     /// Where the walk of a class begins: the part the start position lies in, and the unit in it.
     bool skipsItems(const Run& run, ClassNumber number) const;
     bool beforeStartItem(const Run& run, ClassNumber number, int32_t item) const;
+    /// The numbers from first to last in the order of the walk.
+    std::vector<int> walkOrder(int first, int last) const;
+    /// Whether a unit comes before the start in the order of the walk; `atStartToo` counts the start itself.
+    bool precedes(int32_t unit, int32_t start, bool atStartToo) const;
     /// Whether a single run has its hit.
     static bool stopped(const Run& run);
     /// Counts a unit searched; true when the user broke the search off.

@@ -261,6 +261,28 @@ TEST_F(FindReplace, TheUserBreaksOffALongSearch) {
     EXPECT_EQ(traceLog().rows().back().text, "*****\t\x17The search was broken off.");
 }
 
+TEST_F(FindReplace, FindNextGoesOnAfterTheHitForwardsOrBackwards) {
+    SearchState search;
+    search.searchText = "Hello";
+    search.targets[SearchState::kTexts] = true;
+    ASSERT_EQ(search.run(library, SearchState::kFindAll, {}), 0);
+    std::vector<LogPosition> hits;
+    for (const TraceLog::Row& row : traceLog().rows())
+        if (!row.position.empty()) hits.push_back(row.position);
+    ASSERT_EQ(hits.size(), 4U) << "three in Texts, then one in Uses";
+    const struct {
+        size_t from;
+        bool backwards;
+        size_t found;
+    } steps[] = {{0, false, 1}, {1, false, 2}, {2, false, 3}, {3, true, 2}, {2, true, 1}, {1, true, 0}};
+    for (const auto& [from, backwards, found] : steps) {
+        search.backwards = backwards;
+        LogPosition hit;
+        ASSERT_EQ(search.run(library, SearchState::kFind, hits[from], &hit), 0) << from;
+        EXPECT_EQ(hit, hits[found]) << from << (backwards ? " backwards" : "");
+    }
+}
+
 TEST_F(FindReplace, ExportedTextsComeBackTranslated) {
     const auto exported = folder / "Shop.txt";
     ASSERT_EQ(TextTransferFile::exportTexts(library, exported.string()), 0);
