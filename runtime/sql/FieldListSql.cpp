@@ -201,6 +201,8 @@ public:
         else
             text(std::string(bound_marker::kOpening) + name + bound_marker::kClosing);
     }
+    /// The text before the n-th field: `first` before the first, `others` before the rest.
+    void separator(size_t n, std::string_view first, std::string_view others) { text(n == 0 ? first : others); }
     SqlCursor* cursor() const { return m_target.cursor; }
     int16_t status() const { return m_status; }
 
@@ -216,6 +218,64 @@ std::string typeName(SqlCursor& cursor, const ItemRef& item) {
     if (!cursor.session() || !cursor.session()->connected) return {};
     const int16_t status = cursor.session()->request(DAM_OP_TYPE_NAME, reinterpret_cast<intptr_t>(&record));
     return status == 0 ? std::string(fieldText(record.name, sizeof record.name)) : std::string();
+}
+
+/// A field that a text function writes, with its name as a column.
+struct UsableEntry {
+    const FieldListEntry* entry;
+    std::string name;
+};
+using UsableEntries = std::vector<UsableEntry>;
+
+void sqlNameList(Writer& writer, const UsableEntries& usable) {
+    for (size_t n = 0; n < usable.size(); ++n) {
+        writer.separator(n, " ", ", ");
+        writer.text(usable[n].name);
+    }
+}
+
+void sqlInsertText(Writer& writer, const UsableEntries& usable) {
+    for (size_t n = 0; n < usable.size(); ++n) {
+        writer.separator(n, " (", ", ");
+        writer.text(usable[n].name);
+    }
+    writer.text(") VALUES");
+    for (size_t n = 0; n < usable.size(); ++n) {
+        writer.separator(n, " (", ", ");
+        writer.value(*usable[n].entry, usable[n].name);
+    }
+    writer.text(")");
+}
+
+void sqlUpdateText(Writer& writer, const UsableEntries& usable) {
+    for (size_t n = 0; n < usable.size(); ++n) {
+        writer.separator(n, " SET ", ", ");
+        writer.text(usable[n].name + "=");
+        writer.value(*usable[n].entry, usable[n].name);
+    }
+}
+
+void sqlColumnDefinitions(Writer& writer, const UsableEntries& usable) {
+    // The types come from the current cursor's module, wherever the text goes.
+    SqlCursor* const current = writer.cursor() ? writer.cursor() : sqlCursors().selected();
+    for (size_t n = 0; n < usable.size(); ++n) {
+        writer.separator(n, " ", ", ");
+        writer.text(usable[n].name);
+        const std::string type = current ? typeName(*current, usable[n].entry->item) : std::string();
+        if (type.empty()) continue;
+        writer.text(" " + type);
+        const int32_t modifier = usable[n].entry->modifier;
+        if (modifier == FieldListEntry::kNames) writer.text(" " + damText1(*current));
+        if (modifier == FieldListEntry::kNamesDescending) writer.text(" " + damText2(*current));
+    }
+}
+
+void sqlWhereText(Writer& writer, const UsableEntries& usable, const ConditionWords& chosen) {
+    for (size_t n = 0; n < usable.size(); ++n) {
+        writer.separator(n, " ", *chosen.joiner);
+        writer.text(usable[n].name + *chosen.comparison);
+        writer.value(*usable[n].entry, usable[n].name);
+    }
 }
 
 }  // namespace
@@ -259,55 +319,16 @@ std::string sqlColumnName(const FieldListEntry& entry) {
 int16_t writeFieldListSql(FieldListSql kind, const std::vector<FieldListEntry>& entries, const ConditionWords& words,
                           const FieldListSqlTarget& target) {
     Writer writer(target);
-    std::vector<std::pair<const FieldListEntry*, std::string>> usable;
+    UsableEntries usable;
     for (const FieldListEntry& entry : entries)
         if (std::string name = isWord(entry) ? std::string() : sqlColumnName(entry); !name.empty())
-            usable.emplace_back(&entry, std::move(name));
-    const auto separated = [&](size_t n, std::string_view first, std::string_view others) {
-        writer.text(n == 0 ? first : others);
-    };
+            usable.push_back({&entry, std::move(name)});
     switch (kind) {
-        case FieldListSql::Names:
-            for (size_t n = 0; n < usable.size(); ++n) separated(n, " ", ", "), writer.text(usable[n].second);
-            break;
-        case FieldListSql::Insert:
-            for (size_t n = 0; n < usable.size(); ++n) separated(n, " (", ", "), writer.text(usable[n].second);
-            writer.text(") VALUES");
-            for (size_t n = 0; n < usable.size(); ++n)
-                separated(n, " (", ", "), writer.value(*usable[n].first, usable[n].second);
-            writer.text(")");
-            break;
-        case FieldListSql::Update:
-            for (size_t n = 0; n < usable.size(); ++n) {
-                separated(n, " SET ", ", ");
-                writer.text(usable[n].second + "=");
-                writer.value(*usable[n].first, usable[n].second);
-            }
-            break;
-        case FieldListSql::Definitions:
-            for (size_t n = 0; n < usable.size(); ++n) {
-                separated(n, " ", ", ");
-                writer.text(usable[n].second);
-                // The types come from the current cursor's module, wherever the text goes.
-                SqlCursor* const current = writer.cursor() ? writer.cursor() : sqlCursors().selected();
-                if (!current) continue;
-                const std::string type = typeName(*current, usable[n].first->item);
-                if (type.empty()) continue;
-                writer.text(" " + type);
-                const int32_t modifier = usable[n].first->modifier;
-                if (modifier == FieldListEntry::kNames) writer.text(" " + damText1(*current));
-                if (modifier == FieldListEntry::kNamesDescending) writer.text(" " + damText2(*current));
-            }
-            break;
-        case FieldListSql::Condition: {
-            const ConditionWords chosen = conditionWords(entries, words);
-            for (size_t n = 0; n < usable.size(); ++n) {
-                separated(n, " ", *chosen.joiner);
-                writer.text(usable[n].second + *chosen.comparison);
-                writer.value(*usable[n].first, usable[n].second);
-            }
-            break;
-        }
+        case FieldListSql::Names: sqlNameList(writer, usable); break;
+        case FieldListSql::Insert: sqlInsertText(writer, usable); break;
+        case FieldListSql::Update: sqlUpdateText(writer, usable); break;
+        case FieldListSql::Definitions: sqlColumnDefinitions(writer, usable); break;
+        case FieldListSql::Condition: sqlWhereText(writer, usable, conditionWords(entries, words)); break;
     }
     return writer.status();
 }
