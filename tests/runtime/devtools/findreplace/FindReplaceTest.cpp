@@ -378,6 +378,9 @@ class 2 Entry
     item 0 10 20 20 100 data total
     item 16 40 5 16 80
         Enter the total
+    method 0 0 Note
+        Local variable note (Character 20) = ""
+        Calculate note as "the note"
     method 1 1 Sum
         Calculate total as total+amount
         Calculate amount as total*2
@@ -500,13 +503,17 @@ TEST_F(ItemSearch, TextsOfItemsFieldsAndTableLinesAreReplacedInTheirClasses) {
                           "Customers:1\t\x17The name of every customer",
                           "Entry:16385\t\x17"
                           "Enter every total",
+                          "Entry/0\t\x17"
+                          "Calculate note as \"every note\"",
                           "Big:3\t\x17"
                           "Customers over every limit",
-                      }));
+                      }))
+        << "a line with a local variable is read again with it";
     const std::string dumped = dump();
     EXPECT_NE(dumped.find("description The name of every customer\n"), std::string::npos) << dumped;
     EXPECT_NE(dumped.find("    item 16 40 5 16 80 31 34\n        Enter every total\n"), std::string::npos) << dumped;
     EXPECT_NE(dumped.find("    line 3\n        Customers over every limit\n"), std::string::npos) << dumped;
+    EXPECT_NE(dumped.find("        Calculate note as \"every note\"\n"), std::string::npos) << dumped;
 }
 
 /// The runtime's character maps for the life of a test: a text leaves the runtime with its "\xE4" as "\x84" and comes
@@ -544,7 +551,7 @@ TEST_F(ItemSearch, TitlesAndItemTextsGoOutAndComeBackTranslatedThroughTheCharact
         EXPECT_NE(text.find(entryLine), std::string::npos) << entryLine << "\n" << text;
     EXPECT_FALSE(inboundMap().isActive() || outboundMap().isActive()) << "the maps are off again";
 
-    writeFile(exported, translated(text, {"\"Der Name\"", "\"T\x84glich\"", "\"\"", "\"\"", "\"Kunden\""}));
+    writeFile(exported, translated(text, {"\"Der Name\"", "\"T\x84glich\"", "\"\"", "\"\"", "\"\"", "\"Kunden\""}));
     ASSERT_EQ(TextTransferFile::importTexts(library, exported.string()), 0);
     EXPECT_EQ(std::string(ItemList(library, entry, false).getClassTitle().view()), "T\xE4glich")
         << "stored as the runtime keeps it";
