@@ -74,8 +74,10 @@ LogPosition frontEditorPosition() {
 /// Shows the run's error, or beeps when it found nothing; opens a single step's hit.
 void finishRun(int16_t result, int mode, const LogPosition& hit) {
     if (result == kNoHit) return beep();
+    // A user break is no error: the log says that the search was broken off.
+    if (result == SearchState::kUserBreak) return (void)TraceLogWindow::show();
     if (result != 0) return alertMessage(result);
-    if (mode == SearchState::kFind || mode == SearchState::kReplace)
+    if (mode == SearchState::kFind || mode == SearchState::kReplace || searchState().opensLastHit(mode))
         TraceLog::openPosition(hit);
     else
         (void)TraceLogWindow::show();

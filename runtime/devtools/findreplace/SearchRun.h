@@ -15,6 +15,7 @@ struct SearchState::Run {
     /// The start position's class is searched from its beginning.
     bool fromStart;
     std::optional<LogPosition> firstHit;
+    std::optional<LogPosition> lastHit;
     int hits = 0;
     /// The units searched so far (fields, items, table lines, method lines): the user may break off every tenth.
     int units = 0;

@@ -320,7 +320,7 @@ int16_t SearchState::run(Library& library, int mode, const LogPosition& start, L
             traceLog().addLine(kMarker, resourceText(kNothingFound));
         return 1;
     }
-    if (hit) *hit = *run.firstHit;
+    if (hit) *hit = opensLastHit(mode) ? *run.lastHit : *run.firstHit;
     return 0;
 }
 
@@ -349,6 +349,10 @@ int16_t SearchState::searchClass(Run& run, ClassNumber number) {
             return static_cast<int16_t>(error);
     }
     return result;
+}
+
+bool SearchState::opensLastHit(int mode) const {
+    return mode == kReplaceAll && scope == Scope::ThisClass;
 }
 
 bool SearchState::brokenOff(Run& run) {
@@ -442,6 +446,7 @@ void SearchState::reportHit(Run& run, const LogPosition& position, std::string_v
     LogPosition hit = position;
     hit.replaced = replaced;
     if (!run.firstHit) run.firstHit = hit;
+    run.lastHit = hit;
     ++run.hits;
     if (m_fileMode)
         writeEntry(hit, detail);

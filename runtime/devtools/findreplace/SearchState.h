@@ -71,8 +71,11 @@ public:
     bool replaceAllowed() const { return check(kReplace) == 0; }
 
     /// Searches from the start position (empty: the first class in scope); single modes stop at the first hit,
-    /// which is handed back. Gives 0, 1 when nothing was found, or an error number.
+    /// which is handed back, and a replace of every hit in one class hands back the last. Gives 0, 1 when nothing
+    /// was found, or an error number.
     int16_t run(Library& library, int mode, const LogPosition& start, LogPosition* hit = nullptr);
+    /// A run of the mode ends in the editor at its last hit rather than in the log.
+    bool opensLastHit(int mode) const;
 
     /// Whether the text matches; when replacing, the matched part is replaced in place.
     bool matchText(std::string& text, bool replacing) const;

@@ -283,6 +283,25 @@ TEST_F(FindReplace, FindNextGoesOnAfterTheHitForwardsOrBackwards) {
     }
 }
 
+TEST_F(FindReplace, ReplacingEveryHitInOneClassEndsAtItsLastHit) {
+    SearchState search;
+    search.searchText = "Hello";
+    search.replaceText = "Howdy";
+    search.targets[SearchState::kTexts] = true;
+    search.scope = SearchState::Scope::ThisClass;
+    const LogPosition start{libraryIds().idOf(library), classNumber("Texts"), -1, -1, -1, true, false};
+    LogPosition hit;
+    ASSERT_EQ(search.run(library, SearchState::kReplaceAll, start, &hit), 0);
+    std::vector<LogPosition> hits;
+    for (const TraceLog::Row& row : traceLog().rows())
+        if (!row.position.empty()) hits.push_back(row.position);
+    ASSERT_EQ(hits.size(), 3U) << "only the class it started in";
+    EXPECT_EQ(hit, hits.back()) << "the editor opens at the last";
+    EXPECT_TRUE(search.opensLastHit(SearchState::kReplaceAll));
+    search.scope = SearchState::Scope::AllClasses;
+    EXPECT_FALSE(search.opensLastHit(SearchState::kReplaceAll)) << "the log shows the hits of several classes";
+}
+
 TEST_F(FindReplace, ExportedTextsComeBackTranslated) {
     const auto exported = folder / "Shop.txt";
     ASSERT_EQ(TextTransferFile::exportTexts(library, exported.string()), 0);
