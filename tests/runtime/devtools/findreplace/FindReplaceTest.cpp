@@ -148,6 +148,11 @@ TEST(NotationNames, ThePathsOfALineGiveTheirNamesAndLiteralsGiveNone) {
     EXPECT_EQ(name, " Words ");
     name = "TextsMore";
     EXPECT_FALSE(search.matchName(name, false)) << "a notation name matches as a whole";
+    search.searchText = "T*";
+    name = "Texts";
+    EXPECT_TRUE(search.matchName(name, false)) << "a pattern may match the whole name with a longer run";
+    name = "Items.Texts";
+    EXPECT_TRUE(search.matchItemName(name, false)) << "or one name of an item's between its separators";
 }
 
 TEST_F(FindReplace, RenamingAClassRenamesThePathsThatNameItAndNothingElse) {
