@@ -96,19 +96,22 @@ void EditedClass::methodInstanceGone(const MethodInstance& instance) {
     if (m_current >= 0) m_ownInstance = std::make_unique<MethodInstance>(m_library, m_number, m_current);
 }
 
-int16_t EditedClass::takeRunningLocals() {
+int16_t EditedClass::takeRunningLocals(std::optional<ItemRef>& heldItem) {
     const MethodInstance* running = m_running.get();
     if (!running || m_current < 0 || running->localVariables().count() == 0) return 0;
     // The running instance's locals keep their numbers; one defined here meanwhile takes a free number, and the
     // lines that name it are rewritten to follow.
     auto locals = std::make_unique<DefinitionList>(running->localVariables());
+    ItemNumberMap places(ItemNumberMap::Mode::TranslateInGroup, item_group::kLocalVariables);
     if (const DefinitionList* own = m_buffer.localDefinitions()) {
-        ItemNumberMap places(ItemNumberMap::Mode::TranslateInGroup, item_group::kLocalVariables);
         locals->mergeFrom(*own, places, DefinitionList::OnClash::Keep, true);
         (void)m_buffer.remapItems(lineScope(), places);
     }
     const MethodError error = m_buffer.setLocalDefinitions(lineScope(), std::move(locals), false);
     m_localsShown = false;
+    if (heldItem && heldItem->groupCode() == item_group::kLocalVariables)
+        if (const int32_t moved = places.lookup(heldItem->itemNumber()); moved > 0)
+            heldItem = ItemRef(lineScope(), item_group::kLocalVariables, static_cast<int16_t>(moved));
     if (error == MethodError::None || error == MethodError::NothingToDo) return 0;
     m_current = editor_limits::kNoMethod;
     return static_cast<int16_t>(error);

@@ -116,8 +116,9 @@ public:
     /// An instance is being destroyed: when it is the one held, a new one is made for the current method.
     void methodInstanceGone(const MethodInstance& instance);
     /// The local variables of the running instance held, which may have been changed while it ran, become the
-    /// current method's; those the editor defined meanwhile are kept. 0, or the error of the method's definitions.
-    int16_t takeRunningLocals();
+    /// current method's; those the editor defined meanwhile are kept, and `heldItem`, a local that the parameter
+    /// area holds for its line, follows its number. 0, or the error of the method's definitions.
+    int16_t takeRunningLocals(std::optional<ItemRef>& heldItem);
 
     /// The scope of the current method's lines, with its local variables.
     const ItemScope& lineScope() const;

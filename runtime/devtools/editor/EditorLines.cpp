@@ -42,7 +42,7 @@ constexpr int32_t kDeleteMethodQuestion = 2863;
 
 void MethodEditorWindow::storeMethod() {
     if (m_edited->currentMethod() < 0 || isDisabledWindow()) return;
-    if (const int16_t error = m_edited->takeRunningLocals(); error != 0) return alertMessage(error);
+    if (const int16_t error = m_edited->takeRunningLocals(m_pendingItem); error != 0) return alertMessage(error);
     const bool changed = m_edited->buffer().isChanged();
     if (const int16_t error = m_edited->storeMethod(); error != 0) alertMessage(error);
     if (changed) writeBackMarks();

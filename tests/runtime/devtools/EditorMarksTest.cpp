@@ -206,6 +206,10 @@ TEST_F(EditorMarks, ALocalDefinedWhileTheMethodRunsKeepsItsLinesBesideTheRunning
     editor->save(false);
     ASSERT_EQ(editor->methodInstance(), running);
     EXPECT_TRUE(shownLine(*editor, 4).starts_with("Local variable defined")) << shownLine(*editor, 4);
+    // The parameter area still holds the local for its line, under its new number.
+    act(builtin_test::clickOn(kApply));
+    EXPECT_TRUE(shownLine(*editor, 4).starts_with("Local variable defined")) << shownLine(*editor, 4);
+    editor->save(false);
 
     MethodList methods(library, orders);
     methods.selectRow(1);
