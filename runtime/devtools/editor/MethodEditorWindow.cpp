@@ -347,7 +347,9 @@ void MethodEditorWindow::notify(int32_t code, int32_t a, int32_t b) {
     constexpr int32_t kMenusChanged = 21;
     constexpr int32_t kUpperCaseNamesChanged = 25;
     constexpr int32_t kClassReplaced = 27;
+    constexpr int32_t kLibrariesChanged = 28;
     switch (code) {
+        case kLibrariesChanged: refillClassPickers(); break;
         case kClosing: save(false); break;
         case kTakeUndoCopy: takeUndoCopy(); break;
         case kMethodChanged:

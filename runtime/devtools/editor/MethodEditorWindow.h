@@ -245,6 +245,8 @@ private:
     void updateTitle();
     void updateEcho();
     void fillChoiceList(int32_t id, int32_t kind);
+    /// A library closed: the pickers that list classes are filled again, keeping what they had chosen.
+    void refillClassPickers();
     /// What the user did in the parameter area: true when the area took it (a control that may not be left yet
     /// keeps the focus that way).
     bool parameterEvent(const WindowAction& action);

@@ -248,6 +248,30 @@ void MethodEditorWindow::replaceWithTextField(ScreenObject& place) {
     (void)replaceChild(std::move(field), place);
 }
 
+void MethodEditorWindow::refillClassPickers() {
+    for (const int32_t id : {kClassChoice, kClassChoices, kMethodPicker, kSecondMethodPicker}) {
+        ListField* choices = list(id);
+        if (!choices || !m_layout.has(id)) continue;
+        if (auto* picker = dynamic_cast<MethodPickerList*>(choices)) {
+            const PickerEntry* chosen = picker->chosen();
+            const PickerEntry kept = chosen ? *chosen : PickerEntry{};
+            fillChoiceList(id, m_layout.label(id));
+            // A library that has gone matches no entry, so nothing of it is read.
+            if (chosen) picker->select(kept.library, kept.classNumber, kept.isClass() ? -1 : kept.methodId);
+            continue;
+        }
+        std::vector<std::string> chosen;
+        for (int32_t line = 1; line <= choices->lineCount(); ++line)
+            if (choices->isLineSelected(line)) chosen.push_back(choices->lineText(line));
+        const std::string current = choices->currentLine() >= 1 ? choices->lineText(choices->currentLine()) : "";
+        fillChoiceList(id, m_layout.label(id));
+        for (const std::string& text : chosen)
+            if (const int32_t line = choices->findLineByText(text); line >= 1) choices->selectLine(line, true);
+        if (const int32_t line = current.empty() ? 0 : choices->findLineByText(current); line >= 1)
+            choices->setCurrentLine(line);
+    }
+}
+
 void MethodEditorWindow::fillChoiceList(int32_t id, int32_t kind) {
     if (auto* picker = dynamic_cast<MethodPickerList*>(findChild(id, false))) {
         picker->reset(m_edited->library(), m_edited->classNumber(), kind);

@@ -45,6 +45,8 @@ constexpr uint8_t kDesignRefusedBit = 0x01;
 constexpr std::array<int, 2> kPreferencesOfNewLibraries = {17, 31};
 constexpr AppEventCode kDesignStateChanged{38};
 constexpr int32_t kDataFilesClosedNotification = 20;
+/// Every window hears that a library has gone, once it is out of the open libraries: what it lists of one may be stale.
+constexpr int32_t kLibrariesChangedNotification = 28;
 /// The extension of the data file that a library without preference 1 opens beside itself.
 constexpr std::string_view kCompanionExtension = ".YD1";
 constexpr int kCompanionPathPreference = 1;
@@ -359,6 +361,7 @@ void AppLibraries::closeOne(OpenLibrary& library) {
     system_tables::forget(library.file());
     (void)library.file().close();
     std::erase_if(m_libraries, [&](const auto& open) { return open.get() == &library; });
+    broadcastToWindows(kLibrariesChangedNotification, 0, 0);
 }
 
 int16_t AppLibraries::openDataFile(const std::string& path, bool create, bool replaceAll, std::string internalName) {

@@ -13,6 +13,7 @@
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/WaitEvent.h"
 #include "runtime/widgets/help/HelpManager.h"
 
@@ -391,6 +392,47 @@ TEST_F(ParameterArea, AMethodOfAnotherLibraryIsChosenInTheMethodPicker) {
         << "a name typed on another line starts again";
     closeAll();
     (void)stock.close();
+}
+
+TEST_F(ParameterArea, ThePickersForgetALibraryThatCloses) {
+    LibraryFile stock{client}, depot{client};
+    ASSERT_EQ(stock.open((folder / "Stock.df1").native(), {}, {.create = true}), DataFileError::None);
+    ASSERT_EQ(depot.open((folder / "Depot.df1").native(), {}, {.create = true}), DataFileError::None);
+    test::buildLibraryText(stock, "class 2 Tools\nclass 5 Kit\n    method 1 1 Run\n        Quit method\n");
+    test::buildLibraryText(depot, "class 2 Bins\n");
+    TwoLibraries application;
+    application.libraries = {&library, &stock, &depot};
+    Service<ApplicationLayer>::Scope applicationScope(application);
+    const auto linesOf = [](const ListField& list) {
+        std::vector<std::string> lines;
+        for (int32_t line = 1; line <= list.lineCount(); ++line) lines.push_back(list.lineText(line));
+        return lines;
+    };
+    // As the closing of a library tells every window once the library is no longer open.
+    const auto close = [&](LibraryFile& closed) {
+        std::erase(application.libraries, &closed);
+        (void)closed.close();
+        broadcastToWindows(28, 0, 0);
+    };
+    constexpr CommandNumber kWindowCommand = 185;
+    MethodEditorWindow& editor = lineOf(std::string(resourceText(TextId{2000 + kWindowCommand})));
+    ListField& classes = field(editor, kClassChoice);
+    ASSERT_EQ(linesOf(classes), (std::vector<std::string>{"Orders", "STOCK.Tools", "STOCK.Bins"}));
+    classes.setCurrentLine(2);
+    close(depot);
+    EXPECT_EQ(linesOf(classes), (std::vector<std::string>{"Orders", "STOCK.Tools"}));
+    EXPECT_EQ(classes.currentLine(), 2) << "the chosen class stays chosen";
+
+    ASSERT_TRUE(editor.typeAheadCommand("do method"));
+    auto* picker = dynamic_cast<MethodPickerList*>(editor.findChild(kMethodPicker, false));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(picker->findLineByText("STOCK.Kit..."), 0);
+    picker->select(&library, classNumber("Actions"), 1);
+    ASSERT_EQ(picker->lineText(picker->currentLine()), "     1   Open");
+    close(stock);
+    for (const std::string& line : linesOf(*picker)) EXPECT_FALSE(line.starts_with("STOCK")) << line;
+    EXPECT_EQ(picker->lineText(picker->currentLine()), "     1   Open");
+    closeAll();
 }
 
 }  // namespace

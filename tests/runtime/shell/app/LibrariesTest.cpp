@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "runtime/datafiles/context/DataFileServices.h"
@@ -102,9 +103,12 @@ public:
     bool belongsToLibrary(const Library& library) const override { return &library == &m_library; }
     void notify(int32_t code, int32_t a, int32_t b) override {
         if (code == kSaveNotification) m_log.add(name() + " saves");
+        if (code == kLibrariesChanged && heard) heard(*this);
         KitWindow::notify(code, a, b);
     }
     static constexpr int32_t kSaveNotification = 9;
+    static constexpr int32_t kLibrariesChanged = 28;
+    std::function<void(EditorWindow&)> heard;
 
 private:
     const Library& m_library;
@@ -114,9 +118,11 @@ private:
 class LibraryEditors : public Libraries {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(kit::openOffscreenDisplay()); }
-    void openEditor(std::string name, const OpenLibrary& library) {
-        (void)desk.open(std::make_unique<EditorWindow>(std::move(name), library.file(), desk.log), {10, 10, 200, 100},
-                        0);
+    EditorWindow& openEditor(std::string name, const OpenLibrary& library) {
+        auto editor = std::make_unique<EditorWindow>(std::move(name), library.file(), desk.log);
+        EditorWindow& opened = *editor;
+        (void)desk.open(std::move(editor), {10, 10, 200, 100}, 0);
+        return opened;
     }
     kit::Desk desk;
 };
@@ -136,6 +142,17 @@ TEST_F(LibraryEditors, EveryEditorIsToldToSaveLibraryByLibrary) {
     for (const std::string& line : desk.log.lines())
         if (line.ends_with(" saves")) saved.push_back(line);
     EXPECT_EQ(saved, (std::vector<std::string>{"second main editor saves", "main editor saves", "other editor saves"}));
+}
+
+TEST_F(LibraryEditors, EveryWindowHearsThatALibraryHasGoneOnceItIsNoLongerOpen) {
+    OpenLibrary* main = open("MAIN.lbs");
+    OpenLibrary* other = open("LIB9.lbs");
+    ASSERT_TRUE(main && other);
+    std::vector<std::vector<std::string>> openWhenHeard;
+    EditorWindow& editor = openEditor("main editor", *main);
+    editor.heard = [&](EditorWindow& /*window*/) { openWhenHeard.push_back(names()); };
+    app.closeLibrary(other);
+    EXPECT_EQ(openWhenHeard, (std::vector<std::vector<std::string>>{{"MAIN"}}));
 }
 
 TEST_F(Libraries, ARefusedOpenLeavesTheOtherLibrariesOpen) {
