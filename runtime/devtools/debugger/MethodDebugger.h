@@ -44,7 +44,9 @@ public:
     void clearActive();
 
     bool stopsBeforeLine(MethodInstance& instance) override { return lineHook(&instance); }
-    bool allowsFastRun() const override { return !m_traceFlag && !m_stepFlag; }
+    /// Neither stepping nor tracing; the line that execution resumes on is always looked at, so that the look
+    /// after it is no longer taken for the first.
+    bool allowsFastRun() const override { return !m_traceFlag && !m_stepFlag && !m_resumeFlag; }
     /// The test before a line; with no instance, a break between events stops the first method of the queue.
     bool lineHook(MethodInstance* instance);
     /// The message pump's test between events: an error break not yet shown, or a break key.

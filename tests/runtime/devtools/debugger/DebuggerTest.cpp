@@ -83,6 +83,13 @@ TEST_F(Debugger, LinesThatDoNothingStopOnlyWhileStepping) {
     methodDebugger().performAction(act::kStepInto);
     run();
     EXPECT_EQ(stoppedAt(), std::make_pair(kCommented, 2)) << "a step stops on every line";
+
+    // Going on from the comment, the break point on the line after it still stops.
+    select(kCommented, 3);
+    methodDebugger().performAction(act::kBreakPoint);
+    methodDebugger().performAction(act::kGo);
+    run();
+    EXPECT_EQ(stoppedAt(), std::make_pair(kCommented, 3));
 }
 
 TEST_F(Debugger, StepOverFromTheCallingLineStopsAtTheNextLineOfTheCaller) {
