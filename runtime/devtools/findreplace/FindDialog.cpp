@@ -83,6 +83,16 @@ void finishRun(int16_t result, int mode, const LogPosition& hit) {
         (void)TraceLogWindow::show();
 }
 
+/// A run of the mode; a replace also finds the hit after the one it replaced and hands that back, so that each step
+/// replaces only a hit that has been shown.
+int16_t runStep(SearchState& search, Library& library, int mode, const LogPosition& start, LogPosition& hit) {
+    const int16_t result = search.run(library, mode, start, &hit);
+    if (result != 0 || mode != SearchState::kReplace) return result;
+    LogPosition next;
+    if (search.run(library, SearchState::kFind, hit, &next) == 0) hit = next;
+    return result;
+}
+
 }  // namespace
 
 SearchState& searchState() {
@@ -189,7 +199,7 @@ void FindDialog::runSearch(int mode) {
     LogPosition start;
     if (m_startClass != 0 && library()) start = {libraryIds().idOf(*library()), m_startClass, -1, -1, -1, true, false};
     LogPosition hit;
-    const int16_t result = search.run(*library(), mode, start, &hit);
+    const int16_t result = runStep(search, *library(), mode, start, hit);
     finishRun(result, mode, hit);
 }
 
@@ -309,7 +319,7 @@ int16_t runFindCommand(int32_t command, Library& library) {
         return kNoHit;
     }
     LogPosition hit;
-    const int16_t result = searchState().run(library, mode, frontEditorPosition(), &hit);
+    const int16_t result = runStep(searchState(), library, mode, frontEditorPosition(), hit);
     finishRun(result, mode, hit);
     return result == 0 ? int16_t{0} : kNoHit;
 }

@@ -382,6 +382,28 @@ TEST_F(FindReplace, TheFindDialogRunsTheSearchesAndFindNextGoesOnFromTheEditor) 
     }
 }
 
+TEST_F(FindReplace, ReplaceNextReplacesTheLineShownAndShowsTheNextHitUnchanged) {
+    SearchState& search = findreplace::searchState();
+    search.searchText = "Hello";
+    search.replaceText = "Howdy";
+    search.targets = {};
+    search.targets[SearchState::kTexts] = true;
+    search.restart = false;
+    MethodEditorWindow* editor = openEditor("Texts", 1);
+    ASSERT_NE(editor, nullptr);
+    clickLine(*editor, editor_control::kLineList, 2);
+    ASSERT_EQ(findreplace::runFindCommand(1943, library), 0);
+    desk.run();
+    EXPECT_EQ(editor->currentMethod(), 2) << "the next hit is shown";
+    EXPECT_EQ(shownLine(*editor, 1), "Calculate word as \"Hello again\"") << "and left as it was";
+    ASSERT_EQ(findreplace::runFindCommand(1943, library), 0);
+    desk.run();
+    EXPECT_EQ(shownLine(*editor, 1), "Calculate word as \"Howdy again\"");
+    const std::string dumped = dump();
+    EXPECT_NE(dumped.find("OK message {Hello there}\n        Calculate word as \"Howdy\"\n"), std::string::npos)
+        << dumped;
+}
+
 TEST(LineIndex, TextsOfOneHashKeepTheirOwnTranslations) {
     ASSERT_EQ(LineIndex::hash("AD"), LineIndex::hash("BA"));
     LineIndex index;
