@@ -10,6 +10,7 @@
 #include "runtime/library/views/ItemList.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
+#include "runtime/shell/toolbars/ToolbarBand.h"
 #include "runtime/widgets/attributes/ClassAttributes.h"
 #include "runtime/widgets/attributes/FieldAttributes.h"
 #include "runtime/widgets/attributes/GridPaneMembers.h"
@@ -149,6 +150,11 @@ public:
     }
 
     paths::LiveStatusBar& statusBar() override { return m_statusBar; }
+    paths::ToolbarPlace toolbarBand() const override {
+        ToolbarBand* band = instance() ? instance()->toolbarBand() : nullptr;
+        if (!band) return {};
+        return {.container = band->toolbar().container(), .number = band->toolbar().number(), .window = m_serial};
+    }
     bool hasMenuBar() const override { return instance()->menuBar() != nullptr; }
     void setMenuBar(bool shown) override {
         if (shown)

@@ -4,7 +4,10 @@
 #include <array>
 
 #include "runtime/foundation/text/CharMap.h"
+#include "runtime/shell/objects/WindowBands.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
+#include "runtime/shell/toolbars/ToolbarBand.h"
+#include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
 namespace {
@@ -72,6 +75,17 @@ bool changeControl(Toolbar& toolbar, int32_t control, Change change) {
     return true;
 }
 
+/// The open window whose band holds the place; null once it has closed.
+WindowInstance* windowOf(const ToolbarPlace& place) {
+    WindowInstance* window = findWindowByKey(place.window);
+    return window && window->nativeWindow() ? window : nullptr;
+}
+
+ToolbarBand* bandOf(const ToolbarPlace& place) {
+    WindowInstance* window = windowOf(place);
+    return window ? window->toolbarBand() : nullptr;
+}
+
 }  // namespace
 
 ToolbarWindow* ManagerToolbars::containerOf(const void* container) {
@@ -84,8 +98,14 @@ ToolbarWindow* ManagerToolbars::containerOf(const void* container) {
     return nullptr;
 }
 
+ToolbarWindow* ManagerToolbars::containerOf(const ToolbarPlace& place) {
+    if (!place.inWindowBand()) return containerOf(place.container);
+    ToolbarBand* band = bandOf(place);
+    return band && band->toolbar().container() == place.container ? band->toolbar().container() : nullptr;
+}
+
 Toolbar* ManagerToolbars::toolbarAt(const ToolbarPlace& place) {
-    ToolbarWindow* container = containerOf(place.container);
+    ToolbarWindow* container = containerOf(place);
     return container ? container->findToolbar(place.number) : nullptr;
 }
 
@@ -151,6 +171,7 @@ ClassRef ManagerToolbars::toolbarOrigin(const ToolbarPlace& place) const {
 bool ManagerToolbars::toolbarAttribute(const ToolbarPlace& place, int16_t property, Value& result) const {
     Toolbar* toolbar = toolbarAt(place);
     if (!toolbar) return false;
+    if (place.inWindowBand()) return bandAttribute(place, *toolbar, property, result);
     switch (property) {
         case kFloatable: result.setInt(toolbar->isFloatable()); return true;
         case kFloating: result.setInt(toolbar->isFloating()); return true;
@@ -166,6 +187,7 @@ std::optional<bool> ManagerToolbars::setToolbarAttribute(const ToolbarPlace& pla
     Toolbar* toolbar = toolbarAt(place);
     if (!toolbar) return std::nullopt;
     const bool on = value.getInt() != 0;
+    if (place.inWindowBand()) return setBandAttribute(place, *toolbar, property, on);
     switch (property) {
         case kFloatable: toolbar->setFloatable(on); break;
         case kTooltips: toolbar->setTooltips(on); break;
@@ -173,6 +195,31 @@ std::optional<bool> ManagerToolbars::setToolbarAttribute(const ToolbarPlace& pla
     }
     toolbar->rebuild();
     return true;
+}
+
+bool ManagerToolbars::bandAttribute(const ToolbarPlace& place, Toolbar& toolbar, int16_t property, Value& result) {
+    switch (property) {
+        case kLargeButtons: result.setInt(bandOf(place)->largeButtons()); return true;
+        case kTooltips: result.setInt(toolbar.hasTooltips()); return true;
+        default: return false;
+    }
+}
+
+std::optional<bool> ManagerToolbars::setBandAttribute(const ToolbarPlace& place, Toolbar& toolbar, int16_t property,
+                                                      bool on) {
+    switch (property) {
+        case kLargeButtons: {
+            WindowInstance& window = *windowOf(place);
+            ToolbarBand& band = *window.toolbarBand();
+            if (band.setLargeButtons(on)) window.bands().setHeight(WindowBands::Band::Toolbar, band.bandSize());
+            return true;
+        }
+        case kTooltips:
+            toolbar.setTooltips(on);
+            toolbar.rebuild();
+            return true;
+        default: return std::nullopt;
+    }
 }
 
 // Controls.

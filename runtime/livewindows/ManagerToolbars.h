@@ -38,6 +38,12 @@ public:
 private:
     /// The manager's window that the container names; null when it has none such any more.
     static ToolbarWindow* containerOf(const void* container);
+    /// The window that holds the place: one of the manager's, or the band of the open window whose serial number
+    /// the place keeps; null when it has gone.
+    static ToolbarWindow* containerOf(const paths::ToolbarPlace& place);
+    static bool bandAttribute(const paths::ToolbarPlace& place, Toolbar& toolbar, int16_t property, Value& result);
+    static std::optional<bool> setBandAttribute(const paths::ToolbarPlace& place, Toolbar& toolbar, int16_t property,
+                                                bool on);
     static Toolbar* toolbarAt(const paths::ToolbarPlace& place);
 };
 

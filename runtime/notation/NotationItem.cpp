@@ -16,6 +16,7 @@
 #include "runtime/notation/PathText.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/ToolbarItems.h"
+#include "runtime/notation/live/DockItems.h"
 #include "runtime/notation/live/StatusBarItems.h"
 
 namespace pardo::paths {
@@ -97,7 +98,7 @@ namespace {
 /// that it always gives, where there is one.
 std::span<const int16_t> propertiesBelow(int16_t code) {
     if (code == property::kAllProperties) return allProperties();
-    if (code == kToolbarProperty) return toolbarProperties();
+    if (code == kToolbarProperty) return anyToolbarProperties();
     if (code == kStatusBarProperty) return statusBarProperties();
     if (code == kPreferencesProperty) return libraryPreferencesProperties();
     return commonProperties();

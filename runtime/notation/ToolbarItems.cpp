@@ -429,10 +429,6 @@ void ToolbarButtonItem::handleRequest(Request request, const CallRecord& call, V
     if (!answerControl(*this, request, call, result)) handleCommonRequest(request, call, result);
 }
 
-std::span<const int16_t> toolbarProperties() {
-    return kToolbarProperties;
-}
-
 std::unique_ptr<NotationItem> makeClassToolbarItem(const ClassRef& ref, LibraryClassKind kind) {
     std::unique_ptr<NotationItem> owner = makeGenericClassItem(ref, kind);
     return NotationItem::childOf(owner, kToolbarProperty, false);

@@ -51,9 +51,6 @@ private:
     int16_t m_button;
 };
 
-/// The properties of a class's toolbar.
-std::span<const int16_t> toolbarProperties();
-
 /// The class's toolbar below its class item.
 std::unique_ptr<NotationItem> makeClassToolbarItem(const ClassRef& ref, LibraryClassKind kind);
 /// A control below the group of controls of its class's toolbar.

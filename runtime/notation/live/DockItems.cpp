@@ -1,6 +1,7 @@
 #include "runtime/notation/live/DockItems.h"
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "runtime/foundation/values/Constants.h"
@@ -13,6 +14,7 @@
 #include "runtime/notation/RootItem.h"
 #include "runtime/notation/RuntimeOptionsItem.h"
 #include "runtime/notation/live/LiveDispatchers.h"
+#include "runtime/notation/live/WindowItems.h"
 
 namespace pardo::paths {
 namespace {
@@ -20,6 +22,12 @@ namespace {
 constexpr auto kDockProperties = withCommonProperties(std::array<int16_t, 4>{446, kToolbarsGroup, 210, 212});
 constexpr auto kToolbarProperties =
     withCommonProperties(std::array<int16_t, 6>{446, 231, kControlsGroup, 232, 233, 235});
+constexpr int16_t kLargeButtons = 212;
+constexpr auto kBandToolbarProperties =
+    withCommonProperties(std::array<int16_t, 3>{kControlsGroup, kLargeButtons, 235});
+/// What may follow a toolbar property before it is known whether it names a class's toolbar or a window's.
+constexpr auto kAnyToolbarProperties =
+    withCommonProperties(std::array<int16_t, 6>{270, 271, 231, kControlsGroup, 235, kLargeButtons});
 constexpr auto kControlProperties =
     withCommonProperties(std::array<int16_t, 12>{257, 506, 250, 251, 252, 253, 254, 255, 256, 262, 622});
 
@@ -30,17 +38,24 @@ constexpr int32_t kLastDock = 4;
 
 /// The dock settings that methods read and change.
 constexpr int16_t kDockSettings[] = {446, 210, 212};
-/// The toolbar attributes that methods change, and those that they only read.
+/// The toolbar attributes that methods change, and those that they only read; a window's band has no facts.
 constexpr int16_t kToolbarSettings[] = {231, 235, 446};
 constexpr int16_t kToolbarFacts[] = {232, 233};
+constexpr int16_t kBandSettings[] = {kLargeButtons, 235};
 constexpr int16_t kControlAttributes[] = {250, 251, 252, 253, 254, 255, 256, 257, 262, 506, 622};
 
 constexpr int16_t kMemberMethods[] = {group_method::kFindByName, group_method::kFindByNumber, group_method::kFirst,
                                       group_method::kNext};
 
-template <size_t N>
-bool isOneOf(const int16_t (&list)[N], int16_t property) {
-    return std::ranges::find(list, property) != std::end(list);
+bool isOneOf(std::span<const int16_t> list, int16_t property) {
+    return std::ranges::find(list, property) != list.end();
+}
+
+/// The open window whose serial number a band's place keeps; null once it has closed.
+LiveWindow* windowOfBand(const ToolbarPlace& place) {
+    for (LiveWindow* window : liveWindows().openWindows())
+        if (window->serial() == place.window && window->isLive()) return window;
+    return nullptr;
 }
 
 /// A flag as methods assign it: only 1 counts as true.
@@ -174,7 +189,11 @@ void answerDocksGroup(NotationItem& options, Request request, const CallRecord& 
 // A toolbar.
 
 DockedToolbarItem::DockedToolbarItem(const ToolbarPlace& place, int16_t propertyCode)
-    : NotationItem(ItemClass::DockedToolbar, propertyCode, kToolbarProperties), m_place(place) {}
+    : NotationItem(ItemClass::DockedToolbar, propertyCode,
+                   place.inWindowBand() || !place.container ? std::span<const int16_t>(kBandToolbarProperties)
+                                                            : std::span<const int16_t>(kToolbarProperties)),
+      m_place(place),
+      m_band(place.inWindowBand() || !place.container) {}
 
 bool DockedToolbarItem::sameFields(const NotationItem& other) const {
     return static_cast<const DockedToolbarItem&>(other).m_place == m_place;
@@ -202,6 +221,7 @@ void DockedToolbarItem::handleRequest(Request request, const CallRecord& call, V
                 if (!live) return answerNone(result);
                 return answerItem(result, makeDockedToolbarItem(m_place));
             case property::kName:
+                if (m_band) break;
                 return result.setText(live ? toolbars.toolbarName(m_place) : std::to_string(m_place.number));
             case property::kClass:
             case property::kLibrary: {
@@ -211,31 +231,55 @@ void DockedToolbarItem::handleRequest(Request request, const CallRecord& call, V
                 const auto kind = origin.library->classKind(origin.number);
                 return answerItem(result, makeGenericClassItem(origin, kind.value_or(LibraryClassKind::None)));
             }
-            case property::kOwner: return answerItem(result, makeItem<PropertyItem>(makeDockItem(0), kToolbarsGroup));
-            case property::kMemberAt:
-                if (const ToolbarPlace other{m_place.container, argumentInt(call, 1)}; live && toolbars.holds(other))
-                    m_place = other;
+            case property::kOwner:
+                if (LiveWindow* window = m_band ? windowOfBand(m_place) : nullptr)
+                    return answerItem(result, makeWindowInstanceItem(*window));
+                return answerItem(result, makeItem<PropertyItem>(makeDockItem(0), kToolbarsGroup));
+            case property::kMemberAt: {
+                ToolbarPlace other = m_place;
+                other.number = argumentInt(call, 1);
+                if (live && toolbars.holds(other)) m_place = other;
                 return answerNone(result);
+            }
             default: break;
         }
     }
-    if (live && third == 0 && (isOneOf(kToolbarSettings, first) || isOneOf(kToolbarFacts, first))) {
-        const bool settable = isOneOf(kToolbarSettings, first);
-        switch (second) {
-            case property::kValue:
-                if (toolbars.toolbarAttribute(m_place, first, result)) return;
-                break;
-            case property::kAssign:
-                if (!settable) break;
-                if (call.argumentCount() < 1) return result.setInt(0);
-                if (const auto taken = toolbars.setToolbarAttribute(m_place, first, Value::ofInt(flagArgument(call))))
-                    return result.setInt(*taken ? 1 : 0);
-                break;
-            case property::kCanAssign: return result.setInt(settable ? 1 : 0);
-            default: break;
-        }
-    }
+    if (third == 0 && answerAttribute(request, call, result)) return;
     handleCommonRequest(request, call, result);
+}
+
+bool DockedToolbarItem::answerAttribute(Request request, const CallRecord& call, Value& result) {
+    const auto [first, second, third] = request.codes;
+    const auto settings = m_band ? std::span<const int16_t>(kBandSettings) : std::span<const int16_t>(kToolbarSettings);
+    const auto facts = m_band ? std::span<const int16_t>() : std::span<const int16_t>(kToolbarFacts);
+    const bool settable = isOneOf(settings, first);
+    if (!settable && !isOneOf(facts, first)) return false;
+    LiveToolbars& toolbars = liveToolbars();
+    // Without its toolbar the item reads and sets nothing.
+    const bool live = m_place.container != nullptr;
+    switch (second) {
+        case property::kValue:
+            if (!live) result.setInt(0);
+            return !live || toolbars.toolbarAttribute(m_place, first, result);
+        case property::kAssign: {
+            if (!settable) return false;
+            if (!live) {
+                result.setInt(0);
+                return true;
+            }
+            // The large buttons of a band take exactly one argument; the other flags at least one.
+            const int arguments = call.argumentCount();
+            if (first == kLargeButtons ? arguments != 1 : arguments < 1) {
+                result.setInt(0);
+                return true;
+            }
+            const auto taken = toolbars.setToolbarAttribute(m_place, first, Value::ofInt(flagArgument(call)));
+            if (taken) result.setInt(*taken ? 1 : 0);
+            return taken.has_value();
+        }
+        case property::kCanAssign: result.setInt(settable ? 1 : 0); return true;
+        default: return false;
+    }
 }
 
 void DockedToolbarItem::answerControlsGroup(Request request, const CallRecord& call, Value& result) {
@@ -271,7 +315,18 @@ void DockedToolbarItem::answerControlsGroup(Request request, const CallRecord& c
 }
 
 std::unique_ptr<NotationItem> makeDockedToolbarItem(const ToolbarPlace& place) {
+    if (place.inWindowBand()) return makeWindowToolbarItem(windowOfBand(place));
     return makeItem<DockedToolbarItem>(makeItem<PropertyItem>(makeDockItem(0), kToolbarsGroup), place);
+}
+
+std::span<const int16_t> anyToolbarProperties() {
+    return kAnyToolbarProperties;
+}
+
+std::unique_ptr<NotationItem> makeWindowToolbarItem(LiveWindow* window) {
+    auto item = std::make_unique<DockedToolbarItem>(window ? window->toolbarBand() : ToolbarPlace{}, kWindowToolbar);
+    if (window) item->setParent(makeWindowInstanceItem(*window));
+    return item;
 }
 
 // A control.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "runtime/notation/NotationItem.h"
+#include "runtime/notation/live/LiveObjects.h"
 #include "runtime/notation/live/LiveToolbars.h"
 
 namespace pardo::paths {
@@ -11,6 +12,8 @@ namespace pardo::paths {
 inline constexpr int16_t kDocksGroup = 653;
 inline constexpr int16_t kToolbarsGroup = 211;
 inline constexpr int16_t kControlsGroup = 234;
+/// An open window's property for the toolbar of its own band.
+inline constexpr int16_t kWindowToolbar = 230;
 
 /// One of the docks along the main window, by its position 1 to 4.
 class DockItem final : public NotationItem {
@@ -29,12 +32,14 @@ private:
     int32_t m_position;
 };
 
-/// A toolbar in a dock or a floating frame. It keeps the frame and the toolbar's number there and finds the
-/// toolbar again on each request, so once either has gone it answers as none.
+/// A toolbar in a dock, a floating frame or an open window's own band. It keeps the frame and the toolbar's number
+/// there and finds the toolbar again on each request, so once either has gone it answers as none. A toolbar in a
+/// window's band, or none, has the properties of a band: its large buttons and tooltips.
 class DockedToolbarItem final : public NotationItem {
 public:
     explicit DockedToolbarItem(const ToolbarPlace& place, int16_t propertyCode = property::kNone);
     const ToolbarPlace& place() const { return m_place; }
+    bool isInBand() const { return m_band; }
 
     std::unique_ptr<NotationItem> clone() const override { return std::make_unique<DockedToolbarItem>(*this); }
     bool sameFields(const NotationItem& other) const override;
@@ -45,8 +50,11 @@ private:
     void answerControlsGroup(Request request, const CallRecord& call, Value& result);
     /// The toolbar while its frame holds it; the place forgets both once it does not.
     bool isLive();
+    /// Answers the toolbar's own settings and facts; false for a request that is none of them.
+    bool answerAttribute(Request request, const CallRecord& call, Value& result);
 
     ToolbarPlace m_place;
+    bool m_band;
 };
 
 /// A control of a docked or floating toolbar, by its number in the toolbar.
@@ -68,10 +76,16 @@ private:
 
 /// A dock below the runtime options' group of docks.
 std::unique_ptr<NotationItem> makeDockItem(int32_t position);
-/// A toolbar below its dock's group of toolbars.
+/// A toolbar below its dock's group of toolbars, or one of a window's band below its window.
 std::unique_ptr<NotationItem> makeDockedToolbarItem(const ToolbarPlace& place);
+/// The toolbar of an open window's own band, as the window's property; one without a toolbar when the window has
+/// none or has gone.
+std::unique_ptr<NotationItem> makeWindowToolbarItem(LiveWindow* window);
 /// A control below its toolbar's group of controls.
 std::unique_ptr<NotationItem> makeToolbarControlItem(const ToolbarPlace& toolbar, int32_t control);
+
+/// The properties of a class's toolbar and of a window's, for a path whose toolbar is not known before it is used.
+std::span<const int16_t> anyToolbarProperties();
 
 /// Answers the methods of the runtime options' group of docks.
 void answerDocksGroup(NotationItem& options, Request request, const CallRecord& call, Value& result);

@@ -12,6 +12,7 @@
 #include "runtime/foundation/items/NotationObject.h"
 #include "runtime/foundation/memory/MemHandle.h"
 #include "runtime/methods/scope/PropertyRequest.h"
+#include "runtime/notation/live/LiveToolbars.h"
 
 namespace pardo {
 class Library;
@@ -172,6 +173,8 @@ public:
     virtual bool classAttribute(PropertyRequest& request) = 0;
     /// The window's status bar, which exists only while the window shows or hid one.
     virtual LiveStatusBar& statusBar() = 0;
+    /// The toolbar of the window's own band; no container while the window has none.
+    virtual ToolbarPlace toolbarBand() const = 0;
     virtual bool hasMenuBar() const = 0;
     /// Puts a menu bar into the window's band or takes it out; the window grows or shrinks by the band's height.
     virtual void setMenuBar(bool shown) = 0;

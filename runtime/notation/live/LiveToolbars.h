@@ -12,9 +12,15 @@
 namespace pardo::paths {
 
 /// A toolbar as items keep it: the window that holds it, which they compare but never follow, and its number there.
+/// A toolbar in an open window's own band also keeps the serial number of that window, so that it is never found in
+/// a later window that took the place of the first.
 struct ToolbarPlace {
     const void* container = nullptr;
     int32_t number = 0;
+    /// 0 for a toolbar in a dock or a floating frame.
+    uint32_t window = 0;
+
+    bool inWindowBand() const { return window != 0; }
 
     bool operator==(const ToolbarPlace&) const = default;
 };
@@ -42,7 +48,8 @@ public:
     virtual std::string toolbarName(const ToolbarPlace& /*place*/) const { return {}; }
     /// The class whose description the toolbar was installed from.
     virtual ClassRef toolbarOrigin(const ToolbarPlace& /*place*/) const { return {}; }
-    /// Floatable (231), floating (232), the container's position (233), tooltips (235), visible (446).
+    /// Floatable (231), floating (232), the container's position (233), tooltips (235), visible (446); of a toolbar
+    /// in a window's band, large buttons (212) and tooltips.
     virtual bool toolbarAttribute(const ToolbarPlace& /*place*/, int16_t /*property*/, Value& /*result*/) const {
         return false;
     }

@@ -12,6 +12,7 @@
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/RootItem.h"
 #include "runtime/notation/TypeConstants.h"
+#include "runtime/notation/live/DockItems.h"
 #include "runtime/notation/live/GridCollections.h"
 #include "runtime/notation/live/LiveDispatchers.h"
 #include "runtime/notation/live/StatusBarItems.h"
@@ -130,8 +131,11 @@ void WindowInstanceItem::handleRequest(Request request, const CallRecord& call, 
 }
 
 std::unique_ptr<NotationItem> WindowInstanceItem::makeChild(int16_t code) const {
+    LiveWindow* window = liveWindow();
+    if (code == kWindowToolbar)
+        return std::make_unique<DockedToolbarItem>(window ? window->toolbarBand() : ToolbarPlace{}, kWindowToolbar);
     if (code != kStatusBarProperty) return NotationItem::makeChild(code);
-    return std::make_unique<StatusBarItem>(liveWindow());
+    return std::make_unique<StatusBarItem>(window);
 }
 
 void WindowInstanceItem::answerFieldsGroup(Request request, const CallRecord& call, Value& result) {

@@ -42,7 +42,7 @@ public:
     std::unique_ptr<NotationItem> clone() const override { return std::make_unique<WindowInstanceItem>(*this); }
     bool sameFields(const NotationItem& other) const override;
     void handleRequest(Request request, const CallRecord& call, Value& result) override;
-    /// Its status bar (800) is an item of its own.
+    /// Its toolbar (230) and status bar (800) are items of their own.
     std::unique_ptr<NotationItem> makeChild(int16_t code) const override;
 
 private:

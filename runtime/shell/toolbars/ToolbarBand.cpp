@@ -82,6 +82,14 @@ ToolbarBand* ToolbarBand::of(const WindowObject& window) {
     return bands ? dynamic_cast<ToolbarBand*>(bands->object(WindowBands::Band::Toolbar)) : nullptr;
 }
 
+bool ToolbarBand::setLargeButtons(bool large) {
+    if (m_container.m_largeButtons == large) return false;
+    m_container.m_largeButtons = large;
+    toolbar().m_items.setLargeButtons(large);
+    toolbar().rebuild();
+    return true;
+}
+
 bool ToolbarBand::belongsToLibrary(const Library& library) const {
     return m_container.toolbars().front()->origin().library == &library;
 }

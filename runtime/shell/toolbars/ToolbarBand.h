@@ -32,6 +32,10 @@ public:
     ToolbarPosition position() const { return m_container.position(); }
     /// The room the band takes across its edge: its height along the top or bottom, its width along a side.
     int bandSize() const { return m_container.bandSize(); }
+    bool largeButtons() const { return m_container.largeButtons(); }
+    /// Switches the toolbar's buttons between the large and the usual size and sizes it again; false when they
+    /// already were so. The window gives the band its new size.
+    bool setLargeButtons(bool large);
     /// The control under a point of the window's client area: its item, from 1; 0 for none.
     int itemAt(ScreenPoint point);
     /// The control of item `index` was used: a command goes to the window as its event, a method is kept and its

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "NotationTestbed.h"
+#include "runtime/livewindows/InstanceWindows.h"
+#include "runtime/livewindows/ManagerToolbars.h"
+#include "runtime/notation/live/DockItems.h"
+#include "runtime/shell/objects/WindowBands.h"
+#include "runtime/shell/toolbars/RuntimeToolbars.h"
+#include "runtime/shell/toolbars/ToolbarBand.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo {
+namespace {
+
+/// A window whose class toolbar shows in a band along its top edge, and methods that reach that toolbar and its
+/// controls by notation.
+const std::string kBandLibrary = R"(library variables
+    Library variable result (Character 255) = ""
+class 2 Form
+    method 5 5 Count
+        Quit method
+    bars 0 0 1 0
+    item 0 10 10 20 100 data result
+    toolbar 1 0 1 Form tools
+        2 12 0 24 count | Count | | Form/5 | Count once more
+        1 0 0 5 | | | |
+        2 13 0 24 off | Off | | Form/5 |
+        2 14 0 24 print | Print | | 11005 | Print
+class 2 Plain
+    item 0 10 10 20 100 data result
+class 5 Start
+    method 1 1
+        Open window {Form}
+    method 2 2
+        Open window {Plain}
+    method 3 3
+        Calculate result as con($topwind.$toolbar.$name,'/',$topwind.$toolbar.$controls.$findname('print').$name,'/',$topwind.$toolbar.$controls.$next($topwind.$toolbar.$controls.$first()).$name,'/',$topwind.$toolbar.$buttonchecked,'/',$topwind.$toolbar.$levelflag)
+    method 4 4
+        Calculate result as con($topwind.$toolbar.$levelflag.$assign(1),'/',$topwind.$toolbar.$levelflag,'/',$topwind.$toolbar.$levelflag.$assign(1),'/',$topwind.$toolbar.$levelflag.$canassign)
+    method 5 5
+        Calculate result as con($topwind.$toolbar.$levelflag.$assign(2),'/',$topwind.$toolbar.$levelflag)
+    method 6 6
+        Calculate $topwind.$toolbar.$controls.count.$enabled as 0
+        Calculate $topwind.$toolbar.$controls.off.$buttonon as 1
+        Calculate $topwind.$toolbar.$controls.count.$controltext as 'Tally'
+        Calculate $topwind.$toolbar.$controls.print.$controltip as 'Print it'
+        Calculate $topwind.$toolbar.$buttonchecked as 0
+        Calculate result as con($topwind.$toolbar.$controls.count.$enabled,'/',$topwind.$toolbar.$controls.off.$buttonon,'/',$topwind.$toolbar.$controls.count.$controltext,'/',$topwind.$toolbar.$controls.print.$controltip,'/',$topwind.$toolbar.$buttonchecked)
+    method 7 7
+        Calculate result as con($topwind.$toolbar.$levelflag,'/',$topwind.$toolbar.$levelflag.$assign(1),'/',$topwind.$toolbar.$buttonchecked)
+)";
+
+class WindowToolbarPaths : public NotationTestbed {
+protected:
+    WindowToolbarPaths() {
+        openLibrary(kBandLibrary);
+        runMethod("Start", 1);
+    }
+
+    ToolbarBand& band() {
+        ToolbarBand* band = top().toolbarBand();
+        EXPECT_NE(band, nullptr);
+        return *band;
+    }
+    ToolbarItem control(int index) {
+        ToolbarItem item;
+        band().toolbar().items().getItem(index, item);
+        return item;
+    }
+    int bandHeight() { return top().bands().height(WindowBands::Band::Toolbar); }
+    void closeTop() { top().nativeWindow()->closeWindow(true); }
+
+    RuntimeToolbars toolbars;
+    ManagerToolbars live;
+    Service<paths::LiveToolbars>::Scope toolbarsInstalled{live};
+    InstanceWindows windows;
+    Service<paths::LiveWindows>::Scope windowsInstalled{windows};
+};
+
+TEST_F(WindowToolbarPaths, TheWindowsToolbarAndItsControlsAreFoundByNameAndInTurn) {
+    EXPECT_EQ(run(3), "$toolbar/print/off/1/0");
+}
+
+TEST_F(WindowToolbarPaths, LargeButtonsGrowTheBandOnceAndOnlyOneCountsAsTrue) {
+    const int usual = bandHeight();
+    EXPECT_EQ(run(4), "1/1/1/1");
+    EXPECT_TRUE(band().largeButtons());
+    EXPECT_EQ(bandHeight(), usual + 13);
+    EXPECT_EQ(band().getContentRect().height(), usual + 13);
+    desk.run();
+    saveShot("window-toolbar-large-buttons");
+
+    EXPECT_EQ(run(5), "1/0");
+    EXPECT_FALSE(band().largeButtons());
+    EXPECT_EQ(bandHeight(), usual);
+}
+
+TEST_F(WindowToolbarPaths, ControlsAreDisabledCheckedAndGivenTextAndTips) {
+    EXPECT_EQ(run(6), "0/1/Tally/Print it/0");
+    EXPECT_TRUE(control(1).flag(ToolbarItemFlag::Disabled));
+    EXPECT_TRUE(control(3).flag(ToolbarItemFlag::Checked));
+    EXPECT_EQ(control(1).text.view(), "Tally");
+    EXPECT_EQ(control(4).tooltip.view(), "Print it");
+    EXPECT_FALSE(band().toolbar().hasTooltips());
+}
+
+TEST_F(WindowToolbarPaths, AWindowWithoutABandHasAToolbarWithNoControls) {
+    runMethod("Start", 2);
+    EXPECT_EQ(top().toolbarBand(), nullptr);
+    EXPECT_EQ(run(7), "0/0/0");
+}
+
+TEST_F(WindowToolbarPaths, KeptItemsOfAClosedWindowStayGoneWhenAnotherWindowOpens) {
+    paths::LiveWindow* window = windows.openWindows().front();
+    const auto toolbar = paths::makeWindowToolbarItem(window);
+    const auto count = paths::makeToolbarControlItem(window->toolbarBand(), 1);
+    EXPECT_EQ(ask(*toolbar, 212), "0");
+    EXPECT_EQ(ask(*count, paths::property::kName), "count");
+    closeTop();
+    runMethod("Start", 1);
+    EXPECT_EQ(ask(*count, paths::property::kName), "1");
+    EXPECT_EQ(ask(*count, 256), "");
+    assign(*toolbar, 212, 1);
+    EXPECT_FALSE(band().largeButtons());
+}
+
+}  // namespace
+}  // namespace pardo
