@@ -215,7 +215,7 @@ std::optional<bool> ManagerToolbars::setBandAttribute(const ToolbarPlace& place,
             return true;
         }
         case kTooltips:
-            toolbar.setTooltips(on);
+            bandOf(place)->setTooltips(on);
             toolbar.rebuild();
             return true;
         default: return std::nullopt;

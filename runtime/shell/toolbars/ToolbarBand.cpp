@@ -1,5 +1,7 @@
 #include "runtime/shell/toolbars/ToolbarBand.h"
 
+#include <algorithm>
+
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/shell/events/CommandEvent.h"
@@ -53,6 +55,19 @@ ToolbarBand::~ToolbarBand() {
     if (const NativeWindow* window = nativeWindow(); window && toolbarHost().hoverWindow() == window) {
         stopHoverTimer();
         toolbarHost().toolbarsChanged();
+    }
+}
+
+void ToolbarBand::setTooltips(bool on) {
+    toolbar().setTooltips(on);
+    std::vector<ToolbarBand*>& bands = bandsWithTooltips();
+    const bool listed = std::ranges::find(bands, this) != bands.end();
+    if (on && !listed) {
+        bands.push_back(this);
+        if (nativeWindow()) startHoverTimer(toolbarManager());
+    } else if (!on && listed) {
+        std::erase(bands, this);
+        toolbarManager().hideTooltip();
     }
 }
 

@@ -43,6 +43,8 @@ public:
     /// menus mark unavailable.
     void runControl(int index);
 
+    /// Switches the toolbar's tooltips; the band joins or leaves those whose tooltips show.
+    void setTooltips(bool on);
     /// The bands open now whose toolbars show tooltips, in the order they were made.
     static const std::vector<ToolbarBand*>& withTooltips();
     /// The control under a point of the main window's client area, for its tooltip; 0 for none. The band's

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "NotationTestbed.h"
 #include "runtime/livewindows/InstanceWindows.h"
 #include "runtime/livewindows/ManagerToolbars.h"
@@ -102,6 +104,7 @@ TEST_F(WindowToolbarPaths, ControlsAreDisabledCheckedAndGivenTextAndTips) {
     EXPECT_EQ(control(1).text.view(), "Tally");
     EXPECT_EQ(control(4).tooltip.view(), "Print it");
     EXPECT_FALSE(band().toolbar().hasTooltips());
+    EXPECT_TRUE(std::ranges::find(ToolbarBand::withTooltips(), &band()) == ToolbarBand::withTooltips().end());
 }
 
 TEST_F(WindowToolbarPaths, AWindowWithoutABandHasAToolbarWithNoControls) {
