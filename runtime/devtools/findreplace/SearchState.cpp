@@ -457,6 +457,24 @@ void SearchState::reportHit(Run& run, const LogPosition& position, std::string_v
 /// The stored parts of a line that hold a calculation, and the part of its text that shows each.
 namespace {
 
+/// Puts the new text of a literal in its place in the line. A quoted literal whose new text holds its quote takes the
+/// other quote, so that the text stays one literal; false when no delimiter can hold it.
+bool putLiteral(std::string& line, const Literal& literal, std::string_view replaced) {
+    constexpr char kDouble = '"';
+    constexpr char kSingle = '\'';
+    const size_t open = literal.start - 1;
+    char quote = line[open];
+    const char closing = quote == '{' ? '}' : quote;
+    if (replaced.find(closing) != std::string_view::npos) {
+        if (quote != kDouble && quote != kSingle) return false;
+        quote = quote == kDouble ? kSingle : kDouble;
+        if (replaced.find(quote) != std::string_view::npos) return false;
+    }
+    line.replace(literal.start, literal.length, replaced);
+    if (quote != '{') line[open] = line[literal.start + replaced.size()] = quote;
+    return true;
+}
+
 bool isCalculationKind(uint8_t kind) {
     switch (static_cast<ParameterKind>(kind)) {
         case ParameterKind::Calculation:
@@ -650,7 +668,7 @@ int16_t SearchState::searchLineText(Run& run, std::string& text, const LogPositi
         if (!matchText(part, run.replacing)) continue;
         found = true;
         if (run.replacing) {
-            text.replace(literal.start, literal.length, part);
+            if (!putLiteral(text, literal, part)) return kDoesNotRead;
             changed = true;
         }
         if (single) break;

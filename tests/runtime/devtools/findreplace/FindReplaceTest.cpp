@@ -307,6 +307,23 @@ TEST_F(FindReplace, ReplacingEveryHitInOneClassEndsAtItsLastHit) {
     EXPECT_FALSE(search.opensLastHit(SearchState::kReplaceAll)) << "the log shows the hits of several classes";
 }
 
+TEST_F(FindReplace, AReplacementHoldingTheQuoteOfItsLiteralStaysOneLiteral) {
+    SearchState search;
+    search.targets[SearchState::kTexts] = true;
+    search.searchText = "Hello";
+    search.replaceText = "say \"hi\"";
+    ASSERT_EQ(search.run(library, SearchState::kReplaceAll, {}), 0);
+    search.searchText = "Bye";
+    search.replaceText = "it's \"over\"";
+    EXPECT_EQ(search.run(library, SearchState::kReplaceAll, {}), SearchState::kDoesNotRead) << "no quote holds it";
+    const std::string dumped = dump();
+    EXPECT_NE(dumped.find("        OK message {say \"hi\" there}\n        Calculate word as 'say \"hi\"'\n"
+                          "        Calculate word as 'say \"hi\"'\n        Calculate word as \"Bye\"\n"),
+              std::string::npos)
+        << dumped;
+    EXPECT_NE(dumped.find("Calculate result as 'say \"hi\" from Uses'\n"), std::string::npos) << dumped;
+}
+
 TEST_F(FindReplace, ExportedTextsComeBackTranslated) {
     const auto exported = folder / "Shop.txt";
     ASSERT_EQ(TextTransferFile::exportTexts(library, exported.string()), 0);
