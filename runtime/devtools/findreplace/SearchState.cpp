@@ -173,9 +173,20 @@ bool SearchState::matchText(std::string& text, bool replacing) const {
         if (replacing) text.replace(0, end, filledReplacement(replaceText, captured));
         return true;
     }
-    const size_t found = compared.find(wanted);
+    size_t found = compared.find(wanted);
     if (found == std::string::npos) return false;
-    if (replacing) text.replace(found, wanted.size(), replaceText);
+    if (!replacing || wanted.empty()) {
+        if (replacing) text.replace(found, wanted.size(), replaceText);
+        return true;
+    }
+    // Every occurrence is replaced, each after the one before it, so that a replacement is never searched again.
+    std::string replaced;
+    size_t from = 0;
+    for (; found != std::string::npos; found = compared.find(wanted, from)) {
+        replaced.append(text, from, found - from).append(replaceText);
+        from = found + wanted.size();
+    }
+    text = replaced.append(text, from);
     return true;
 }
 

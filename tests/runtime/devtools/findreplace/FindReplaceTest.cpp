@@ -124,6 +124,21 @@ TEST(SearchPattern, TheWildcardsMatchARunAndOneCharacter) {
     EXPECT_EQ(text, "Ylo");
 }
 
+TEST(SearchPattern, AReplacedTextHasEveryOccurrenceReplacedOnce) {
+    SearchState search;
+    search.wildcards = false;
+    const struct {
+        std::string search, replacement, text, replaced;
+    } cases[] = {
+        {"lo", "LO", "Hello yellow", "HelLO yelLOw"}, {"l", "ll", "Hello", "Hellllo"}, {"a", "", "banana", "bnn"}};
+    for (auto [wanted, replacement, text, replaced] : cases) {
+        search.searchText = wanted;
+        search.replaceText = replacement;
+        EXPECT_TRUE(search.matchText(text, true));
+        EXPECT_EQ(text, replaced);
+    }
+}
+
 TEST(NotationNames, ThePathsOfALineGiveTheirNamesAndLiteralsGiveNone) {
     const struct {
         std::string line;
