@@ -55,7 +55,8 @@ bool typeIntoName(std::string& name, KeyCode key, const NamePicker& pick) {
         return true;
     }
     name += key.character();
-    if (!pick(name)) {
+    // A name of blanks names nothing, though every line begins with it.
+    if (name.find_first_not_of(' ') == std::string::npos || !pick(name)) {
         beep();
         name.pop_back();
     }

@@ -25,8 +25,8 @@ std::optional<KeyCode> nameKeyOf(Event& event);
 using NamePicker = std::function<bool(std::string_view name)>;
 
 /// Types a key into a list's name: a character is added, Backspace takes the last one off, and `pick` looks for the
-/// name again. A character that leaves the name picking nothing beeps and is left out. False, with the name as it
-/// was, for Backspace on an empty name, which the list may take for itself.
+/// name again. A character that leaves the name picking nothing, or blank, beeps and is left out. False, with the name
+/// as it was, for Backspace on an empty name, which the list may take for itself.
 bool typeIntoName(std::string& name, KeyCode key, const NamePicker& pick);
 
 /// The command list (control 4): typing picks a command by its name.

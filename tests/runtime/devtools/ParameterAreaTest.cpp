@@ -367,6 +367,9 @@ TEST_F(ParameterArea, AMethodOfAnotherLibraryIsChosenInTheMethodPicker) {
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7), expected);
     // Typed keys find the entry, and what they found is delivered as a click delivers it.
     setCurrentField(picker);
+    desk.type(" ");
+    desk.run();
+    EXPECT_EQ(std::string(editor.findChild(kCalculation, false)->text()), "") << "a blank names no entry";
     desk.type("1 ru");
     desk.run();
     EXPECT_EQ(picker->lineText(picker->currentLine()), "     1   Run");
