@@ -201,6 +201,29 @@ TEST_F(ParameterArea, AValueFieldStandsAfterItsLabelAndReachesTheApplyButton) {
     EXPECT_EQ(value.right, apply.left - 10);
 }
 
+TEST_F(ParameterArea, NoControlThatACommandShowsCoversAnother) {
+    MethodEditorWindow& editor = lineOf("calculate");
+    std::vector<int32_t> ids;
+    for (int32_t id = kFirstParameter; id <= kLastParameter; ++id) ids.push_back(id);
+    for (const int32_t label : {905, 906, 907, 916, 931, 937}) ids.push_back(label);
+    constexpr CommandNumber kLastCommand = 509;
+    for (CommandNumber command = 1; command <= kLastCommand; ++command) {
+        editor.layoutParameters(command, true);
+        std::vector<std::pair<int32_t, ScreenRect>> shown;
+        for (const int32_t id : ids)
+            if (const ScreenObject* control = editor.findChild(id, false); control && control->isShown())
+                shown.emplace_back(id, control->visibleRect());
+        for (size_t a = 0; a < shown.size(); ++a)
+            for (size_t b = a + 1; b < shown.size(); ++b) {
+                const ScreenRect& one = shown[a].second;
+                const ScreenRect& other = shown[b].second;
+                const bool meet = one.left < other.right && other.left < one.right && one.top < other.bottom &&
+                                  other.top < one.bottom;
+                EXPECT_FALSE(meet) << "command " << command << ": " << shown[a].first << " and " << shown[b].first;
+            }
+    }
+}
+
 TEST_F(ParameterArea, TheSecondValueFieldStandsLevelWithItsLabel) {
     CommandNumber second = 0;
     for (CommandNumber n = 1; n < command::kExternalCall && second == 0; ++n)
