@@ -1,5 +1,7 @@
 #include "runtime/notation/RootItem.h"
 
+#include <vector>
+
 #include "runtime/notation/ClassItem.h"
 #include "runtime/notation/DataFileItems.h"
 #include "runtime/notation/LibraryItem.h"
@@ -120,12 +122,29 @@ Resolution ScopeObjectItem::resolveSegment(std::unique_ptr<NotationItem> current
     return {std::move(object)};
 }
 
+std::unique_ptr<NotationItem> ScopeObjectItem::receiverOn(std::unique_ptr<NotationItem> object,
+                                                          const NotationItem* receiver) const {
+    std::vector<const NotationItem*> below;
+    for (const NotationItem* item = receiver; item && item != this; item = item->parent()) below.push_back(item);
+    if (below.empty() || below.back()->parent() != this) return object;
+    if (parent()) object->setParent(parent()->cloneItemChain());
+    for (auto segment = below.rbegin(); segment != below.rend(); ++segment) {
+        std::unique_ptr<NotationItem> copy = (*segment)->clone();
+        copy->setParent(std::move(object));
+        object = std::move(copy);
+    }
+    return object;
+}
+
 void ScopeObjectItem::handleRequest(Request request, const CallRecord& call, Value& result) {
     std::unique_ptr<NotationItem> object = objectFor(propertyCode(), call.scope);
     if (!object) return handleCommonRequest(request, call, result);
+    NotationItem* const target = object.get();
+    // Groups give their members the receiver's chain as parents: the segments below this one stay in it.
+    const std::unique_ptr<NotationItem> receiver = receiverOn(std::move(object), call.receiver);
     CallRecord forwarded = call;
-    forwarded.receiver = object.get();
-    object->handleRequest(request, forwarded, result);
+    forwarded.receiver = receiver.get();
+    target->handleRequest(request, forwarded, result);
 }
 
 }  // namespace pardo::paths

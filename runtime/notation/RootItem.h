@@ -47,6 +47,11 @@ public:
 
     /// The object that the property stands for in the scope, below a root; null when there is none.
     static std::unique_ptr<NotationItem> objectFor(int16_t propertyCode, const ItemScope& scope);
+
+private:
+    /// The receiver's chain with the object in place of this segment; the object alone when the receiver is not
+    /// below this segment.
+    std::unique_ptr<NotationItem> receiverOn(std::unique_ptr<NotationItem> object, const NotationItem* receiver) const;
 };
 
 }  // namespace pardo::paths

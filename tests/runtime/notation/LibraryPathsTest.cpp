@@ -457,6 +457,35 @@ TEST_F(FileIndexPaths, IndexesAreAddedOnAFieldFoundAndRemoved) {
     EXPECT_EQ(reports.errors, "");
 }
 
+TEST_F(LibraryPaths, AWindowClassTakesItsToolbarPositionThroughItsOwnView) {
+    EXPECT_EQ(run("        Calculate result as $clib.$classes.Orders.$classdata.$toolbarpos.$assign(3)\n"
+                  "        Calculate result as con(result,'/',$clib.$classes.Orders.$classdata.$toolbarpos)\n"),
+              "1/DockLeft");
+    EXPECT_NE(dumped().find("    bars 0 0 3 0\n"), std::string::npos) << dumped();
+    EXPECT_EQ(reports.errors, "");
+
+    // A class of the library's groups has no such property: the path stops there, also where the class is named
+    // from the root and found as the stored path is read.
+    for (const std::string library : {"$clib", "$root.$libs.shop"}) {
+        setRuntimeError(0);
+        const std::string path = library + ".$classes.Orders.$toolbarpos.$assign(1)";
+        EXPECT_EQ(run("        Calculate result as " + path + "\n"), "");
+        EXPECT_EQ(currentRuntimeError().number, 25207) << path;
+        EXPECT_EQ(currentRuntimeError().text,
+                  "The path " + path + " cannot be followed at $toolbarpos: The object has no property of this name.");
+        EXPECT_EQ(dumped().find("    bars "), std::string::npos) << dumped();
+    }
+}
+
+TEST_F(LibraryPaths, AVariableOfTheRunningClassIsStoredWithItsPath) {
+    EXPECT_EQ(
+        run("        Calculate result as con($cclass.$vars.count.$name,'/',$cclass.$vars.count.$ref.$fullname)\n"),
+        "count/$cclass.$vars.count");
+    EXPECT_NE(dumped().find("con($cclass.$vars.2.$name,'/',$cclass.$vars.2.$ref.$fullname)"), std::string::npos)
+        << dumped();
+    EXPECT_EQ(reports.errors, "");
+}
+
 TEST_F(LibraryPaths, ALockedClassStaysLocked) {
     const Case cases[] = {
         {"        Calculate $cclass.$locked as 1\n"
