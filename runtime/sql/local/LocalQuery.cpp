@@ -421,15 +421,32 @@ int16_t LocalQuery::select(const LocalSelect& statement) {
     if (const int16_t opened = openCursor(std::move(search), cursor)) return opened;
     RecordContext& context = currentRecordContext();
     bool started = false;
-    return collectRows([&](std::vector<Value>& slots, int16_t& error) {
-        const DataFileError step = nextRecord(*cursor, !std::exchange(started, true), slots);
-        if (step != DataFileError::None) {
-            if (step != DataFileError::EndOfRecords) error = local_error::of(step);
-            return false;
-        }
-        if (m_forUpdate) m_rowRecord = context.currentRecordId(m_binder.tables().front().fileClass);
-        return true;
-    });
+    // The condition is met here, so that only the records that pass it have their other columns read.
+    return collectRows(
+        [&](std::vector<Value>& slots, int16_t& error) {
+            DataFileError step = nextRecord(*cursor, !std::exchange(started, true), slots);
+            while (step == DataFileError::None && m_residual && !m_residual->evaluate({slots, {}}))
+                step = nextRecord(*cursor, false, slots);
+            if (step != DataFileError::None) {
+                if (step != DataFileError::EndOfRecords) error = local_error::of(step);
+                return false;
+            }
+            m_binder.readSlots(context, slots, m_otherSlots);
+            if (m_forUpdate) m_rowRecord = context.currentRecordId(m_binder.tables().front().fileClass);
+            return true;
+        },
+        nullptr);
+}
+
+void LocalQuery::splitSlots() {
+    m_testSlots.clear();
+    m_otherSlots.clear();
+    if (m_range) m_testSlots.push_back(m_range->slot);
+    if (m_residual) m_residual->addSlots(m_testSlots);
+    std::ranges::sort(m_testSlots);
+    m_testSlots.erase(std::ranges::unique(m_testSlots).begin(), m_testSlots.end());
+    for (int slot = 0; slot < static_cast<int>(m_binder.slotItems().size()); ++slot)
+        if (!std::ranges::binary_search(m_testSlots, slot)) m_otherSlots.push_back(slot);
 }
 
 DataFileError LocalQuery::nextRecord(RecordCursor& cursor, bool first, std::vector<Value>& slots) {
@@ -441,9 +458,10 @@ DataFileError LocalQuery::nextRecord(RecordCursor& cursor, bool first, std::vect
         context.setItemValue(m_binder.slotItems()[static_cast<size_t>(m_range->slot)], *m_range->low);
         how = FindOperation::AtOrAfter;
     }
+    if (first) splitSlots();
     const DataFileError step = cursor.navigate(how);
     if (step != DataFileError::None) return step;
-    m_binder.readSlots(context, slots);
+    m_binder.readSlots(context, slots, m_testSlots);
     if (m_range && m_range->high) {
         const int order = compareLocalValues(slots[static_cast<size_t>(m_range->slot)], *m_range->high);
         if (order > 0 || (order == 0 && !m_range->highIncluded)) return DataFileError::EndOfRecords;
@@ -496,28 +514,30 @@ int16_t LocalQuery::collectJoinedRows(const EqualColumns& join) {
     size_t nextMatch = 0;
     bool started = false;
     // The outer record's slots are read once into the row; each match puts its own values in the inner slots.
-    return collectRows([&](std::vector<Value>& row, int16_t& error) {
-        while (nextMatch == matches.size()) {
-            const DataFileError moved =
-                cursors[0]->navigate(std::exchange(started, true) ? FindOperation::Next : FindOperation::First);
-            if (moved != DataFileError::None) {
-                if (moved != DataFileError::EndOfRecords) error = local_error::of(moved);
-                return false;
+    return collectRows(
+        [&](std::vector<Value>& row, int16_t& error) {
+            while (nextMatch == matches.size()) {
+                const DataFileError moved =
+                    cursors[0]->navigate(std::exchange(started, true) ? FindOperation::Next : FindOperation::First);
+                if (moved != DataFileError::None) {
+                    if (moved != DataFileError::EndOfRecords) error = local_error::of(moved);
+                    return false;
+                }
+                m_binder.readSlots(context, row, 0);
+                matches.clear();
+                nextMatch = 0;
+                key.clear();
+                appendKey(key, row[static_cast<size_t>(join.outer)]);
+                const auto [first, last] = byKey.equal_range(key);
+                for (auto match = first; match != last; ++match) matches.push_back(match->second);
+                std::ranges::sort(matches);
             }
-            m_binder.readSlots(context, row, 0);
-            matches.clear();
-            nextMatch = 0;
-            key.clear();
-            appendKey(key, row[static_cast<size_t>(join.outer)]);
-            const auto [first, last] = byKey.equal_range(key);
-            for (auto match = first; match != last; ++match) matches.push_back(match->second);
-            std::ranges::sort(matches);
-        }
-        for (const int slot : innerSlots)
-            row[static_cast<size_t>(slot)] = innerRows[matches[nextMatch]][static_cast<size_t>(slot)];
-        ++nextMatch;
-        return true;
-    });
+            for (const int slot : innerSlots)
+                row[static_cast<size_t>(slot)] = innerRows[matches[nextMatch]][static_cast<size_t>(slot)];
+            ++nextMatch;
+            return true;
+        },
+        m_residual.get());
 }
 
 void LocalQuery::dropJoinTest(const EqualColumns& join) {
@@ -530,7 +550,7 @@ void LocalQuery::dropJoinTest(const EqualColumns& join) {
     if (factors.empty()) m_residual.reset();
 }
 
-int16_t LocalQuery::collectRows(const RowSource& next) {
+int16_t LocalQuery::collectRows(const RowSource& next, const LocalTestNode* condition) {
     struct Group {
         std::vector<Value> key;
         std::vector<Value> slots;
@@ -543,7 +563,7 @@ int16_t LocalQuery::collectRows(const RowSource& next) {
     int16_t error = local_error::kNone;
     while (next(slots, error)) {
         const LocalRow row{slots, {}};
-        if (m_residual && !m_residual->evaluate(row)) continue;
+        if (condition && !condition->evaluate(row)) continue;
         if (!m_grouped) {
             addResultRow(row);
             continue;

@@ -125,11 +125,15 @@ private:
     /// Whether the field has an index that gives the records in the order of its values.
     bool walksInOrder(const ItemRef& field);
     int16_t openCursor(std::unique_ptr<SearchSpec> search, std::unique_ptr<RecordCursor>& cursor);
-    /// Moves to the first or next record of the one table and reads its slots; EndOfRecords past the range.
+    /// Parts the slots into those that the range and the condition read and the others, when a walk starts.
+    void splitSlots();
+    /// Moves to the first or next record and reads the slots that the range and the condition need; EndOfRecords
+    /// past the range.
     DataFileError nextRecord(RecordCursor& cursor, bool first, std::vector<Value>& slots);
     /// Gives the slots of the next row that the statement reads; false at the end, with `error` set on a failure.
     using RowSource = std::function<bool(std::vector<Value>& slots, int16_t& error)>;
-    int16_t collectRows(const RowSource& next);
+    /// Rows that fail `condition`, if there is one, are passed over.
+    int16_t collectRows(const RowSource& next, const LocalTestNode* condition);
     /// The slots of a condition's "a = b" between a column of the first table and one of the second.
     struct EqualColumns {
         int outer = 0;
@@ -156,6 +160,8 @@ private:
     std::vector<ItemRef> m_sources;
     std::unique_ptr<LocalTestNode> m_residual;
     std::optional<IndexRange> m_range;  ///< of a statement on one table that walks an index
+    std::vector<int> m_testSlots;       ///< read from every record walked
+    std::vector<int> m_otherSlots;      ///< read only from the records that pass the condition
     std::unique_ptr<LocalTestNode> m_having;
     bool m_distinct = false;
     bool m_forUpdate = false;

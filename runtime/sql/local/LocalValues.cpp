@@ -118,8 +118,10 @@ Value LocalValueNode::evaluate(const LocalRow& row) const {
         }
         default: break;
     }
-    const Value a = left->evaluate(row);
-    const Value b = right->evaluate(row);
+    Value leftScratch;
+    Value rightScratch;
+    const Value& a = left->valueIn(row, leftScratch);
+    const Value& b = right->valueIn(row, rightScratch);
     if (a.isNull() || b.isNull()) return nullOf(DataType::Number);
     const double x = a.getNumber();
     const double y = b.getNumber();
@@ -131,10 +133,26 @@ Value LocalValueNode::evaluate(const LocalRow& row) const {
     }
 }
 
+const Value& LocalValueNode::valueIn(const LocalRow& row, Value& scratch) const {
+    switch (kind) {
+        case Kind::Constant: return constant;
+        case Kind::Column: return row.slots[static_cast<size_t>(index)];
+        case Kind::Aggregate: return row.aggregates[static_cast<size_t>(index)];
+        default: scratch = evaluate(row); return scratch;
+    }
+}
+
 bool LocalValueNode::readsRows() const {
     if (kind == Kind::Column || kind == Kind::Aggregate) return true;
     if (std::ranges::any_of(arguments, [](const auto& argument) { return argument->readsRows(); })) return true;
     return (left && left->readsRows()) || (right && right->readsRows());
+}
+
+void LocalValueNode::addSlots(std::vector<int>& slots) const {
+    if (kind == Kind::Column) slots.push_back(index);
+    for (const auto& argument : arguments) argument->addSlots(slots);
+    if (left) left->addSlots(slots);
+    if (right) right->addSlots(slots);
 }
 
 bool LocalValueNode::hasAggregate() const {
@@ -143,25 +161,37 @@ bool LocalValueNode::hasAggregate() const {
     return (left && left->hasAggregate()) || (right && right->hasAggregate());
 }
 
+void LocalTestNode::addSlots(std::vector<int>& slots) const {
+    for (const auto& child : children) child->addSlots(slots);
+    for (const LocalValueNode* node : {left.get(), value.get(), high.get()})
+        if (node) node->addSlots(slots);
+    for (const auto& item : list) item->addSlots(slots);
+}
+
 bool LocalTestNode::evaluate(const LocalRow& row) const {
     switch (kind) {
         case Kind::Or: return std::ranges::any_of(children, [&](const auto& child) { return child->evaluate(row); });
         case Kind::And: return std::ranges::all_of(children, [&](const auto& child) { return child->evaluate(row); });
         case Kind::Not: return !children.front()->evaluate(row);
-        case Kind::IsNull: return left->evaluate(row).isNull() != negated;
-        case Kind::Compare: return comparisonHolds(op, compareLocalValues(left->evaluate(row), value->evaluate(row)));
         default: break;
     }
-    const Value subject = left->evaluate(row);
+    Value subjectScratch;
+    Value otherScratch;
+    const Value& subject = left->valueIn(row, subjectScratch);
     bool holds = false;
-    if (kind == Kind::Between) {
-        holds = compareLocalValues(subject, value->evaluate(row)) >= 0 &&
-                compareLocalValues(subject, high->evaluate(row)) <= 0;
-    } else if (kind == Kind::In) {
-        holds = std::ranges::any_of(
-            list, [&](const auto& entry) { return compareLocalValues(subject, entry->evaluate(row)) == 0; });
-    } else {
-        holds = matchesPattern(textOf(subject), textOf(value->evaluate(row)));
+    switch (kind) {
+        case Kind::IsNull: return subject.isNull() != negated;
+        case Kind::Compare: return comparisonHolds(op, compareLocalValues(subject, value->valueIn(row, otherScratch)));
+        case Kind::Between:
+            holds = compareLocalValues(subject, value->valueIn(row, otherScratch)) >= 0 &&
+                    compareLocalValues(subject, high->valueIn(row, otherScratch)) <= 0;
+            break;
+        case Kind::In:
+            holds = std::ranges::any_of(list, [&](const auto& entry) {
+                return compareLocalValues(subject, entry->valueIn(row, otherScratch)) == 0;
+            });
+            break;
+        default: holds = matchesPattern(textOf(subject), textOf(value->valueIn(row, otherScratch))); break;
     }
     return holds != negated;
 }
@@ -264,22 +294,33 @@ int LocalBinder::slotOf(const ItemRef& field) {
     return static_cast<int>(m_slots.size() - 1);
 }
 
+void LocalBinder::findSlotBuffers(RecordContext& context) {
+    if (m_slotBuffers.size() == m_slots.size()) return;
+    m_slotBuffers.resize(m_slots.size());
+    for (size_t slot = 0; slot < m_slots.size(); ++slot)
+        m_slotBuffers[slot] = context.recordBuffer(m_slots[slot], {.load = true});
+}
+
+void LocalBinder::readSlot(RecordContext& context, size_t slot, Value& value) {
+    const TypeDesc& type = m_slotTypes[slot];
+    if (RecordBuffer* buffer = m_slotBuffers[slot])
+        buffer->getCell(m_slots[slot].itemNumber(), type.type, type.subtype, value);
+    else
+        context.getItemValue(m_slots[slot], type.type, type.subtype, value);
+    value.makeOwned();
+}
+
 void LocalBinder::readSlots(RecordContext& context, std::vector<Value>& values, std::optional<int> table) {
     values.resize(m_slots.size());
-    if (m_slotBuffers.size() != m_slots.size()) {
-        m_slotBuffers.resize(m_slots.size());
-        for (size_t slot = 0; slot < m_slots.size(); ++slot)
-            m_slotBuffers[slot] = context.recordBuffer(m_slots[slot], {.load = true});
-    }
-    for (size_t slot = 0; slot < m_slots.size(); ++slot) {
-        if (table && m_slotTables[slot] != *table) continue;
-        const TypeDesc& type = m_slotTypes[slot];
-        if (RecordBuffer* buffer = m_slotBuffers[slot])
-            buffer->getCell(m_slots[slot].itemNumber(), type.type, type.subtype, values[slot]);
-        else
-            context.getItemValue(m_slots[slot], type.type, type.subtype, values[slot]);
-        values[slot].makeOwned();
-    }
+    findSlotBuffers(context);
+    for (size_t slot = 0; slot < m_slots.size(); ++slot)
+        if (!table || m_slotTables[slot] == *table) readSlot(context, slot, values[slot]);
+}
+
+void LocalBinder::readSlots(RecordContext& context, std::vector<Value>& values, std::span<const int> slots) {
+    values.resize(m_slots.size());
+    findSlotBuffers(context);
+    for (const int slot : slots) readSlot(context, static_cast<size_t>(slot), values[static_cast<size_t>(slot)]);
 }
 
 TypeDesc LocalBinder::slotType(int slot) const {

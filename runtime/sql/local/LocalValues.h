@@ -42,8 +42,13 @@ struct LocalValueNode {
     std::vector<std::unique_ptr<LocalValueNode>> arguments;
 
     Value evaluate(const LocalRow& row) const;
+    /// The value as evaluate() gives it, without a copy where it stands in the node or the row; otherwise it is
+    /// worked out into `scratch`.
+    const Value& valueIn(const LocalRow& row, Value& scratch) const;
     bool readsRows() const;
     bool hasAggregate() const;
+    /// Adds the slots of the columns that the value reads.
+    void addSlots(std::vector<int>& slots) const;
 };
 
 /// A condition bound to the statement's columns. A null compares as the data-file search has it: below every value.
@@ -60,6 +65,8 @@ struct LocalTestNode {
     std::vector<std::unique_ptr<LocalValueNode>> list;
 
     bool evaluate(const LocalRow& row) const;
+    /// Adds the slots of the columns that the condition reads.
+    void addSlots(std::vector<int>& slots) const;
 };
 
 /// Orders values: numbers by value, texts byte by byte, nulls below everything.
@@ -117,6 +124,8 @@ public:
     /// Reads the slots from the current records, of every table or of the one with that number. The values own what
     /// they hold. The buffers of the records are found once, on the first read, and kept for the statement.
     void readSlots(RecordContext& context, std::vector<Value>& values, std::optional<int> table = {});
+    /// Reads only the slots listed, as readSlots() does.
+    void readSlots(RecordContext& context, std::vector<Value>& values, std::span<const int> slots);
 
     /// Aggregates are allowed where `aggregates` is set; in a grouped statement a column must be a group key.
     struct Rules {
@@ -140,6 +149,8 @@ private:
     int16_t bindFunction(const LocalPrimary* primary, const Rules& rules, std::unique_ptr<LocalValueNode>& node);
     int16_t bindColumnValue(std::string_view name, const Rules& rules, std::unique_ptr<LocalValueNode>& node);
     Value nextParameter();
+    void findSlotBuffers(RecordContext& context);
+    void readSlot(RecordContext& context, size_t slot, Value& value);
 
     LocalScope& m_scope;
     const DamParameterArray* m_parameters;

@@ -926,6 +926,11 @@ TEST_F(LocalSqlMatchesSqlite, QueriesAndChangesGiveTheSameRows) {
         {"SELECT Id, Name FROM Items WHERE Name LIKE 'B%'", false},
         {"SELECT Id FROM Items WHERE Name LIKE '_1' AND NOT Name LIKE 'a%'", false},
         {"SELECT Id FROM Items WHERE Region IS NULL", false},
+        // The condition reads other columns than the result and the order.
+        {"SELECT Name, Amount FROM Items WHERE Qty BETWEEN 2 AND 9 AND Region = 'east' ORDER BY Amount, Id", true},
+        {"SELECT Region, SUM(Amount), MAX(Id) FROM Items WHERE Name > 'E' AND Qty <> 4 GROUP BY Region", false},
+        {"SELECT DISTINCT Region FROM Items WHERE Amount < 30 OR Name LIKE '%2'", false},
+        {"SELECT i.Id, r.Title FROM Items i, Regions r WHERE i.Qty = 3 AND r.Code > 'g' AND i.Amount > 20", false},
         {"SELECT Id FROM Items WHERE Amount IS NOT NULL AND (Qty < 3 OR Qty > 17)", false},
         {"SELECT Id FROM Items WHERE NOT (Qty < 10 AND (Name < 'D' OR Id > 250))", false},
         {"SELECT Id, Qty * 2 + Id, -Qty, Amount / 2 - 1 FROM Items WHERE Amount > 50", false},
