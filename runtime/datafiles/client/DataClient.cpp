@@ -191,21 +191,19 @@ void DataClient::forEachClass(const std::function<void(ClassDescriptor&)>& visit
     for (ClassDescriptor* descriptor : classes) visit(*descriptor);
 }
 
-ClassDescriptor* DataClient::findClassByName(std::string_view name) {
-    return firstClassWhere([&](const ClassDescriptor& descriptor) { return hasName(descriptor, name); });
+ClassDescriptor* DataClient::findClassByName(std::string_view name, const Library* scope) {
+    return firstClassWhere([&](const ClassDescriptor& descriptor) {
+        return (!scope || descriptor.belongsTo(scope)) && hasName(descriptor, name);
+    });
 }
 
 ClassDescriptor* DataClient::findClassDescriptor(const FileClass& fileClass, const Library* scope) {
-    const auto inScope = [&](const ClassDescriptor& descriptor) { return !scope || descriptor.belongsTo(scope); };
     ClassDescriptor* showing = firstClassWhere([&](const ClassDescriptor& descriptor) {
-        return inScope(descriptor) && std::ranges::any_of(descriptor.buffers(), [&](const auto& buffer) {
-                   return buffer->fileClass() == &fileClass;
-               });
+        return (!scope || descriptor.belongsTo(scope)) &&
+               std::ranges::any_of(descriptor.buffers(),
+                                   [&](const auto& buffer) { return buffer->fileClass() == &fileClass; });
     });
-    if (showing) return showing;
-    return firstClassWhere([&](const ClassDescriptor& descriptor) {
-        return inScope(descriptor) && hasName(descriptor, fileClass.name());
-    });
+    return showing ? showing : findClassByName(fileClass.name(), scope);
 }
 
 bool DataClient::nextClassOfScope(const ItemScope& scope, ClassDescriptor*& cursor) {

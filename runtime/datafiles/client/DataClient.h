@@ -59,7 +59,8 @@ public:
     /// Classes of variables are made when first asked for; file classes come from setClassName().
     ClassDescriptor* findClass(const ItemScope& scope, int32_t group);
     ClassDescriptor* findClass(const ItemRef& item) { return findClass(item.scope(), item.groupCode()); }
-    ClassDescriptor* findClassByName(std::string_view name);
+    /// The first class of that name; a scope limits the search to the classes that the library sees.
+    ClassDescriptor* findClassByName(std::string_view name, const Library* scope = nullptr);
 
     /// The class that shows a file class: one with a buffer on it, else one of its name. A scope limits the search.
     ClassDescriptor* findClassDescriptor(const FileClass& fileClass, const Library* scope = nullptr);

@@ -158,8 +158,9 @@ uint32_t RecordContext::classSlotInDataFile(const ItemRef& item, DataFileHandle&
 }
 
 bool RecordContext::resolveConnections(const ClassDescriptor& descriptor, FileClass& fileClass) {
-    return fileClass.resolveConnections(*this, descriptor.nameCase(), [this](std::string_view name) {
-        ClassDescriptor* connected = m_client.findClassByName(name);
+    // A class is connected to classes of its own library: another library's class of that name is none of them.
+    return fileClass.resolveConnections(*this, descriptor.nameCase(), [&](std::string_view name) {
+        ClassDescriptor* connected = m_client.findClassByName(name, descriptor.scope());
         return connected ? connected->definitions() : nullptr;
     });
 }

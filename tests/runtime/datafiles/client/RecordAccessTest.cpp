@@ -183,5 +183,38 @@ TEST_F(RecordAccess, BinaryCellsAreTransferredInParts) {
     EXPECT_EQ(context().recordBuffer(variable(0))->readLargeCell(1, 0, 0, nullptr, delivered), NoPartialTransfer);
 }
 
+/// A second open library has a file class "Clients" of its own, with other fields, made after the shop's.
+class TwoLibraries : public ShopTest {
+protected:
+    TwoLibraries() { require(dataClient().setClassName(otherScope, kClients, "Clients")); }
+
+    std::unique_ptr<DefinitionList> classDefinitionsFromLibrary(Library* library, ClassCode code) override {
+        if (library != otherScope.library) return ShopTest::classDefinitionsFromLibrary(library, code);
+        return std::make_unique<DefinitionList>(namedDefinitions({{"Label", {DataType::Character, 0, 4}}}));
+    }
+
+    /// Inserts an order, which connects it to the clients, and gives the fields that the data file's class of
+    /// clients was made with; none when it has no such class.
+    int storedClientFields() {
+        set(order(kAmount), 1);
+        require(context().writeRecord(Write::Insert, order(), Wait::No));
+        require(context().endOperation(true));
+        FileClass* clients = handle->dataFile().findClassByName(context(), "Clients", NameCase::Ignore);
+        return clients ? clients->readDefinitions(context())->count() : 0;
+    }
+
+    int m_otherLibrary = 0;
+    ItemScope otherScope{reinterpret_cast<Library*>(&m_otherLibrary)};
+};
+
+TEST_F(TwoLibraries, AConnectedClassIsMadeFromItsOwnLibrary) {
+    EXPECT_EQ(storedClientFields(), kPhoto);
+}
+
+TEST_F(TwoLibraries, AConnectionToANameThatOnlyAnotherLibraryHasStaysOpen) {
+    dataClient().removeClass(scope, kClients);
+    EXPECT_EQ(storedClientFields(), 0);
+}
+
 }  // namespace
 }  // namespace pardo
