@@ -10,7 +10,9 @@
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/library/Library.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/notation/ClassGridCollections.h"
 #include "runtime/notation/ClassItem.h"
+#include "runtime/notation/ClassMemberView.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/LibraryItem.h"
 #include "runtime/notation/MethodItem.h"
@@ -65,36 +67,6 @@ std::span<const int16_t> memberProperties(LibraryClassKind kind) {
     if (kind == LibraryClassKind::Report) return kReportMemberProperties;
     return commonProperties();
 }
-
-/// The item list of a window or report class, read for one request; what it changes is written with commit().
-class MemberView {
-public:
-    MemberView(const ClassRef& ref, LibraryClassKind kind) : m_ref(ref) {
-        if (!isMemberKind(kind) || !isLiveClass(ref)) return;
-        DataFileError error = DataFileError::None;
-        m_list.emplace(*ref.library, ref.number, kind == LibraryClassKind::Report, &error);
-        if (error != DataFileError::None || !m_list->hasRow()) m_list.reset();
-    }
-    bool isOpen() const { return m_list.has_value(); }
-    ItemList& items() { return *m_list; }
-    bool isReport() const { return m_list->isReport(); }
-
-    /// Makes the member current; false when there is none of that number.
-    bool select(int number) { return number != 0 && m_list->selectItem(number); }
-    /// Whether the member stands in a container, such as a grid, and not in the class itself.
-    bool isContained(int number) { return !isReport() && select(number) && m_list->itemOrder() != 0; }
-    bool isBackground(int number) { return !isReport() && select(number) && m_list->isBackgroundKind(); }
-
-    /// Writes the changed class; other processes see the change from then on.
-    bool commit() {
-        item_places::noteChange();
-        return m_ref.library->writeClassData(m_ref.number, std::nullopt) == DataFileError::None;
-    }
-
-private:
-    ClassRef m_ref;
-    std::optional<ItemList> m_list;
-};
 
 /// The group property of a member: the background group for a window's background object.
 int16_t groupOf(MemberView& view, int number) {
@@ -313,6 +285,11 @@ void ClassMemberItem::handleRequest(Request request, const CallRecord& call, Val
 
 bool ClassMemberItem::answer(Request request, const CallRecord& call, Value& result) {
     const auto [code, what, about] = request.codes;
+    if (answerClassGridCollection(*this, request, call, result)) return true;
+    if (code == property::kAssign && what == 0 && about == 0) {
+        answerFlag(result, replaceByCopy(call));
+        return true;
+    }
     if (about != 0 || what != 0) return answerAttribute(request, call, result);
     switch (code) {
         case property::kValue:
@@ -355,6 +332,23 @@ bool ClassMemberItem::answer(Request request, const CallRecord& call, Value& res
             return true;
         default: return answerAttribute(request, call, result);
     }
+}
+
+bool ClassMemberItem::replaceByCopy(const CallRecord& call) {
+    const auto source = argumentOfClass<ClassMemberItem>(call, 1);
+    if (!source || source->kind() != m_kind || !source->isValid()) return false;
+    MemberView view(m_ref, m_kind);
+    if (!view.isOpen() || !view.select(currentNumber())) return false;
+    const bool report = view.isReport();
+    if (sameClass(source->ref(), m_ref)) {
+        // The copy is added to the list that it is read from: a second view keeps the source in its place.
+        ItemList reader(view.items(), report);
+        if (!reader.selectItem(source->currentNumber())) return false;
+        return replaceItemByCopy(view.items(), reader, nullptr) && view.commit();
+    }
+    MemberView other(source->ref(), source->kind());
+    if (!other.isOpen() || !other.select(source->currentNumber())) return false;
+    return replaceItemByCopy(view.items(), other.items(), &other.items().getScope()) && view.commit();
 }
 
 bool ClassMemberItem::answerAttribute(Request request, const CallRecord& call, Value& result) {

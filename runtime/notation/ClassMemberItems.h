@@ -39,6 +39,8 @@ public:
 
 private:
     bool answer(Request request, const CallRecord& call, Value& result);
+    /// Replaces the member by a copy of the member of a class of the same kind that argument 1 names.
+    bool replaceByCopy(const CallRecord& call);
     /// The item list's answer for a property of the member.
     bool answerAttribute(Request request, const CallRecord& call, Value& result);
 

@@ -890,4 +890,20 @@ bool fieldDefinitionAttribute(ItemList& items, PropertyRequest& request) {
     return commonRequests().handleCommonRequest(request);
 }
 
+bool replaceItemByCopy(ItemList& items, ItemList& source, const ItemScope* sourceScope) {
+    const int32_t replaced = items.itemIdent();
+    const int32_t container = items.itemOrder();
+    if (replaced == 0 || source.currentItem() == 0) return false;
+    if (items.copyItemFrom(source, false, false, sourceScope, true) != ItemList::Error::None) {
+        items.selectItemByIdent(replaced);
+        return false;
+    }
+    const int32_t copy = items.itemIdent();
+    if (items.selectItemByIdent(replaced)) items.deleteItem();
+    items.selectItemByIdent(copy);
+    items.setItemIdent(replaced);
+    items.setItemOrder(container);
+    return true;
+}
+
 }  // namespace pardo

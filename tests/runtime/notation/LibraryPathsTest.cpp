@@ -19,22 +19,12 @@
 #include "runtime/shell/app/LibraryPreferences.h"
 #include "runtime/systemtables/SystemTables.h"
 #include "tests/runtime/notation/support/MethodRuns.h"
+#include "tests/runtime/notation/support/OneLibrary.h"
 
 namespace pardo::paths {
 namespace {
 
-/// The one library that the application has open, under the name "shop", and its current data file.
-class OneLibrary final : public ApplicationLayer {
-public:
-    std::vector<Library*> openLibraries() override {
-        return library ? std::vector<Library*>{library} : std::vector<Library*>{};
-    }
-    Library* defaultLibrary() override { return library; }
-    std::string libraryName(const Library* open) override { return open && open == library ? "shop" : ""; }
-    DataFileHandle* currentDataFile() override { return dataFile; }
-    Library* library = nullptr;
-    DataFileHandle* dataFile = nullptr;
-};
+using test::OneLibrary;
 
 /// A library of three classes. The application has it open while the method runs.
 class LibraryPaths : public test::MethodRuns {
