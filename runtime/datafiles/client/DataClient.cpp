@@ -197,6 +197,13 @@ ClassDescriptor* DataClient::findClassByName(std::string_view name, const Librar
     });
 }
 
+ClassDescriptor* DataClient::findClassByName(std::string_view name, const DataFile& file) {
+    ClassDescriptor* showing = firstClassWhere([&](const ClassDescriptor& descriptor) {
+        return descriptor.dataFile() && &descriptor.dataFile()->dataFile() == &file && hasName(descriptor, name);
+    });
+    return showing ? showing : findClassByName(name);
+}
+
 ClassDescriptor* DataClient::findClassDescriptor(const FileClass& fileClass, const Library* scope) {
     ClassDescriptor* showing = firstClassWhere([&](const ClassDescriptor& descriptor) {
         return (!scope || descriptor.belongsTo(scope)) &&

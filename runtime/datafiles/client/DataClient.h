@@ -61,6 +61,8 @@ public:
     ClassDescriptor* findClass(const ItemRef& item) { return findClass(item.scope(), item.groupCode()); }
     /// The first class of that name; a scope limits the search to the classes that the library sees.
     ClassDescriptor* findClassByName(std::string_view name, const Library* scope = nullptr);
+    /// The same among every library's classes, but one whose data file is `file` comes before the others.
+    ClassDescriptor* findClassByName(std::string_view name, const DataFile& file);
 
     /// The class that shows a file class: one with a buffer on it, else one of its name. A scope limits the search.
     ClassDescriptor* findClassDescriptor(const FileClass& fileClass, const Library* scope = nullptr);

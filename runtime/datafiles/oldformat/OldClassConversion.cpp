@@ -64,10 +64,11 @@ bool makeOldIndexes(Operation& operation, DataFile& file, const OldDescription& 
     return true;
 }
 
-/// Empty when the application has no class of that name.
-DefinitionList applicationDefinitions(std::string_view className) {
+/// Empty when the application has no class of that name. The data file belongs to no library, so any library's class
+/// may give them; where libraries share a class name, the class that shows this file is the one it was written for.
+DefinitionList applicationDefinitions(const DataFile& file, std::string_view className) {
     RecordContext* context = RecordContext::current();
-    ClassDescriptor* known = context ? context->client().findClassByName(className) : nullptr;
+    ClassDescriptor* known = context ? context->client().findClassByName(className, file) : nullptr;
     const DefinitionList* definitions = known ? known->definitions() : nullptr;
     return definitions ? *definitions : DefinitionList();
 }
@@ -77,7 +78,7 @@ bool convertOldDescription(Operation& operation, DataFile& file, SlotRecord& rec
     if (blocks.empty()) return operation.fail(DataFileError::ClassRecordMissing);
     const OldDescription old = parseDescription(blocks, file.layout());
 
-    DefinitionList definitions = applicationDefinitions(record.name());
+    DefinitionList definitions = applicationDefinitions(file, record.name());
     old.mergeOldDefinitions(record.name(), definitions);
     record.setStoredDefinitions(definitions);
     record.setDescriptor(old.buildClassDescriptor());

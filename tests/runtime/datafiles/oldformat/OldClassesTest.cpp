@@ -1,3 +1,4 @@
+#include "runtime/datafiles/client/ClassLibraries.h"
 #include "runtime/datafiles/maintenance/ClassDeletion.h"
 #include "runtime/datafiles/maintenance/FileCheck.h"
 #include "runtime/datafiles/maintenance/SlotCatalog.h"
@@ -206,6 +207,37 @@ TEST_P(OldClasses, ADamagedDescriptionIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, OldClasses, testing::Bool(),
+                         [](const auto& slotless) { return slotless.param ? "Slotless" : "FixedLength"; });
+
+/// Two open libraries each have a file class of the old class's name, whose second fields are named apart.
+class OldClassOfTwoLibraries : public OldClasses, public ClassLibraries {
+protected:
+    static constexpr int32_t kGroup = 5;
+
+    std::unique_ptr<DefinitionList> classDefinitionsFromLibrary(Library* scope, ClassCode /*code*/) override {
+        auto definitions = std::make_unique<DefinitionList>();
+        definitions->setType(1, {DataType::Sequence});
+        definitions->setType(kText, {DataType::Character, 0, 6});
+        definitions->setName(kText, scope == library(0) ? "Text" : "Label");
+        return definitions;
+    }
+
+    Library* library(size_t number) { return reinterpret_cast<Library*>(&m_libraries.at(number)); }
+
+private:
+    std::array<int, 2> m_libraries{};
+    Service<ClassLibraries>::Scope m_installed{*this};
+};
+
+TEST_P(OldClassOfTwoLibraries, TakesTheFieldsOfTheClassWhoseFileItIs) {
+    // The other library's class comes first among the client's classes.
+    session.context.makeCurrent();
+    for (size_t number : {0, 1}) require(session.client.setClassName({library(number)}, kGroup, "OLD"));
+    session.client.setClassDataFile({library(0)}, kGroup, session.handle);
+    EXPECT_EQ(old().readDefinitions(context)->getName(kText), "Text");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, OldClassOfTwoLibraries, testing::Bool(),
                          [](const auto& slotless) { return slotless.param ? "Slotless" : "FixedLength"; });
 
 }  // namespace
