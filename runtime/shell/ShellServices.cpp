@@ -49,8 +49,11 @@ bool runMainLoopPass(bool wait) {
     MessagePump& pump = messagePump();
     destroyPendingWindows();
     try {
-        // While the mode flag holds the method queue, its methods wait.
-        const bool ran = (methodQueue().hasReady() && methodQueue().runOne()) || mainEventQueue().runOne();
+        // While the mode flag holds the method queue, its methods wait. The queue runs through the method engine,
+        // which keeps a method that stopped before a line at its head.
+        const bool methodsReady = methodQueue().hasReady();
+        if (methodsReady) Service<MethodQueueHooks>::get().run(methodQueue());
+        const bool ran = methodsReady || mainEventQueue().runOne();
         if (!ran) {
             const bool eventsReady = methodQueue().hasReady() || mainEventQueue().hasReady();
             pump.pumpOneMessage(wait && !eventsReady);

@@ -8,6 +8,7 @@
 #include "../EditorFixture.h"
 #include "TestApplication.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/devtools/debugger/DebuggerTools.h"
 #include "runtime/devtools/debugger/LibraryIds.h"
 #include "runtime/devtools/debugger/MethodDebugger.h"
@@ -97,6 +98,19 @@ protected:
         auto* head = dynamic_cast<MethodInstance*>(methodQueue().first());
         if (!head) return {-1, 0};
         return {head->methodNumber(), head->loaded()->lineAt(head->lineOffset())};
+    }
+    /// Stops before A's calling line by a break point, and widens the main window so that the whole debugging
+    /// window shows, its run button too.
+    MethodEditorWindow* stopBeforeTheCallInA() {
+        select(1, 2);
+        constexpr int32_t kToggleBreakPoint = 3101;
+        methodDebugger().performAction(kToggleBreakPoint);
+        start(0);
+        EXPECT_EQ(stoppedAt(), std::make_pair(1, 2));
+        constexpr int kWideDesk = 1024, kHighDesk = 768;
+        windowManager().resizeMain(kWideDesk, kHighDesk);
+        desk.run();
+        return methodDebugger().debugWindow();
     }
     MethodPosition line(int method, int number) {
         const auto loaded = loaded_methods::find(library, calls, method);

@@ -302,16 +302,8 @@ TEST_F(Debugger, TheMarginMenuSetsABreakPointAtTheLinePressed) {
 }
 
 TEST_F(Debugger, APressOnTheRunButtonResumesAndIsNoClickOnTheLinesThatShareItsNumber) {
-    select(1, 2);
-    methodDebugger().performAction(act::kBreakPoint);
-    start(0);
-    ASSERT_EQ(stoppedAt(), std::make_pair(1, 2));
-    MethodEditorWindow* editor = methodDebugger().debugWindow();
+    MethodEditorWindow* editor = stopBeforeTheCallInA();
     ASSERT_NE(editor, nullptr);
-    // The main window takes the whole editor, so that the button at its right edge can be pressed.
-    constexpr int kWideDesk = 1024, kHighDesk = 768;
-    windowManager().resizeMain(kWideDesk, kHighDesk);
-    desk.run();
     const ScreenObject* button = DebuggerPanel::of(*editor)->findChild(DebuggerPanel::kRunButton, false);
     ASSERT_EQ(std::string(button->text()), text(20071)) << "the button goes on";
     const int32_t shownLine = field(*editor, editor_control::kLineList).currentLine();
@@ -320,6 +312,27 @@ TEST_F(Debugger, APressOnTheRunButtonResumesAndIsNoClickOnTheLinesThatShareItsNu
     desk.run();
     EXPECT_EQ(stoppedAt(), std::make_pair(-1, 0)) << "the methods ran to their end";
     EXPECT_EQ(field(*editor, editor_control::kLineList).currentLine(), shownLine) << "no line was chosen";
+}
+
+TEST_F(Debugger, APressOnTheRunButtonInStepIntoModeStopsInsideTheCalledMethod) {
+    MethodEditorWindow* editor = stopBeforeTheCallInA();
+    ASSERT_NE(editor, nullptr);
+    methodDebugger().setDisplayedMode(RunMode::StepInto);
+    DebuggerPanel::of(*editor)->refresh(false);
+    desk.run();
+    const ScreenObject* button = DebuggerPanel::of(*editor)->findChild(DebuggerPanel::kRunButton, false);
+    ASSERT_EQ(std::string(button->text()), text(20073));
+    const auto pressButton = [&] {
+        const ScreenRect at = button->visibleRect();
+        desk.click(editor->nativeWindow()->toMainClient({(at.left + at.right) / 2, (at.top + at.bottom) / 2}));
+        desk.run();
+    };
+    pressButton();
+    EXPECT_EQ(stoppedAt(), std::make_pair(2, 1)) << "inside B, which A's line called";
+    EXPECT_EQ(total(), 11);
+    pressButton();
+    EXPECT_EQ(stoppedAt(), std::make_pair(2, 2)) << "the next line of B";
+    EXPECT_EQ(total(), 22);
 }
 
 TEST_F(Debugger, ThePanelShowsWhyItStoppedAndItsButtonResumesInTheModeItShows) {
