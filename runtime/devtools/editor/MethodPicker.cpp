@@ -10,6 +10,7 @@
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/widgets/faces/ButtonFaces.h"
 #include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
@@ -26,6 +27,13 @@ std::string prefixOf(const Library* library, const Library& editorLibrary) {
 
 std::string methodLineText(int32_t id, std::string_view name) {
     return fmt::format("     {}   {}", id, name);
+}
+
+/// A built-in menu goes by its title without the mark of its key; empty for a number that names no menu.
+std::string builtInMenuName(ClassNumber menu) {
+    const TextId title = standardMenuText(static_cast<int32_t>(menu));
+    if (static_cast<int32_t>(title) == 0) return {};
+    return stripMnemonic(resourceText(title)).first;
 }
 
 }  // namespace
@@ -67,7 +75,7 @@ void PickerWalk::addClass(const Visit& visit) {
 void PickerWalk::addBuiltInMenu(ClassNumber menu) {
     const TextId title = standardMenuText(static_cast<int32_t>(menu));
     if (static_cast<int32_t>(title) == 0) return;
-    m_pending.push_back({nullptr, menu, -1, -1, std::string(resourceText(title)) + "..."});
+    m_pending.push_back({nullptr, menu, -1, -1, builtInMenuName(menu) + "..."});
     bool first = true;
     for (int32_t number = static_cast<int32_t>(title) + 1;; ++number) {
         const std::string_view text = resourceText(TextId{number});
@@ -183,6 +191,21 @@ bool listsClass(int kind, LibraryClassKind classKind, bool ownLibrary) {
     return number == kind;
 }
 
+/// The runtime's built-in menus that a list kind shows after the classes: every one for the menu classes, and for
+/// the kinds that name one menu, that menu.
+std::vector<ClassNumber> builtInMenusListed(int kind) {
+    constexpr int kMenuKind = static_cast<int>(LibraryClassKind::Menu);
+    constexpr std::pair<int, ClassNumber> kOneMenu[] = {{6, 102}, {7, 103}, {14, 104}};
+    if (kind == kMenuKind) {
+        std::vector<ClassNumber> every;
+        for (ClassNumber menu = kFirstBuiltInMenu; menu <= kLastBuiltInMenu; ++menu) every.push_back(menu);
+        return every;
+    }
+    for (const auto& [listKind, menu] : kOneMenu)
+        if (listKind == kind) return {menu};
+    return {};
+}
+
 }  // namespace
 
 void ClassPickerList::fill(Library& library, int kind) {
@@ -198,6 +221,11 @@ void ClassPickerList::fill(Library& library, int kind) {
                 m_classes.emplace_back(each, listed->number);
                 (void)insertLine(0, prefixOf(each, library) + std::string(listed->name.view()));
             }
+    for (const ClassNumber menu : builtInMenusListed(kind))
+        if (std::string name = builtInMenuName(menu); !name.empty()) {
+            m_classes.emplace_back(nullptr, menu);
+            (void)insertLine(0, name);
+        }
     setUpdateMode(true);
 }
 

@@ -88,7 +88,8 @@ private:
 };
 
 /// Controls 12 and 13 of the parameter area for list kinds 1 to 15: classes of a kind, those of the editor's library
-/// first and then those of the other open libraries, each behind its library's prefix when that is another.
+/// first and then those of the other open libraries, each behind its library's prefix when that is another, and for
+/// the menu kinds the runtime's built-in menus after them.
 class ClassPickerList final : public ListField {
 public:
     explicit ClassPickerList(const ControlFieldRequest& request) : ListField(request) {}

@@ -167,6 +167,30 @@ TEST_F(ParameterArea, TheClassPickerListsTheWindowClassesAndFillsTheCalculation)
     EXPECT_EQ(std::string(editor.findChild(kCalculation, false)->text()), "Orders");
 }
 
+TEST_F(ParameterArea, TheMenuPickersListTheBuiltInMenusByTheirTitles) {
+    struct Case {
+        CommandNumber command;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {67, {"Actions", "File"}},  // one built-in menu for each kind that names one
+        {69, {"Actions", "Edit"}},
+        {467, {"Actions", "Library"}},
+        {79, {"Actions", "File", "Edit", "Library"}},  // every one after the menu classes
+    };
+    MethodEditorWindow& editor = lineOf("calculate");
+    for (const auto& [command, lines] : cases) {
+        editor.layoutParameters(command, true);
+        const ListField& classes = field(editor, kClassChoice);
+        ASSERT_GE(classes.lineCount(), static_cast<int32_t>(lines.size())) << command;
+        for (size_t n = 0; n < lines.size(); ++n)
+            EXPECT_EQ(classes.lineText(static_cast<int32_t>(n) + 1), lines[n]) << command;
+    }
+    ASSERT_TRUE(editor.typeAheadCommand("do method"));
+    const ListField& picker = field(editor, kMethodPicker);
+    EXPECT_NE(picker.findLineByText("File..."), 0) << "a built-in menu's title without its key's mark";
+}
+
 TEST_F(ParameterArea, AValueIsANumberWithinItsBoundsOrACalculationInBrackets) {
     constexpr CommandNumber kFieldTest = 246;  // its field number takes 0 to 32000
     MethodEditorWindow& editor = lineOf(std::string(resourceText(TextId{2000 + kFieldTest})));
