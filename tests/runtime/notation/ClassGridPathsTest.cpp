@@ -18,11 +18,7 @@ namespace {
 class ClassGridPaths : public test::MethodRuns {
 protected:
     std::string libraryText(std::string_view method) const override {
-        return "class 5 Example\n"
-               "    variables\n"
-               "        Class variable result (Character 255) = \"\"\n"
-               "    method 0 0\n" +
-               std::string(method) +
+        return exampleClass(method) +
                "class 2 Grids\n"
                "    item 12 10 10 100 200\n"
                "    item 0 0 0 20 120 in 1\n"

@@ -501,11 +501,7 @@ TEST_F(LibraryPaths, TheRunningMethodGivesItsOwnVariables) {
 class ToolbarPaths : public LibraryPaths {
 protected:
     std::string libraryText(std::string_view method) const override {
-        return "class 5 Example\n"
-               "    variables\n"
-               "        Class variable result (Character 255) = \"\"\n"
-               "    method 0 0\n" +
-               std::string(method) +
+        return exampleClass(method) +
                "    toolbar 2 1 0 Editing\n"
                "        2 12 0 24 count | Count |  | Example/1 | Count once more\n"
                "        5 0 1 80 size |  | sizes | Example/1 | Sizes\n";

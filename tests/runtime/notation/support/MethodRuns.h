@@ -32,6 +32,14 @@ protected:
 
     /// The text of the library, with the method's lines as method 0 of class Example.
     virtual std::string libraryText(std::string_view method) const = 0;
+    /// Class Example with the one variable `result`, the method's lines as its method 0.
+    static std::string exampleClass(std::string_view method) {
+        return "class 5 Example\n"
+               "    variables\n"
+               "        Class variable result (Character 255) = \"\"\n"
+               "    method 0 0\n" +
+               std::string(method);
+    }
     /// Told of the library while the method runs.
     virtual void libraryOpen(pardo::Library* /*library*/) {}
 
