@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "runtime/foundation/text/CharMap.h"
 #include "runtime/interop/InteropHost.h"
 #include "runtime/interop/Services.h"
 #include "runtime/interop/ValueTransfer.h"
@@ -306,6 +307,32 @@ int16_t printerSetup(const Arguments& arguments) {
     s_settings.reset(block);
     *slot = block;
     return 0;
+}
+
+/// Text on its way out of the server passes the cursor's outbound map and then the runtime's; text on its way in
+/// passes the runtime's inbound map and then the cursor's.
+int16_t convertCharacters(const Arguments& arguments) {
+    enum Answer : int16_t { Converted = 0, NoBuffer = 5, NoCursor = -2, NoSuchDirection = -3 };
+    enum Direction : int16_t { FromServer = 1, ToServer = 2 };
+    std::string probe;
+    if (!interopHost().mapThroughSqlCursor(probe, true)) return NoCursor;
+    auto* buffer = arguments.pointer<char>(0);
+    if (!buffer) return NoBuffer;
+    const int16_t direction = arguments.word(2);
+    if (direction != FromServer && direction != ToServer) return NoSuchDirection;
+    std::string text(buffer, static_cast<size_t>(std::max<int32_t>(arguments.number(1), 0)));
+    const auto throughRuntime = [&text](const CharMap& map) {
+        map.convertBuffer(MutableBytes(reinterpret_cast<uint8_t*>(text.data()), text.size()));
+    };
+    if (direction == FromServer) {
+        interopHost().mapThroughSqlCursor(text, true);
+        throughRuntime(outboundMap());
+    } else {
+        throughRuntime(inboundMap());
+        interopHost().mapThroughSqlCursor(text, false);
+    }
+    std::memcpy(buffer, text.data(), text.size());
+    return Converted;
 }
 
 int16_t runScript(const Arguments& arguments) {

@@ -90,7 +90,7 @@ constexpr std::array<Row, external::kLastOp - external::kFirstOp + 1> kServices{
     {services::setNull, {W, N, N, N, N}},                // 62
     {services::getFieldInfo2, {P, N, N, N, N}},          // 63
     {services::externalKey, {P, P, N, N, N}},            // 64
-    {nullptr, {}},                                       // 65
+    {services::convertCharacters, {P, L, W, N, N}},      // 65
     {services::objectFieldAttributes, {P, P, N, N, N}},  // 66
     {services::help, {P, W, P, N, N}},                   // 67
     {services::isListCellNull, {W, W, L, N, N}},         // 68

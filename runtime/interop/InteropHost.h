@@ -115,6 +115,10 @@ public:
     /// A copy of the current printer's settings; false without a printer.
     virtual bool printerSettings(std::vector<uint8_t>& /*block*/) { return false; }
 
+    /// Converts the text in place through the current SQL cursor's outbound map, or its inbound one; each leaves the
+    /// text as it is while it is not loaded. False, with the text untouched, when there is no current cursor.
+    virtual bool mapThroughSqlCursor(std::string& /*text*/, bool /*outbound*/) { return false; }
+
     /// Shows an external's property pages as a modal window; true when the user confirmed them.
     virtual bool showPropertySheet(external::PropertySheet& /*sheet*/) { return false; }
 };

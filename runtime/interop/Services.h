@@ -87,6 +87,7 @@ int16_t windowObjectInfo(const Arguments&);
 int16_t runScript(const Arguments&);
 int16_t help(const Arguments&);
 int16_t printerSetup(const Arguments&);
+int16_t convertCharacters(const Arguments&);
 
 // Object fields.
 int16_t formatOfObjectField(const Arguments&);

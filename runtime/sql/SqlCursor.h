@@ -114,6 +114,9 @@ public:
     void mapInBuffer(std::string& text) const {
         m_inbound.convertBuffer(MutableBytes(reinterpret_cast<uint8_t*>(text.data()), text.size()));
     }
+    void mapOutBuffer(std::string& text) const {
+        m_outbound.convertBuffer(MutableBytes(reinterpret_cast<uint8_t*>(text.data()), text.size()));
+    }
     void mapInValue(Value& value) const { m_inbound.convertValue(value); }
     void mapOutValue(Value& value) const { m_outbound.convertValue(value); }
 

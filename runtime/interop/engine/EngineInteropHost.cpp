@@ -16,6 +16,7 @@
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/sql/SqlCursorList.h"
 #include "runtime/widgets/help/HelpManager.h"
 #include "runtime/windows/DevTools.h"
 #include "runtime/windows/WindowInstance.h"
@@ -184,6 +185,16 @@ bool EngineInteropHost::showPropertySheet(external::PropertySheet& sheet) {
 bool EngineInteropHost::printerSettings(std::vector<uint8_t>& block) {
     OutputRuntime* output = OutputRuntime::installed();
     return output && output->printers().getPrinterSettings(block) == 0;
+}
+
+bool EngineInteropHost::mapThroughSqlCursor(std::string& text, bool outbound) {
+    const sql::SqlCursor* cursor = sql::sqlCursors().selected();
+    if (!cursor) return false;
+    if (outbound)
+        cursor->mapOutBuffer(text);
+    else
+        cursor->mapInBuffer(text);
+    return true;
 }
 
 }  // namespace pardo::interop

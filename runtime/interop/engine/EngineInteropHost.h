@@ -26,6 +26,8 @@ public:
     bool describeWindowObject(WindowObjectQuery& query) override;
     /// The output layer's printer, when there is one.
     bool printerSettings(std::vector<uint8_t>& block) override;
+    /// The selected cursor of the runtime's SQL.
+    bool mapThroughSqlCursor(std::string& text, bool outbound) override;
 };
 
 }  // namespace pardo::interop

@@ -527,5 +527,25 @@ TEST(EngineCallback, ThePrinterSetupIsACopyOfTheCurrentSettings) {
     EXPECT_EQ(block, nullptr);
 }
 
+/// A host whose current SQL cursor has no maps loaded, while it has one.
+class WithSqlCursor final : public InteropHost {
+public:
+    bool mapThroughSqlCursor(std::string&, bool) override { return hasCursor; }
+    bool hasCursor = true;
+};
+
+TEST(EngineCallback, CharacterConversionNeedsACursorThenABufferThenADirection) {
+    WithSqlCursor host;
+    const Service<InteropHost>::Scope installed(host);
+    const InsideCall call;
+    char text[] = "plain";
+    EXPECT_EQ(callback(Op::ConvertCharacters, 0, 5, 1), 5);
+    EXPECT_EQ(callback(Op::ConvertCharacters, address(text), 5, 4), -3);
+    EXPECT_EQ(callback(Op::ConvertCharacters, address(text), 5, 2), 0);
+    EXPECT_STREQ(text, "plain");  // no map is loaded
+    host.hasCursor = false;
+    EXPECT_EQ(callback(Op::ConvertCharacters, 0, 5, 7), -2);
+}
+
 }  // namespace
 }  // namespace pardo::interop

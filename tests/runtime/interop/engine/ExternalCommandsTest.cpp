@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/foundation/core/Host.h"
+#include "runtime/foundation/text/CharMap.h"
 #include "runtime/interop/DllRegistry.h"
 #include "runtime/interop/EngineCallback.h"
 #include "runtime/interop/engine/EngineInteropHost.h"
@@ -20,6 +22,7 @@
 #include "runtime/programs/pardolib/LibraryText.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/sql/SqlCursorList.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/runtime/methods/support/RecordedAlerts.h"
@@ -240,6 +243,77 @@ class 5 Calls
     ASSERT_TRUE(item);
     currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
     EXPECT_EQ(value.toText().view(), "by text");
+}
+
+/// A program folder whose map folder holds the set "swap": its outbound map turns "r" into "R", its inbound map "O"
+/// into "0". The runtime's own outbound map turns "R" into "Q" and its inbound map "o" into "O", so that the order in
+/// which the maps apply shows in what comes out.
+class SwapMaps : public Host {
+public:
+    SwapMaps() {
+        test::writeFile(m_folder / "charmaps/swap.in", mapFile('r', 'R'));
+        test::writeFile(m_folder / "charmaps/swap.out", mapFile('O', '0'));
+    }
+    /// After the library is built: its literals would pass the runtime's inbound map.
+    void loadRuntimeMaps() {
+        outboundMap().setTable(1, table('R', 'Q'));
+        inboundMap().setTable(1, table('o', 'O'));
+    }
+    ~SwapMaps() override {
+        outboundMap().reset();
+        inboundMap().reset();
+        sql::sqlCursors().closeAllSqlSessions();
+    }
+    std::filesystem::path programFolder() const override { return m_folder.path(); }
+
+private:
+    static CharTable table(char from, char to) {
+        CharTable changed = identityTable();
+        changed[static_cast<uint8_t>(from)] = static_cast<uint8_t>(to);
+        return changed;
+    }
+    /// A map file without a description.
+    static std::string mapFile(char from, char to) {
+        const CharTable changed = table(from, to);
+        return std::string{'\0', '\0'} + std::string(changed.begin(), changed.end());
+    }
+
+    test::TempDir m_folder;
+};
+
+TEST_F(ExternalCommands, AnExternalConvertsTextThroughTheCursorsMapsAndTheRuntimes) {
+    SwapMaps maps;
+    const Service<Host>::Scope installedMaps(maps);
+    build(R"(class 5 Calls
+    variables
+        Class variable out (Character 30)
+        Class variable in (Character 30)
+        Class variable other (Character 30)
+        Class variable outAnswer (Long integer)
+        Class variable inAnswer (Long integer)
+        Class variable otherAnswer (Long integer)
+    method 0 0
+        Calculate out as 'error'
+        Calculate in as 'error'
+        Calculate other as 'error'
+        Convert (1,out,outAnswer)
+        Convert (2,in,inAnswer)
+        Convert (3,other,otherAnswer)
+)");
+    maps.loadRuntimeMaps();
+    run("Calls");
+    EXPECT_EQ(classText("outAnswer"), "-2");  // no SQL cursor yet
+    EXPECT_EQ(classText("out"), "error");
+
+    ASSERT_EQ(sql::sqlCursors().selectSqlCursor(false, "MAPPED", false), 0);
+    ASSERT_TRUE(sql::sqlCursors().selected()->loadCharMaps("swap"));
+    run("Calls");
+    EXPECT_EQ(classText("outAnswer"), "0");
+    EXPECT_EQ(classText("out"), "eQQoQ");  // the cursor's map, then the runtime's
+    EXPECT_EQ(classText("inAnswer"), "0");
+    EXPECT_EQ(classText("in"), "err0r");  // the runtime's map, then the cursor's
+    EXPECT_EQ(classText("otherAnswer"), "-3");
+    EXPECT_EQ(classText("other"), "error");
 }
 
 TEST(StartupLibraries, AreTheLibraryFilesOfTheFolderInTheOrderOfTheirNames) {

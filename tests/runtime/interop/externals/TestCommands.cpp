@@ -15,7 +15,7 @@ namespace {
 constexpr int16_t kBaseId = 1000;
 constexpr int16_t kFirstParameter = external::field::kFirstParameter;
 
-enum class Command : int16_t { ReadWrite = 2, FillList, WorkerCall, LateWorker, Fatal, Nest, Say };
+enum class Command : int16_t { ReadWrite = 2, FillList, WorkerCall, LateWorker, Fatal, Nest, Say, Convert };
 
 std::thread s_lateWorker;
 std::atomic<int> s_lateAnswer{-1};
@@ -85,6 +85,17 @@ void say(RuntimeCallback cb) {
     ShowMessage(0, 0, 0, 0, text.getValue().c_str(), cb);
 }
 
+/// Converts its text in place through the runtime's character maps in the direction given, and gives the answer.
+void convert(RuntimeCallback cb) {
+    KesCBShort direction(kFirstParameter, cb);
+    KesCBString text(kFirstParameter + 1, cb);
+    KesCBShort answer(kFirstParameter + 2, cb);
+    std::string bytes = text.getValue().toUtf8();
+    answer.setValue(cb(static_cast<int32_t>(external::Op::ConvertCharacters), reinterpret_cast<intptr_t>(bytes.data()),
+                       static_cast<intptr_t>(bytes.size()), direction.getValue(), 0, 0));
+    text.setValue(bytes.c_str());
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int16_t extmain(int16_t message, void* /*perEntry*/,
@@ -109,6 +120,7 @@ extern "C" __attribute__((visibility("default"))) int16_t extmain(int16_t messag
             case Command::Fatal: fatal(cb); break;
             case Command::Nest: nest(cb); break;
             case Command::Say: say(cb); break;
+            case Command::Convert: convert(cb); break;
         }
     } catch (const KesException& error) {
         SetFldInt(external::field::kStatus, static_cast<int16_t>(error.code()), cb);
