@@ -211,6 +211,30 @@ struct ImportTypeBlock {  ///< request 3
     char name[kTypeNameLength + 1];
 };
 
+struct PictureBlock {  ///< request 5
+    uint16_t reserved;
+    MemoryBlock** picture;  ///< a picture, which the runtime may replace by a new block holding its bitmap
+};
+
+inline constexpr int kEditMenuFlags = 10;
+inline constexpr int kEditMenuUndoText = 40;
+inline constexpr int kEditMenuObjectText = 20;
+
+/// Request 7: the Edit menu's state. Texts end at a zero or at their size. The flags are those of the edit commands
+/// 1 to 6, 65, 9003 and 9100, in that order; the last is spare.
+struct EditMenuBlock {
+    struct FlaggedText {
+        uint8_t flag;
+        char text[kEditMenuObjectText];
+    };
+    char undoText[kEditMenuUndoText];
+    char firstObjectText[kEditMenuObjectText];
+    /// The flags say: the object items show, the object's submenu shows; the third is spare.
+    FlaggedText objectTexts[3];
+    uint8_t enabled[kEditMenuFlags];
+};
+static_assert(sizeof(EditMenuBlock) == 133);
+
 struct ResizeBlock {  ///< request 6
     uint32_t size;
     PluginBuffer* buffer;

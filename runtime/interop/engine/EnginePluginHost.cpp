@@ -1,12 +1,15 @@
 #include "runtime/interop/engine/EnginePluginHost.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/desktop/drawing/DeviceContext.h"
+#include "runtime/desktop/metafiles/MetafilePlayer.h"
 #include "runtime/desktop/pictures/Picture.h"
+#include "runtime/desktop/windows/Caret.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/ComponentObjectField.h"
 #include "runtime/interop/plugins/PluginManager.h"
@@ -78,7 +81,25 @@ std::string_view textOf(std::span<const uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+template <size_t Size>
+std::string textOf(const char (&text)[Size]) {
+    return {text, ::strnlen(text, Size)};
+}
+
 }  // namespace
+
+EditMenuState editMenuStateOf(const external::plugin::EditMenuBlock& block) {
+    EditMenuState state;
+    state.undoText = textOf(block.undoText);
+    state.objectTexts[0] = textOf(block.firstObjectText);
+    for (size_t text = 0; text < std::size(block.objectTexts); ++text)
+        state.objectTexts[text + 1] = textOf(block.objectTexts[text].text);
+    state.objectItems = block.objectTexts[0].flag != 0;
+    state.objectSubmenu = block.objectTexts[1].flag != 0;
+    for (size_t flag = 0; flag < EditMenuState::kCommands.size(); ++flag)
+        state.setEnabled(EditMenuState::kCommands[flag], block.enabled[flag] != 0);
+    return state;
+}
 
 std::string EnginePluginHost::dataFileName(bool fullPath) {
     const DdeLinks* links = DdeLinks::installed();
@@ -172,8 +193,21 @@ void EnginePluginHost::setInPlaceActive(bool active, bool useCurrentField, int32
         auto* component = dynamic_cast<ComponentObjectField*>(field);
         if (!component) continue;
         component->state().inPlaceState = active ? kActiveInPlace : 0;
-        if (active) component->invalidate(true, false);
+        if (!active) continue;
+        component->invalidate(true, false);
+        destroyCaretOf(component);
     }
+}
+
+bool EnginePluginHost::convertPictureToBitmap(std::vector<uint8_t>& picture) {
+    constexpr PictureKind kConverted[] = {PictureKind::Bitmap, PictureKind::Metafile, PictureKind::Dib};
+    const std::optional<PictureKind> kind = pictureKind(picture);
+    if (!kind || std::ranges::find(kConverted, *kind) == std::end(kConverted)) return false;
+    return pardo::convertPictureToBitmap(picture);
+}
+
+void EnginePluginHost::updateEditMenu(const external::plugin::EditMenuBlock& block) {
+    pardo::updateEditMenu(editMenuStateOf(block));
 }
 
 void EnginePluginHost::drawRuntimePicture(const external::plugin::DrawBlock& block) {

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "runtime/interop/plugins/PluginHost.h"
+#include "runtime/widgets/menus/EditMenu.h"
 
 namespace pardo::interop {
+
+/// The Edit menu's state that a plug-in's block describes.
+EditMenuState editMenuStateOf(const external::plugin::EditMenuBlock& block);
 
 /// The running program's answers to the plug-ins' requests: the current library's file, the fields that show an
 /// item, help texts and the working message.
@@ -19,6 +23,8 @@ public:
     bool fieldRectangles(external::plugin::RectanglesBlock& block) override;
     void setInPlaceActive(bool active, bool useCurrentField, int32_t& group, int16_t& item) override;
     void drawRuntimePicture(const external::plugin::DrawBlock& block) override;
+    bool convertPictureToBitmap(std::vector<uint8_t>& picture) override;
+    void updateEditMenu(const external::plugin::EditMenuBlock& block) override;
 
 private:
     Service<PluginHost>::Scope m_scope{*this};

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/protocol/PluginProtocol.h"
 #include "runtime/foundation/core/Service.h"
@@ -50,6 +51,10 @@ public:
     /// Draws a picture of the runtime's own kinds into the block's device: a DIB at its natural size from the
     /// block's top left, a metafile stretched into its rectangle. Other kinds are not drawn.
     virtual void drawRuntimePicture(const external::plugin::DrawBlock& /*block*/) {}
+    /// Turns a picture of the kinds 2, 3 and 4 into a bitmap picture; false, leaving it as it is, for other pictures.
+    virtual bool convertPictureToBitmap(std::vector<uint8_t>& /*picture*/) { return false; }
+    /// Brings the Edit menu to the state that a plug-in gives.
+    virtual void updateEditMenu(const external::plugin::EditMenuBlock& /*block*/) {}
     /// Whether the runtime's own link format is on the clipboard.
     virtual bool hasLinkFormat() { return false; }
 };

@@ -88,6 +88,20 @@ void scanMemory(plugin::MemoryBlockRequest& request) {
     }
 }
 
+/// The plug-in's block is C-allocated: the bitmap replaces it in a block of the same kind.
+void convertPicture(const plugin::PictureBlock& request) {
+    plugin::MemoryBlock** handle = request.picture;
+    if (!handle || !*handle) return;
+    const plugin::MemoryBlock* block = *handle;
+    std::vector<uint8_t> picture(block->bytes, block->bytes + block->length);
+    if (!pluginHost().convertPictureToBitmap(picture)) return;
+    auto* converted = static_cast<plugin::MemoryBlock*>(std::realloc(*handle, sizeof(uint32_t) + picture.size()));
+    if (!converted) return;
+    converted->length = static_cast<uint32_t>(picture.size());
+    std::memcpy(converted->bytes, picture.data(), picture.size());
+    *handle = converted;
+}
+
 }  // namespace
 
 int16_t PluginManager::handlePluginRequest(int16_t request, void* block) {
@@ -108,6 +122,8 @@ int16_t PluginManager::handlePluginRequest(int16_t request, void* block) {
             break;
         }
         case Request::DrawPicture: pluginHost().drawRuntimePicture(blockOf<plugin::DrawBlock>(block)); break;
+        case Request::PictureToBitmap: convertPicture(blockOf<plugin::PictureBlock>(block)); break;
+        case Request::EditMenu: pluginHost().updateEditMenu(blockOf<plugin::EditMenuBlock>(block)); break;
         case Request::ResizeBuffer: return resizeBuffer(blockOf<plugin::ResizeBlock>(block)) ? kDone : kRefused;
         case Request::PrinterName: copyText(blockOf<plugin::TextBlock>(block).text, desktop().printerName()); break;
         case Request::DataFileName: {

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "../../windows/WindowTestbed.h"
 #include "runtime/desktop/pictures/Dib.h"
 #include "runtime/desktop/pictures/Picture.h"
+#include "runtime/desktop/windows/Caret.h"
 #include "runtime/fieldkinds/ComponentObjectField.h"
 #include "runtime/interop/engine/EnginePluginHost.h"
 #include "runtime/interop/plugins/PluginManager.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/widgets/menus/Menus.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo::interop {
@@ -104,6 +108,7 @@ TEST_F(ComponentRequests, ANewValueReachesTheItemAndEveryFieldThatShowsIt) {
 TEST_F(ComponentRequests, TheFieldsOfTheCurrentComponentsItemGoInPlaceAndBack) {
     ASSERT_NE(field, nullptr);
     setCurrentField(field);
+    createCaretFor(field, 1, 12);
     plugin::InPlaceBlock place{1, 1, 0, 0};
     EXPECT_EQ(send(plugin::Request::InPlaceActive, &place), 1);
     EXPECT_TRUE(plugins.inPlaceActive());
@@ -114,6 +119,7 @@ TEST_F(ComponentRequests, TheFieldsOfTheCurrentComponentsItemGoInPlaceAndBack) {
     EXPECT_EQ(field->state().inPlaceState, 2);
     EXPECT_EQ(back[0]->state().inPlaceState, 2);
     EXPECT_EQ(back[1]->state().inPlaceState, 0);  // shows another item
+    EXPECT_FALSE(hasCaret(field));
 
     place.active = 0;
     send(plugin::Request::InPlaceActive, &place);
@@ -140,14 +146,18 @@ TEST_F(ComponentRequests, RectanglesAreThoseOfTheLastFieldShowingTheItem) {
     EXPECT_EQ(none.object.left, 99);  // as the plug-in filled it
 }
 
-TEST_F(ComponentRequests, APictureOfTheRuntimesKindsIsDrawnIntoThePluginsImage) {
-    // A red DIB of 2 x 2, rows of 6 bytes padded to 8, blue, green and red in each pixel.
+/// A red DIB of 2 x 2, rows of 6 bytes padded to 8, blue, green and red in each pixel.
+std::vector<uint8_t> redPicture() {
     DibHeader header;
     header.width = 2;
     header.height = 2;
     header.bitsPerPixel = 24;
     const std::vector<uint8_t> rows{0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0};
-    const std::vector<uint8_t> picture = makePicture(PictureKind::Dib, Dib(header, {}, rows).packed());
+    return makePicture(PictureKind::Dib, Dib(header, {}, rows).packed());
+}
+
+TEST_F(ComponentRequests, APictureOfTheRuntimesKindsIsDrawnIntoThePluginsImage) {
+    const std::vector<uint8_t> picture = redPicture();
     constexpr uint32_t kWhite = 0xFFFFFFFF;
     constexpr uint32_t kRed = 0xFFFF0000;
     std::vector<uint32_t> pixels(4 * 4, kWhite);
@@ -170,6 +180,51 @@ TEST_F(ComponentRequests, APictureOfTheRuntimesKindsIsDrawnIntoThePluginsImage) 
     block.data = otherKind.data();
     send(plugin::Request::DrawPicture, &block);
     EXPECT_EQ(pixels, std::vector<uint32_t>(16, kWhite));  // not one of the kinds drawn here
+}
+
+/// A picture in a C-allocated block, as a plug-in holds one.
+plugin::MemoryBlock* blockOf(const std::vector<uint8_t>& picture) {
+    auto* block = static_cast<plugin::MemoryBlock*>(std::malloc(sizeof(uint32_t) + picture.size()));
+    block->length = static_cast<uint32_t>(picture.size());
+    std::memcpy(block->bytes, picture.data(), picture.size());
+    return block;
+}
+
+TEST_F(ComponentRequests, APluginsDibOrMetafileBecomesABitmapInItsBlock) {
+    plugin::MemoryBlock* dib = blockOf(redPicture());
+    plugin::PictureBlock request{0, &dib};
+    EXPECT_EQ(send(plugin::Request::PictureToBitmap, &request), 1);
+    EXPECT_EQ(pictureKind({dib->bytes, dib->length}), PictureKind::PixelMap);
+    std::free(dib);
+
+    const std::vector<uint8_t> enhanced = makePicture(PictureKind::EnhancedMetafile, std::vector<uint8_t>(32, 0));
+    plugin::MemoryBlock* other = blockOf(enhanced);
+    request.picture = &other;
+    send(plugin::Request::PictureToBitmap, &request);
+    EXPECT_EQ(std::vector<uint8_t>(other->bytes, other->bytes + other->length), enhanced);  // not a kind converted
+    std::free(other);
+}
+
+TEST_F(ComponentRequests, APluginSetsTheEditMenusState) {
+    MenuRef edit;
+    edit.open(103, static_cast<int32_t>(standardMenuText(103)));
+    edit.install(103);
+    plugin::EditMenuBlock block{};
+    std::strcpy(block.undoText, "Undo drawing");
+    block.objectTexts[0].flag = 1;
+    block.enabled[1] = 1;  // cut
+    block.enabled[2] = 1;  // copy
+    EXPECT_EQ(send(plugin::Request::EditMenu, &block), 1);
+    EXPECT_TRUE(edit.isItemEnabled(2));
+    EXPECT_TRUE(edit.isItemEnabled(3));
+    EXPECT_FALSE(edit.isItemEnabled(4));
+    EXPECT_EQ(edit.getItemText(9012), "Undo drawing");
+
+    const EditMenuState state = editMenuStateOf(block);
+    EXPECT_TRUE(state.objectItems);
+    EXPECT_FALSE(state.objectSubmenu);
+    EXPECT_FALSE(state.isEnabled(1));
+    edit.install(0);
 }
 
 }  // namespace
