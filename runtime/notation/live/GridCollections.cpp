@@ -200,8 +200,8 @@ bool answerSplitLines(const Collection& c) {
         }
         case group_method::kNext: {
             const int32_t line = lineOfArgument(c);
-            if (line == 0) return false;
-            return c.result.setInt(line), true;
+            if (line == 0 || line >= *count) return false;
+            return answerLine(c, line + 1), true;
         }
         case group_method::kRemove: {
             const int32_t line = lineOfArgument(c);

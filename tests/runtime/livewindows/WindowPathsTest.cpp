@@ -83,6 +83,8 @@ class 5 Start
         Calculate result as con($topwind.$objs.1.$pane1objs.$first().$name,'/',$topwind.$objs.1.$pane2objs.$add(KindEntry,10,5,20,50).$name,'/',$topwind.$objs.1.$pane2objs.$first().$name,'/',$topwind.$objs.1.$pane1objs.$next($topwind.$objs.1.$pane1objs.$first()).$name)
     method 23 23
         Calculate result as con($topwind.$objs.1.$hsplitlines.$add(50).$ident,'/',$topwind.$objs.1.$hsplitlines.$add(20).$ident,'/',$topwind.$objs.1.$vsplitlines.$add(5,1).$ident,'/',$topwind.$objs.1.$hsplitlines.$remove($topwind.$objs.1.$hsplitlines.$first()),'/',$topwind.$objs.1.$hsplitlines.$first().$ident)
+    method 25 25
+        Calculate result as con($topwind.$objs.1.$hsplitlines.$add(50).$ident,'/',$topwind.$objs.1.$hsplitlines.$add(20).$ident,'/',$topwind.$objs.1.$hsplitlines.$next($topwind.$objs.1.$hsplitlines.$first()).$ident,'/',$topwind.$objs.1.$hsplitlines.$next($topwind.$objs.1.$hsplitlines.$findident(2)).$ident)
     method 24 24
         Calculate result as con($topwind.$objs.1.$pane2objs.$remove($topwind.$objs.1.$pane2objs.$first()),'/',$topwind.$objs.1.$pane2objs.$first().$name,'/',$topwind.$objs.1.$pane1objs.$remove($topwind.$objs.1))
     method 15 15
@@ -274,6 +276,12 @@ TEST_F(GridPaths, SplitLinesKeepTheirOrder) {
     EXPECT_EQ(layout->lineCount(0), 1);
     EXPECT_EQ(layout->linePosition(0, 1), 350);  // from the second boundary
     EXPECT_EQ(layout->lineCount(1), 1);
+}
+
+TEST_F(GridPaths, TheSplitLineAfterAnotherIsTheNextLineOfItsTable) {
+    runMethod("Start", 22);
+    // The lines lie at 20 and 50; the last line has none after it.
+    EXPECT_EQ(run(25), "1/1/2/");
 }
 
 TEST_F(WindowPaths, AKeptWindowItemAnswersAsGoneOnceItsWindowClosesAndAnotherOpens) {
