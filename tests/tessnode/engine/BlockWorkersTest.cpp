@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -71,34 +72,25 @@ TEST(BlockWorkers, ResultsComeBackInTheOrderOfTheTasksWithTheirFailures) {
 }
 
 /// A worker's tasks run where its host runs the worker's loop; a host that cannot take the loop leaves it to the
-/// worker's own thread.
+/// worker's own thread. Threads are told apart by a mark that each host thread sets, not by their ids: a host thread
+/// that starts after another thread has ended may take over its id.
 TEST(BlockWorkers, RunTheirTasksWhereTheHostRunsTheirLoop) {
+    constexpr size_t kNoHost = SIZE_MAX;
+    static thread_local size_t hostedWorker = kNoHost;
     BlockWorkers workers(kWorkers);
-    std::mutex mutex;
-    std::vector<std::thread::id> hosts(kWorkers);
     workers.setHost([&](size_t worker, const std::function<void()>& loop) {
         if (worker == 0) throw std::runtime_error("no room");
         std::thread host([&, worker] {
-            {
-                const std::lock_guard lock(mutex);
-                hosts[worker] = std::this_thread::get_id();
-            }
+            hostedWorker = worker;
             loop();
         });
         host.join();
     });
-    std::vector<std::pair<size_t, std::thread::id>> ran(4 * kWorkers);
-    for (auto& place : ran) workers.submit([&place](size_t worker) { place = {worker, std::this_thread::get_id()}; });
+    std::vector<std::pair<size_t, size_t>> ran(4 * kWorkers);
+    for (auto& place : ran) workers.submit([&place](size_t worker) { place = {worker, hostedWorker}; });
     for (size_t task = 0; task < ran.size(); ++task) workers.takeOldest();
     workers.stop();
-    for (const auto& [worker, thread] : ran) {
-        const std::lock_guard lock(mutex);
-        if (worker == 0) {
-            EXPECT_EQ(std::find(hosts.begin(), hosts.end(), thread), hosts.end());
-        } else {
-            EXPECT_EQ(thread, hosts[worker]) << worker;
-        }
-    }
+    for (const auto& [worker, host] : ran) EXPECT_EQ(host, worker == 0 ? kNoHost : worker) << worker;
 }
 
 }  // namespace
