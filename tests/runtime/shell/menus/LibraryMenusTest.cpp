@@ -367,7 +367,7 @@ void click(ScreenPoint point) {
 
 /// Where line `line` (from 0) of a pop-up opened at `at` lies in the main image.
 ScreenPoint popupLinePoint(MenuRef& menu, ScreenPoint at, size_t line) {
-    const ScreenRect& rect = layoutPopup(*menu.record()).lines[line];
+    const ScreenRect rect = layoutPopup(*menu.record()).lines[line];
     const ScreenPoint origin = windowManager().mainClientOrigin();
     return {origin.x + at.x + rect.left + 5, origin.y + at.y + rect.top + 5};
 }
