@@ -114,7 +114,7 @@ void LayoutView::storeClassBounds(ItemList& list, const ItemList::Bounds& bounds
 }
 
 void LayoutView::moveFloatingItems(int dx, int dy) {
-    constexpr int kFloatAttribute = 10;
+    using layout_view::kFloatAttribute;
     ItemList list = items();
     while (list.nextItem(false)) {
         if (list.itemOrder() != 0 || !list.hasStyleAttribute(kFloatAttribute)) continue;
@@ -125,16 +125,10 @@ void LayoutView::moveFloatingItems(int dx, int dy) {
 }
 
 void LayoutView::changeFloatFlags(uint8_t toggled, uint8_t cleared) {
-    constexpr int kFloatAttribute = 10;
     if (m_report) return;
-    beginChange();
-    ItemList list = items();
-    for (const int item : selectedItems()) {
-        if (!list.selectItem(item) || !list.hasStyleAttribute(kFloatAttribute)) continue;
-        const uint8_t flags = list.getStyleAttribute(kFloatAttribute).kind10Byte();
-        const uint8_t changed = toggled == 0 ? 0 : static_cast<uint8_t>((flags ^ toggled) & ~cleared);
-        list.setStyleAttribute(AttrValue(AttrValue::Kind::Byte10, changed));
-    }
+    const uint8_t flags = appearance(layout_view::kFloatAttribute).kind10Byte();
+    const uint8_t changed = toggled == 0 ? 0 : static_cast<uint8_t>((flags ^ toggled) & ~cleared);
+    applyAttribute(AttrValue(AttrValue::Kind::Byte10, changed), true);
 }
 
 void LayoutView::alignSelection(layout::Align horizontal, layout::Align vertical) {
@@ -216,6 +210,7 @@ int LayoutView::createItem(DesignTool tool, Rect16 rect) {
         return 0;
     }
     const int item = list.currentItem();
+    (void)applyViewAppearance(list, 0);
     (void)storeRect(list, rect);
     invalidateItemOf(list);
     itemsChanged();

@@ -1,12 +1,17 @@
 #include "runtime/design/layout/LayoutView.h"
 
+#include <algorithm>
+
 #include "platform/desktop/Clipboard.h"
+#include "runtime/builtin/fonts/FontTableWindow.h"
 #include "runtime/design/layout/DesignDialogs.h"
 #include "runtime/design/layout/FieldListWindow.h"
 #include "runtime/design/layout/ItemBlock.h"
 #include "runtime/design/layout/LayoutViewParts.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/library/views/ItemHost.h"
+#include "runtime/output/windows/DeviceWindows.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
 #include "runtime/shell/events/UiEvent.h"
@@ -16,87 +21,19 @@ namespace pardo {
 namespace {
 
 constexpr int32_t kCopyFailedAlert = 4065;
-
-/// The design commands that both views have, c of the menus' 2400 + c and 2500 + c.
-enum DesignCommand : int32_t {
-    kFieldList = 5,
-    kAlign = 20,
-    kGridSettings = 21,
-    kSnapSelectionPositions = 22,
-    kSnapSelectionSizes = 28,
-    kToggleSnapPositions = 29,
-    kToggleSnapSizes = 30,
-    kToggleGrid = 31,
-    kNoFloat = 33,
-    kStretchRight = 34,
-    kMoveRight = 35,
-    kStretchDown = 36,
-    kMoveDown = 37,
-    kGroup = 40,
-    kUngroup = 41,
-    kLock = 42,
-    kUnlock = 43,
-};
-
-/// The design menu: its title, then its lines up to the first text that is not there.
-constexpr TextId kMenuTitle{15901};
-constexpr int32_t kFirstMenuLine = 15910;
-/// The design menu comes before the menus of the library's classes.
-constexpr int32_t kMenuInstallKey = 399;
+/// Results from this number on are errors to show.
+constexpr int16_t kShownError = 100;
 
 }  // namespace
 
 using layout::Corner;
-
-void LayoutView::installMenus(bool on) {
-    if (!on) {
-        if (m_menu.empty()) return;
-        m_menu.install(0);
-        m_menu.release();
-        return;
-    }
-    if (!m_menu.empty()) return refreshMenus();
-    m_menu.create(m_kind, resourceText(kMenuTitle));
-    m_menu.buildFromTexts(kFirstMenuLine, false);
-    for (int32_t command = 0; m_menu.nextCommand(command);) {
-        // The lines name the window view's commands; a report view has its own base.
-        const int32_t own = menuCommand(command - menuCommand(0) + kWindowViewKind - m_kind);
-        if (own != command) m_menu.setItemCommand(command, own);
-        m_menu.setItemEvent(own, std::make_unique<ObjectCallEvent>(*this, own));
-    }
-    m_menu.install(kMenuInstallKey);
-    refreshMenus();
-}
-
-void LayoutView::refreshMenus() {
-    if (m_menu.empty()) return;
-    m_menu.checkItem(menuCommand(kToggleGrid), m_grid.show);
-    m_menu.checkItem(menuCommand(kToggleSnapPositions), m_grid.snapPositions);
-    m_menu.checkItem(menuCommand(kToggleSnapSizes), m_grid.snapSizes);
-    bool grouped = false, ungrouped = false, locked = false, unlocked = false, marker = false;
-    const std::vector<int> chosen = selectedItems();
-    ItemList list = items();
-    for (const int item : chosen) {
-        if (!list.selectItem(item)) continue;
-        if (list.isKind32()) {
-            marker = true;
-            continue;
-        }
-        (list.getItemColumn(item_column::kLink) != 0 ? grouped : ungrouped) = true;
-        (isLocked(list) ? locked : unlocked) = true;
-    }
-    m_menu.enableItem(menuCommand(kGroup), chosen.size() >= 2 && ungrouped && !marker);
-    m_menu.enableItem(menuCommand(kUngroup), grouped);
-    m_menu.enableItem(menuCommand(kLock), unlocked);
-    m_menu.enableItem(menuCommand(kUnlock), locked);
-    refreshOwnChecks();
-}
 
 void LayoutView::notify(int32_t code, int32_t a, int32_t b) {
     enum Notice : int32_t {
         kWindowViewsDeselect = 2,
         kReportViewsDeselect = 3,
         kRepaint = 4,
+        kFontSize = 5,
         kTakeEditedText = 9,
         kTakeSnapshot = 10,
         kClassChanged = 11,
@@ -112,6 +49,10 @@ void LayoutView::notify(int32_t code, int32_t a, int32_t b) {
             invalidate();
             break;
         case kRepaint: invalidate(); break;
+        case kFontSize:
+            applyAttribute(AttrValue(AttrValue::Kind::FontSize, static_cast<uint32_t>(a)), true);
+            refreshMenus();
+            break;
         case kTakeEditedText:
             keepLabelText();
             storeSettings(false);
@@ -124,7 +65,7 @@ void LayoutView::notify(int32_t code, int32_t a, int32_t b) {
             invalidate();
             break;
         case kMenusAgain:
-            if (!m_menu.empty()) {
+            if (!m_menus.main.empty()) {
                 installMenus(false);
                 installMenus(true);
             }
@@ -143,7 +84,16 @@ void LayoutView::notify(int32_t code, int32_t a, int32_t b) {
 // Commands.
 
 void LayoutView::runCommand(int32_t command) {
+    using namespace layout_view;
     if (command > menuCommand(0)) command -= menuCommand(0);
+    if (command >= kFirstFontCommand && command < kFirstFontCommand + kFontCommands) {
+        applyAttribute(AttrValue(AttrValue::Kind::FontIndex, static_cast<uint32_t>(command - kFirstFontCommand)), true);
+        return refreshMenus();
+    }
+    if (command >= kFirstSizeCommand && command <= kLastSizeCommand) {
+        applyAttribute(AttrValue(AttrValue::Kind::FontSize, static_cast<uint32_t>(command - kFirstSizeCommand)), true);
+        return refreshMenus();
+    }
     switch (command) {
         case kFieldList:
             keepLabelText();
@@ -158,10 +108,12 @@ void LayoutView::runCommand(int32_t command) {
             (void)openGridSettings(*this);
             break;
         case kSnapSelectionPositions:
+            setCurrentItem(0, false);
             beginChange();
             moveSelection(0, 0, true);
             break;
         case kSnapSelectionSizes:
+            setCurrentItem(0, false);
             beginChange();
             resizeSelection(0, 0, Corner::BottomRight, false, true);
             break;
@@ -172,10 +124,22 @@ void LayoutView::runCommand(int32_t command) {
             invalidate();
             break;
         case kNoFloat: changeFloatFlags(0, 0); break;
-        case kStretchRight: changeFloatFlags(layout::float_flag::kStretchRight, layout::float_flag::kMoveRight); break;
-        case kMoveRight: changeFloatFlags(layout::float_flag::kMoveRight, layout::float_flag::kStretchRight); break;
-        case kStretchDown: changeFloatFlags(layout::float_flag::kStretchDown, layout::float_flag::kMoveDown); break;
-        case kMoveDown: changeFloatFlags(layout::float_flag::kMoveDown, layout::float_flag::kStretchDown); break;
+        case kStretchRight:
+        case kMoveRight:
+        case kStretchDown:
+        case kMoveDown: {
+            // Each flag has a partner on the same edge that it excludes: 1 and 2, 4 and 8.
+            const uint8_t flag = floatBitOf(command);
+            const uint8_t partner = (command - kStretchRight) % 2 == 0 ? flag << 1 : flag >> 1;
+            changeFloatFlags(flag, partner);
+            break;
+        }
+        case kRefitSizes: refitSelectedSizes(); break;
+        case kToggleSizesFollowText: {
+            ItemList list = items();
+            list.setClassColumn(kSizingRuleColumn, list.getClassColumn(kSizingRuleColumn) == 0 ? 1 : 0);
+            break;
+        }
         case kGroup:
             beginChange();
             groupSelection();
@@ -189,9 +153,68 @@ void LayoutView::runCommand(int32_t command) {
             beginChange();
             setLockedOption(command == kLock);
             break;
+        case kFontTables:
+            if (const int16_t error = openFontTableWindow(m_library); error >= kShownError) alertMessage(error);
+            break;
+        case kOtherSize: {
+            const AttrValue& font = appearance(kFontAttribute);
+            const FontTable& fonts = itemHost().fontTable(m_library, m_report);
+            const std::string face = font.fontIndex() < fonts.fonts.size() ? fonts.fonts[font.fontIndex()].name : "";
+            (void)openFontSize(this, face, appearance(kSizeAttribute).fontSize());
+            break;
+        }
+        case kLargerSize:
+        case kSmallerSize: stepFontSize(command == kLargerSize); break;
+        case kStylePlain: applyTextStyle(0); break;
+        case kStyleBold:
+        case kStyleItalic:
+        case kStyleUnderline: applyTextStyle(appearance(kTextStyleAttribute).kind8Byte() ^ styleBitOf(command)); break;
+        case kJustify:
+            if (!m_report) break;
+            [[fallthrough]];
+        case kAlignLeft:
+        case kAlignCentre:
+        case kAlignRight:
+            applyAttribute(AttrValue(AttrValue::Kind::Number9, static_cast<uint32_t>(command - kAlignLeft)), true);
+            break;
         default: break;
     }
     refreshMenus();
+}
+
+void LayoutView::applyTextStyle(int bits) {
+    applyAttribute(AttrValue(AttrValue::Kind::Byte8, static_cast<uint32_t>(bits)), true);
+}
+
+void LayoutView::stepFontSize(bool larger) {
+    const std::vector<int> sizes = menuSizes();
+    const int now = appearance(layout_view::kSizeAttribute).fontSize();
+    int chosen = 0;
+    if (larger) {
+        const auto next = std::ranges::upper_bound(sizes, now);
+        if (next != sizes.end()) chosen = *next;
+    } else {
+        const auto next = std::ranges::lower_bound(sizes, now);
+        if (next != sizes.begin()) chosen = *std::prev(next);
+    }
+    if (chosen != 0) applyAttribute(AttrValue(AttrValue::Kind::FontSize, static_cast<uint32_t>(chosen)), true);
+}
+
+void LayoutView::refitSelectedSizes() {
+    using layout_view::kSizingRuleColumn;
+    setCurrentItem(0, false);
+    beginChange();
+    ItemList list = items();
+    const int32_t kept = list.getClassColumn(kSizingRuleColumn);
+    list.setClassColumn(kSizingRuleColumn, 0);
+    for (const int item : selectedItems()) {
+        if (!list.selectItem(item)) continue;
+        invalidateItemOf(list);
+        writeItemRect(list, itemViewRect(list));
+        invalidateItemOf(list);
+    }
+    list.setClassColumn(kSizingRuleColumn, kept);
+    itemsChanged();
 }
 
 // Events.

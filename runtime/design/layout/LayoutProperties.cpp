@@ -21,6 +21,11 @@ FieldListWindow* LayoutView::fieldListWindow() const {
 
 void LayoutView::keepFieldListWindow(FieldListWindow* window) {
     m_fieldList = handleOf(window);
+    // The view's own menu offers other commands while its field list is open.
+    if (!m_menus.main.empty()) {
+        installMenus(false);
+        installMenus(true);
+    }
 }
 
 void LayoutView::itemsChanged() {

@@ -62,6 +62,7 @@ void LayoutView::selectSingleItem(int number) {
     m_currentItem = number;
     repaintSelectionMarks({number});
     if (FieldListWindow* fields = fieldListWindow()) fields->selectItem(number);
+    selectionChanged();
 }
 
 void LayoutView::selectWithGroup(ItemList& list, bool select) {

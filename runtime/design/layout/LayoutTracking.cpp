@@ -101,6 +101,7 @@ void LayoutView::pressOnItem(int item, bool shift) {
     (void)list.selectItem(item);
     selectWithGroup(list, true);
     m_currentItem = selectedItemNumber() > 0 ? item : 0;
+    selectionChanged();
     m_drag.mode = DragMode::Move;
 }
 
@@ -212,6 +213,7 @@ void LayoutView::finishBand(Rect16 band) {
     m_insertionPoint = layout::normalised(band).topLeft();
     if (m_tool == DesignTool::Pointer && !m_drag.doubleClick) {
         bandSelect(band);
+        selectionChanged();
         return;
     }
     setAllSelected(false);

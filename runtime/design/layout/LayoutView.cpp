@@ -36,6 +36,7 @@ using layout_view::kLockedBit;
 LayoutView::LayoutView(int32_t kind, bool report, Library& library, ClassNumber number)
     : WindowObject(kind, kind), m_kind(kind), m_report(report), m_library(&library), m_number(number) {
     openViews().push_back(this);
+    setDefaultAppearance();
 }
 
 LayoutView::~LayoutView() {

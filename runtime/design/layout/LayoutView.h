@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "runtime/design/layout/LayoutGeometry.h"
+#include "runtime/foundation/system/AttrValue.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/LibraryClass.h"
 #include "runtime/library/views/ItemList.h"
@@ -257,13 +259,43 @@ public:
     /// A view point in the native window's client area.
     ScreenPoint clientPoint(Point16 point) const;
 
-    // The design menu, in the bar while the view is the front window.
+    // The design menus, in the bar while the view is the front window: the view's own menu, the layout options with
+    // their float, group and lock submenus, and the text menu with its font, size and style submenus. Menu kind + k.
 
-    /// Puts the menu into the bar, or takes it out.
+    struct DesignMenus {
+        MenuRef main;     ///< kind + 0
+        MenuRef options;  ///< kind + 1
+        MenuRef font;     ///< kind + 2
+        MenuRef text;     ///< kind + 3
+        MenuRef size;     ///< kind + 4
+        MenuRef style;    ///< kind + 5
+        MenuRef floats;   ///< kind + 6, window views only
+        MenuRef group;    ///< kind + 7
+        MenuRef lock;     ///< kind + 8
+    };
+    /// Puts the menus into the bar, or takes them out.
     void installMenus(bool on);
-    /// The menu's checks and enabling follow the view's options and the selection.
+    /// The menus' checks and enabling follow the view's options, its appearance values and the selection.
     void refreshMenus();
-    const MenuRef& menu() const { return m_menu; }
+    const DesignMenus& menus() const { return m_menus; }
+    /// The checks of the options menu.
+    virtual void refreshOptionChecks();
+    /// The group and lock commands as the selection allows them.
+    void enableSelectionMenus();
+    /// The sizes that the size menu offers and that commands 54 and 55 step through, smallest first.
+    static std::vector<int> menuSizes();
+
+    // Appearance values: what the text menus show checked and what new items take, attributes 1 to 14.
+
+    const AttrValue& appearance(int attribute) const { return m_appearance.at(static_cast<size_t>(attribute)); }
+    /// Makes a value current and shows it in the menus; with `apply` the label being edited, or else every
+    /// selected item, takes it as well. A whole font is taken as its font and its size.
+    void applyAttribute(const AttrValue& value, bool apply);
+    /// Gives the current item of the list the view's value of an attribute, or of all of them for 0, where its kind
+    /// has it and it differs. True when the item changed.
+    bool applyViewAppearance(ItemList& items, int attribute);
+    /// A new selection: the values of its single item become the view's and show in the menus.
+    void selectionChanged();
 
     // WindowObject
     void notify(int32_t code, int32_t a, int32_t b) override;
@@ -286,8 +318,10 @@ protected:
     /// The number of the view's command c on its menus: 2400 + c in window views, 2500 + c in report views.
     int32_t menuCommand(int32_t c) const { return kMenuCommandBase + m_kind + c; }
     static constexpr int32_t kMenuCommandBase = 2000;
-    /// The concrete view's checks of its own commands.
-    virtual void refreshOwnChecks() {}
+    /// The checks of the text menus for one appearance value.
+    void showAttributeInMenus(const AttrValue& value);
+    /// The appearance values that a new view starts with: the library's default font and size for its kind of class.
+    void setDefaultAppearance();
     /// The concrete view makes its properties window, or finds the one it made; null where none can be made.
     virtual DesignPropertiesWindow* makePropertiesWindow() { return nullptr; }
     /// The item made current is one that the properties window presents.
@@ -378,6 +412,12 @@ private:
     void deselectOtherContainers(int32_t container);
     void repaintSelectionMarks(const std::vector<int>& items);
     void nudge(KeyCode key, int dx, int dy);
+    /// The text style bits become the view's and the selection's.
+    void applyTextStyle(int bits);
+    /// The next larger or smaller size of the size menu becomes the view's and the selection's.
+    void stepFontSize(bool larger);
+    /// The selected items' rectangles are stored again with the kinds' sizing rules on.
+    void refitSelectedSizes();
     /// The Edit menu's commands as the selection, the undo snapshot and the clipboard allow them.
     void showEditMenuState();
     /// Report views: the selected items that are not locked move down (or up) by whole lines.
@@ -404,7 +444,8 @@ private:
     std::vector<Outline> m_feedback;
     std::optional<std::vector<DraggedItem>> m_dragged;
     std::optional<LabelEditor> m_editor;
-    MenuRef m_menu;
+    DesignMenus m_menus;
+    std::array<AttrValue, 15> m_appearance{};
     /// The press being tracked is the second of a double click.
     bool m_doublePress = false;
     std::optional<std::vector<uint8_t>> m_snapshot;

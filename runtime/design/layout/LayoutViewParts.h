@@ -13,6 +13,73 @@ constexpr uint32_t kLockedBit = 1u << 6;
 /// Marks lie 2 pixels outside an item; repainting a little more takes them with it.
 constexpr int kMarkReach = 3;
 
+/// The design commands that both views have: c of the menus' 2400 + c and 2500 + c.
+enum DesignCommand : int32_t {
+    kFieldList = 5,
+    kAlign = 20,
+    kGridSettings = 21,
+    kSnapSelectionPositions = 22,
+    kSnapSelectionSizes = 28,
+    kToggleSnapPositions = 29,
+    kToggleSnapSizes = 30,
+    kToggleGrid = 31,
+    kNoFloat = 33,
+    kStretchRight = 34,
+    kMoveRight = 35,
+    kStretchDown = 36,
+    kMoveDown = 37,
+    kRefitSizes = 38,
+    kToggleSizesFollowText = 39,
+    kGroup = 40,
+    kUngroup = 41,
+    kLock = 42,
+    kUnlock = 43,
+    kFontTables = 51,
+    kOtherSize = 53,
+    kLargerSize = 54,
+    kSmallerSize = 55,
+    kStylePlain = 81,
+    kStyleBold = 82,
+    kStyleItalic = 83,
+    kStyleUnderline = 84,
+    kAlignLeft = 85,
+    kAlignCentre = 86,
+    kAlignRight = 87,
+    kJustify = 88,
+    /// Font n of the library's table is c 2000 + n, size s is c 2030 + s.
+    kFirstFontCommand = 2000,
+    kFontCommands = 30,
+    kFirstSizeCommand = 2030,
+    kLastSizeCommand = 2099,
+};
+
+/// The class property that makes the kinds' sizing rules apply when an item's rectangle is stored; command 39
+/// toggles it, its menu line checked while it is off.
+constexpr int kSizingRuleColumn = 17;
+
+/// The appearance attributes that the text and float commands set.
+constexpr int kColourAttribute = 1;
+constexpr int kBackgroundAttribute = 2;
+constexpr int kFontAttribute = 5;
+constexpr int kSizeAttribute = 6;
+constexpr int kFontStyleAttribute = 7;
+constexpr int kTextStyleAttribute = 8;
+constexpr int kAlignmentAttribute = 9;
+constexpr int kFloatAttribute = 10;
+constexpr int kWholeFontAttribute = 11;
+constexpr int kTextColourAttribute = 13;
+/// Font names in the font menu are cut to this length.
+constexpr size_t kFontNameLength = 28;
+
+/// The text-style bit that commands 82 to 84 toggle: 1, 2 and 4.
+constexpr uint8_t styleBitOf(int32_t command) {
+    return static_cast<uint8_t>(1u << (command - kStyleBold));
+}
+/// The float flag that commands 34 to 37 toggle: 1, 2, 4 and 8.
+constexpr uint8_t floatBitOf(int32_t command) {
+    return static_cast<uint8_t>(1u << (command - kStretchRight));
+}
+
 /// A rectangle grown by `by` pixels on every side, its corners put in order first.
 inline Rect16 grown(Rect16 rect, int by) {
     const Rect16 r = layout::normalised(rect);

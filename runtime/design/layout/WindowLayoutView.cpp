@@ -152,8 +152,9 @@ void WindowLayoutView::openMethods() {
     (void)openClassByCode(ref(), kMethodEditorCode, method);
 }
 
-void WindowLayoutView::refreshOwnChecks() {
-    MenuRef shown = menu();
+void WindowLayoutView::refreshOptionChecks() {
+    LayoutView::refreshOptionChecks();
+    MenuRef shown = menus().options;
     shown.checkItem(menuCommand(kShowNumbers), m_showNumbers);
     shown.checkItem(menuCommand(kOutlines), m_outlines);
     shown.checkItem(menuCommand(kRealFrame), m_realFrame);

@@ -45,7 +45,7 @@ public:
 protected:
     void paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) override;
     std::optional<layout::ClassFrame> designedFrame() override;
-    void refreshOwnChecks() override;
+    void refreshOptionChecks() override;
 
 private:
     void paintGrid(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const;

@@ -82,6 +82,26 @@ TEST_F(ReportLayout, FieldsMoveAcrossInThousandthsAndDownByLines) {
     EXPECT_EQ(placeOf(field), "500 line 2") << "the last nudge";
 }
 
+TEST_F(ReportLayout, TheMenusCarryTheReportViewsCommands) {
+    const LayoutView::DesignMenus& menus = view->menus();
+    EXPECT_EQ(menus.main.number(), 500);
+    EXPECT_TRUE(menus.floats.empty()) << "report items do not float";
+    view->doCommand(2431, 0, 0);
+    EXPECT_FALSE(view->grid().show) << "a window view's command";
+    view->doCommand(2531, 0, 0);
+    EXPECT_TRUE(view->grid().show);
+    EXPECT_TRUE(menus.options.isItemChecked(2531));
+
+    const int field = fieldNumber();
+    click(60, view->lineTop(3) + 4);
+    ASSERT_EQ(view->selectedItemNumber(), field);
+    view->doCommand(2588, 0, 0);  // justify
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(field));
+    EXPECT_EQ(list.getStyleAttribute(9).kind9Number(), 3);
+    EXPECT_TRUE(menus.text.isItemChecked(2588));
+}
+
 TEST_F(ReportLayout, TheSectionCheckNamesWhatIsWrong) {
     EXPECT_EQ(view->checkSections(), 0);
     ASSERT_EQ(alerts.texts.size(), 1u);

@@ -435,28 +435,121 @@ TEST_F(WindowLayout, ALabelIsTypedInPlaceAndOneLeftEmptyGoes) {
     EXPECT_EQ(items().backgroundCount(), 2);
 }
 
-TEST_F(WindowLayout, TheDesignMenuFollowsTheOptionsAndTheSelection) {
-    const MenuRef& menu = view->menu();
-    ASSERT_FALSE(menu.empty()) << "the view in front has its menu in the bar";
-    EXPECT_EQ(menu.getItemText(2431).substr(0, 9), "Show Grid");
-    EXPECT_FALSE(menu.isItemChecked(2431));
+int labelWithText(ItemList list, std::string_view text);
+
+TEST_F(WindowLayout, TheDesignMenusFollowTheOptionsAndTheSelection) {
+    const LayoutView::DesignMenus& menus = view->menus();
+    ASSERT_FALSE(menus.main.empty()) << "the view in front has its menus in the bar";
+    EXPECT_EQ(menus.main.number(), 400);
+    EXPECT_EQ(menus.options.number(), 401);
+    EXPECT_EQ(menus.text.number(), 403);
+    const MenuRef& options = menus.options;
+    EXPECT_EQ(options.getItemText(2431).substr(0, 9), "Show Grid");
+    EXPECT_FALSE(options.isItemChecked(2431));
     view->doCommand(2431, 0, 0);
     EXPECT_TRUE(view->grid().show);
-    EXPECT_TRUE(menu.isItemChecked(2431));
-    EXPECT_TRUE(menu.isItemChecked(2415)) << "real-frame mode";
+    EXPECT_TRUE(options.isItemChecked(2431));
+    EXPECT_TRUE(options.isItemChecked(2415)) << "real-frame mode";
+    EXPECT_EQ(options.getItemSubmenu(4340), menus.floats.index());
+    EXPECT_EQ(options.getItemSubmenu(4350), menus.group.index());
 
-    EXPECT_FALSE(menu.isItemEnabled(2440));
-    EXPECT_FALSE(menu.isItemEnabled(2442));
+    const MenuRef& group = menus.group;
+    const MenuRef& lock = menus.lock;
+    EXPECT_FALSE(options.isItemEnabled(4350)) << "nothing to group";
+    EXPECT_FALSE(lock.isItemEnabled(2442));
     drag({{5, 5}, {115, 65}});
-    EXPECT_TRUE(menu.isItemEnabled(2440));
-    EXPECT_FALSE(menu.isItemEnabled(2441));
-    EXPECT_TRUE(menu.isItemEnabled(2442));
-    EXPECT_FALSE(menu.isItemEnabled(2443));
+    EXPECT_TRUE(options.isItemEnabled(4350));
+    EXPECT_TRUE(group.isItemEnabled(2440));
+    EXPECT_FALSE(group.isItemEnabled(2441));
+    EXPECT_TRUE(lock.isItemEnabled(2442));
+    EXPECT_FALSE(lock.isItemEnabled(2443));
     view->doCommand(2440, 0, 0);
     view->doCommand(2442, 0, 0);
-    EXPECT_FALSE(menu.isItemEnabled(2440));
-    EXPECT_TRUE(menu.isItemEnabled(2441));
-    EXPECT_TRUE(menu.isItemEnabled(2443));
+    EXPECT_FALSE(group.isItemEnabled(2440));
+    EXPECT_TRUE(group.isItemEnabled(2441));
+    EXPECT_TRUE(lock.isItemEnabled(2443));
+
+    // Command 39 turns the kinds' sizing rules off in the class; its line is checked while they are on.
+    EXPECT_TRUE(options.isItemChecked(2439));
+    view->doCommand(2439, 0, 0);
+    EXPECT_EQ(items().getClassColumn(17), 1);
+    EXPECT_FALSE(options.isItemChecked(2439));
+}
+
+TEST_F(WindowLayout, TheTextMenusSetTheSelectionsFontSizeStyleAlignmentAndFloats) {
+    const LayoutView::DesignMenus& menus = view->menus();
+    ASSERT_EQ(menus.text.getItemSubmenu(4269), menus.font.index());
+    ASSERT_EQ(menus.text.getItemSubmenu(28140), menus.size.index());
+    EXPECT_EQ(menus.size.getItemText(4442), "12");
+    click(20, 85);  // the label
+    const int label = view->selectedItemNumber();
+    ASSERT_GT(label, 0);
+    const auto attribute = [&](int n) {
+        ItemList shown = items();
+        return shown.selectItem(label) ? shown.getStyleAttribute(n) : AttrValue();
+    };
+
+    view->doCommand(4442, 0, 0);  // 12 points
+    EXPECT_EQ(attribute(6).fontSize(), 12);
+    EXPECT_TRUE(menus.size.isItemChecked(4442));
+    view->doCommand(2454, 0, 0);  // larger
+    EXPECT_EQ(attribute(6).fontSize(), 14);
+    EXPECT_TRUE(menus.size.isItemChecked(4444));
+    EXPECT_FALSE(menus.size.isItemChecked(4442));
+    view->doCommand(2455, 0, 0);
+    view->doCommand(2455, 0, 0);  // smaller twice
+    EXPECT_EQ(attribute(6).fontSize(), 11);
+
+    view->doCommand(2482, 0, 0);  // bold
+    view->doCommand(2484, 0, 0);  // underline
+    EXPECT_EQ(attribute(8).kind8Byte(), 1 | 4);
+    EXPECT_TRUE(menus.style.isItemChecked(2482));
+    EXPECT_FALSE(menus.style.isItemChecked(2481));
+    view->doCommand(2482, 0, 0);
+    EXPECT_EQ(attribute(8).kind8Byte(), 4);
+    view->doCommand(2481, 0, 0);  // plain
+    EXPECT_EQ(attribute(8).kind8Byte(), 0);
+    EXPECT_TRUE(menus.style.isItemChecked(2481));
+
+    view->doCommand(2487, 0, 0);  // right
+    EXPECT_EQ(attribute(9).kind9Number(), 2);
+    EXPECT_TRUE(menus.text.isItemChecked(2487));
+    view->doCommand(2488, 0, 0);  // justify is the report view's
+    EXPECT_EQ(attribute(9).kind9Number(), 2);
+
+    // The flags of one edge exclude each other.
+    view->doCommand(2434, 0, 0);
+    EXPECT_EQ(attribute(10).kind10Byte(), 1);
+    view->doCommand(2435, 0, 0);
+    EXPECT_EQ(attribute(10).kind10Byte(), 2);
+    view->doCommand(2436, 0, 0);
+    EXPECT_EQ(attribute(10).kind10Byte(), 2 | 4);
+    EXPECT_TRUE(menus.floats.isItemChecked(2435));
+    EXPECT_TRUE(menus.floats.isItemChecked(2436));
+    view->doCommand(2433, 0, 0);
+    EXPECT_EQ(attribute(10).kind10Byte(), 0);
+    EXPECT_TRUE(menus.floats.isItemChecked(2433));
+
+    // Each change is one step of undo; selecting another item shows its values.
+    editEvent(kUiUndo);
+    EXPECT_EQ(attribute(10).kind10Byte(), 2 | 4);
+    click(20, 45);  // the second field
+    EXPECT_FALSE(menus.size.isItemChecked(4441));
+    EXPECT_TRUE(menus.floats.isItemChecked(2433));
+}
+
+TEST_F(WindowLayout, NewItemsTakeTheViewsAppearance) {
+    view->doCommand(4448, 0, 0);  // 18 points, with nothing selected: only the view's value
+    view->doCommand(2483, 0, 0);  // italic
+    view->setTool(DesignTool::Label);
+    click(250, 20);
+    desk.type("New");
+    desk.run();
+    click(300, 150);
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(labelWithText(items(), "New")));
+    EXPECT_EQ(list.getStyleAttribute(6).fontSize(), 18);
+    EXPECT_EQ(list.getStyleAttribute(8).kind8Byte(), 2);
 }
 
 TEST_F(WindowLayout, TheGridWindowTakesSpacingsFromTwoToAHundredAndTheOptions) {
@@ -549,7 +642,7 @@ TEST_F(WindowLayout, TheMethodsCommandOpensTheEditorAtTheSelectedFieldsMethod) {
     click(20, 85);  // the label
     view->runCommand(WindowLayoutView::kCommandBase + 6);
     EXPECT_EQ(opened, (std::vector<int>{2, 0}));
-    EXPECT_EQ(view->menu().getItemText(2406).substr(0, 7), "Methods");
+    EXPECT_EQ(view->menus().main.getItemText(2406).substr(0, 7), "Methods");
     registerClassOpener(200, nullptr);
 }
 

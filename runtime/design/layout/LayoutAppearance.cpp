@@ -1,0 +1,84 @@
+// The view's appearance values: what the text, style and float menus show checked, what new items take, and how a
+// chosen value reaches the label being edited or the selected items.
+
+#include "runtime/design/layout/LayoutView.h"
+#include "runtime/design/layout/LayoutViewParts.h"
+#include "runtime/library/views/ItemHost.h"
+
+namespace pardo {
+namespace {
+
+/// Attribute 3 starts as this; the others start empty, the font and its size at the library's defaults.
+constexpr uint32_t kDefaultNumber3 = 1;
+
+/// Whether a change of the attribute changes the size that an item's text needs.
+bool changesTextSize(int attribute) {
+    return attribute == layout_view::kFontAttribute || attribute == layout_view::kSizeAttribute ||
+           attribute == layout_view::kFontStyleAttribute || attribute == layout_view::kWholeFontAttribute;
+}
+
+}  // namespace
+
+void LayoutView::setDefaultAppearance() {
+    for (size_t n = 0; n < m_appearance.size(); ++n) m_appearance[n] = AttrValue(static_cast<AttrValue::Kind>(n), 0);
+    const FontTable& fonts = itemHost().fontTable(m_library, m_report);
+    m_appearance[3] = AttrValue(AttrValue::Kind::Number3, kDefaultNumber3);
+    m_appearance[layout_view::kFontAttribute] = AttrValue(AttrValue::Kind::FontIndex, fonts.defaultIndex);
+    m_appearance[layout_view::kSizeAttribute] = AttrValue(AttrValue::Kind::FontSize, fonts.defaultSize);
+    m_appearance[layout_view::kWholeFontAttribute] = AttrValue::ofFont(fonts.defaultIndex, fonts.defaultSize);
+}
+
+void LayoutView::applyAttribute(const AttrValue& value, bool apply) {
+    const int attribute = static_cast<int>(value.kind());
+    if (attribute == layout_view::kWholeFontAttribute) {
+        applyAttribute(AttrValue(AttrValue::Kind::FontIndex, value.fontIndex()), apply);
+        applyAttribute(AttrValue(AttrValue::Kind::FontSize, value.fontSize()), apply);
+        return;
+    }
+    if (attribute < 1 || attribute >= static_cast<int>(m_appearance.size())) return;
+    AttrValue& current = m_appearance[static_cast<size_t>(attribute)];
+    if (current.differs(value)) {
+        current = value;
+        showAttributeInMenus(value);
+    }
+    if (!apply) return;
+    ItemList list = items();
+    if (m_editor) {
+        // The label being typed takes every value at once, the style and the text colour too.
+        if (!list.selectItem(m_editor->item())) return;
+        if (applyViewAppearance(list, attribute)) itemsChanged();
+        return;
+    }
+    beginChange();
+    bool changed = false;
+    for (const int item : selectedItems())
+        if (list.selectItem(item)) changed = applyViewAppearance(list, attribute) || changed;
+    if (changed) itemsChanged();
+}
+
+bool LayoutView::applyViewAppearance(ItemList& list, int attribute) {
+    bool changed = false;
+    for (int n = 1; n < static_cast<int>(m_appearance.size()); ++n) {
+        if ((attribute != 0 && n != attribute) || n == layout_view::kWholeFontAttribute || !list.hasStyleAttribute(n))
+            continue;
+        const AttrValue& wanted = m_appearance[static_cast<size_t>(n)];
+        if (list.getStyleAttribute(n).equals(wanted)) continue;
+        if (!changed) invalidateItemOf(list);
+        changed = true;
+        list.setStyleAttribute(wanted);
+        if (changesTextSize(n)) itemHost().normaliseRectangle(list);
+    }
+    if (changed) invalidateItemOf(list);
+    return changed;
+}
+
+void LayoutView::selectionChanged() {
+    const int item = selectedItemNumber();
+    ItemList list = items();
+    if (item <= 0 || !list.selectItem(item)) return;
+    for (int n = 1; n < static_cast<int>(m_appearance.size()); ++n)
+        if (n != layout_view::kWholeFontAttribute && list.hasStyleAttribute(n))
+            applyAttribute(list.getStyleAttribute(n), false);
+}
+
+}  // namespace pardo
