@@ -17,32 +17,7 @@ namespace {
 
 using namespace grid_collection;
 
-constexpr int16_t kSplitLineProperties[] = {property::kNumber};
-
-constexpr int16_t kPaneObjectMethods[] = {
-    group_method::kFindByName, group_method::kFindByNumber, group_method::kFirst, group_method::kAdd,
-    group_method::kAddBefore,  group_method::kAddAfter,     group_method::kNext,  group_method::kRemove};
-constexpr int16_t kSplitLineMethods[] = {group_method::kFindByNumber, group_method::kFirst,    group_method::kAdd,
-                                         group_method::kAddBefore,    group_method::kAddAfter, group_method::kNext,
-                                         group_method::kRemove};
-
-/// A pane object is added by its kind and up to four measures; a split line by its position and a flag. The low
-/// byte is the least count, the high byte the greatest.
-constexpr uint16_t kPaneObjectAddArguments = 0x0501;
-constexpr uint16_t kSplitLineAddArguments = 0x0201;
-
-const GroupDefaults kPaneObjectDefaults{.memberClass = ItemClass::WindowMember,
-                                        .addArguments = kPaneObjectAddArguments,
-                                        .supported = kPaneObjectMethods,
-                                        .addDescription = TextId{910},
-                                        .removeDescription = TextId{907}};
-const GroupDefaults kSplitLineDefaults{.memberClass = ItemClass::GridSplitLine,
-                                       .addArguments = kSplitLineAddArguments,
-                                       .supported = kSplitLineMethods,
-                                       .addDescription = TextId{927}};
-
-/// The constants of the kinds of object: each one's value is the kind.
-constexpr ConstantRange kObjectKindConstants{100, 129};
+const GroupDefaults kPaneObjectDefaults = paneObjectDefaults(ItemClass::WindowMember);
 
 /// One request to a collection of a grid of a window class, with the class's items read and positioned on the grid.
 class Collection {
@@ -213,7 +188,7 @@ bool Collection::answerSplitLines() {
 }  // namespace class_grid
 
 ClassSplitLineItem::ClassSplitLineItem(const ClassRef& ref, int32_t gridIdentifier, int table, int32_t line)
-    : NotationItem(ItemClass::GridSplitLine, property::kNone, class_grid::kSplitLineProperties),
+    : NotationItem(ItemClass::GridSplitLine, property::kNone, grid_collection::kSplitLineProperties),
       m_ref(ref),
       m_grid(gridIdentifier),
       m_table(table),

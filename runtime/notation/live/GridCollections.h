@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "runtime/foundation/values/Constants.h"
+#include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/NotationItem.h"
 #include "runtime/notation/live/LiveObjects.h"
 #include "runtime/notation/live/WindowItems.h"
@@ -19,6 +21,34 @@ inline constexpr int16_t kSplitLinesDown = 486;
 constexpr bool isGridCollection(int16_t property) {
     return property >= kFirstPaneObjects && property <= kSplitLinesDown;
 }
+
+// What the collections of a class's grid and of an open window's grid answer alike.
+inline constexpr int16_t kSplitLineProperties[] = {property::kNumber};
+inline constexpr int16_t kPaneObjectMethods[] = {
+    group_method::kFindByName, group_method::kFindByNumber, group_method::kFirst, group_method::kAdd,
+    group_method::kAddBefore,  group_method::kAddAfter,     group_method::kNext,  group_method::kRemove};
+inline constexpr int16_t kSplitLineMethods[] = {
+    group_method::kFindByNumber, group_method::kFirst, group_method::kAdd,   group_method::kAddBefore,
+    group_method::kAddAfter,     group_method::kNext,  group_method::kRemove};
+/// A pane object is added by its kind and up to four measures; a split line by its position and a flag. The low
+/// byte is the least count, the high byte the greatest.
+inline constexpr uint16_t kPaneObjectAddArguments = 0x0501;
+inline constexpr uint16_t kSplitLineAddArguments = 0x0201;
+/// The constants of the kinds of object: each one's value is the kind.
+inline constexpr ConstantRange kObjectKindConstants{100, 129};
+
+/// The defaults of a pane's objects, whose members are fields of an open window or definitions of a class.
+inline GroupDefaults paneObjectDefaults(ItemClass members) {
+    return {.memberClass = members,
+            .addArguments = kPaneObjectAddArguments,
+            .supported = kPaneObjectMethods,
+            .addDescription = TextId{910},
+            .removeDescription = TextId{907}};
+}
+inline const GroupDefaults kSplitLineDefaults{.memberClass = ItemClass::GridSplitLine,
+                                              .addArguments = kSplitLineAddArguments,
+                                              .supported = kSplitLineMethods,
+                                              .addDescription = TextId{927}};
 }  // namespace grid_collection
 
 /// One object of a pane of a grid of an open window: a definition of the window's class that the grid shows,
