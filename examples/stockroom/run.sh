@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the stockroom library and runs it in pardorun on the offscreen platform, in a folder of its own, then shows
-# what came out: the first lines of the export, the page count of the printed price list and the rows that the grid
-# project copied.
+# what came out: the message that the start-up ends with, the first lines of the export, the page count of the
+# printed price list and the rows that the grid project copied.
 #   examples/stockroom/run.sh INSTALLATION [FOLDER]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,7 +22,8 @@ status=0
 QUELVANE_HOME=$folder/home XDG_DATA_HOME=$folder/share QT_QPA_PLATFORM=offscreen \
     timeout "$longest_run" "$installation/pardorun" "$folder/stockroom.lbs" 2>stockroom.err || status=$?
 messages=$(grep -v -e '^QPainter' -e '^QStandardPaths' stockroom.err || true)
-if [[ $status -ne 0 ]] || ! grep -q '^Stockroom: every step done$' <<<"$messages"; then
+done=$(grep '^Stockroom: every step done' <<<"$messages" || true)
+if [[ $status -ne 0 || -z $done ]]; then
     printf 'The stockroom ended with status %s:\n%s\n' "$status" "$messages" >&2
     exit $((status == 0 ? 1 : status))
 fi
@@ -34,7 +35,7 @@ if [[ $exported -ne 10000 || $copied -ne $exported ]]; then
     printf 'The stockroom exported %s rows and the project copied %s.\n' "$exported" "$copied" >&2
     exit 1
 fi
-printf '\nThe stockroom: 10,000 items inserted, listed, sorted, searched, queried in SQL, exported, printed\nand copied on a grid node.\n'
+printf '\nThe stockroom: 10,000 items inserted, changed, listed, sorted, searched, queried in SQL, exported, printed,\ncopied on a grid node and imported again. Its start-up ended with:\n\n    %s\n' "$done"
 printf '\nThe first lines of %s/stockroom.csv:\n\n' "$folder"
 head -n 3 stockroom.csv | sed 's/^/    /'
 printf '\nThe price list, %s: %s pages\n' "$printed" "$(pdfinfo "$printed" | sed -n 's/^Pages: *//p')"
