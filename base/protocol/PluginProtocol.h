@@ -188,6 +188,10 @@ struct AnswerBlock {  ///< message 12
     uint8_t answer;
 };
 
+struct ActivationBlock {  ///< message 14
+    uint8_t active;
+};
+
 // Request blocks.
 
 struct RegisterLibraryBlock {  ///< request 1
@@ -280,6 +284,12 @@ struct Rect16 {
     int16_t top;
     int16_t right;
     int16_t bottom;
+};
+
+struct PaintActiveBlock {  ///< message 15
+    const uint8_t* data;
+    uint32_t size;
+    Rect16 rect;  ///< the field's, moved up and left by one; all -1 when the window holds none
 };
 
 struct RectanglesBlock {  ///< request 25

@@ -1,6 +1,7 @@
 #include "runtime/fieldkinds/ComponentObjectField.h"
 
 #include <array>
+#include <utility>
 
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/shell/events/AppEvent.h"
@@ -62,7 +63,9 @@ std::unique_ptr<FieldObject> ComponentObjectField::make(FieldDefinition&& defini
     return std::make_unique<ComponentObjectField>(std::move(definition), name);
 }
 
-ComponentObjectField::~ComponentObjectField() = default;
+ComponentObjectField::~ComponentObjectField() {
+    if (isOpen()) Service<ComponentCalls>::get().stateChanged(*this, false);
+}
 
 ComponentMessage ComponentObjectField::mouseMessage(int action) {
     const int32_t low = static_cast<int32_t>(ComponentMessage::MouseBase) + action;
@@ -83,6 +86,7 @@ void ComponentObjectField::markRedraw() {
 
 void ComponentObjectField::open() {
     ScreenObject::open();
+    m_shownAndEnabled = isShown() && !isDisabled();
     m_state.value = valueItem();
     NativeWindow* window = nativeWindow();
     m_state.window = window ? window->handle() : 0;
@@ -128,6 +132,17 @@ void ComponentObjectField::redisplayValue() {
 void ComponentObjectField::enabledChanged() {
     ScreenObject::enabledChanged();
     send(ComponentMessage::EnabledChanged);
+    noteState();
+}
+
+void ComponentObjectField::setVisible(bool shown) {
+    ScreenObject::setVisible(shown);
+    if (isOpen()) noteState();
+}
+
+void ComponentObjectField::noteState() {
+    const bool now = isShown() && !isDisabled();
+    if (std::exchange(m_shownAndEnabled, now) != now) Service<ComponentCalls>::get().stateChanged(*this, now);
 }
 
 void ComponentObjectField::processEvent(Event& event, EventSlot& slot) {

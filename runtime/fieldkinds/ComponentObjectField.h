@@ -66,6 +66,8 @@ class ComponentCalls {
 public:
     virtual ~ComponentCalls() = default;
     virtual int32_t callComponent(ComponentObjectField& /*field*/, ComponentMessage /*message*/) { return 0; }
+    /// An open field's being shown and enabled changed, or the field is going (false).
+    virtual void stateChanged(const ComponentObjectField& /*field*/, bool /*shownAndEnabled*/) {}
 };
 
 /// A field whose look and behaviour come from an external component (field type 10). The runtime keeps its place,
@@ -97,6 +99,7 @@ public:
     void lostFocus() override;
     void textChanged(bool redraw) override;
     void enabledChanged() override;
+    void setVisible(bool shown) override;
     void processEvent(Event& event, EventSlot& slot) override;
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
                      EventSlot& reply) override;
@@ -118,11 +121,14 @@ public:
 private:
     int32_t send(ComponentMessage message);
     void markRedraw();
+    /// Tells interop when being shown and enabled changed since it last heard.
+    void noteState();
 
     std::string m_name;
     ComponentState m_state;
     int32_t m_caret = 0;
     bool m_redrawPending = false;
+    bool m_shownAndEnabled = false;
 };
 
 }  // namespace pardo

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/MainWindow.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/PluginWindowHooks.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/system/KeyCode.h"
 #include "runtime/foundation/system/Keyboard.h"
@@ -79,6 +80,7 @@ void paint(NativeWindow& window) {
         if (object) windowProcedureHost().paintObject(*object, rect);
         wm.imageChanged(window.handle(), rect);
     }
+    if (!area.isEmpty()) pluginWindowHooks().pluginPaintActive(window);
 }
 
 /// What still gets through while an exchange with another program or the printer holds the runtime.

@@ -72,7 +72,7 @@ std::vector<uint8_t> makePicture(PictureKind kind, Bytes data, uint8_t subKind) 
     return block;
 }
 
-std::optional<PictureSize> pictureBounds(Bytes block, PictureSize screen) {
+std::optional<PictureSize> pictureBounds(Bytes block, PictureSize screen, int16_t hint) {
     const auto kind = pictureKind(block);
     if (!kind) return std::nullopt;
     const Bytes data = pictureData(block);
@@ -84,7 +84,8 @@ std::optional<PictureSize> pictureBounds(Bytes block, PictureSize screen) {
         case PictureKind::EnhancedMetafile: return metafileBounds(data, screen);
         case PictureKind::Dib: return dibBounds(data);
         case PictureKind::PixelMap: return pixelMapBounds(data);
-        default: return std::nullopt;
+        case PictureKind::DeviceDependent: return std::nullopt;
+        default: return Service<PluginPictureSizes>::get().pictureSize(block, hint);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/foundation/core/Bytes.h"
+#include "runtime/foundation/core/Service.h"
 
 namespace pardo {
 
@@ -38,9 +39,18 @@ struct PictureSize {
     bool operator==(const PictureSize&) const = default;
 };
 
+/// The natural sizes of the picture kinds that component plug-ins registered. Without plug-ins they have none.
+class PluginPictureSizes {
+public:
+    virtual ~PluginPictureSizes() = default;
+    /// `hint` is the caller's, passed on to the plug-in.
+    virtual std::optional<PictureSize> pictureSize(Bytes /*block*/, int16_t /*hint*/) { return std::nullopt; }
+};
+
 /// The natural size of a picture. A metafile's extents are hundredths of a millimetre or logical units; without them
-/// it measures 96 pixels a side, and never more than the screen. Nothing for a block shorter than its header or a
-/// kind whose size is not known here.
-std::optional<PictureSize> pictureBounds(Bytes block, PictureSize screen);
+/// it measures 96 pixels a side, and never more than the screen. A kind that is not the runtime's own is measured
+/// by its plug-in, which is given the hint. Nothing for a block shorter than its header, a device-dependent picture
+/// or a kind that no plug-in measures.
+std::optional<PictureSize> pictureBounds(Bytes block, PictureSize screen, int16_t hint = 0);
 
 }  // namespace pardo

@@ -1,10 +1,12 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "runtime/desktop/windows/Caret.h"
 #include "runtime/desktop/windows/MessagePump.h"
+#include "runtime/desktop/windows/PluginWindowHooks.h"
 #include "runtime/desktop/windows/WindowManager.h"
 
 namespace pardo {
@@ -118,7 +120,7 @@ bool isRuntimeActive() {
     return registry().runtimeActive;
 }
 void setRuntimeActive(bool active) {
-    registry().runtimeActive = active;
+    if (std::exchange(registry().runtimeActive, active) != active) pluginWindowHooks().pluginActivationChanged(active);
 }
 bool& systemCommandMoveFlag() {
     static bool flag = false;
@@ -393,6 +395,7 @@ void NativeWindow::setIcon(const DesktopObject* windowObject) {
 }
 
 void NativeWindow::setFocus() {
+    if (pluginWindowHooks().pluginTakeFocus()) return;
     windowManager().setFocus(m_handle);
 }
 

@@ -28,7 +28,6 @@ namespace pardo::interop {
 namespace {
 
 constexpr int32_t kNoFileClass = -1;
-constexpr uint8_t kActiveInPlace = 2;
 /// Byte 1 of a component value holds its library's number.
 constexpr size_t kLibraryByte = 1;
 
@@ -87,6 +86,11 @@ std::string textOf(const char (&text)[Size]) {
 }
 
 }  // namespace
+
+external::plugin::Rect16 rect16Of(const ScreenRect& rect) {
+    return {static_cast<int16_t>(rect.left), static_cast<int16_t>(rect.top), static_cast<int16_t>(rect.right),
+            static_cast<int16_t>(rect.bottom)};
+}
 
 EditMenuState editMenuStateOf(const external::plugin::EditMenuBlock& block) {
     EditMenuState state;
@@ -167,12 +171,8 @@ bool EnginePluginHost::fieldRectangles(external::plugin::RectanglesBlock& block)
         if (!showing.empty()) field = showing.back();
     }
     if (!field) return false;
-    const auto rect16 = [](const ScreenRect& rect) {
-        return external::plugin::Rect16{static_cast<int16_t>(rect.left), static_cast<int16_t>(rect.top),
-                                        static_cast<int16_t>(rect.right), static_cast<int16_t>(rect.bottom)};
-    };
-    block.object = rect16(field->rect());
-    block.companion = rect16(field->visibleRect());
+    block.object = rect16Of(field->rect());
+    block.companion = rect16Of(field->visibleRect());
     return true;
 }
 

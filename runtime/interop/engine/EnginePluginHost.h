@@ -1,9 +1,16 @@
 #pragma once
 
+#include "runtime/desktop/windows/ScreenRect.h"
 #include "runtime/interop/plugins/PluginHost.h"
 #include "runtime/widgets/menus/EditMenu.h"
 
 namespace pardo::interop {
+
+/// A component field's in-place state while its plug-in keeps it active in place.
+inline constexpr uint8_t kActiveInPlace = 2;
+
+/// A screen rectangle as the plug-ins' blocks carry it.
+external::plugin::Rect16 rect16Of(const ScreenRect& rect);
 
 /// The Edit menu's state that a plug-in's block describes.
 EditMenuState editMenuStateOf(const external::plugin::EditMenuBlock& block);

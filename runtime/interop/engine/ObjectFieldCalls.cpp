@@ -5,6 +5,7 @@
 
 #include "runtime/interop/DllRegistry.h"
 #include "runtime/interop/InteropHost.h"
+#include "runtime/interop/plugins/PluginManager.h"
 
 namespace pardo::interop {
 namespace {
@@ -62,6 +63,11 @@ int32_t ObjectFieldCalls::callComponent(ComponentObjectField& field, ComponentMe
         callObjectField(state.library, static_cast<int32_t>(message), bytes.data(), interopHost().scope());
     readBack(bytes, state);
     return answer;
+}
+
+void ObjectFieldCalls::stateChanged(const ComponentObjectField& field, bool shownAndEnabled) {
+    if (PluginManager* plugins = PluginManager::installed())
+        plugins->pluginFieldStateChanged(static_cast<uint32_t>(field.attributes().foreground), shownAndEnabled);
 }
 
 ObjectFieldCalls::Record& ObjectFieldCalls::recordOf(ComponentObjectField& field) {

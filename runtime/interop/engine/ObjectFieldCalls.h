@@ -23,6 +23,8 @@ public:
 
     // ComponentCalls
     int32_t callComponent(ComponentObjectField& field, ComponentMessage message) override;
+    /// The component plug-ins hear of it, with the first word of the field's drawing attributes.
+    void stateChanged(const ComponentObjectField& field, bool shownAndEnabled) override;
 
     // ObjectFieldRecords
     bool isLiveRecord(const unsigned char* record) const override;

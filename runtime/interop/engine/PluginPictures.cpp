@@ -17,4 +17,11 @@ bool PluginPictures::drawPicture(uint8_t /*kind*/, DeviceContext& context, const
     return true;
 }
 
+std::optional<PictureSize> PluginPictures::pictureSize(Bytes block, int16_t hint) {
+    PluginManager* plugins = PluginManager::installed();
+    const auto size = plugins ? plugins->pictureSize(block, hint) : std::nullopt;
+    if (!size) return std::nullopt;
+    return PictureSize{size->first, size->second};
+}
+
 }  // namespace pardo::interop

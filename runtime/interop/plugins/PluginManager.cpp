@@ -19,6 +19,8 @@ using plugin::Message;
 
 constexpr TextId kPluginFolderText{332};
 constexpr std::string_view kModuleExtension = ".so";
+/// The runtime's own interface module, which shares the folder and is never a plug-in. Compared byte for byte.
+constexpr std::string_view kInterfaceModule = "ZARN2UI.so";
 constexpr size_t kLongestFileName = 15;
 /// Byte 1 of a component value is its library, bytes 2 and 3 its component.
 /// A component value keeps its library's number in byte 1 and its component's in bytes 2 and 3, where a picture
@@ -97,7 +99,7 @@ void PluginManager::loadAll(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().extension() != kModuleExtension) continue;
+        if (entry.path().extension() != kModuleExtension || entry.path().filename() == kInterfaceModule) continue;
         // Names are cut as the registry keeps them; a module whose name was longer then fails to load.
         files.push_back(folder / entry.path().filename().string().substr(0, kLongestFileName));
     }
@@ -275,14 +277,13 @@ bool PluginManager::handleEvent(std::span<const uint8_t> value, const RuntimeEve
 }
 
 bool PluginManager::menuCommand(int32_t command, std::string_view text) {
-    if (m_libraries.empty()) return false;
     const std::vector<uint8_t> data(text.begin(), text.end());
     plugin::EventBlock block{.code = kPluginMenuCommand,
                              .window = command,
                              .passOn = 1,
                              .value = data.data(),
                              .size = static_cast<uint32_t>(data.size())};
-    return callPlugin(*m_libraries.front(), Message::Event, &block) && block.passOn == 0;
+    return callFirst(Message::Event, &block) && block.passOn == 0;
 }
 
 bool PluginManager::compareValues(std::span<const uint8_t> first, std::span<const uint8_t> second) {
@@ -325,6 +326,44 @@ bool PluginManager::drawPicture(std::span<const uint8_t> value, plugin::Image& d
 
 void PluginManager::broadcast(Message message) {
     for (const auto& library : m_libraries) (void)callPlugin(*library, message, nullptr);
+}
+
+bool PluginManager::callFirst(Message message, void* block) const {
+    return !m_libraries.empty() && callPlugin(*m_libraries.front(), message, block);
+}
+
+std::optional<std::pair<int16_t, int16_t>> PluginManager::pictureSize(std::span<const uint8_t> value, int16_t hint) {
+    const ComponentLibrary* library = libraryOfValue(value);
+    if (!library) return std::nullopt;
+    plugin::SizeBlock block{.data = value.data(), .size = static_cast<uint32_t>(value.size()), .callerValue = hint};
+    if (!callPlugin(*library, Message::PictureSize, &block)) return std::nullopt;
+    return std::pair{block.width, block.height};
+}
+
+void PluginManager::pluginFieldStateChanged(uint32_t attributes, bool shownAndEnabled) {
+    plugin::StateBlock block{.attributes = attributes, .state = shownAndEnabled ? uint8_t{1} : uint8_t{0}};
+    (void)callFirst(Message::FieldState, &block);
+}
+
+bool PluginManager::pluginTakeFocus() {
+    return m_inPlaceActive && callFirst(Message::TakeFocus, nullptr);
+}
+
+void PluginManager::pluginActivationChanged(bool active) {
+    if (!m_inPlaceActive) return;
+    plugin::ActivationBlock block{.active = active ? uint8_t{1} : uint8_t{0}};
+    (void)callFirst(Message::Activation, &block);
+}
+
+void PluginManager::pluginPaintActive(std::span<const uint8_t> value, std::optional<plugin::Rect16> rect) {
+    constexpr int16_t kNone = -1;
+    if (!m_inPlaceActive) return;
+    const auto moved = [](int16_t side) { return static_cast<int16_t>(side - 1); };
+    plugin::PaintActiveBlock block{.data = rect ? value.data() : nullptr,
+                                   .size = rect ? static_cast<uint32_t>(value.size()) : 0,
+                                   .rect = {kNone, kNone, kNone, kNone}};
+    if (rect) block.rect = {moved(rect->left), moved(rect->top), moved(rect->right), moved(rect->bottom)};
+    (void)callFirst(Message::PaintActive, &block);
 }
 
 void PluginManager::registerLibrary(const plugin::RegisterLibraryBlock& block) {

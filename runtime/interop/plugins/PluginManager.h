@@ -129,6 +129,22 @@ public:
     bool drawPicture(std::span<const uint8_t> value, external::plugin::Image& device, uint32_t options);
     /// Messages 16 to 18 go to every library.
     void broadcast(external::plugin::Message message);
+    /// The natural size of a picture of a plug-in's kind, as its plug-in gives it, the hint passed on; nothing when
+    /// no library owns the value.
+    std::optional<std::pair<int16_t, int16_t>> pictureSize(std::span<const uint8_t> value, int16_t hint);
+
+    // What the first library hears of the fields and windows. Without a library nothing is sent.
+
+    /// A component field is gone (false), or whether it is shown and enabled changed.
+    void pluginFieldStateChanged(uint32_t attributes, bool shownAndEnabled);
+    /// While a component is active in place it takes the input focus instead of a window: true when it did.
+    bool pluginTakeFocus();
+    /// The runtime became the active application or stopped being it; heard only while a component is active in
+    /// place.
+    void pluginActivationChanged(bool active);
+    /// A window was painted while a component is active in place: the value and rectangle of the window's field
+    /// that holds it, or nothing when the window holds none.
+    void pluginPaintActive(std::span<const uint8_t> value, std::optional<external::plugin::Rect16> rect);
 
     /// The plug-in event code of a runtime event; 0 for one that is not passed.
     static int16_t eventCode(const ComponentLibrary& library, const RuntimeEvent& event);
@@ -141,6 +157,8 @@ public:
 
 private:
     bool callPlugin(const ComponentLibrary& library, external::plugin::Message message, void* block) const;
+    /// The message for the first library; false when there is none.
+    bool callFirst(external::plugin::Message message, void* block) const;
     void loadModule(const std::filesystem::path& path);
     void registerLibrary(const external::plugin::RegisterLibraryBlock& block);
     /// Message 6 to the library; false when it did not accept the data.

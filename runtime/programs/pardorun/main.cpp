@@ -43,6 +43,7 @@
 #include "runtime/interop/engine/DdeLinks.h"
 #include "runtime/interop/engine/EnginePluginHost.h"
 #include "runtime/interop/engine/ExternalCommands.h"
+#include "runtime/interop/engine/InterfaceResources.h"
 #include "runtime/interop/engine/OsCommands.h"
 #include "runtime/interop/plugins/PluginManager.h"
 #include "runtime/library/windows/ClassBrowserNotices.h"
@@ -162,10 +163,10 @@ public:
         registerMethodEditorOpening();
         registerClassEditorOpening();
         registerAdhocCommands();
+        interop::initInterfaceResources(interop::PluginManager::pluginFolder(interop::DllRegistry::externalFolder()));
         interop::startExternals();
-        m_plugins.loadAll(interop::PluginManager::pluginFolder(interop::DllRegistry::externalFolder()));
     }
-    ~ProgramServices() { m_plugins.shutdown(); }
+    ~ProgramServices() { interop::releaseInterfaceResources(); }
     ProgramServices(const ProgramServices&) = delete;
     ProgramServices& operator=(const ProgramServices&) = delete;
 
@@ -194,7 +195,6 @@ private:
     RuntimeToolbars m_toolbars;
     interop::DdeLinks m_ddeLinks;
     interop::EnginePluginHost m_pluginHost;
-    interop::PluginManager m_plugins;
     EngineLibraryLifecycle m_libraries;
     Service<LibraryLifecycle>::Scope m_libraryScope{m_libraries};
     EngineLink m_engineLink;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "platform/desktop/Clipboard.h"
@@ -127,6 +128,19 @@ TEST_F(Plugins, AKeyThePluginTakesIsConsumedAndUnmappedEventsAreNotSent) {
     EXPECT_FALSE(manager.handleEvent(valueOf(kAlpha, ""), key));
     EXPECT_FALSE(manager.handleEvent(valueOf(kAlpha, ""), {.code = 99}));
     EXPECT_EQ(heardBy(kAlpha), "9:1,9:1");
+}
+
+TEST(PluginFolder, TheRuntimesInterfaceModuleIsNeverLoadedButTheSameNameInAnotherCaseIs) {
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "interface-module";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path module = std::filesystem::path(QUELVANE_TEST_PLUGINS) / "alpha.so";
+    std::filesystem::copy_file(module, folder / "ZARN2UI.so");
+    std::filesystem::copy_file(module, folder / "zarn2ui.so");
+    PluginManager manager;
+    manager.loadAll(folder);
+    ASSERT_EQ(manager.modules().size(), 1U);
+    EXPECT_EQ(manager.modules().front()->fileName, "zarn2ui.so");
 }
 
 TEST(PluginEvents, RuntimeEventsBecomeThePluginsCodes) {

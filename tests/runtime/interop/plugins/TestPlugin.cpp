@@ -1,5 +1,6 @@
 // A component plug-in for the tests, built twice: each module registers its own library and clipboard format and
-// keeps the messages it hears, which the tests read through `seenMessages`.
+// keeps the messages it hears, which the tests read through `seenMessages`. The messages about the fields and
+// windows are kept with what their blocks say, after a "/".
 #include <cstring>
 #include <string>
 
@@ -14,6 +15,15 @@ std::string g_seen;
 void note(int32_t message, intptr_t library) {
     if (!g_seen.empty()) g_seen += ',';
     g_seen += std::to_string(message) + ":" + std::to_string(library);
+}
+
+void noteDetail(const std::string& detail) {
+    g_seen += "/" + detail;
+}
+
+std::string textOf(const plugin::Rect16& rect) {
+    return std::to_string(rect.left) + " " + std::to_string(rect.top) + " " + std::to_string(rect.right) + " " +
+           std::to_string(rect.bottom);
 }
 
 template <class Block>
@@ -88,6 +98,26 @@ extern "C" __attribute__((visibility("default"))) void pluginEntry(intptr_t /*in
             for (int32_t y = 0; y < device.height; ++y)
                 for (int32_t x = 0; x < device.width; ++x)
                     device.pixels[y * (device.stride / 4) + x] = 0xFF000000u + TEST_PLUGIN_LIBRARY;
+            break;
+        }
+        case plugin::Message::PictureSize: {
+            // A picture's natural size is its length across and the caller's hint down.
+            auto& size = *reinterpret_cast<plugin::SizeBlock*>(argument2);
+            size.width = static_cast<int16_t>(size.size);
+            size.height = size.callerValue;
+            break;
+        }
+        case plugin::Message::FieldState: {
+            const auto& state = *reinterpret_cast<const plugin::StateBlock*>(argument2);
+            noteDetail(std::to_string(state.attributes) + " " + std::to_string(state.state));
+            break;
+        }
+        case plugin::Message::Activation:
+            noteDetail(std::to_string(reinterpret_cast<const plugin::ActivationBlock*>(argument2)->active));
+            break;
+        case plugin::Message::PaintActive: {
+            const auto& paint = *reinterpret_cast<const plugin::PaintActiveBlock*>(argument2);
+            noteDetail(std::string(reinterpret_cast<const char*>(paint.data), paint.size) + " " + textOf(paint.rect));
             break;
         }
         default: break;

@@ -1,0 +1,176 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../windows/WindowTestbed.h"
+#include "runtime/desktop/app/WindowProcedures.h"
+#include "runtime/desktop/pictures/Picture.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/fieldkinds/ComponentObjectField.h"
+#include "runtime/interop/engine/EnginePluginHost.h"
+#include "runtime/interop/engine/InterfaceResources.h"
+#include "runtime/interop/engine/ObjectFieldCalls.h"
+#include "runtime/interop/engine/PluginPictures.h"
+#include "runtime/interop/plugins/PluginManager.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo::interop {
+namespace {
+
+namespace plugin = external::plugin;
+
+/// A window with a component field in front of one without.
+const std::string kWindows = R"(library variables
+    Library variable shot (Picture) = ""
+class 2 Plain
+class 2 Front
+    item 10 10 10 40 120 data shot
+        Picker
+class 5 Start
+    method 1 1
+        Open window {Plain}
+        Open window {Front}
+    method 2 1
+        Close window {Front}
+)";
+
+constexpr int16_t kAlpha = 1;
+/// The newest library, which the messages for the first library reach.
+constexpr int16_t kFirst = 2;
+
+/// The test plug-ins of the plug-in folder, loaded as the program loads its own, beside windows with component
+/// fields.
+class InPlacePlugins : public WindowTestbed {
+protected:
+    InPlacePlugins() {
+        initInterfaceResources(QUELVANE_TEST_PLUGINS);
+        openLibrary(kWindows);
+        runMethod("Start", 1);
+        field = dynamic_cast<ComponentObjectField*>(top().findField(1));
+        m_heardBefore = everythingHeard().size();
+    }
+    ~InPlacePlugins() override { releaseInterfaceResources(); }
+
+    /// What the module of the first library has heard in this process: its modules stay loaded.
+    static std::string everythingHeard() {
+        const ComponentLibrary* first = PluginManager::installed()->findLibrary(kFirst, 0);
+        if (!first) return "no library";
+        using Seen = const char* (*)();
+        const auto seen = reinterpret_cast<Seen>(::dlsym(first->module->handle, "seenMessages"));
+        return seen ? seen() : "no log";
+    }
+    /// What it has heard since the last call, or since the test began.
+    std::string heard() {
+        const std::string all = everythingHeard();
+        const std::string since = all.size() <= m_heardBefore ? std::string() : all.substr(m_heardBefore + 1);
+        m_heardBefore = all.size();
+        return since;
+    }
+    void setInPlace(bool active) {
+        plugin::InPlaceBlock place{static_cast<uint8_t>(active), 0, field->valueItem().groupCode(),
+                                   field->valueItem().itemNumber()};
+        PluginManager::installed()->handlePluginRequest(static_cast<int16_t>(plugin::Request::InPlaceActive), &place);
+        desk.run();
+        (void)heard();
+    }
+    std::string attributeWord() const { return std::to_string(static_cast<uint32_t>(field->attributes().foreground)); }
+
+    EnginePluginHost host;
+    ObjectFieldCalls calls;
+    PluginPictures pictures;
+    ComponentObjectField* field = nullptr;
+
+private:
+    size_t m_heardBefore = 0;
+};
+
+TEST_F(InPlacePlugins, TheFirstLibraryHearsWhetherAComponentFieldIsShownAndEnabledAndWhenItGoes) {
+    ASSERT_NE(field, nullptr);
+    const std::string word = attributeWord();
+    field->setVisible(false);
+    field->setVisible(false);  // no change, nothing said
+    field->setVisible(true);
+    field->setDisabled(true);
+    field->setVisible(false);  // still not both
+    field->setVisible(true);
+    field->setDisabled(false);
+    EXPECT_EQ(heard(), "11:2/" + word + " 0,11:2/" + word + " 1,11:2/" + word + " 0,11:2/" + word + " 1");
+
+    runMethod("Start", 2);
+    desk.run();
+    EXPECT_EQ(heard(), "11:2/" + word + " 0");
+}
+
+TEST_F(InPlacePlugins, WhileAComponentIsActiveInPlaceItTakesTheFocusAndHearsOfActivation) {
+    ASSERT_NE(field, nullptr);
+    NativeWindow* front = top().nativeWindow();
+    NativeWindow* plain = windowInstances().back()->nativeWindow();
+    ASSERT_NE(front, plain);
+    setRuntimeActive(true);
+    plain->setFocus();
+    setRuntimeActive(false);
+    setRuntimeActive(true);
+    EXPECT_EQ(windowManager().focus(), plain->handle());
+    EXPECT_EQ(heard(), "");  // nothing is active in place
+
+    setInPlace(true);
+    front->setFocus();
+    EXPECT_EQ(windowManager().focus(), plain->handle());  // the component took it instead
+    setRuntimeActive(false);
+    setRuntimeActive(false);
+    setRuntimeActive(true);
+    EXPECT_EQ(heard(), "13:2,14:2/0,14:2/1");
+
+    setInPlace(false);
+    front->setFocus();
+    EXPECT_EQ(windowManager().focus(), front->handle());
+    EXPECT_EQ(heard(), "");
+}
+
+TEST_F(InPlacePlugins, APaintedWindowTellsOfItsFieldThatIsActiveInPlace) {
+    ASSERT_NE(field, nullptr);
+    const WindowProcedures procedures;  // the program's, which paint through the shell
+    field->setText("ab", false);
+    windowManager().invalidate(top().nativeWindow()->handle(), field->rect());
+    desk.run();
+    EXPECT_EQ(heard(), "");  // nothing is active in place
+
+    setInPlace(true);
+    const ScreenRect rect = field->rect();
+    windowManager().invalidate(top().nativeWindow()->handle(), rect);
+    desk.run();
+    EXPECT_EQ(heard(), "15:2/ab " + std::to_string(rect.left - 1) + " " + std::to_string(rect.top - 1) + " " +
+                           std::to_string(rect.right - 1) + " " + std::to_string(rect.bottom - 1));
+    NativeWindow* plain = windowInstances().back()->nativeWindow();
+    windowManager().invalidate(plain->handle(), {0, 0, 10, 10});
+    desk.run();
+    EXPECT_EQ(heard(), "15:2/ -1 -1 -1 -1");  // a window without one
+}
+
+TEST_F(InPlacePlugins, ReleasingTellsEveryLibraryThatTheApplicationClosesAndDeletesTheManager) {
+    initInterfaceResources(QUELVANE_TEST_PLUGINS);  // once is enough
+    ASSERT_EQ(PluginManager::installed()->modules().size(), 2U);
+    void* module = PluginManager::installed()->findLibrary(kFirst, 0)->module->handle;
+    releaseInterfaceResources();
+    EXPECT_EQ(PluginManager::installed(), nullptr);
+    using Seen = const char* (*)();
+    const std::string seen = reinterpret_cast<Seen>(::dlsym(module, "seenMessages"))();
+    EXPECT_TRUE(seen.ends_with(",18:2")) << seen;
+    releaseInterfaceResources();  // nothing is left to release
+}
+
+TEST_F(InPlacePlugins, APictureOfAPluginsKindIsMeasuredByItsPlugin) {
+    // Byte 1 names the plug-in's library where a picture of the runtime's own names its kind.
+    std::vector<uint8_t> picture(kPictureHeaderSize + 4);
+    picture[1] = kAlpha;
+    const std::optional<PictureSize> size = pictureBounds(picture, {800, 600}, 33);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(*size, (PictureSize{static_cast<int>(picture.size()), 33}));  // as the test plug-in measures
+    picture[1] = 77;                                                        // a library that nobody registered
+    EXPECT_FALSE(pictureBounds(picture, {800, 600}, 33));
+}
+
+}  // namespace
+}  // namespace pardo::interop
