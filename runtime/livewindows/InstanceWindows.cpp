@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/fieldkinds/MenuBarField.h"
 #include "runtime/fieldkinds/StatusBarField.h"
 #include "runtime/fields/FieldObject.h"
 #include "runtime/foundation/items/ItemPlaces.h"
@@ -16,6 +17,7 @@
 #include "runtime/widgets/attributes/GridPaneMembers.h"
 #include "runtime/widgets/attributes/GridRecord.h"
 #include "runtime/windows/WindowInstance.h"
+#include "runtime/windows/WindowMenus.h"
 
 namespace pardo {
 namespace {
@@ -78,7 +80,7 @@ int workAreaTop() {
 class InstanceWindows::Window final : public paths::LiveWindow {
 public:
     explicit Window(WindowInstance& window)
-        : m_window(window), m_open(window), m_serial(window.serial()), m_statusBar(window) {}
+        : m_window(window), m_open(window), m_serial(window.serial()), m_statusBar(window), m_menuBar(window) {}
 
     WindowInstance* instance() const {
         WindowInstance* window = m_window.get();
@@ -155,6 +157,7 @@ public:
         if (!band) return {};
         return {.container = band->toolbar().container(), .number = band->toolbar().number(), .window = m_serial};
     }
+    paths::LiveMenuBar& menuBar() override { return m_menuBar; }
     bool hasMenuBar() const override { return instance()->menuBar() != nullptr; }
     void setMenuBar(bool shown) override {
         if (shown)
@@ -318,6 +321,63 @@ private:
         WindowInstance& m_window;
     };
 
+    /// The menu bar band of a window instance.
+    class MenuBar final : public paths::LiveMenuBar {
+    public:
+        explicit MenuBar(WindowInstance& window) : m_window(window) {}
+
+        bool exists() const override { return m_window.menuBar() != nullptr; }
+        int32_t menuCount() const override {
+            const WindowMenuBar* bar = m_window.menuBar();
+            return bar ? bar->menuCount() : 0;
+        }
+        int32_t placeOf(const paths::LiveMenuKey& key) const override {
+            return window_menus::placeOf(m_window, keyOf(key));
+        }
+        paths::LiveMenuKey keyAt(int32_t place) const override {
+            const window_menus::Key key = window_menus::keyAt(m_window, place);
+            return {key.library, key.number};
+        }
+        int32_t placeOfTitle(std::string_view title) const override {
+            const WindowMenuBar* bar = m_window.menuBar();
+            return bar ? bar->findMenuByTitle(title) : 0;
+        }
+        std::string title(int32_t place) const override {
+            const WindowMenuBar* bar = m_window.menuBar();
+            return bar ? bar->title(place) : std::string();
+        }
+        bool setTitle(int32_t place, std::string_view title) override {
+            WindowMenuBar* bar = m_window.menuBar();
+            return bar && bar->setTitle(place, title);
+        }
+        bool isEnabled(int32_t place) const override {
+            const WindowMenuBar* bar = m_window.menuBar();
+            return bar && bar->isMenuEnabled(place);
+        }
+        bool setEnabled(int32_t place, bool enabled) override {
+            WindowMenuBar* bar = m_window.menuBar();
+            return bar && bar->enableMenu(place, enabled);
+        }
+        bool remove(int32_t place) override {
+            WindowMenuBar* bar = m_window.menuBar();
+            return bar && bar->removeMenu(place);
+        }
+        int32_t install(const paths::LiveMenuKey& key, int32_t position, bool quiet) override {
+            return window_menus::install(m_window, keyOf(key), position, quiet);
+        }
+        std::string menuName(const paths::LiveMenuKey& key) const override {
+            return window_menus::menuName(keyOf(key));
+        }
+        int32_t standardMenuNamed(std::string_view name) const override {
+            return window_menus::standardMenuNamed(name);
+        }
+
+    private:
+        static window_menus::Key keyOf(const paths::LiveMenuKey& key) { return {key.library, key.number}; }
+
+        WindowInstance& m_window;
+    };
+
     static constexpr int32_t kIdentifierBase = paths::LiveField::kIdentifierBase;
     /// The column number that marks a whole row changed.
     static constexpr int kWholeRow = 0;
@@ -345,6 +405,7 @@ private:
     WindowInstance& m_open;
     uint32_t m_serial;
     StatusBar m_statusBar;
+    MenuBar m_menuBar;
     int32_t m_userValue = 0;
     std::unique_ptr<NotationObject> m_method;
     std::optional<ItemList> m_items;

@@ -130,6 +130,49 @@ public:
     virtual bool setFontSize(int32_t points) = 0;
 };
 
+/// A menu of a window's own menu bar, known by its key: the library and the number of its menu class, or no library
+/// and the number of a standard menu.
+struct LiveMenuKey {
+    Library* library = nullptr;
+    int32_t number = 0;
+
+    bool operator==(const LiveMenuKey&) const = default;
+};
+
+/// The menu bar of an open window. Menus count from 1 in the order of the bar; a menu is found again by its key on
+/// every request.
+class LiveMenuBar {
+public:
+    virtual ~LiveMenuBar() = default;
+
+    /// Whether the window has a menu bar.
+    virtual bool exists() const = 0;
+    virtual int32_t menuCount() const = 0;
+    /// The menu's place in the bar; 0 when the bar lacks it.
+    virtual int32_t placeOf(const LiveMenuKey& key) const = 0;
+    /// The key of the menu at the place; no number for a place that the bar lacks.
+    virtual LiveMenuKey keyAt(int32_t place) const = 0;
+    /// The place of the first menu of the title, without its "&" and case alike; 0 for none.
+    virtual int32_t placeOfTitle(std::string_view title) const = 0;
+    virtual std::string title(int32_t place) const = 0;
+    virtual bool setTitle(int32_t place, std::string_view title) = 0;
+    virtual bool isEnabled(int32_t place) const = 0;
+    virtual bool setEnabled(int32_t place, bool enabled) = 0;
+    /// Takes the menu at the place out of the bar; false for a place that the bar lacks.
+    virtual bool remove(int32_t place) = 0;
+    /// Puts the menu into the bar, making the bar when the window has none, or moves it when the bar holds it
+    /// already; at `position` (from 1), or at the end for 0. A menu class that was not open yet has its method 0 run,
+    /// unless `quiet`. Its place; 0 when the bar is full or the menu cannot be opened.
+    virtual int32_t install(const LiveMenuKey& key, int32_t position, bool quiet) = 0;
+    /// The name that a menu goes by: its class's name, or "*" and the title of a standard menu.
+    virtual std::string menuName(const LiveMenuKey& key) const = 0;
+    /// The standard menu that "*" and its title name, in any case; 0 for none.
+    virtual int32_t standardMenuNamed(std::string_view name) const = 0;
+
+    /// The most menus that a window's bar holds.
+    static constexpr int32_t kMostMenus = 24;
+};
+
 /// An open window as the notation reaches it. Items keep a Handle to it and the serial number that it had when they
 /// were made; a window that closes stops being live, and a window opened later has another serial number.
 class LiveWindow : public Tracked {
@@ -175,6 +218,8 @@ public:
     virtual LiveStatusBar& statusBar() = 0;
     /// The toolbar of the window's own band; no container while the window has none.
     virtual ToolbarPlace toolbarBand() const = 0;
+    /// The window's menu bar, which exists only while the window has one.
+    virtual LiveMenuBar& menuBar() = 0;
     virtual bool hasMenuBar() const = 0;
     /// Puts a menu bar into the window's band or takes it out; the window grows or shrinks by the band's height.
     virtual void setMenuBar(bool shown) = 0;

@@ -15,6 +15,7 @@
 #include "runtime/notation/live/DockItems.h"
 #include "runtime/notation/live/GridCollections.h"
 #include "runtime/notation/live/LiveDispatchers.h"
+#include "runtime/notation/live/MenuItems.h"
 #include "runtime/notation/live/StatusBarItems.h"
 
 namespace pardo::paths {
@@ -101,6 +102,7 @@ void WindowInstanceItem::handleRequest(Request request, const CallRecord& call, 
     const auto [first, second, third] = request.codes;
     LiveWindow* window = liveWindow();
     if (first == kFieldsGroup || first == kBackgroundGroup) return answerFieldsGroup(request, call, result);
+    if (first == kWindowMenusGroup) return answerWindowMenusGroup(*this, window, request, call, result);
     if (second == 0 && third == 0) {
         switch (first) {
             case property::kValue:
