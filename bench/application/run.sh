@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the same small programs as methods in pardorun, in Lua and in CPython, each as a whole process, and prints
-# each one's time with pardorun's ratios against the two. Then the time from starting pardorun with a library until it
-# has gone again, when the start-up method does nothing but quit.
+# each one's time with pardorun's ratios against the two. Then the time from starting pardorun with the stockroom's
+# library until it has gone again, when the start-up method does nothing but quit.
 # Usage: run.sh INSTALLATION
 set -euo pipefail
 installation=$(cd "$1" && pwd)
@@ -53,5 +53,10 @@ for program in "${programs[@]}"; do
         "$lua_ratio"
 done
 
-"$installation/pardolib" build "$here/startup.txt" -o "$folder/startup.lbs" >/dev/null
-echo "start-up to the end of the start-up method, and out: $(timed "$installation/pardorun" "$folder/startup.lbs") ms"
+# The stockroom's library, whose start-up method quits before its first line of work: the runtime goes idle once,
+# opens the library, runs that line and ends.
+sed -e 's/@PORT@/0/g' -e 's|@FOLDER@|.|g' -e 's/^    method 0 0 .*$/&\n        Quit program/' \
+    "$here/../../examples/stockroom/stockroom.txt" >"$folder/startup.txt"
+"$installation/pardolib" build "$folder/startup.txt" -o "$folder/startup.lbs" >/dev/null
+echo "start-up with the stockroom's library to its first idle pass, its start-up method and out:" \
+    "$(timed "$installation/pardorun" "$folder/startup.lbs") ms"
