@@ -41,13 +41,14 @@ protected:
     /// pardorun in the test's folder and a home of the given name: on the offscreen platform, or on the X server of
     /// that display, where an alert waits for its answer.
     std::unique_ptr<test::Subprocess> start(const std::filesystem::path& library, const std::string& home = "home",
-                                            const std::string& display = {}) {
+                                            const std::string& display = {},
+                                            const std::filesystem::path& program = test::installedPath("pardorun")) {
         std::map<std::string, std::string> environment = {{"QUELVANE_HOME", (folder / home).string()},
                                                           {"XDG_DATA_HOME", (folder / "share").string()},
                                                           {"QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb"}};
         if (!display.empty()) environment["DISPLAY"] = display;
         return std::make_unique<test::Subprocess>(
-            test::Command{{test::installedPath("pardorun").string(), library.string()}, environment, folder.path()});
+            test::Command{{program.string(), library.string()}, environment, folder.path()});
     }
 
     /// Waits for the message, then ends the session: the runtime that stayed up ends with 0. Gives all it wrote to
@@ -109,6 +110,24 @@ TEST_F(FailureDrill, AFatalErrorInsideAnEventNamesItsMethodAndTheRuntimeEndsClea
     const std::string errors = expectMessageThenCleanEnd(*runtime, "There is no menu or window class of that name.");
     EXPECT_THAT(errors, HasSubstr("Timer set"));
     EXPECT_THAT(errors, HasSubstr("Error in method Startup/1"));
+}
+
+/// A library built where the grid external is installed, run by a copy of pardorun in a folder without externals:
+/// the external's command sets the flag false and the method goes on, so that the application can say what failed.
+TEST_F(FailureDrill, AMissingExternalLeavesItsCommandFalseAndTheRuntimeUp) {
+    const auto library = built("grid", R"(class 5 Startup
+    method 0 0
+        nms_set_default_port (4242)
+        OK message {External called: [#F]}
+)");
+    const auto bare = folder / "bare";
+    std::filesystem::create_directories(bare);
+    std::filesystem::copy_file(test::installedPath("pardorun"), bare / "pardorun");
+
+    const auto installed = start(library, "installed");
+    expectMessageThenCleanEnd(*installed, "External called: 1");
+    const auto alone = start(library, "alone", {}, bare / "pardorun");
+    expectMessageThenCleanEnd(*alone, "External called: 0");
 }
 
 /// Whether some settings file under the home holds the text.
