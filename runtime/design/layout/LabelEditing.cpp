@@ -90,7 +90,7 @@ void LayoutView::startLabel(Point16 point) {
     const int item =
         createItem(DesignTool::Label, Rect16::of(point.x, top, point.x + kNewLabelWidth, top + kTextLineHeight));
     if (item != 0) setCurrentItem(item, true);
-    if (!m_keepTool) m_tool = DesignTool::Pointer;
+    if (!m_keepTool) setTool(DesignTool::Pointer);
 }
 
 void LayoutView::paintEditor(NativeDrawing& drawing, ScreenPoint origin) {

@@ -3,6 +3,7 @@
 
 #include "runtime/design/layout/LayoutView.h"
 #include "runtime/design/layout/LayoutViewParts.h"
+#include "runtime/design/layout/ToolPalette.h"
 #include "runtime/library/views/ItemHost.h"
 
 namespace pardo {
@@ -73,12 +74,45 @@ bool LayoutView::applyViewAppearance(ItemList& list, int attribute) {
 }
 
 void LayoutView::selectionChanged() {
+    showItemPlace();
     const int item = selectedItemNumber();
     ItemList list = items();
     if (item <= 0 || !list.selectItem(item)) return;
     for (int n = 1; n < static_cast<int>(m_appearance.size()); ++n)
         if (n != layout_view::kWholeFontAttribute && list.hasStyleAttribute(n))
             applyAttribute(list.getStyleAttribute(n), false);
+}
+
+}  // namespace pardo
+
+namespace pardo {
+
+Point16 LayoutView::shownSize(const Rect16& rect) const {
+    return {static_cast<int16_t>(rect.width()), static_cast<int16_t>(rect.height())};
+}
+
+void LayoutView::showItemPlace() {
+    ToolPalette* palette = toolPalette();
+    if (palette == nullptr) return;
+    const int item = selectedItemNumber();
+    ItemList list = items();
+    if (item <= 0 || !list.selectItem(item)) return palette->clearPlace();
+    const Rect16 rect = layout::normalised(itemViewRect(list));
+    palette->showPlaceAndSize(shownPosition(rect.topLeft()), shownSize(rect));
+}
+
+void LayoutView::showDragPlace(Point16 point) {
+    ToolPalette* palette = toolPalette();
+    if (palette == nullptr) return;
+    ItemList list = items();
+    const int dx = point.x - m_drag.start.x, dy = point.y - m_drag.start.y;
+    if ((m_drag.mode == DragMode::Move || m_drag.mode == DragMode::Resize) && list.selectItem(m_drag.pressedItem)) {
+        const Rect16 moved = layout::moveCorner(
+            itemViewRect(list), m_drag.mode == DragMode::Move ? layout::Corner::Whole : m_drag.handle, dx, dy);
+        const Rect16 shownRect = layout::normalised(moved);
+        return palette->showPlaceAndSize(shownPosition(shownRect.topLeft()), shownSize(shownRect));
+    }
+    palette->showPlace(shownPosition(point));
 }
 
 }  // namespace pardo

@@ -5,6 +5,7 @@
 
 #include "runtime/design/layout/DesignPropertiesWindow.h"
 #include "runtime/design/layout/LayoutViewParts.h"
+#include "runtime/design/layout/ToolPalette.h"
 #include "runtime/shell/app/Alerts.h"
 
 namespace pardo {
@@ -26,6 +27,9 @@ int16_t kindOfTool(DesignTool tool) {
     }
     return item_kind::kEntry;
 }
+
+/// The option of an entry field that shows its calculation.
+constexpr int kCalculatedOption = 18;
 
 /// A rectangle drawn smaller than this both ways makes an item of the default size.
 constexpr int kSmallestDrawn = 3;
@@ -103,6 +107,7 @@ void LayoutView::resizeSelection(int dx, int dy, Corner corner, bool constrain, 
 
 void LayoutView::geometryChanged() {
     if (DesignPropertiesWindow* window = propertiesWindow()) window->loadItem();
+    showItemPlace();
 }
 
 void LayoutView::storeClassBounds(ItemList& list, const ItemList::Bounds& bounds) {
@@ -194,7 +199,11 @@ void LayoutView::deleteSelection() {
 }
 
 int LayoutView::createItem(DesignTool tool, Rect16 rect) {
-    const int16_t kind = kindOfTool(tool);
+    const bool field = tool == DesignTool::Field || tool == DesignTool::Pointer;
+    const ToolPalette* palette = toolPalette();
+    const properties::FieldTypeRow type =
+        field && palette != nullptr ? palette->fieldType() : properties::FieldTypeRow{};
+    const int16_t kind = field ? type.type : kindOfTool(tool);
     const bool line = kind == item_kind::kLine && !m_report;
     if (!line) rect = layout::normalised(rect);
     if (std::abs(rect.width()) < kSmallestDrawn && std::abs(rect.height()) < kSmallestDrawn)
@@ -210,6 +219,13 @@ int LayoutView::createItem(DesignTool tool, Rect16 rect) {
         return 0;
     }
     const int item = list.currentItem();
+    if (type.option18) {
+        // A calculated field is an entry field that shows its calculation.
+        ItemDescriptor descriptor;
+        list.describeItem(descriptor, false);
+        descriptor.options.add(kCalculatedOption);
+        (void)list.storeItemDescriptor(descriptor, false);
+    }
     (void)applyViewAppearance(list, 0);
     (void)storeRect(list, rect);
     invalidateItemOf(list);

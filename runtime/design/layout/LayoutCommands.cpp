@@ -8,6 +8,7 @@
 #include "runtime/design/layout/FieldListWindow.h"
 #include "runtime/design/layout/ItemBlock.h"
 #include "runtime/design/layout/LayoutViewParts.h"
+#include "runtime/design/layout/ToolPalette.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/views/ItemHost.h"
@@ -71,9 +72,16 @@ void LayoutView::notify(int32_t code, int32_t a, int32_t b) {
             }
             break;
         case kActivationChanged: {
-            const bool front = nativeWindow() != nullptr && frontWindow() == nativeWindow();
-            installMenus(front);
-            if (!front) storeSettings(false);
+            // The view keeps its menus while one of its own windows (its palette, properties or field list) is in
+            // front of it.
+            NativeWindow* front = frontWindow();
+            const bool own = nativeWindow() != nullptr && front != nullptr &&
+                             (front == nativeWindow() || front->ownerObject() == this);
+            if (own && front == nativeWindow())
+                if (ToolPalette* palette = toolPalette()) palette->showForView();
+            if (own == !m_menus.main.empty()) break;
+            installMenus(own);
+            if (!own) storeSettings(false);
             break;
         }
         default: break;

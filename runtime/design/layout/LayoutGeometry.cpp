@@ -126,6 +126,12 @@ int pixelsToThousandths(int pixels, int pixelsPerInch) {
     return (pixels * kThousandths + pixelsPerInch / 2) / pixelsPerInch;
 }
 
+int pixelsDownToThousandths(int pixels, int pixelsPerInch) {
+    constexpr int kPointsPerInch = 72, kMostThousandths = 30000;
+    const int points = (pixels * kPointsPerInch + pixelsPerInch / 2) / pixelsPerInch;
+    return std::min((points * kThousandths + kPointsPerInch / 2) / kPointsPerInch, kMostThousandths);
+}
+
 int thousandthsToPixels(int thousandths, int pixelsPerInch) {
     return (thousandths * pixelsPerInch + kThousandths / 2) / kThousandths;
 }

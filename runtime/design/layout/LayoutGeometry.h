@@ -58,6 +58,9 @@ bool bandTakes(const Rect16& band, const Rect16& item);
 /// The thousandths of an inch at a pixel offset and back, rounded as the view shows and stores them.
 int pixelsToThousandths(int pixels, int pixelsPerInch);
 int thousandthsToPixels(int thousandths, int pixelsPerInch);
+/// A pixel distance down a report as the tool palette shows it: through whole points to thousandths of an inch, at
+/// most the page's 30000.
+int pixelsDownToThousandths(int pixels, int pixelsPerInch);
 
 /// Where a report's 240 lines lie from the top of the layout: entry n is the top of line n in pixels, entry 240
 /// the bottom of the layout.

@@ -53,7 +53,7 @@ void LayoutView::press(Point16 point, KeyCode modifiers, bool doubleClick) {
         if (under != 0 && list.selectItem(under) && list.isKind16()) {
             selectSingleItem(under);
             setCurrentItem(under, true);
-            if (!m_keepTool) m_tool = DesignTool::Pointer;
+            if (!m_keepTool) setTool(DesignTool::Pointer);
             return;
         }
         if (m_tool == DesignTool::Label) return startLabel(point);
@@ -158,6 +158,7 @@ void LayoutView::move(Point16 point, KeyCode modifiers) {
     if (m_drag.mode == DragMode::None) return;
     m_drag.current = point;
     showFeedback(feedbackFor(point));
+    showDragPlace(point);
 }
 
 void LayoutView::release(Point16 point, KeyCode modifiers) {
@@ -207,6 +208,7 @@ void LayoutView::release(Point16 point, KeyCode modifiers) {
         case DragMode::BandKept: break;
     }
     if (selectedItemNumber() < 0) m_currentItem = 0;
+    showItemPlace();
 }
 
 void LayoutView::finishBand(Rect16 band) {
@@ -220,7 +222,7 @@ void LayoutView::finishBand(Rect16 band) {
     beginChange();
     const DesignTool tool = m_tool == DesignTool::Pointer ? DesignTool::Field : m_tool;
     m_currentItem = createItem(tool, band);
-    if (!m_keepTool) m_tool = DesignTool::Pointer;
+    if (!m_keepTool) setTool(DesignTool::Pointer);
 }
 
 void LayoutView::finishSizeBox(int dx, int dy) {

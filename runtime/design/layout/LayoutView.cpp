@@ -5,6 +5,7 @@
 #include "runtime/design/layout/DesignPropertiesWindow.h"
 #include "runtime/design/layout/FieldListWindow.h"
 #include "runtime/design/layout/LayoutViewParts.h"
+#include "runtime/design/layout/ToolPalette.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/items/ItemScope.h"
 #include "runtime/foundation/text/Resources.h"
@@ -44,6 +45,7 @@ LayoutView::~LayoutView() {
     // The windows that show the view's items go with it.
     if (DesignPropertiesWindow* properties = propertiesWindow()) properties->closeWindow();
     if (FieldListWindow* fields = fieldListWindow()) fields->closeWindow();
+    if (ToolPalette* palette = toolPalette()) palette->closeWindow();
     std::erase(openViews(), this);
 }
 
@@ -70,8 +72,18 @@ void LayoutView::openWindowOf(std::unique_ptr<LayoutView> view, const ScreenRect
     made.showClassName();
     made.setScrollSteps(1, 1, kScrollStep, kScrollStep);
     made.open();
+    made.m_palette = handleOf(static_cast<ScreenObject*>(ToolPalette::openFor(made)));
     made.selectSingleItem(item);
     native.bringToFront(true);
+}
+
+ToolPalette* LayoutView::toolPalette() const {
+    return isLiveObject(m_palette) ? dynamic_cast<ToolPalette*>(m_palette.get()) : nullptr;
+}
+
+void LayoutView::setTool(DesignTool tool) {
+    m_tool = tool;
+    if (ToolPalette* palette = toolPalette()) palette->showTool(static_cast<int32_t>(tool));
 }
 
 void LayoutView::showClassName() {

@@ -20,6 +20,7 @@ namespace pardo {
 class DesignPropertiesWindow;
 class FieldListWindow;
 class NativeDrawing;
+class ToolPalette;
 
 /// The design tools: what a press on empty space makes.
 enum class DesignTool : int16_t {
@@ -118,7 +119,10 @@ public:
 
     int32_t kind() const { return m_kind; }
     DesignTool tool() const { return m_tool; }
-    void setTool(DesignTool tool) { m_tool = tool; }
+    /// Makes a tool the view's, and shows it on the tool palette.
+    void setTool(DesignTool tool);
+    /// The view's tool palette while it is open; null otherwise.
+    ToolPalette* toolPalette() const;
     void setKeepTool(bool on) { m_keepTool = on; }
     DragMode dragMode() const { return m_drag.mode; }
     int currentItem() const { return m_currentItem; }
@@ -140,6 +144,8 @@ public:
     std::optional<Rect16> keptBand() const;
     /// Takes the kept band off the screen.
     void dropKeptBand();
+    /// The palette shows where the drag is: the corner of the pressed item that it moves, or of the band.
+    void showDragPlace(Point16 point);
     /// Shows a band and keeps it on the screen.
     void keepBand(const Rect16& band);
     /// Report views: a band spread over whole lines and the page's width.
@@ -294,8 +300,15 @@ public:
     /// Gives the current item of the list the view's value of an attribute, or of all of them for 0, where its kind
     /// has it and it differs. True when the item changed.
     bool applyViewAppearance(ItemList& items, int attribute);
-    /// A new selection: the values of its single item become the view's and show in the menus.
+    /// A new selection: the values of its single item become the view's and show in the menus, and the tool
+    /// palette shows where it lies.
     void selectionChanged();
+    /// The palette shows the single selected item's place and size, or nothing.
+    void showItemPlace();
+    /// A point as the palette shows it: pixels in window views.
+    virtual Point16 shownPosition(Point16 point) const { return point; }
+    /// A rectangle's size as the palette shows it.
+    virtual Point16 shownSize(const Rect16& rect) const;
 
     // WindowObject
     void notify(int32_t code, int32_t a, int32_t b) override;
@@ -451,6 +464,7 @@ private:
     std::optional<std::vector<uint8_t>> m_snapshot;
     Handle<ScreenObject> m_properties;
     Handle<ScreenObject> m_fieldList;
+    Handle<ScreenObject> m_palette;
     bool m_propertiesShown = false;
 };
 

@@ -368,3 +368,26 @@ void registerReportLayoutOpening() {
 }
 
 }  // namespace pardo
+
+namespace pardo {
+
+Point16 ReportLayoutView::shownPosition(Point16 point) const {
+    const int line = std::clamp(lineAt(point.y), 0, layout::LineTable::kLines - 1);
+    // The section's first line is the one after its marker's line; a marker's own line shows 0.
+    int top = 0;
+    for (int at = line; at >= 0; --at) {
+        if (!startsSection(at)) continue;
+        top = at == line ? point.y : lineTop(at + 1);
+        break;
+    }
+    const int across = layout::pixelsToThousandths(point.x, layout::kPixelsPerInch);
+    const int down = layout::pixelsDownToThousandths(std::max(point.y - top, 0), layout::kPixelsPerInch);
+    return {static_cast<int16_t>(across), static_cast<int16_t>(down)};
+}
+
+Point16 ReportLayoutView::shownSize(const Rect16& rect) const {
+    return {static_cast<int16_t>(layout::pixelsToThousandths(rect.width(), layout::kPixelsPerInch)),
+            static_cast<int16_t>(layout::pixelsDownToThousandths(rect.height(), layout::kPixelsPerInch))};
+}
+
+}  // namespace pardo

@@ -54,6 +54,9 @@ protected:
     Rect16 itemViewRect(ItemList& items) override;
     void writeItemRect(ItemList& items, const Rect16& rect) override;
     bool hitsItem(ItemList& items, Point16 point, int& distance) override;
+    /// Across in thousandths of an inch; down in thousandths below the top of the section that holds the point.
+    Point16 shownPosition(Point16 point) const override;
+    Point16 shownSize(const Rect16& rect) const override;
     std::array<Rect16, 4> itemHandles(ItemList& items) override;
 
 private:

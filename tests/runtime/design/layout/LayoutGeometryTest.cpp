@@ -130,6 +130,10 @@ TEST(LayoutUnits, ThousandthsAndPixelsRoundAlike) {
     EXPECT_EQ(pixelsToThousandths(1, 96), 10);
     EXPECT_EQ(thousandthsToPixels(250, 96), 24);
     EXPECT_EQ(thousandthsToPixels(30000, 96), 2880);
+    // Down a report a distance goes through whole points: 16 pixels are 12 points, 1 pixel rounds to 1 point.
+    EXPECT_EQ(pixelsDownToThousandths(16, 96), 167);
+    EXPECT_EQ(pixelsDownToThousandths(1, 96), 14);
+    EXPECT_EQ(pixelsDownToThousandths(5000, 96), 30000);
     const ClassFrame frame = classFrameRects(200, 100);
     EXPECT_EQ(text(frame.frame), text(r(-1, -1, 201, 101)));
     EXPECT_EQ(text(frame.sizeBox), text(r(200, 100, 204, 104)));

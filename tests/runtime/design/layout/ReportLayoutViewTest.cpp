@@ -6,6 +6,7 @@
 
 #include "LayoutFixture.h"
 #include "runtime/design/layout/ReportLayoutView.h"
+#include "runtime/design/layout/ToolPalette.h"
 
 namespace pardo {
 namespace {
@@ -100,6 +101,22 @@ TEST_F(ReportLayout, TheMenusCarryTheReportViewsCommands) {
     ASSERT_TRUE(list.selectItem(field));
     EXPECT_EQ(list.getStyleAttribute(9).kind9Number(), 3);
     EXPECT_TRUE(menus.text.isItemChecked(2588));
+}
+
+TEST_F(ReportLayout, ThePaletteHasTheSectionToolAndShowsPlacesInThousandths) {
+    ToolPalette* palette = view->toolPalette();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(palette->findChild(307, true)->isShown());
+    EXPECT_FALSE(palette->findChild(ToolPalette::kFieldType, true)->isShown());
+    clickControl(*palette, 307);
+    EXPECT_EQ(view->tool(), DesignTool::Section);
+    clickControl(*palette, 306);
+
+    // The field stands 500 thousandths across, on the first line of the record section.
+    click(60, view->lineTop(3) + 4);
+    EXPECT_EQ(palette->findChild(ToolPalette::kLeft, true)->text(), "500");
+    EXPECT_EQ(palette->findChild(ToolPalette::kTop, true)->text(), "0");
+    EXPECT_EQ(palette->findChild(ToolPalette::kWidth, true)->text(), "2000");
 }
 
 TEST_F(ReportLayout, TheSectionCheckNamesWhatIsWrong) {

@@ -8,11 +8,13 @@
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/design/layout/DesignDialogs.h"
 #include "runtime/design/layout/ItemBlock.h"
+#include "runtime/design/layout/ToolPalette.h"
 #include "runtime/design/layout/WindowClassPropertiesWindow.h"
 #include "runtime/design/layout/WindowDesignLinks.h"
 #include "runtime/design/layout/WindowLayoutView.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
@@ -195,6 +197,48 @@ TEST_F(WindowLayout, ToolsMakeItemsFromTheirBandAndFallBackToThePointer) {
     using namespace item_column;
     EXPECT_EQ(list.getItemColumn(kHeight), 60);
     EXPECT_EQ(list.getItemColumn(kWidth), 260);
+}
+
+TEST_F(WindowLayout, ThePaletteChoosesTheToolAndTheFieldTypeAndShowsWhereTheItemIs) {
+    ToolPalette* palette = view->toolPalette();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->nativeWindow()->ownerObject(), view);
+    EXPECT_FALSE(palette->findChild(307, true)->isShown()) << "sections are the report view's";
+    EXPECT_EQ(secondPopup(), palette->nativeWindow());
+    clickControl(*palette, 300);
+    EXPECT_EQ(view->tool(), DesignTool::Box) << "one click, and the view stays in front";
+    EXPECT_EQ(frontWindow(), view->nativeWindow());
+    EXPECT_FALSE(view->menus().main.empty());
+    clickControl(*palette, 306);
+    EXPECT_EQ(view->tool(), DesignTool::Pointer);
+
+    // Choosing a type picks the field tool, and a band makes a field of that type.
+    auto* types = dynamic_cast<ComboField*>(palette->findChild(ToolPalette::kFieldType, true));
+    ASSERT_NE(types, nullptr);
+    ASSERT_TRUE(types->selectChoice(3));  // a check box
+    tell(*palette, builtin_test::clickOn(ToolPalette::kFieldType));
+    EXPECT_EQ(view->tool(), DesignTool::Field);
+    drag({{200, 100}, {260, 116}});
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(view->selectedItemNumber()));
+    EXPECT_EQ(list.itemKind(), item_kind::kButton1);
+    EXPECT_EQ(palette->findChild(ToolPalette::kLeft, true)->text(), "200");
+    EXPECT_EQ(palette->findChild(ToolPalette::kWidth, true)->text(), "60");
+    // A second field: an entry field that shows its calculation.
+    ASSERT_TRUE(types->selectChoice(2));
+    tell(*palette, builtin_test::clickOn(ToolPalette::kFieldType));
+    drag({{200, 130}, {260, 146}});
+    ASSERT_TRUE(list.selectItem(view->selectedItemNumber()));
+    ItemDescriptor made;
+    list.describeItem(made, false);
+    EXPECT_EQ(made.kind, item_kind::kEntry);
+    EXPECT_TRUE(made.options.contains(18));
+
+    click(20, 45);
+    EXPECT_EQ(palette->findChild(ToolPalette::kTop, true)->text(), "40");
+    EXPECT_EQ(palette->findChild(ToolPalette::kHeight, true)->text(), "20");
+    click(300, 150);
+    EXPECT_EQ(palette->findChild(ToolPalette::kLeft, true)->text(), "");
 }
 
 TEST_F(WindowLayout, ADragReleasedWhereItBeganLeavesTheRasterAsItWas) {

@@ -1,0 +1,171 @@
+#include "runtime/design/layout/ToolPalette.h"
+
+#include <algorithm>
+#include <string>
+
+#include "runtime/design/layout/LayoutView.h"
+#include "runtime/design/layout/ReportLayoutView.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/fieldkinds/ChoiceFields.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/shell/events/AppEvent.h"
+
+namespace pardo {
+namespace {
+
+const BuiltInWindowRow kPaletteRow{.windowId = ToolPalette::kWindowId,
+                                   .templateId = ToolPalette::kWindowId,
+                                   .opener = OpenerRule::Fresh,
+                                   .owner = OwnerRule::None};
+
+constexpr TextId kFieldTypes{4500};
+constexpr TextId kWindowToolsTitle{15941}, kReportToolsTitle{15942};
+constexpr int32_t kSectionToolButton = static_cast<int32_t>(DesignTool::Section);
+/// The palette stands this far left of its view's frame, or inside the main window's left edge when that is nearer.
+constexpr int kPaletteGap = 4;
+constexpr std::array<int32_t, 4> kPaletteFields = {ToolPalette::kLeft, ToolPalette::kTop, ToolPalette::kWidth,
+                                                   ToolPalette::kHeight};
+
+std::string shown(int value) {
+    return std::to_string(std::max(value, 0));
+}
+
+}  // namespace
+
+ToolPalette::ToolPalette(const BuiltInWindowRow& row, Library* library, LayoutView& view)
+    : BuiltInWindow(row, library), m_view(handleOf(static_cast<ScreenObject*>(&view))) {}
+
+ToolPalette* ToolPalette::openFor(LayoutView& view) {
+    ToolPalette* made = BuiltInWindow::openWindow<ToolPalette>(kPaletteRow, &view.library(), view);
+    NativeWindow* native = made != nullptr ? made->nativeWindow() : nullptr;
+    NativeWindow* viewWindow = view.nativeWindow();
+    if (native == nullptr || viewWindow == nullptr) return made;
+    native->setOwnerObject(&view, false);
+    native->setTitle(resourceText(view.isReport() ? kReportToolsTitle : kWindowToolsTitle));
+    // Left of the view where there is room, else right of it, else at the right edge of the windows' area: the
+    // palette is not to lie under its view where that can be helped.
+    const ScreenRect area = windowManager().mainClient();
+    const ScreenRect beside = viewWindow->getFrameRect();
+    ScreenRect frame = native->getFrameRect();
+    const int width = frame.right - frame.left;
+    int left = beside.right + kPaletteGap;
+    if (beside.left - area.left >= width + kPaletteGap)
+        left = beside.left - width - kPaletteGap;
+    else if (left + width > area.right)
+        left = std::max(area.left, area.right - width);
+    frame = {left, beside.top, left + width, beside.top + (frame.bottom - frame.top)};
+    native->move(frame);
+    made->showForView();
+    return made;
+}
+
+void ToolPalette::showForView() {
+    // The palette is the one window whose presses reach it while it is not active: a tool is chosen with one click
+    // while the view stays the window being worked in. It floats above the view, which stays in front in the lists.
+    NativeWindow* native = nativeWindow();
+    LayoutView* shownView = view();
+    if (native == nullptr || shownView == nullptr) return;
+    if (secondPopup() != native) {
+        native->setPassesClicks(true);
+        showSecondPopup(native, shownView);
+        if (NativeWindow* viewWindow = shownView->nativeWindow()) viewWindow->bringToFront(true);
+    }
+    bringPlatformToTop(*native);
+}
+
+LayoutView* ToolPalette::view() const {
+    return liveViewOf<LayoutView>(m_view);
+}
+
+bool ToolPalette::isReport() const {
+    const LayoutView* shownView = view();
+    return shownView != nullptr && shownView->isReport();
+}
+
+ComboField* ToolPalette::typeList() const {
+    return dynamic_cast<ComboField*>(findChild(kFieldType));
+}
+
+void ToolPalette::build() {
+    const bool report = isReport();
+    showControl(kSectionToolButton, report);
+    showControl(kStandardSections, report);
+    showControl(kFieldType, !report);
+    if (ComboField* types = typeList()) {
+        types->setChoices(resourceText(kFieldTypes));
+        (void)types->selectChoice(m_typeRow);
+    }
+    if (const LayoutView* shownView = view()) showTool(static_cast<int32_t>(shownView->tool()));
+    clearPlace();
+}
+
+void ToolPalette::showTool(int32_t tool) {
+    for (int32_t id = kFirstTool; id <= kLastTool; ++id) setChecked(id, id == tool);
+}
+
+properties::FieldTypeRow ToolPalette::fieldType() const {
+    if (isReport()) return {};
+    return properties::fieldTypeOfRow(m_typeRow);
+}
+
+void ToolPalette::showPlace(Point16 place) {
+    setControlText(kLeft, shown(place.x));
+    setControlText(kTop, shown(place.y));
+    setControlText(kWidth, {});
+    setControlText(kHeight, {});
+}
+
+void ToolPalette::showPlaceAndSize(Point16 place, Point16 size) {
+    setControlText(kLeft, shown(place.x));
+    setControlText(kTop, shown(place.y));
+    setControlText(kWidth, shown(size.x));
+    setControlText(kHeight, shown(size.y));
+}
+
+void ToolPalette::clearPlace() {
+    for (const int32_t id : kPaletteFields) setControlText(id, {});
+}
+
+void ToolPalette::defaultEventAction(Event& event, EventSlot& slot) {
+    // A press on a button acts at once, whether or not the palette is the active window: the view stays the window
+    // being worked in, and its keys stay its own.
+    if (auto* press = dynamic_cast<AppEvent*>(&event); press != nullptr && press->code() == AppEventCode::Press)
+        if (ScreenObject* hit = objectAt(press->point(), HitMode::Press);
+            hit != nullptr && pressButton(hit->number())) {
+            slot.setNull();
+            return;
+        }
+    BuiltInWindow::defaultEventAction(event, slot);
+}
+
+bool ToolPalette::pressButton(int32_t id) {
+    LayoutView* shownView = view();
+    if (shownView == nullptr) return false;
+    if (id >= kFirstTool && id <= kLastTool) {
+        shownView->setTool(static_cast<DesignTool>(id));
+        return true;
+    }
+    if (id == kStandardSections) {
+        if (auto* report = dynamic_cast<ReportLayoutView*>(shownView)) report->ensureStandardSections();
+        return true;
+    }
+    return false;
+}
+
+bool ToolPalette::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+    LayoutView* shownView = view();
+    // The view went first: its tools are gone with it.
+    if (shownView == nullptr) return true;
+    const int32_t id = action.control;
+    if (id == kFieldType && (action.is(WindowAction::Kind::Click) || action.is(WindowAction::Kind::Edited))) {
+        std::string text;
+        if (ComboField* types = typeList(); types != nullptr && types->getChoice(text) > 0)
+            m_typeRow = types->getChoice(text);
+        shownView->setTool(DesignTool::Field);
+        return true;
+    }
+    return action.is(WindowAction::Kind::Click) && pressButton(id);
+}
+
+}  // namespace pardo
