@@ -1,7 +1,8 @@
 # The front door; CMake does the work. Each command installs the packages that it lacks.
 #
 #   make          the installation, in build/release/quelvane/
-#   make test     every test (PRESET=asan or PRESET=tsan runs them under a sanitizer)
+#   make test     every test but the long ones (PRESET=asan or PRESET=tsan runs them under a sanitizer)
+#   make test-long  the tests that take minutes under a sanitizer
 #   make demo     an example project, with its result
 #   make bench    every benchmark
 #   make screenshots  what the runtime shows, as PNG files in build/screenshots/
@@ -12,7 +13,7 @@ BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 CMAKE_OPTIONS ?=
 
-.PHONY: all setup configure everything test demo bench lint clean screenshots
+.PHONY: all setup configure everything test test-long demo bench lint clean screenshots
 
 all: configure
 	cmake --build $(BUILD) --parallel $(JOBS) --target installation
@@ -27,7 +28,10 @@ everything: configure
 	cmake --build $(BUILD) --parallel $(JOBS)
 
 test: everything
-	ctest --test-dir $(BUILD) --parallel $(JOBS) --output-on-failure --no-tests=error
+	ctest --test-dir $(BUILD) --parallel $(JOBS) --output-on-failure --no-tests=error --label-exclude long
+
+test-long: everything
+	ctest --test-dir $(BUILD) --parallel $(JOBS) --output-on-failure --no-tests=error --label-regex long
 
 demo: all
 	@tools/demo.sh $(BUILD)/quelvane

@@ -108,11 +108,13 @@ function(quelvane_link_installation folder)
     endforeach()
 endfunction()
 
-# quelvane_test(<name> SOURCES <file>... [LINK <target>...] [NEEDS <target>...] [ONE_PROCESS])
+# quelvane_test(<name> SOURCES <file>... [LINK <target>...] [NEEDS <target>...] [ONE_PROCESS] [LONG])
 # A GoogleTest program in tests/ of the build folder. NEEDS names what it loads or starts at run time.
 # Every test runs in a process of its own, unless ONE_PROCESS keeps them together to share a server.
+# LONG marks tests that take minutes under a sanitizer: they get the label "long", which `make test` leaves to
+# `make test-long`.
 function(quelvane_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "ONE_PROCESS" "" "SOURCES;LINK;NEEDS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "ONE_PROCESS;LONG" "" "SOURCES;LINK;NEEDS")
     add_executable(${name} ${arg_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE test_main test_support ${arg_LINK})
@@ -122,6 +124,9 @@ function(quelvane_test name)
     if(arg_ONE_PROCESS)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT ${environment})
+    elseif(arg_LONG)
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                             PROPERTIES TIMEOUT 900 LABELS long ENVIRONMENT ${environment})
     else()
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                              PROPERTIES TIMEOUT 300 ENVIRONMENT ${environment})
