@@ -106,6 +106,12 @@ int RuntimeClipboard::putOnClipboard(int kind, Bytes block, bool /*plain*/) {
 
 int RuntimeClipboard::putPicture(Bytes block) {
     const auto kind = pictureKind(block);
+    if (kind && !isRuntimePictureKind(*kind)) {
+        auto rendered = Service<PluginClipboard>::get().renderPicture(block);
+        if (!rendered) return kClipboardFailed;
+        if (!rendered->mimeType.empty()) m_items.push_back(std::move(*rendered));
+        return 0;
+    }
     if (kind == PictureKind::Metafile || kind == PictureKind::EnhancedMetafile) {
         m_items.push_back(item(clipboard_type::kMetafile, {block.begin(), block.end()}));
         return 0;
@@ -127,7 +133,9 @@ void RuntimeClipboard::closeClipboard() {
 
 std::optional<std::vector<uint8_t>> RuntimeClipboard::getFromClipboard(int kind) const {
     switch (static_cast<ClipboardKind>(kind)) {
-        case ClipboardKind::Picture: return pictureFromClipboard();
+        case ClipboardKind::Picture:
+            if (auto picture = Service<PluginClipboard>::get().pastePicture()) return picture;
+            return pictureFromClipboard();
         case ClipboardKind::Text: {
             const auto text = offered(clipboard_type::kText);
             if (!text) return std::nullopt;
@@ -156,9 +164,9 @@ bool RuntimeClipboard::isFormatAvailable(uint32_t code) const {
         case format::kSequence: return has(clipboard_type::kSequence);
         case format::kField: return has(clipboard_type::kField);
         case format::kLink: return has(clipboard_type::kLink);
-        // No embedded objects and no plug-in formats can be pasted here.
+        case kPluginFormatAvailable: return Service<PluginClipboard>::get().pluginFormatAvailable();
+        // No embedded objects can be pasted here.
         case kOleObjectAvailable:
-        case kPluginFormatAvailable:
         default: return false;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "platform/desktop/Clipboard.h"
 #include "runtime/foundation/core/Bytes.h"
+#include "runtime/foundation/core/Service.h"
 
 namespace pardo {
 
@@ -39,6 +40,22 @@ inline constexpr int kClipboardFailed = 1043;
 /// Availability codes that are no clipboard format.
 inline constexpr uint32_t kOleObjectAvailable = 0xFF0000;
 inline constexpr uint32_t kPluginFormatAvailable = 0xFF1000;
+
+/// The clipboard forms of component plug-ins: a picture of a plug-in's kind goes out as its plug-in renders it,
+/// and a plug-in that finds its data on the clipboard makes the picture that comes in. The answers here are those
+/// of a runtime without plug-ins.
+class PluginClipboard {
+public:
+    virtual ~PluginClipboard() = default;
+    /// The form that the picture's plug-in puts on the clipboard, empty when it placed the data itself; nothing
+    /// when none renders it.
+    virtual std::optional<platform::desktop::ClipboardItem> renderPicture(Bytes /*picture*/) { return std::nullopt; }
+    /// The picture that a plug-in makes of its data on the clipboard; nothing when no plug-in's data is there, or
+    /// the plug-in refuses it.
+    virtual std::optional<std::vector<uint8_t>> pastePicture() { return std::nullopt; }
+    /// Whether the data of some plug-in is on the clipboard.
+    virtual bool pluginFormatAvailable() { return false; }
+};
 
 /// What the runtime puts on the clipboard at once, and what it reads back. Items put between openClipboardForWrite()
 /// and closeClipboard() form one content. Needs an open display; main thread only.

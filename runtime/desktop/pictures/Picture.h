@@ -20,6 +20,19 @@ enum class PictureKind : uint8_t {
     EnhancedMetafile = 8,
 };
 
+/// The kinds that the runtime draws itself; the others belong to component plug-ins.
+constexpr bool isRuntimePictureKind(PictureKind kind) {
+    switch (kind) {
+        case PictureKind::DeviceDependent:
+        case PictureKind::Bitmap:
+        case PictureKind::Metafile:
+        case PictureKind::Dib:
+        case PictureKind::PixelMap:
+        case PictureKind::EnhancedMetafile: return true;
+    }
+    return false;
+}
+
 inline constexpr size_t kPictureHeaderSize = 16;
 /// The record of extents that metafile pictures of both kinds carry before their bits.
 inline constexpr size_t kMetafileExtentsSize = 16;

@@ -24,4 +24,21 @@ std::optional<PictureSize> PluginPictures::pictureSize(Bytes block, int16_t hint
     return PictureSize{size->first, size->second};
 }
 
+std::optional<platform::desktop::ClipboardItem> PluginPictures::renderPicture(Bytes picture) {
+    PluginManager* plugins = PluginManager::installed();
+    return plugins ? plugins->renderForClipboard(picture) : std::nullopt;
+}
+
+std::optional<std::vector<uint8_t>> PluginPictures::pastePicture() {
+    PluginManager* plugins = PluginManager::installed();
+    std::vector<uint8_t> picture;
+    if (!plugins || plugins->paste(picture, 0, 0) != 0 || picture.empty()) return std::nullopt;
+    return picture;
+}
+
+bool PluginPictures::pluginFormatAvailable() {
+    PluginManager* plugins = PluginManager::installed();
+    return plugins && plugins->findPasteLibrary(false).has_value();
+}
+
 }  // namespace pardo::interop

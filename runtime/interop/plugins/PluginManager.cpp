@@ -152,17 +152,23 @@ ComponentLibrary* PluginManager::libraryOfValue(std::span<const uint8_t> value) 
 }
 
 int16_t PluginManager::copyToClipboard(std::span<const uint8_t> value) {
+    const std::optional<platform::desktop::ClipboardItem> item = renderForClipboard(value);
+    if (!item) return kCopyFailed;
+    if (!item->mimeType.empty()) platform::desktop::Clipboard::set({*item});
+    return 0;
+}
+
+std::optional<platform::desktop::ClipboardItem> PluginManager::renderForClipboard(std::span<const uint8_t> value) {
     ComponentLibrary* library = libraryOfValue(value);
-    if (!library) return kCopyFailed;
+    if (!library) return std::nullopt;
     OwnedBuffer rendered;
     plugin::CopyBlock block{
         .data = value.data(), .size = static_cast<uint32_t>(value.size()), .rendered = &rendered.buffer};
-    if (!callPlugin(*library, Message::Copy, &block) || !block.accepted) return kCopyFailed;
-    if (block.placedItself) return 0;
-    const std::string mimeType = library->mimeType(block.format);
-    if (mimeType.empty()) return kCopyFailed;
-    platform::desktop::Clipboard::set({{mimeType, rendered.bytes()}});
-    return 0;
+    if (!callPlugin(*library, Message::Copy, &block) || !block.accepted) return std::nullopt;
+    if (block.placedItself) return platform::desktop::ClipboardItem{};
+    std::string mimeType = library->mimeType(block.format);
+    if (mimeType.empty()) return std::nullopt;
+    return platform::desktop::ClipboardItem{std::move(mimeType), rendered.bytes()};
 }
 
 std::optional<std::pair<ComponentLibrary*, uint32_t>> PluginManager::findPasteLibrary(bool skip) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/protocol/PluginProtocol.h"
+#include "platform/desktop/Clipboard.h"
 
 namespace pardo::interop {
 
@@ -100,6 +101,9 @@ public:
 
     /// Puts the value on the clipboard as its plug-in renders it: 0, or kCopyFailed.
     int16_t copyToClipboard(std::span<const uint8_t> value);
+    /// The clipboard form that the value's plug-in renders, in its library's format; nothing when no library owns
+    /// the value or it renders nothing. A plug-in that placed the data itself gives an empty form.
+    std::optional<platform::desktop::ClipboardItem> renderForClipboard(std::span<const uint8_t> value);
     /// Lets the first library that finds its data on the clipboard make the target's new value: 0,
     /// kNothingToPaste or kPasteRefused. A value that the plug-in stored itself leaves `value` as it was.
     int16_t paste(std::vector<uint8_t>& value, int32_t group, int16_t item);

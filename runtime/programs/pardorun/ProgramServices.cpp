@@ -472,6 +472,11 @@ bool ProgramCommandServices::allWindowsAgreeToClose() {
     return closeEditorWindows(nullptr, nullptr);
 }
 
+bool ProgramCommandServices::offerToPlugins(int32_t command, ScreenObject* field) {
+    interop::PluginManager* plugins = interop::PluginManager::installed();
+    return plugins && plugins->menuCommand(command, field ? field->text() : std::string_view());
+}
+
 bool ProgramCommandServices::isDesignWindowInFront() const {
     return frontWindowIsEditor();
 }

@@ -145,6 +145,8 @@ public:
     int16_t runFamilyCommand(CommandFamily family, int32_t command, int32_t first, int32_t second) override;
     /// The report documents' frames are asked first, each with its save question.
     bool allWindowsAgreeToClose() override;
+    /// The first plug-in library hears of the command with the field's text.
+    bool offerToPlugins(int32_t command, ScreenObject* field) override;
     bool isDesignWindowInFront() const override;
     bool isHelpAvailable() const override;
     bool isSecondHelpAvailable() const override;

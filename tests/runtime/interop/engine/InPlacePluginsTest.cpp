@@ -5,10 +5,12 @@
 
 #include "../../windows/WindowTestbed.h"
 #include "runtime/desktop/app/WindowProcedures.h"
+#include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/desktop/pictures/Picture.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fieldkinds/ComponentObjectField.h"
+#include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/interop/engine/EnginePluginHost.h"
 #include "runtime/interop/engine/InterfaceResources.h"
 #include "runtime/interop/engine/ObjectFieldCalls.h"
@@ -34,6 +36,10 @@ class 5 Start
         Open window {Front}
     method 2 1
         Close window {Front}
+    method 3 1
+        Copy to clipboard shot
+        Clear field value shot
+        Paste from clipboard shot
 )";
 
 constexpr int16_t kAlpha = 1;
@@ -159,6 +165,27 @@ TEST_F(InPlacePlugins, ReleasingTellsEveryLibraryThatTheApplicationClosesAndDele
     const std::string seen = reinterpret_cast<Seen>(::dlsym(module, "seenMessages"))();
     EXPECT_TRUE(seen.ends_with(",18:2")) << seen;
     releaseInterfaceResources();  // nothing is left to release
+}
+
+TEST_F(InPlacePlugins, APictureOfAPluginsKindGoesToTheClipboardAndBackThroughItsPlugin) {
+    ASSERT_NE(field, nullptr);
+    std::vector<uint8_t> picture(kPictureHeaderSize, 0);
+    picture[1] = kAlpha;
+    picture.push_back('p');
+    Value value;
+    value.setText(DataType::Picture, picture);
+    currentItems().setItemValue(field->valueItem(), value);
+    EXPECT_FALSE(RuntimeClipboard().isFormatAvailable(kPluginFormatAvailable));
+
+    runMethod("Start", 3);
+    // The test plug-in renders its name before the bytes, and takes them back as they come.
+    EXPECT_TRUE(platform::desktop::Clipboard::has("application/x-quelvane-alpha"));
+    EXPECT_TRUE(RuntimeClipboard().isFormatAvailable(kPluginFormatAvailable));
+    Value pasted;
+    currentItems().getItemValue(field->valueItem(), DataType::Picture, kNoSubtype, pasted);
+    std::vector<uint8_t> expected{'a', 'l', 'p', 'h', 'a', ':'};
+    expected.insert(expected.end(), picture.begin(), picture.end());
+    EXPECT_EQ(std::vector<uint8_t>(pasted.bytes().begin(), pasted.bytes().end()), expected);
 }
 
 TEST_F(InPlacePlugins, APictureOfAPluginsKindIsMeasuredByItsPlugin) {

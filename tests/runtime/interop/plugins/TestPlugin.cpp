@@ -84,6 +84,12 @@ extern "C" __attribute__((visibility("default"))) void pluginEntry(intptr_t /*in
         case plugin::Message::Event: {
             auto& event = *reinterpret_cast<plugin::EventBlock*>(argument2);
             if (event.code == 6 && event.character == 'x') event.passOn = 0;
+            // Menu commands carry their number where other events carry a window, and the field's text.
+            if (event.code == 8) {
+                noteDetail(std::to_string(event.window) + " " +
+                           std::string(reinterpret_cast<const char*>(event.value), event.size));
+                if (event.window == TEST_PLUGIN_COMMAND) event.passOn = 0;
+            }
             break;
         }
         case plugin::Message::Compare: {

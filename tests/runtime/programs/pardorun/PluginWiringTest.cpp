@@ -1,0 +1,39 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ProgramServices.h"
+
+#include "runtime/interop/plugins/PluginManager.h"
+#include "runtime/shell/objects/ScreenObject.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+
+namespace pardo {
+namespace {
+
+/// The newest of the test plug-ins' libraries, which takes its own command and no other.
+constexpr int16_t kFirstLibrary = 2;
+constexpr int32_t kItsCommand = 9102;
+constexpr int32_t kOtherCommand = 9101;
+
+TEST(PluginWiring, APluginMenuCommandIsOfferedToTheFirstLibraryWithTheFieldsText) {
+    kit::Desk desk;
+    interop::PluginManager plugins;
+    plugins.loadAll(QUELVANE_TEST_PLUGINS);
+    ProgramCommandServices services;
+    ScreenObject field(ScreenObject::kTextField, 0, nullptr, {0, 0, 20, 20});
+    field.setText("picked", false);
+
+    EXPECT_TRUE(services.offerToPlugins(kItsCommand, &field));
+    EXPECT_FALSE(services.offerToPlugins(kOtherCommand, nullptr));
+
+    using Seen = const char* (*)();
+    const auto* first = plugins.findLibrary(kFirstLibrary, 0);
+    ASSERT_NE(first, nullptr);
+    const std::string seen = reinterpret_cast<Seen>(::dlsym(first->module->handle, "seenMessages"))();
+    EXPECT_TRUE(seen.ends_with("9:2/9102 picked,9:2/9101 ")) << seen;
+}
+
+}  // namespace
+}  // namespace pardo
