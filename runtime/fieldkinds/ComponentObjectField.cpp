@@ -147,6 +147,7 @@ void ComponentObjectField::noteState() {
 
 void ComponentObjectField::processEvent(Event& event, EventSlot& slot) {
     if (!slot.isEmpty()) return;
+    if (Service<ComponentCalls>::get().offerEvent(*this, event)) return slot.setNull();
     if (event.kind() == EventKind::Application) {
         auto& application = static_cast<AppEvent&>(event);
         if (application.code() == AppEventCode::Key) {

@@ -68,6 +68,9 @@ public:
     virtual int32_t callComponent(ComponentObjectField& /*field*/, ComponentMessage /*message*/) { return 0; }
     /// An open field's being shown and enabled changed, or the field is going (false).
     virtual void stateChanged(const ComponentObjectField& /*field*/, bool /*shownAndEnabled*/) {}
+    /// The plug-in whose component the field's value is may take an event of the field first: true when it did,
+    /// and the field then leaves it alone.
+    virtual bool offerEvent(const ComponentObjectField& /*field*/, const Event& /*event*/) { return false; }
 };
 
 /// A field whose look and behaviour come from an external component (field type 10). The runtime keeps its place,

@@ -5,7 +5,10 @@
 
 #include "runtime/interop/DllRegistry.h"
 #include "runtime/interop/InteropHost.h"
+#include "runtime/interop/engine/EnginePluginHost.h"
 #include "runtime/interop/plugins/PluginManager.h"
+#include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/UiEvent.h"
 
 namespace pardo::interop {
 namespace {
@@ -52,7 +55,68 @@ void readBack(const ObjectFieldCalls::Record& bytes, ComponentState& state) {
     state.secondAnswer = bytes[record::kSecondAnswer];
 }
 
+/// A packed point: x in the low half, y in the high one.
+int32_t packed(ScreenPoint point) {
+    constexpr int kHighHalf = 16;
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(point.x)) |
+                                static_cast<uint32_t>(static_cast<uint16_t>(point.y)) << kHighHalf);
+}
+
+void describeKey(KeyCode key, RuntimeEvent& out) {
+    out.noVirtualKey = !key.isSpecialKey();
+    out.character = static_cast<uint8_t>(key.character());
+    out.virtualKey = static_cast<int16_t>(key.virtualKey());
+    out.shift = key.hasShift();
+    out.control = key.hasControl();
+    out.alternate = key.hasAlt();
+}
+
+/// A pointer event that the window of a field active in place takes outside its frame.
+bool outsideActiveFrame(const ComponentObjectField& field, const AppEvent& event) {
+    const NativeWindow* window = event.window();
+    if (field.state().inPlaceState != kActiveInPlace || !window || window != field.nativeWindow()) return false;
+    const bool clientPoint = event.code() == AppEventCode::Press;
+    const ScreenPoint point = clientPoint ? window->toMainClient(event.point()) : event.point();
+    return !window->getFrameRect().contains(point);
+}
+
+/// The event as the plug-ins' translation takes it: input events of the application, the others by their
+/// user-interface code. Nothing for other events.
+std::optional<RuntimeEvent> runtimeEventOf(const ComponentObjectField& field, const Event& event) {
+    RuntimeEvent out;
+    const NativeWindow* window = field.nativeWindow();
+    out.window = window ? static_cast<int32_t>(window->handle()) : 0;
+    if (event.kind() == EventKind::Application) {
+        const auto& input = static_cast<const AppEvent&>(event);
+        out.eventClass = RuntimeEvent::kInputClass;
+        out.code = static_cast<int>(input.code());
+        const bool pointer = input.code() == AppEventCode::Press || input.code() == AppEventCode::NonClientPress;
+        out.dataWord = pointer ? packed(input.point()) : static_cast<int32_t>(input.value());
+        describeKey(input.key(), out);
+        out.outsideActiveFrame = pointer && outsideActiveFrame(field, input);
+        return out;
+    }
+    const auto* ui = dynamic_cast<const UiEvent*>(&event);
+    if (!ui) return std::nullopt;
+    out.code = ui->code();
+    out.subCode = ui->subCode();
+    out.dataWord = packed(ui->point());
+    out.menuValue = ui->command();
+    describeKey(ui->key(), out);
+    return out;
+}
+
 }  // namespace
+
+bool ObjectFieldCalls::offerEvent(const ComponentObjectField& field, const Event& event) {
+    PluginManager* plugins = PluginManager::installed();
+    if (!plugins) return false;
+    const std::string_view value = field.text();
+    const std::span<const uint8_t> bytes{reinterpret_cast<const uint8_t*>(value.data()), value.size()};
+    if (!plugins->libraryOfValue(bytes)) return false;
+    const std::optional<RuntimeEvent> described = runtimeEventOf(field, event);
+    return described && plugins->handleEvent(bytes, *described);
+}
 
 int32_t ObjectFieldCalls::callComponent(ComponentObjectField& field, ComponentMessage message) {
     ComponentState& state = field.state();

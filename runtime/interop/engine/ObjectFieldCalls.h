@@ -25,6 +25,8 @@ public:
     int32_t callComponent(ComponentObjectField& field, ComponentMessage message) override;
     /// The component plug-ins hear of it, with the first word of the field's drawing attributes.
     void stateChanged(const ComponentObjectField& field, bool shownAndEnabled) override;
+    /// The event as the plug-ins describe it, for the plug-in of the field's value.
+    bool offerEvent(const ComponentObjectField& field, const Event& event) override;
 
     // ObjectFieldRecords
     bool isLiveRecord(const unsigned char* record) const override;

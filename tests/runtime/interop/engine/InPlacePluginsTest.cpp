@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "../../windows/WindowTestbed.h"
@@ -55,23 +56,24 @@ protected:
         openLibrary(kWindows);
         runMethod("Start", 1);
         field = dynamic_cast<ComponentObjectField*>(top().findField(1));
-        m_heardBefore = everythingHeard().size();
+        for (const int16_t library : {kAlpha, kFirst}) m_heardBefore[library] = everythingHeard(library).size();
     }
     ~InPlacePlugins() override { releaseInterfaceResources(); }
 
-    /// What the module of the first library has heard in this process: its modules stay loaded.
-    static std::string everythingHeard() {
-        const ComponentLibrary* first = PluginManager::installed()->findLibrary(kFirst, 0);
-        if (!first) return "no library";
+    /// What the module of the library has heard in this process: its modules stay loaded.
+    static std::string everythingHeard(int16_t library) {
+        const ComponentLibrary* found = PluginManager::installed()->findLibrary(library, 0);
+        if (!found) return "no library";
         using Seen = const char* (*)();
-        const auto seen = reinterpret_cast<Seen>(::dlsym(first->module->handle, "seenMessages"));
+        const auto seen = reinterpret_cast<Seen>(::dlsym(found->module->handle, "seenMessages"));
         return seen ? seen() : "no log";
     }
     /// What it has heard since the last call, or since the test began.
-    std::string heard() {
-        const std::string all = everythingHeard();
-        const std::string since = all.size() <= m_heardBefore ? std::string() : all.substr(m_heardBefore + 1);
-        m_heardBefore = all.size();
+    std::string heard(int16_t library = kFirst) {
+        const std::string all = everythingHeard(library);
+        size_t& before = m_heardBefore[library];
+        const std::string since = all.size() <= before ? std::string() : all.substr(before + 1);
+        before = all.size();
         return since;
     }
     void setInPlace(bool active) {
@@ -89,7 +91,7 @@ protected:
     ComponentObjectField* field = nullptr;
 
 private:
-    size_t m_heardBefore = 0;
+    std::map<int16_t, size_t> m_heardBefore;
 };
 
 TEST_F(InPlacePlugins, TheFirstLibraryHearsWhetherAComponentFieldIsShownAndEnabledAndWhenItGoes) {
@@ -186,6 +188,23 @@ TEST_F(InPlacePlugins, APictureOfAPluginsKindGoesToTheClipboardAndBackThroughIts
     std::vector<uint8_t> expected{'a', 'l', 'p', 'h', 'a', ':'};
     expected.insert(expected.end(), picture.begin(), picture.end());
     EXPECT_EQ(std::vector<uint8_t>(pasted.bytes().begin(), pasted.bytes().end()), expected);
+}
+
+TEST_F(InPlacePlugins, ThePluginOfAComponentFieldsValueTakesItsEventsFirst) {
+    ASSERT_NE(field, nullptr);
+    clickField(1);
+    typeText("y");
+    EXPECT_EQ(field->state().key.character(), 'y');  // the component's own
+    EXPECT_EQ(heard(kAlpha), "");
+
+    // A value of the library: a byte of the plug-in's, the library, component 7.
+    field->setText(std::string{'\0', static_cast<char>(kAlpha), 7, 0}, false);
+    typeText("x");
+    EXPECT_EQ(field->state().key.character(), 'y');  // the plug-in took it
+    typeText("z");
+    EXPECT_EQ(field->state().key.character(), 'z');  // and passed this one on
+    EXPECT_EQ(heard(kAlpha), "9:1,9:1");
+    EXPECT_EQ(heard(kFirst), "");
 }
 
 TEST_F(InPlacePlugins, APictureOfAPluginsKindIsMeasuredByItsPlugin) {
