@@ -32,25 +32,35 @@ kill -TERM "$runtime"
 wait "$runtime"
 echo "$out/pardorun.png"
 
-# The stockroom's window once its start-up has run, under the message that the start-up ends with. Before that
-# message the start-up writes ready.txt, and it does not end the program.
+# The stockroom in pardorun: its library changed by the sed script, run until its start-up writes ready.txt, then
+# drawn into the named picture.
 stockroom=$(realpath -m "$out/stockroom")
 installation=$(realpath "$build/quelvane")
 examples/stockroom/run.sh "$installation" "$stockroom" >/dev/null
-sed -e 's/^        Quit program$//' \
-    -e 's/^        If len(failures)>0$/        Set print file name {.\/ready.txt}\n        Close print file\n&/' \
-    "$stockroom/stockroom.txt" >"$stockroom/window.txt"
-"$installation/pardolib" build "$stockroom/window.txt" -o "$stockroom/window.lbs"
-rm -rf "$stockroom/home" "$stockroom/stockroom.df1" "$stockroom/ready.txt"
-(cd "$stockroom" && QUELVANE_HOME=$stockroom/home XDG_DATA_HOME=$stockroom/share DISPLAY=$display QT_QPA_PLATFORM=xcb \
-    exec "$installation/pardorun" "$stockroom/window.lbs" 2>/dev/null) &
-runtime=$!
-for _ in $(seq 600); do [[ -e $stockroom/ready.txt ]] && break; sleep 0.05; done
-sleep 0.5
-DISPLAY=$display import -window root "$out/stockroom.png"
-kill -TERM "$runtime"
-wait "$runtime"
-echo "$out/stockroom.png"
+stockroom_shot() {
+    local picture=$1 script=$2
+    sed -e "$script" "$stockroom/stockroom.txt" >"$stockroom/shot-$picture.txt"
+    "$installation/pardolib" build "$stockroom/shot-$picture.txt" -o "$stockroom/shot-$picture.lbs"
+    rm -rf "$stockroom/home" "$stockroom/stockroom.df1" "$stockroom/ready.txt"
+    (cd "$stockroom" && QUELVANE_HOME=$stockroom/home XDG_DATA_HOME=$stockroom/share DISPLAY=$display \
+        QT_QPA_PLATFORM=xcb exec "$installation/pardorun" "$stockroom/shot-$picture.lbs" 2>/dev/null) &
+    runtime=$!
+    for _ in $(seq 600); do [[ -e $stockroom/ready.txt ]] && break; sleep 0.05; done
+    sleep 0.5
+    DISPLAY=$display import -window root "$out/$picture.png"
+    kill -TERM "$runtime"
+    wait "$runtime"
+    echo "$out/$picture.png"
+}
+ready='        Set print file name {.\/ready.txt}\n        Close print file'
+
+# Its window once the start-up has run, under the message that the start-up ends with, which the start-up reaches
+# without ending the program.
+stockroom_shot stockroom "s/^        Quit program$//; s/^        If len(failures)>0$/$ready\n&/"
+# The method editor on its start-up class, and the layout view of its window, each opened by a start-up that does
+# nothing else.
+stockroom_shot stockroom-methods "s/^    method 0 0 .*$/&\n        Open method design {Startup}\n$ready\n        Quit method/"
+stockroom_shot stockroom-layout "s/^    method 0 0 .*$/&\n        Open class design {Stock}\n$ready\n        Quit method/"
 
 # The method editor, drawn on the offscreen desk of its tests: its lists with the parameter area, and its text view.
 cmake --build "$build" --target devtools_editor_tests >/dev/null
