@@ -365,12 +365,6 @@ private:
         int32_t install(const paths::LiveMenuKey& key, int32_t position, bool quiet) override {
             return window_menus::install(m_window, keyOf(key), position, quiet);
         }
-        std::string menuName(const paths::LiveMenuKey& key) const override {
-            return window_menus::menuName(keyOf(key));
-        }
-        int32_t standardMenuNamed(std::string_view name) const override {
-            return window_menus::standardMenuNamed(name);
-        }
 
     private:
         static window_menus::Key keyOf(const paths::LiveMenuKey& key) { return {key.library, key.number}; }
@@ -634,6 +628,14 @@ std::vector<paths::LiveWindow*> InstanceWindows::openWindows() {
 paths::LiveWindow* InstanceWindows::windowOfClass(const Library* library, int32_t classNumber) {
     WindowInstance* window = findWindowInstanceOfClass(library, classNumber);
     return window ? &of(*window) : nullptr;
+}
+
+int32_t InstanceWindows::standardMenuNamed(std::string_view name) {
+    return window_menus::standardMenuNamed(name);
+}
+
+std::string InstanceWindows::standardMenuName(int32_t number) {
+    return window_menus::menuName({nullptr, number});
 }
 
 }  // namespace pardo

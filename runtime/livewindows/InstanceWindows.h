@@ -22,6 +22,8 @@ public:
 
     std::vector<paths::LiveWindow*> openWindows() override;
     paths::LiveWindow* windowOfClass(const Library* library, int32_t classNumber) override;
+    int32_t standardMenuNamed(std::string_view name) override;
+    std::string standardMenuName(int32_t number) override;
 
     /// The LiveWindow of an open window instance.
     paths::LiveWindow& of(WindowInstance& window);

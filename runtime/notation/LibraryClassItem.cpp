@@ -11,6 +11,7 @@
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/SortFieldItems.h"
 #include "runtime/notation/TypeConstants.h"
+#include "runtime/notation/live/MenuItems.h"
 #include "runtime/widgets/attributes/ClassAttributes.h"
 
 namespace pardo::paths {
@@ -82,6 +83,8 @@ void LibraryClassItem::handleRequest(Request request, const CallRecord& call, Va
         if (asked == file_property::kIndexes) return answerIndexesGroup(*this, request, call, result);
         if (answerFileClassProperty(request, call, result)) return;
     }
+    if (m_kind == LibraryClassKind::Window && asked == kWindowMenusGroup && isValid())
+        return answerClassMenusGroup(*this, m_ref, request, call, result);
     if (m_kind == LibraryClassKind::Report && asked == kSortFieldsGroup && isValid())
         return answerSortFieldsGroup(*this, request, call, result);
     if (answerClassAttribute(request, call, result)) return;

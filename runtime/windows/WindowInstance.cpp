@@ -44,6 +44,7 @@
 #include "runtime/widgets/scrolling/ScrollBar.h"
 #include "runtime/windows/EventRouting.h"
 #include "runtime/windows/ModeEvent.h"
+#include "runtime/windows/WindowMenus.h"
 #include "runtime/windows/WindowOrder.h"
 
 namespace pardo {
@@ -76,7 +77,9 @@ WindowClassOptions WindowClassOptions::of(ItemList& items) {
     options.nativeOption1 = v[4];
     options.nativeOption2 = v[5];
     options.staysInEntry = (flags.style & kStaysInEntryBit) != 0;
-    options.menuBar = (parts & kMenuBarBit) != 0;
+    options.menus = items.getClassListValue();
+    // A class that lists menus has a bar to show them in.
+    options.menuBar = (parts & kMenuBarBit) != 0 || (options.menus && !options.menus->empty());
     options.statusBar = (parts & kStatusBarBit) != 0;
     const int32_t level = (parts >> kToolbarLevelShift) & kToolbarLevelMask;
     options.toolbarLevel = level <= kLastToolbarLevel ? level : 0;
@@ -110,6 +113,7 @@ WindowInstance& WindowInstance::openInstance(Library& library, ClassNumber class
     native.setWindowId(kWindowId);
     window.buildFromClass(items);
     window.makeBands();
+    if (window.m_options.menus) window_menus::installListedMenus(window, *window.m_options.menus);
     window.applyClassSettings(items);
     window.setTitle(window.classTitle(), window.evaluatedTitle());
     if (queueMethod && windowMethodExists(library, classNumber, 0))

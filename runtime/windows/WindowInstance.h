@@ -47,6 +47,8 @@ struct WindowClassOptions {
     bool staysInEntry = false;
     /// The window's own menu bar and status bar, in bands along its top and bottom edges.
     bool menuBar = false;
+    /// The class's menu list, whose menus the window's bar shows from the start.
+    std::optional<std::vector<std::string>> menus;
     bool statusBar = false;
     /// The edge of the window's toolbar band: 0 none, 1 top, 2 bottom, 3 left, 4 right; and whether its buttons
     /// are large.

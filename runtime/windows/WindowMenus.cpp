@@ -1,6 +1,7 @@
 #include "runtime/windows/WindowMenus.h"
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,7 @@ constexpr char kStandardMenuMark = '*';
 constexpr char kMnemonicMark = '&';
 /// The method that a menu class runs when it is first opened.
 constexpr int32_t kConstructMethod = 0;
+constexpr ClassFilter kEveryClass{.includeOrdinary = true, .includeAll = true};
 
 /// The libraries whose menu classes went into a window's bar, by the key under which the menus know each. A key is
 /// never given to another library, so the pair stays true; a library that has closed has no open menus to look up.
@@ -117,6 +119,24 @@ int32_t install(WindowInstance& window, const Key& key, int32_t position, bool q
     }
     bar.invalidate(true, false);
     return place;
+}
+
+void installListedMenus(WindowInstance& window, std::span<const std::string> names) {
+    for (const std::string& name : names) {
+        Key key;
+        if (name.starts_with(kStandardMenuMark)) {
+            const std::string_view digits = std::string_view(name).substr(1);
+            int32_t number = 0;
+            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+            if (error != std::errc() || end != digits.data() + digits.size()) continue;
+            key = {nullptr, number};
+        } else {
+            const auto found = window.library().findClass(name, kEveryClass);
+            if (!found || found->kind != LibraryClassKind::Menu) continue;
+            key = {&window.library(), found->number};
+        }
+        (void)install(window, key, 0, false);
+    }
 }
 
 std::string menuName(const Key& key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,9 @@ Key keyAt(const WindowInstance& window, int32_t place);
 /// the bar holds already is moved there. A menu class that was not open yet runs its method 0 afterwards, unless
 /// `quiet`. The menu's place; 0 when the bar is full or the menu's library is not open.
 int32_t install(WindowInstance& window, const Key& key, int32_t position, bool quiet);
+/// Puts the menus of a window class's menu list into the window's bar, in the list's order: "*" and a number names a
+/// standard menu, any other name a menu class of the window's library. A name that gives no menu is passed over.
+void installListedMenus(WindowInstance& window, std::span<const std::string> names);
 /// The name that a menu goes by: its class's name, or "*" and the title of a standard menu.
 std::string menuName(const Key& key);
 /// The standard menu that "*" and its title name, in any case; 0 for none.

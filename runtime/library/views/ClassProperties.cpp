@@ -42,6 +42,9 @@ constexpr int kBlockRow = 2;
 constexpr int kBlockColumn = 1;
 constexpr int kStyleColumn = 1;
 constexpr int kBitsColumn = 2;
+constexpr int kMenuListName = 1;
+/// The bit of the option column that says the class has a menu list.
+constexpr int32_t kMenuListBit = 1 << 7;
 
 DefinitionList typedColumns(std::initializer_list<std::pair<int, DataType>> special, int last) {
     DefinitionList list;
@@ -60,7 +63,8 @@ const DefinitionList& propertyColumns() {
                                                         {pc::kOptionBits, DataType::Row},
                                                         {pc::kReportSettings, DataType::Row},
                                                         {pc::kSortFields, DataType::List},
-                                                        {pc::kBlockList, DataType::List}},
+                                                        {pc::kBlockList, DataType::List},
+                                                        {pc::kMenuList, DataType::List}},
                                                        pc::kLast);
     return columns;
 }
@@ -82,8 +86,15 @@ const DefinitionList& blockColumns() {
     return columns;
 }
 
+const DefinitionList& menuListColumns() {
+    static const DefinitionList columns = typedColumns({{kMenuListName, DataType::Character}}, kMenuListName);
+    return columns;
+}
+
+/// The rows inside the cells of the properties row have the columns that the properties row had before the menu
+/// list joined it.
 const DefinitionList& plainColumns() {
-    static const DefinitionList columns = typedColumns({}, pc::kLast);
+    static const DefinitionList columns = typedColumns({}, pc::kFlag22);
     return columns;
 }
 
@@ -153,7 +164,9 @@ ListValue* ItemList::propertyList(int column) {
     Value* cell = owner ? owner->cellValue(column) : nullptr;
     if (!cell) return nullptr;
     ListValue& list = cell->getList();
-    defineIfBare(list, column == pc::kSortFields ? sortColumns() : blockColumns());
+    defineIfBare(list, column == pc::kSortFields ? sortColumns()
+                       : column == pc::kMenuList ? menuListColumns()
+                                                 : blockColumns());
     return &list;
 }
 
@@ -173,6 +186,35 @@ void ItemList::setPropertyInt(int column, int32_t value) {
     if (!owner || owner->getCellInt(column) == value) return;
     owner->setCellInt(column, value);
     propertiesChanged(column);
+}
+
+// The menu list.
+
+std::optional<std::vector<std::string>> ItemList::getClassListValue() {
+    if ((propertyInt(pc::kColourFlags) & kMenuListBit) == 0) return std::nullopt;
+    ListValue* list = propertyList(pc::kMenuList);
+    if (!list) return std::nullopt;
+    std::vector<std::string> names;
+    for (int32_t row = 1; row <= list->rowCount(); ++row) {
+        Value name;
+        list->getCellValue(row, kMenuListName, DataType::Character, kNoSubtype, name);
+        names.emplace_back(name.toText().view());
+    }
+    return names;
+}
+
+void ItemList::setClassListValue(std::span<const std::string> names) {
+    ListValue* list = propertyList(pc::kMenuList);
+    if (!list) return;
+    if (list->setRowCount(static_cast<int32_t>(names.size())) != ErrorCode::None) fatalError(ErrorCode::OutOfMemory);
+    for (size_t i = 0; i < names.size(); ++i) {
+        list->loadRow(static_cast<int32_t>(i) + 1, true);
+        list->setCell(kMenuListName, Value::ofText(names[i]));
+    }
+    list->loadRow(ListValue::kNoRow);
+    if (RowValue* owner = properties()) owner->markColumnChanged(pc::kMenuList);
+    setPropertyInt(pc::kColourFlags, propertyInt(pc::kColourFlags) | kMenuListBit);
+    propertiesChanged(pc::kMenuList);
 }
 
 // Initialisation.

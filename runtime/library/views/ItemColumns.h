@@ -64,7 +64,9 @@ enum : int {
     kSecondColour,
     kColourFlags,
     kFlag22 = 22,
-    kLast = kFlag22,
+    /// A window's menu list, present while bit 7 of kColourFlags is set.
+    kMenuList = 24,
+    kLast = kMenuList,
 };
 }  // namespace property_column
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/desktop/drawing/Geometry.h"
 #include "runtime/foundation/items/ItemRef.h"
@@ -323,6 +324,11 @@ public:
     /// Any integer column of the class's properties row (property_column).
     int32_t getClassColumn(int column) { return propertyInt(column); }
     void setClassColumn(int column, int32_t value) { setPropertyInt(column, value); }
+    /// The names of a window class's menu list, one a menu ("*" and its number for a standard menu); nothing while
+    /// the class has no list.
+    std::optional<std::vector<std::string>> getClassListValue();
+    /// Stores the names as the class's menu list, which the class has from then on.
+    void setClassListValue(std::span<const std::string> names);
     GridSettings getGridSettings();
     void setGridSettings(const GridSettings& settings);
     /// Empty when the class has no block.

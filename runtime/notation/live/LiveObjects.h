@@ -164,10 +164,6 @@ public:
     /// already; at `position` (from 1), or at the end for 0. A menu class that was not open yet has its method 0 run,
     /// unless `quiet`. Its place; 0 when the bar is full or the menu cannot be opened.
     virtual int32_t install(const LiveMenuKey& key, int32_t position, bool quiet) = 0;
-    /// The name that a menu goes by: its class's name, or "*" and the title of a standard menu.
-    virtual std::string menuName(const LiveMenuKey& key) const = 0;
-    /// The standard menu that "*" and its title name, in any case; 0 for none.
-    virtual int32_t standardMenuNamed(std::string_view name) const = 0;
 
     /// The most menus that a window's bar holds.
     static constexpr int32_t kMostMenus = 24;
@@ -257,6 +253,13 @@ public:
     virtual std::vector<LiveWindow*> openWindows() { return {}; }
     /// The first open window of the class in window order; null for none.
     virtual LiveWindow* windowOfClass(const Library* /*library*/, int32_t /*classNumber*/) { return nullptr; }
+
+    // The standard menus, which menu bars and the menu lists of window classes name as "*" and a title.
+
+    /// The standard menu that "*" and its title name, in any case; 0 for none.
+    virtual int32_t standardMenuNamed(std::string_view /*name*/) { return 0; }
+    /// "*" and the title of the standard menu, without its "&"; empty for a number that names none.
+    virtual std::string standardMenuName(int32_t /*number*/) { return {}; }
 };
 
 inline LiveWindows& liveWindows() {

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "runtime/library/LibraryClass.h"
+
 #include "runtime/notation/NotationItem.h"
 #include "runtime/notation/live/LiveObjects.h"
 #include "runtime/notation/live/WindowItems.h"
@@ -35,6 +37,28 @@ private:
     LiveWindowRef m_window;
     LiveMenuKey m_key;
 };
+
+/// A line of a window class's menu list, by its position from 1. It answers only while the class has a list and the
+/// position lies within it.
+class ClassMenuItem final : public NotationItem {
+public:
+    ClassMenuItem(const ClassRef& ref, int32_t position, int16_t propertyCode = property::kNone);
+
+    const ClassRef& ref() const { return m_ref; }
+    int32_t position() const { return m_position; }
+
+    std::unique_ptr<NotationItem> clone() const override { return std::make_unique<ClassMenuItem>(*this); }
+    bool sameFields(const NotationItem& other) const override;
+    void handleRequest(Request request, const CallRecord& call, Value& result) override;
+
+private:
+    ClassRef m_ref;
+    int32_t m_position = 0;
+};
+
+/// Answers the methods of a window class's group of the menus in its menu list (111) for the class's item.
+void answerClassMenusGroup(NotationItem& owner, const ClassRef& ref, Request request, const CallRecord& call,
+                           Value& result);
 
 /// Answers the methods of a window's group of menus (111) for the window's item.
 void answerWindowMenusGroup(NotationItem& owner, LiveWindow* window, Request request, const CallRecord& call,

@@ -123,6 +123,9 @@ private:
         if (takeWord(rest) == kBarsHeader && owner.kind == LibraryClassKind::Window)
             return readBars(owner, rest, number);
         rest = header;
+        if (takeWord(rest) == kMenusHeader && owner.kind == LibraryClassKind::Window)
+            return readMenus(owner, rest, number);
+        rest = header;
         const auto index = takeWord(rest) == kMethodHeader ? numberIn(takeWord(rest)) : std::nullopt;
         const auto methodNumber = numberIn(takeWord(rest));
         if (!index || !methodNumber || *index < 0 || *index > MethodList::kMaxIndex) {
@@ -189,6 +192,12 @@ private:
         if (owner.tableBlock) return problemAt(number, kLevel, "The system table has a block already.");
         owner.tableBlock.emplace();
         return open(*owner.tableBlock, number, 2 * kLevel);
+    }
+
+    Problem readMenus(ClassEntry& owner, std::string_view rest, int number) {
+        owner.menus = parseMenusLine(rest);
+        if (!owner.menus) return problemAt(number, kLevel, "Expected \"menus NAME | NAME...\", at most 24 names.");
+        return {};
     }
 
     Problem readBars(ClassEntry& owner, std::string_view rest, int number) {
@@ -288,6 +297,7 @@ Problem buildClass(Library& library, const ClassEntry& entry) {
     if (entry.kind == LibraryClassKind::RowTable) return buildSearchClass(library, number, entry);
     if (Problem problem = buildItems(library, number, entry)) return problem;
     if (entry.bars) buildBars(library, number, *entry.bars);
+    if (entry.menus) buildMenus(library, number, *entry.menus);
     if (entry.exportFormat) buildExportFormat(library, number, *entry.exportFormat);
     if (Problem problem = buildSortFields(library, number, entry)) return problem;
     return entry.toolbar ? buildToolbar(library, number, *entry.toolbar) : Problem();
@@ -365,6 +375,7 @@ void dumpClass(std::string& out, Library& library, const Library::ListedClass& l
     }
     if (listed.kind != LibraryClassKind::Menu) dumpItems(out, library, listed.number, listed.kind, kLevel);
     if (listed.kind == LibraryClassKind::Window) dumpBars(out, library, listed.number, kLevel);
+    if (listed.kind == LibraryClassKind::Window) dumpMenus(out, library, listed.number, kLevel);
     if (listed.kind != LibraryClassKind::Report) dumpToolbar(out, library, listed.number, kLevel);
 }
 

@@ -143,6 +143,8 @@ struct ClassEntry {
     std::optional<ToolbarEntry> toolbar;
     /// A window's own bars, as its `bars` line gives them; none leaves the class's.
     std::optional<WindowBarsEntry> bars;
+    /// A window's menu list, as its `menus` line gives it.
+    std::optional<std::vector<std::string>> menus;
     std::vector<FieldEntry> fields;
     std::vector<IndexEntry> indexes;
     FileClassSettings fileSettings;

@@ -136,6 +136,40 @@ void dumpBars(std::string& out, Library& library, ClassNumber number, int indent
                        (bits & kStatusBar) ? 1 : 0, (bits & kEdgeMask) >> kEdgeShift, (bits & kLargeButtons) ? 1 : 0);
 }
 
+namespace window_menus {
+constexpr char kSeparator = '|';
+constexpr size_t kMostMenus = 24;
+constexpr std::string_view kSpaces = " \t";
+}  // namespace window_menus
+
+std::optional<std::vector<std::string>> parseMenusLine(std::string_view rest) {
+    using namespace window_menus;
+    std::vector<std::string> names;
+    for (size_t at = 0;;) {
+        const size_t end = std::min(rest.find(kSeparator, at), rest.size());
+        std::string_view name = rest.substr(at, end - at);
+        name.remove_prefix(std::min(name.find_first_not_of(kSpaces), name.size()));
+        name.remove_suffix(name.size() - std::min(name.find_last_not_of(kSpaces) + 1, name.size()));
+        if (name.empty()) return std::nullopt;
+        names.emplace_back(name);
+        if (end == rest.size()) break;
+        at = end + 1;
+    }
+    if (names.size() > kMostMenus) return std::nullopt;
+    return names;
+}
+
+void buildMenus(Library& library, ClassNumber number, std::span<const std::string> names) {
+    ItemList(library, number, false).setClassListValue(names);
+}
+
+void dumpMenus(std::string& out, Library& library, ClassNumber number, int indent) {
+    const std::optional<std::vector<std::string>> names = ItemList(library, number, false).getClassListValue();
+    if (!names || names->empty()) return;
+    out += fmt::format("{:{}}{} {}\n", "", indent, kMenusHeader,
+                       fmt::join(*names, std::string(" ") + window_menus::kSeparator + " "));
+}
+
 Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry) {
     if (entry.items.empty()) return {};
     ItemList items(library, number, entry.kind == LibraryClassKind::Report);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/programs/pardolib/LibraryText.h"
 
@@ -37,6 +39,15 @@ std::optional<SortFieldEntry> parseSortLine(std::string_view rest);
 Problem buildSortFields(Library& library, ClassNumber number, const ClassEntry& entry);
 /// The sort lines of a report, indented by `indent`.
 void dumpSortFields(std::string& out, Library& library, ClassNumber number, int indent);
+
+/// `menus NAME | NAME...`, inside a window, is its menu list: the names of menu classes of the library, and "*" and
+/// the number of a standard menu, at most 24.
+inline constexpr std::string_view kMenusHeader = "menus";
+/// Nothing when a name is empty or there are too many.
+std::optional<std::vector<std::string>> parseMenusLine(std::string_view rest);
+void buildMenus(Library& library, ClassNumber number, std::span<const std::string> names);
+/// The menus line of a window that has a menu list, indented by `indent`.
+void dumpMenus(std::string& out, Library& library, ClassNumber number, int indent);
 
 /// `bars MENU STATUS TOOLBAR LARGE`, inside a window, gives its own bars: 1 or 0 for a menu bar and a status bar,
 /// the edge of its toolbar band (0 none, 1 top, 2 bottom, 3 left, 4 right) and 1 or 0 for large toolbar buttons.

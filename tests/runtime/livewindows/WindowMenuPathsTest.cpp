@@ -13,6 +13,7 @@
 #include "runtime/widgets/menus/MenuHost.h"
 #include "runtime/widgets/menus/MenuRecord.h"
 #include "runtime/windows/WindowInstance.h"
+#include "tests/support/Subprocess.h"
 
 namespace pardo {
 namespace {
@@ -39,6 +40,9 @@ const std::string kMenusLibrary = R"(library variables
     Library variable built (Number) = 0
 class 2 Form
     item 0 10 10 20 100 data result
+class 2 Listed
+    item 0 10 10 20 100 data result
+    menus Orders | *103
 class 5 Orders
     method 0 0 Orders
         Calculate built as built+1
@@ -60,6 +64,12 @@ class 5 Start
         Calculate result as con($topwind.$menus.$remove($topwind.$menus.$findname('Orders')),'/',$topwind.$menus.$first().$name,'/',$topwind.$menus.$remove($topwind.$menus.$findname('Orders')))
     method 6 6
         Calculate result as con($topwind.$menus.$add('Nothing').$name,'/',$topwind.$menus.$add('*Nothing').$name,'/',$topwind.$menus.$add('Form').$name,'/',$topwind.$hasmenus)
+    method 8 8
+        Open window {Listed}
+    method 9 9
+        Calculate result as con($clib.$classes.Listed.$classdata.$menus.$first().$name,'/',$clib.$classes.Listed.$classdata.$menus.2.$name,'/',$clib.$classes.Listed.$classdata.$menus.$add('Stock'),'/',$clib.$classes.Listed.$classdata.$menus.$add('Stock'),'/',$clib.$classes.Listed.$classdata.$menus.$add('*Nothing'),'/',$clib.$classes.Listed.$classdata.$menus.$findname('*Edit').$name.$assign('*File'),'/',$clib.$classes.Listed.$classdata.$menus.$remove($clib.$classes.Listed.$classdata.$menus.1),'/',$clib.$classes.Listed.$classdata.$menus.$first().$name)
+    method 10 10
+        Calculate result as con($clib.$classes.Form.$classdata.$menus.$first().$name,'/',$clib.$classes.Form.$classdata.$menus.1.$name,'/',$clib.$classes.Listed.$classdata.$menus.4.$name,'/',$clib.$classes.Listed.$classdata.$menus.1.$name.$assign('Nothing'),'/',$clib.$classes.Listed.$classdata.$menus.1.$name.$assign('Stock'))
     method 7 7
         Calculate result as con($topwind.$menus.$first().$class().$name,'/',$topwind.$menus.$first().$lib().$name)
 )";
@@ -156,6 +166,24 @@ TEST_F(WindowMenuPaths, AKeptMenuItemNamesItsMenuWhereverItMovesAndNothingOnceIt
     top().menuBar()->removeMenu(2);
     EXPECT_EQ(kept.place(), 0);
     EXPECT_EQ(ask(kept, 400), "");
+}
+
+TEST_F(WindowMenuPaths, AWindowShowsTheMenusThatItsClassListsAndTheirMethodsRun) {
+    runMethod("Start", 8);
+    ASSERT_NE(top().menuBar(), nullptr);
+    EXPECT_EQ(top().menuBar()->menuCount(), 2);
+    EXPECT_EQ(titleAt(1), "Orders");
+    EXPECT_EQ(titleAt(2), "&Edit");
+    EXPECT_EQ(variable("Start", "built"), "1");
+}
+
+TEST_F(WindowMenuPaths, AClassMenuListTakesNamesOnceAndIsWrittenToTheLibraryFile) {
+    EXPECT_EQ(run(9), "Orders/*Edit/1/0/0/1/1/*File");
+    EXPECT_EQ(run(10), "///0/0");  // no list, a line beyond it, an unknown name and a name held by another line
+    const test::Outcome dump =
+        test::run({{test::installedPath("pardolib").string(), "dump", (folder / "app.lbs").string()}});
+    ASSERT_EQ(dump.exitCode, 0) << dump.errors;
+    EXPECT_NE(dump.output.find("    menus *102 | Stock\n"), std::string::npos) << dump.output;
 }
 
 }  // namespace

@@ -102,5 +102,30 @@ TEST_F(LibraryTextToolbars, AWindowsBarsAreStoredInItsOptionsAndDumpedAsTheyWere
     EXPECT_EQ(dump.output.find("bars", dump.output.find("class 2 Plain")), std::string::npos) << dump.output;
 }
 
+TEST_F(LibraryTextToolbars, AWindowsMenuListIsStoredWithItsBarsAndDumpedAsItWasWritten) {
+    const auto text = folder / "menus.txt";
+    const std::string program = test::installedPath("pardolib").string();
+    const auto built = folder / "menus.lbs";
+    std::ofstream(text, std::ios::binary) << "class 2 Wrong\n"
+                                             "    menus Orders |  | *103\n";
+    const test::Outcome refused = test::run({{program, "build", text.string(), "-o", built.string()}});
+    EXPECT_NE(refused.exitCode, 0);  // an empty name
+    EXPECT_NE(refused.errors.find(":2:5: Expected \"menus"), std::string::npos) << refused.errors;
+
+    std::ofstream(text, std::ios::binary | std::ios::trunc) << "class 5 Orders\n"
+                                                               "class 2 Form\n"
+                                                               "    item 0 10 10 20 100\n"
+                                                               "    bars 0 1 0 0\n"
+                                                               "    menus Orders|*103\n"
+                                                               "class 2 Plain\n";
+    const test::Outcome build = test::run({{program, "build", text.string(), "-o", built.string()}});
+    ASSERT_EQ(build.exitCode, 0) << build.errors;
+    const test::Outcome dump = test::run({{program, "dump", built.string()}});
+    ASSERT_EQ(dump.exitCode, 0) << dump.errors;
+    EXPECT_NE(dump.output.find("    bars 0 1 0 0\n    menus Orders | *103\nclass 5 Orders\n"), std::string::npos)
+        << dump.output;
+    EXPECT_EQ(dump.output.find("menus", dump.output.find("class 2 Plain")), std::string::npos) << dump.output;
+}
+
 }  // namespace
 }  // namespace pardo
