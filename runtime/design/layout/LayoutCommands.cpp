@@ -173,6 +173,7 @@ void LayoutView::runCommand(int32_t command) {
         }
         case kLargerSize:
         case kSmallerSize: stepFontSize(command == kLargerSize); break;
+        case kToggleRulers: setRulersShown(!m_rulers); break;
         case kStylePlain: applyTextStyle(0); break;
         case kStyleBold:
         case kStyleItalic:

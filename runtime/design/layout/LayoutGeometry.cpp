@@ -132,6 +132,33 @@ int pixelsDownToThousandths(int pixels, int pixelsPerInch) {
     return std::min((points * kThousandths + kPointsPerInch / 2) / kPointsPerInch, kMostThousandths);
 }
 
+std::vector<RulerTick> rulerTicks(int first, int last, bool metric, int pixelsPerInch) {
+    // Steps per unit, and the lengths of a step's mark by what it divides: units, halves, quarters, the rest.
+    constexpr int kEighths = 8, kMillimetres = 10, kTenthMillimetresPerInch = 254;
+    constexpr int kUnitLength = 10, kHalfLength = 7, kQuarterLength = 5, kStepLength = 3;
+    const int steps = metric ? kMillimetres : kEighths;
+    // Step n lies at n pixels-per-unit / steps, rounded; a centimetre is 100 / 254 of an inch.
+    const auto offset = [&](int n) {
+        return metric ? (n * pixelsPerInch * kMillimetres + kTenthMillimetresPerInch / 2) / kTenthMillimetresPerInch
+                      : (n * pixelsPerInch + steps / 2) / steps;
+    };
+    std::vector<RulerTick> ticks;
+    int n = 0;
+    while (offset(n) < first) ++n;
+    for (; offset(n) <= last; ++n) {
+        const int within = n % steps;
+        int length = kStepLength;
+        if (within == 0)
+            length = kUnitLength;
+        else if (within * 2 == steps)
+            length = kHalfLength;
+        else if (!metric && within % 2 == 0)
+            length = kQuarterLength;
+        ticks.push_back({offset(n), length, within == 0 ? n / steps : 0});
+    }
+    return ticks;
+}
+
 int thousandthsToPixels(int thousandths, int pixelsPerInch) {
     return (thousandths * pixelsPerInch + kThousandths / 2) / kThousandths;
 }

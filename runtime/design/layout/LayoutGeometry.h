@@ -62,6 +62,18 @@ int thousandthsToPixels(int thousandths, int pixelsPerInch);
 /// most the page's 30000.
 int pixelsDownToThousandths(int pixels, int pixelsPerInch);
 
+/// A mark of a ruler: its offset in pixels from the layout's origin, its length across the ruler, and the number it
+/// carries (0 for none): whole inches, or whole centimetres on a metric ruler.
+struct RulerTick {
+    int at = 0;
+    int length = 0;
+    int number = 0;
+    bool operator==(const RulerTick&) const = default;
+};
+/// The marks of a ruler from pixel `first` to `last`: eighths of an inch with longer quarters, halves and inches, or
+/// millimetres with longer halves of centimetres and centimetres.
+std::vector<RulerTick> rulerTicks(int first, int last, bool metric, int pixelsPerInch);
+
 /// Where a report's 240 lines lie from the top of the layout: entry n is the top of line n in pixels, entry 240
 /// the bottom of the layout.
 class LineTable {

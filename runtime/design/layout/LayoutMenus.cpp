@@ -150,6 +150,7 @@ void LayoutView::refreshOptionChecks() {
     options.checkItem(menuCommand(layout_view::kToggleSnapSizes), m_grid.snapSizes);
     options.checkItem(menuCommand(layout_view::kToggleSizesFollowText),
                       !items().getClassColumn(layout_view::kSizingRuleColumn));
+    m_menus.main.checkItem(menuCommand(layout_view::kToggleRulers), m_rulers);
 }
 
 void LayoutView::enableSelectionMenus() {

@@ -20,6 +20,7 @@ using layout_view::grown;
 using layout_view::kMarkReach;
 
 void LayoutView::showFeedback(std::vector<Outline> outlines) {
+    markRulers(outlines);
     if (outlines == m_feedback) return;
     NativeWindow* window = nativeWindow();
     if (window != nullptr && isOpen()) {

@@ -38,6 +38,7 @@ LayoutView::LayoutView(int32_t kind, bool report, Library& library, ClassNumber 
     : WindowObject(kind, kind), m_kind(kind), m_report(report), m_library(&library), m_number(number) {
     openViews().push_back(this);
     setDefaultAppearance();
+    loadRulers();
 }
 
 LayoutView::~LayoutView() {

@@ -310,6 +310,20 @@ public:
     /// A rectangle's size as the palette shows it.
     virtual Point16 shownSize(const Rect16& rect) const;
 
+    // Rulers: bands along the top and the left of the layout in eighths of an inch or in millimetres, on which a
+    // drag marks the span of its outlines.
+
+    static constexpr int kRulerThickness = 18;
+    bool rulersShown() const { return m_rulers; }
+    /// The rulers show as the class keeps them.
+    void loadRulers();
+    /// Shows or hides both rulers and keeps the choice in the class; unless the native window is maximised it grows
+    /// or shrinks by the rulers' thickness, so that the layout keeps its size.
+    void setRulersShown(bool shown);
+    ScreenRect contentRectOf(const ScreenRect& rect) const override;
+    void paintInPath(const PaneView& view, const ScreenRect& clip, bool frameOnly) override;
+    void scrollContent(const PaneView& view, int columns, int rows) override;
+
     // WindowObject
     void notify(int32_t code, int32_t a, int32_t b) override;
     /// A menu's choice: the design command.
@@ -413,6 +427,13 @@ private:
     void invertOutlines(const std::vector<Outline>& outlines, const ScreenRect& clip);
     static void invertOutline(NativeDrawing& drawing, const Outline& outline, ScreenPoint origin);
     void drawMarks(NativeDrawing& drawing, ScreenPoint origin);
+    /// The rulers' bands in the native window's client coordinates: across the top, then down the left.
+    std::array<ScreenRect, 2> rulerBands() const;
+    void paintRulers(NativeDrawing& drawing);
+    /// Inverts the span of a view rectangle on both rulers; doing it twice restores them.
+    void invertRulerMarks(NativeDrawing& drawing, const Rect16& span);
+    /// The rulers mark the span of the outlines that the drag now shows.
+    void markRulers(const std::vector<Outline>& outlines);
 
     /// Stores a rectangle; true when the item took a new place.
     bool storeRect(ItemList& items, const Rect16& rect);
@@ -465,6 +486,9 @@ private:
     Handle<ScreenObject> m_properties;
     Handle<ScreenObject> m_fieldList;
     Handle<ScreenObject> m_palette;
+    bool m_rulers = false;
+    /// The span that the rulers mark, in view pixels.
+    std::optional<Rect16> m_rulerMark;
     bool m_propertiesShown = false;
 };
 

@@ -38,6 +38,7 @@ enum DesignCommand : int32_t {
     kOtherSize = 53,
     kLargerSize = 54,
     kSmallerSize = 55,
+    kToggleRulers = 56,
     kStylePlain = 81,
     kStyleBold = 82,
     kStyleItalic = 83,

@@ -70,7 +70,9 @@ ScreenRect WindowLayoutView::windowPlace() {
     const ScreenRect main = windowManager().mainClient();
     const int left = main.left + bounds.left;
     const int top = main.top + toolbarHost().workArea().top + bounds.top;
-    return {left, top, left + (bounds.right - bounds.left), top + (bounds.bottom - bounds.top)};
+    // The rulers lie inside the view's client area, beside the designed window's.
+    const int rulers = rulersShown() ? kRulerThickness : 0;
+    return {left, top, left + (bounds.right - bounds.left) + rulers, top + (bounds.bottom - bounds.top) + rulers};
 }
 
 void WindowLayoutView::placeWindow() {
@@ -85,12 +87,13 @@ void WindowLayoutView::storeBounds() {
     const ScreenRect main = windowManager().mainClient();
     const int left = client.left - main.left;
     const int top = client.top - main.top - toolbarHost().workArea().top;
+    const int rulers = rulersShown() && !native->isZoomed() ? kRulerThickness : 0;
     const auto pair = [](int low, int high) {
         return static_cast<uint32_t>(static_cast<uint16_t>(low)) | static_cast<uint32_t>(static_cast<uint16_t>(high))
                                                                        << 16;
     };
     ItemList list = items();
-    list.setClassBounds(pair(top, left), pair(top + client.height(), left + client.width()));
+    list.setClassBounds(pair(top, left), pair(top + client.height() - rulers, left + client.width() - rulers));
 }
 
 void WindowLayoutView::resize(int width, int height) {

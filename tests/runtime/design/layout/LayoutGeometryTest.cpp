@@ -139,6 +139,22 @@ TEST(LayoutUnits, ThousandthsAndPixelsRoundAlike) {
     EXPECT_EQ(text(frame.sizeBox), text(r(200, 100, 204, 104)));
 }
 
+TEST(LayoutRulers, MarkEighthsOfAnInchOrMillimetresWithLongerUnits) {
+    const std::vector<RulerTick> inches = rulerTicks(0, 96, false, 96);
+    ASSERT_EQ(inches.size(), 9u);
+    EXPECT_EQ(inches[0], (RulerTick{0, 10, 0}));
+    EXPECT_EQ(inches[1], (RulerTick{12, 3, 0}));
+    EXPECT_EQ(inches[2], (RulerTick{24, 5, 0})) << "a quarter";
+    EXPECT_EQ(inches[4], (RulerTick{48, 7, 0})) << "a half";
+    EXPECT_EQ(inches[8], (RulerTick{96, 10, 1}));
+    // A scrolled ruler starts at the first mark in view; a centimetre is 38 pixels, rounded from 37.8.
+    const std::vector<RulerTick> metric = rulerTicks(30, 40, true, 96);
+    ASSERT_FALSE(metric.empty());
+    EXPECT_EQ(metric.front().at, 30);
+    EXPECT_EQ(metric.back(), (RulerTick{38, 10, 1}));
+    EXPECT_EQ(rulerTicks(0, 20, true, 96)[5], (RulerTick{19, 7, 0})) << "half a centimetre";
+}
+
 TEST(Renumbering, ReadsRowsWithin8PixelsAndColumnsWithin32) {
     // Tops 6 apart share a row, 10 apart do not; the row then reads from the left.
     const std::vector<PlacedItem> rows = {{1, 200, 16}, {2, 10, 10}, {3, 100, 30}};

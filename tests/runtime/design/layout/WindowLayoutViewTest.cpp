@@ -243,13 +243,48 @@ TEST_F(WindowLayout, ThePaletteChoosesTheToolAndTheFieldTypeAndShowsWhereTheItem
 
 TEST_F(WindowLayout, ADragReleasedWhereItBeganLeavesTheRasterAsItWas) {
     view->runCommand(WindowLayoutView::kCommandBase + 31);  // grid shown
-    drag({{5, 5}, {115, 65}});
-    desk.run();
+    for (const bool rulers : {false, true}) {
+        if (rulers) view->runCommand(WindowLayoutView::kCommandBase + 56);
+        drag({{5, 5}, {115, 65}});
+        desk.run();
+        const Image before = desk.grab();
+        drag({{20, 15}, {80, 90}, {140, 30}, {20, 15}});
+        const Image after = desk.grab();
+        EXPECT_TRUE(before == after) << "rulers " << rulers;
+        EXPECT_EQ(placeOf(1), "10 10 100 20");
+    }
+}
+
+TEST_F(WindowLayout, RulersSitBesideTheLayoutWhichKeepsItsPlaceAndSize) {
+    view->storeSettings(false);
+    const ItemList::Bounds bounds = items().getClassBounds();
+    const ScreenRect client = windowManager().clientRect(view->nativeWindow()->handle());
+    view->doCommand(2456, 0, 0);
+    EXPECT_TRUE(view->rulersShown());
+    EXPECT_EQ(items().getClassColumn(22), 1);
+    EXPECT_TRUE(view->menus().main.isItemChecked(2456));
+    const ScreenRect grown = windowManager().clientRect(view->nativeWindow()->handle());
+    EXPECT_EQ(grown.width(), client.width() + LayoutView::kRulerThickness);
+    EXPECT_EQ(grown.height(), client.height() + LayoutView::kRulerThickness);
+    view->storeSettings(false);
+    EXPECT_EQ(items().getClassBounds().right - items().getClassBounds().left, bounds.right - bounds.left);
+
+    // The layout moved inside the window: a click where the first field now shows selects it.
+    click(20, 15);
+    EXPECT_EQ(view->selectedItemNumber(), 1);
+    // A press and a move mark the dragged span on the rulers; the release takes the marks away.
     const Image before = desk.grab();
-    drag({{20, 15}, {80, 90}, {140, 30}, {20, 15}});
-    const Image after = desk.grab();
-    EXPECT_TRUE(before == after);
-    EXPECT_EQ(placeOf(1), "10 10 100 20");
+    view->trackMouse(MouseStep::Pressed, {20, 15}, KeyCode{}, false);
+    view->trackMouse(MouseStep::MovedInside, {60, 70}, KeyCode{}, false);
+    EXPECT_FALSE(before == desk.grab());
+    view->trackMouse(MouseStep::MovedInside, {20, 15}, KeyCode{}, false);
+    view->trackMouse(MouseStep::ReleasedInside, {20, 15}, KeyCode{}, false);
+    desk.run();
+    EXPECT_TRUE(before == desk.grab());
+
+    view->doCommand(2456, 0, 0);
+    EXPECT_EQ(items().getClassColumn(22), 0);
+    EXPECT_EQ(windowManager().clientRect(view->nativeWindow()->handle()).width(), client.width());
 }
 
 TEST_F(WindowLayout, SavingWritesTheClassAndGridSettingsForTheNextOpening) {
@@ -740,6 +775,8 @@ TEST_F(WindowLayout, ShowsGridItemsMarksAndADragOutline) {
     view->runCommand(WindowLayoutView::kCommandBase + 31);
     drag({{5, 5}, {115, 65}});
     // The steps of a press as its tracking gives them, to look at the outlines half way.
+    view->runCommand(WindowLayoutView::kCommandBase + 56);  // rulers
+    desk.run();
     view->trackMouse(MouseStep::Pressed, {20, 15}, KeyCode{}, false);
     view->trackMouse(MouseStep::MovedInside, {60, 70}, KeyCode{}, false);
     EXPECT_EQ(view->dragMode(), DragMode::Move);
