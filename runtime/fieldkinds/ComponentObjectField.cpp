@@ -64,7 +64,9 @@ std::unique_ptr<FieldObject> ComponentObjectField::make(FieldDefinition&& defini
 }
 
 ComponentObjectField::~ComponentObjectField() {
-    if (isOpen()) Service<ComponentCalls>::get().stateChanged(*this, false);
+    if (!isOpen()) return;
+    Service<ComponentCalls>::get().stateChanged(*this, false);
+    noteValue({});
 }
 
 ComponentMessage ComponentObjectField::mouseMessage(int action) {
@@ -87,6 +89,7 @@ void ComponentObjectField::markRedraw() {
 void ComponentObjectField::open() {
     ScreenObject::open();
     m_shownAndEnabled = isShown() && !isDisabled();
+    noteValue(text());
     m_state.value = valueItem();
     NativeWindow* window = nativeWindow();
     m_state.window = window ? window->handle() : 0;
@@ -120,6 +123,7 @@ void ComponentObjectField::lostFocus() {
 
 void ComponentObjectField::textChanged(bool redraw) {
     ScreenObject::textChanged(redraw);
+    if (isOpen()) noteValue(text());
     send(ComponentMessage::TextChanged);
     if (redraw) markRedraw();
 }
@@ -138,6 +142,12 @@ void ComponentObjectField::enabledChanged() {
 void ComponentObjectField::setVisible(bool shown) {
     ScreenObject::setVisible(shown);
     if (isOpen()) noteState();
+}
+
+void ComponentObjectField::noteValue(std::string_view now) {
+    if (now == m_toldValue) return;
+    const std::string old = std::exchange(m_toldValue, std::string(now));
+    Service<ComponentCalls>::get().valueReplaced(*this, old, now);
 }
 
 void ComponentObjectField::noteState() {

@@ -68,6 +68,10 @@ public:
     virtual int32_t callComponent(ComponentObjectField& /*field*/, ComponentMessage /*message*/) { return 0; }
     /// An open field's being shown and enabled changed, or the field is going (false).
     virtual void stateChanged(const ComponentObjectField& /*field*/, bool /*shownAndEnabled*/) {}
+    /// The open field's value was replaced; an empty value is none, as the old one at opening and the new one when
+    /// the field goes.
+    virtual void valueReplaced(const ComponentObjectField& /*field*/, std::string_view /*old*/,
+                               std::string_view /*now*/) {}
     /// The plug-in whose component the field's value is may take an event of the field first: true when it did,
     /// and the field then leaves it alone.
     virtual bool offerEvent(const ComponentObjectField& /*field*/, const Event& /*event*/) { return false; }
@@ -126,12 +130,15 @@ private:
     void markRedraw();
     /// Tells interop when being shown and enabled changed since it last heard.
     void noteState();
+    /// Tells interop when the value changed since it last heard.
+    void noteValue(std::string_view now);
 
     std::string m_name;
     ComponentState m_state;
     int32_t m_caret = 0;
     bool m_redrawPending = false;
     bool m_shownAndEnabled = false;
+    std::string m_toldValue;
 };
 
 }  // namespace pardo

@@ -28,8 +28,6 @@ namespace pardo::interop {
 namespace {
 
 constexpr int32_t kNoFileClass = -1;
-/// Byte 1 of a component value holds its library's number.
-constexpr size_t kLibraryByte = 1;
 
 ComponentObjectField* currentComponentField() {
     return dynamic_cast<ComponentObjectField*>(currentField());
@@ -51,10 +49,6 @@ std::vector<FieldObject*> fieldsShowing(const ItemRef& item) {
 FieldObject* firstShowing(int32_t group, int16_t item) {
     const std::vector<FieldObject*> showing = fieldsShowing(itemOf(group, item));
     return showing.empty() ? nullptr : showing.front();
-}
-
-std::span<const uint8_t> bytesOf(std::string_view text) {
-    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
 /// A packed point: x in the low half, y in the high one.
@@ -148,11 +142,7 @@ void EnginePluginHost::setComponentValue(std::span<const uint8_t> bytes, int32_t
         currentField ? currentComponentField() : dynamic_cast<ComponentObjectField*>(firstShowing(group, item));
     if (!field) return;
     const ItemRef shown = field->valueItem();
-    const std::string old(field->text());
-    const bool otherLibrary = old.size() > kLibraryByte &&
-                              (bytes.size() <= kLibraryByte || bytesOf(old)[kLibraryByte] != bytes[kLibraryByte]);
-    if (PluginManager* plugins = PluginManager::installed(); plugins && otherLibrary)
-        plugins->notifyComponentValue(false, bytesOf(old), shown.groupCode(), shown.itemNumber());
+    // The field tells the plug-ins of the value it gives up and the one it takes.
     field->setText(textOf(bytes), true);
     const bool accepts = !field->isDisabled();
     if (field != currentComponentField() && accepts) {

@@ -55,6 +55,10 @@ void readBack(const ObjectFieldCalls::Record& bytes, ComponentState& state) {
     state.secondAnswer = bytes[record::kSecondAnswer];
 }
 
+std::span<const uint8_t> bytesOf(std::string_view text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
 /// A packed point: x in the low half, y in the high one.
 int32_t packed(ScreenPoint point) {
     constexpr int kHighHalf = 16;
@@ -108,11 +112,21 @@ std::optional<RuntimeEvent> runtimeEventOf(const ComponentObjectField& field, co
 
 }  // namespace
 
+void ObjectFieldCalls::valueReplaced(const ComponentObjectField& field, std::string_view old, std::string_view now) {
+    PluginManager* plugins = PluginManager::installed();
+    if (!plugins) return;
+    const std::span<const uint8_t> oldBytes = bytesOf(old);
+    const std::span<const uint8_t> newBytes = bytesOf(now);
+    if (!old.empty() && !now.empty() && plugins->compareValues(oldBytes, newBytes)) return;
+    const ItemRef& item = field.valueItem();
+    plugins->notifyComponentValue(false, oldBytes, item.groupCode(), item.itemNumber());
+    plugins->notifyComponentValue(true, newBytes, item.groupCode(), item.itemNumber());
+}
+
 bool ObjectFieldCalls::offerEvent(const ComponentObjectField& field, const Event& event) {
     PluginManager* plugins = PluginManager::installed();
     if (!plugins) return false;
-    const std::string_view value = field.text();
-    const std::span<const uint8_t> bytes{reinterpret_cast<const uint8_t*>(value.data()), value.size()};
+    const std::span<const uint8_t> bytes = bytesOf(field.text());
     if (!plugins->libraryOfValue(bytes)) return false;
     const std::optional<RuntimeEvent> described = runtimeEventOf(field, event);
     return described && plugins->handleEvent(bytes, *described);

@@ -25,6 +25,8 @@ public:
     int32_t callComponent(ComponentObjectField& field, ComponentMessage message) override;
     /// The component plug-ins hear of it, with the first word of the field's drawing attributes.
     void stateChanged(const ComponentObjectField& field, bool shownAndEnabled) override;
+    /// Unless the plug-in finds both values the same, it hears of the old one's release and the new one's arrival.
+    void valueReplaced(const ComponentObjectField& field, std::string_view old, std::string_view now) override;
     /// The event as the plug-ins describe it, for the plug-in of the field's value.
     bool offerEvent(const ComponentObjectField& field, const Event& event) override;
 

@@ -190,6 +190,22 @@ TEST_F(InPlacePlugins, APictureOfAPluginsKindGoesToTheClipboardAndBackThroughIts
     EXPECT_EQ(std::vector<uint8_t>(pasted.bytes().begin(), pasted.bytes().end()), expected);
 }
 
+TEST_F(InPlacePlugins, APluginHearsOfItsValuesThatAFieldTakesAndGivesUp) {
+    ASSERT_NE(field, nullptr);
+    const std::string first{'\0', static_cast<char>(kAlpha), 7, 0, 'a'};
+    const std::string second{'\0', static_cast<char>(kAlpha), 7, 0, 'b'};
+    field->setText(first, false);
+    field->setText(second, false);  // compared, found different
+    field->setText(second, false);  // no change
+    field->setText("", false);
+    EXPECT_EQ(heard(kAlpha), "2:1,10:1,3:1,2:1,3:1");
+
+    field->setText(first, false);
+    runMethod("Start", 2);
+    desk.run();
+    EXPECT_EQ(heard(kAlpha), "2:1,3:1");  // and the field gives it up as it goes
+}
+
 TEST_F(InPlacePlugins, ThePluginOfAComponentFieldsValueTakesItsEventsFirst) {
     ASSERT_NE(field, nullptr);
     clickField(1);
@@ -203,7 +219,7 @@ TEST_F(InPlacePlugins, ThePluginOfAComponentFieldsValueTakesItsEventsFirst) {
     EXPECT_EQ(field->state().key.character(), 'y');  // the plug-in took it
     typeText("z");
     EXPECT_EQ(field->state().key.character(), 'z');  // and passed this one on
-    EXPECT_EQ(heard(kAlpha), "9:1,9:1");
+    EXPECT_EQ(heard(kAlpha), "2:1,9:1,9:1");         // the value taken, then the two keys
     EXPECT_EQ(heard(kFirst), "");
 }
 
