@@ -38,6 +38,8 @@ struct ItemEntry {
     std::string dataName;              ///< the name of the item whose value a field shows; empty for none
     int32_t container = 0;             ///< the field number of the grid whose column the field is; 0 for none
     std::array<int16_t, 5> section{};  ///< a section marker's kind and words
+    /// The text below the item is a calculation, stored as its tokens in the class's scope.
+    bool calculated = false;
     TextBlock text;
     int line = 0;
 };

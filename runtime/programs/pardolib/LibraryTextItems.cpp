@@ -6,8 +6,10 @@
 #include <charconv>
 #include <vector>
 
+#include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/exchange/ExchangeFormats.h"
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/text/Resources.h"
 #include "runtime/library/views/ItemList.h"
 
 namespace pardo::library_text {
@@ -44,6 +46,29 @@ std::string itemText(const ItemEntry& entry) {
     return text;
 }
 
+/// The kinds of stored data that hold the tokens of a calculation rather than a text.
+bool isCalculationKind(uint8_t kind) {
+    return kind == parameter_kind::kTokens || kind == parameter_kind::kKind14 || kind == parameter_kind::kKind28 ||
+           kind == static_cast<uint8_t>(CalculationKind::ItemReference);
+}
+
+/// Stores the item's calculation as tokens of the kind that its item kind reads, a plain calculation for an item
+/// that reads a text.
+Problem storeCalculation(ItemList& items, const ItemEntry& item, const std::string& text) {
+    const uint8_t kind =
+        isCalculationKind(items.defaultParameterKind()) ? items.defaultParameterKind() : parameter_kind::kTokens;
+    MemHandle tokens;
+    const Notation::TextError error =
+        calculationText().tokenizeText(items.getScope(), static_cast<CalculationKind>(kind), text, tokens);
+    if (error.code != ErrorCode::None) {
+        const std::string_view why = resourceText(TextId{static_cast<int32_t>(error.code)});
+        return {item.text.firstLine, item.text.indent + static_cast<int>(error.start) + 1,
+                why.empty() ? std::string("The calculation cannot be read.") : std::string(why)};
+    }
+    items.setItemData(kind, tokens.bytes());
+    return {};
+}
+
 }  // namespace
 
 std::optional<ItemEntry> parseItemLine(std::string_view rest) {
@@ -72,6 +97,10 @@ std::optional<ItemEntry> parseItemLine(std::string_view rest) {
             entry.container = *grid;
         }
         end -= 2;
+    }
+    if (end > kGeometry && parts[end - 1] == kCalculationWord) {
+        entry.calculated = true;
+        --end;
     }
     constexpr size_t kSectionWords = std::tuple_size_v<decltype(entry.section)>;
     if (end >= kGeometry + kSectionWords + 1 && parts[end - kSectionWords - 1] == kSectionWord) {
@@ -194,8 +223,13 @@ Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry
         }
         (void)items.storeItemDescriptor(descriptor, false, true);
         if (item.container != 0) items.setItemOrder(item.container);
-        if (const std::string text = itemText(item); !text.empty())
+        const std::string text = itemText(item);
+        if (text.empty()) continue;
+        if (!item.calculated) {
             items.setItemData(parameter_kind::kText, asBytes(text));
+        } else if (Problem problem = storeCalculation(items, item, text)) {
+            return problem;
+        }
     }
     return {};
 }
@@ -212,13 +246,16 @@ void dumpItems(std::string& out, Library& library, ClassNumber number, LibraryCl
             if (d.options.contains(option)) line += fmt::format(" {}", option);
         if (d.kind == item_kind::kSection && d.section != decltype(d.section){})
             line += fmt::format(" {} {}", kSectionWord, fmt::join(d.section, " "));
+        const ItemList::ItemData data = items.getItemData();
+        const bool calculated = !data.bytes.empty() && isCalculationKind(data.kind);
+        if (calculated) line += fmt::format(" {}", kCalculationWord);
         if (!d.dataName.isEmpty())
             line += fmt::format(" {} {}", kDataNameWord, itemNames().getItemName(d.dataName).view());
         if (const int32_t grid = items.itemOrder(); grid != 0) line += fmt::format(" {} {}", kContainerWord, grid);
         out += line + "\n";
-        const ItemList::ItemData data = items.getItemData();
-        if (data.bytes.empty() || data.kind != parameter_kind::kText) return;
-        std::string_view text = asText(data.bytes);
+        if (data.bytes.empty() || (data.kind != parameter_kind::kText && !calculated)) return;
+        const CountedString shown = calculated ? items.parameterText() : CountedString();
+        std::string_view text = calculated ? shown.view() : asText(data.bytes);
         while (!text.empty()) {
             const size_t end = std::min(text.find('\n'), text.size());
             out += fmt::format("{:{}}{}\n", "", indent + indent, text.substr(0, end));

@@ -9,8 +9,9 @@
 #include "runtime/programs/pardolib/LibraryText.h"
 
 /// The fields and background objects of windows and reports in a library's text: a line
-/// `item KIND TOP LEFT HEIGHT WIDTH OPTION... [data NAME]` with the numbers of the options that are on and the name of
-/// the item whose value a field shows, and below it, when the item has one, its text.
+/// `item KIND TOP LEFT HEIGHT WIDTH OPTION... [calculation] [data NAME]` with the numbers of the options that are on
+/// and the name of the item whose value a field shows, and below it, when the item has one, its text, or with
+/// `calculation` the text of its calculation.
 namespace pardo::library_text {
 
 inline constexpr std::string_view kItemHeader = "item";
@@ -18,6 +19,8 @@ inline constexpr std::string_view kDataNameWord = "data";
 inline constexpr std::string_view kContainerWord = "in";
 /// A section marker's kind and its four words follow it.
 inline constexpr std::string_view kSectionWord = "section";
+/// The item's text is a calculation, which the class's names resolve.
+inline constexpr std::string_view kCalculationWord = "calculation";
 
 /// `sort FIELD FLAG...`, inside a report, is one of its sort fields, in order, with the numbers of its flags that
 /// are on.

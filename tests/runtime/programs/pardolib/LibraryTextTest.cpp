@@ -279,6 +279,67 @@ TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
         << first.output;
 }
 
+TEST_F(LibraryTexts, CalculatedItemsKeepTheirCalculationsCompiledAndReadBackAsText) {
+    const auto text = folder / "calculated.txt";
+    std::ofstream(text, std::ios::binary) << "class 2 Orders\n"
+                                             "    variables\n"
+                                             "        Class variable total (Number) = 0\n"
+                                             "    item 5 10 20 60 100 calculation data total\n"
+                                             "        $clib.$classes.Orders.$name\n"
+                                             "    item 0 80 20 20 100 calculation\n"
+                                             "        con('Total: ',total+1)\n"
+                                             "    item 16 40 5 16 80\n"
+                                             "        calculation\n";
+    const std::string program = test::installedPath("pardolib").string();
+    const auto built = folder / "calculated.lbs";
+    const test::Outcome building = test::run({{program, "build", text.string(), "-o", built.string()}});
+    ASSERT_EQ(building.exitCode, 0) << building.errors;
+    {
+        Runtime runtime;
+        test::require(runtime.library().open(built.native(), {}, {.readOnly = true}));
+        const auto orders = runtime.library().findClass("Orders", {});
+        ASSERT_TRUE(orders);
+        ItemList items(runtime.library(), orders->number, false);
+        // A notation path shows only where the notation is at hand; the dump below shows it.
+        const struct {
+            int item;
+            uint8_t kind;
+            std::string shown;
+        } cases[] = {{1, parameter_kind::kTokens, ""},
+                     {2, parameter_kind::kTokens, "con('Total: ',total+1)"},
+                     {ItemList::kBackgroundBase + 1, parameter_kind::kText, "calculation"}};
+        for (const auto& [item, kind, shown] : cases) {
+            ASSERT_TRUE(items.selectItem(item)) << item;
+            const ItemList::ItemData data = items.getItemData();
+            EXPECT_EQ(data.kind, kind) << item;
+            if (!shown.empty()) {
+                EXPECT_EQ(std::string(items.parameterText().view()), shown) << item;
+            }
+            if (kind == parameter_kind::kTokens) {
+                EXPECT_NE(asText(data.bytes), "con('Total: ',total+1)") << "stored as tokens, not as its text";
+            }
+        }
+    }
+    const test::Outcome first = test::run({{program, "dump", built.string()}});
+    EXPECT_NE(first.output.find(" calculation data total\n"
+                                "        $clib.$classes.Orders.$name\n"),
+              std::string::npos)
+        << first.output;
+    EXPECT_NE(first.output.find(" calculation\n        con('Total: ',total+1)\n"), std::string::npos) << first.output;
+    const auto dumped = folder / "dumped.txt";
+    std::ofstream(dumped, std::ios::binary) << first.output;
+    const auto again = folder / "again.lbs";
+    ASSERT_EQ(test::run({{program, "build", dumped.string(), "-o", again.string()}}).exitCode, 0);
+    EXPECT_EQ(test::run({{program, "dump", again.string()}}).output, first.output);
+
+    std::ofstream(text, std::ios::binary) << "class 2 Orders\n"
+                                             "    item 5 10 20 60 100 calculation\n"
+                                             "        con('a',\n";
+    const test::Outcome refused = test::run({{program, "build", text.string(), "-o", again.string()}});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.errors.find("calculated.txt:3:"), std::string::npos) << refused.errors;
+}
+
 TEST_F(LibraryTexts, TheOrdersExampleBuildsAndDumpsTheSameAgain) {
     const std::string program = test::installedPath("pardolib").string();
     const auto first = folder / "orders.lbs";
