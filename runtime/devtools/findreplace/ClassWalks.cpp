@@ -3,6 +3,7 @@
 // calculations; what is replaced is stored back into the class's view and written with the class.
 #include <fmt/format.h>
 
+#include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/devtools/debugger/LibraryIds.h"
 #include "runtime/devtools/findreplace/SearchRun.h"
 #include "runtime/foundation/items/ItemAccess.h"
@@ -159,11 +160,41 @@ int16_t SearchState::searchOneItem(Run& run, ItemList& items, const LogPosition&
         reportHit(run, position, text, run.replacing);
         return 0;
     }
-    if (targets[kCalculations]) {
-        const std::string calculation(items.parameterText().view());
-        if (matchWhole(calculation, ignoreCase)) reportHit(run, position, calculation, false);
+    return searchItemCalculation(run, items, position, changed);
+}
+
+int16_t SearchState::searchItemCalculation(Run& run, ItemList& items, const LogPosition& position, bool& changed) {
+    const auto kind = static_cast<CalculationKind>(items.getItemData().kind);
+    std::string calculation(items.parameterText().view());
+    if (targets[kCalculations] && matchWhole(calculation, ignoreCase)) {
+        reportHit(run, position, calculation, false);
+        if (stopped(run)) return 0;
     }
-    return 0;
+    bool replaced = false;
+    const auto store = [&]() -> int16_t {
+        if (!replaced) return 0;
+        MemHandle tokens;
+        if (calculationText().tokenizeText(items.getScope(), kind, calculation, tokens).code != ErrorCode::None)
+            return kDoesNotRead;
+        items.setItemData(static_cast<uint8_t>(kind), tokens.bytes());
+        changed = true;
+        return 0;
+    };
+    if (targets[kItemNames]) {
+        bool found = false;
+        if (const int16_t error = matchNamesIn(run, calculation, items.getScope(), found, replaced); error != 0)
+            return error;
+        if (found) reportHit(run, position, calculation, run.replacing);
+        if (stopped(run)) return store();
+    }
+    if (targets[kNotationNames] || targets[kTexts]) {
+        m_lastCommand = 0;
+        m_inCalculation = true;
+        const int16_t error = searchLineText(run, calculation, position, replaced);
+        m_inCalculation = false;
+        if (error != 0) return error;
+    }
+    return store();
 }
 
 int16_t SearchState::searchFileClass(Run& run, ClassNumber number, bool& changed) {

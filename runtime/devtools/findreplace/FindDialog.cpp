@@ -76,7 +76,12 @@ void finishRun(int16_t result, int mode, const LogPosition& hit) {
     if (result == kNoHit) return beep();
     // A user break is no error: the log says that the search was broken off.
     if (result == SearchState::kUserBreak) return (void)TraceLogWindow::show();
-    if (result != 0) return alertMessage(result);
+    const bool throughEveryHit = mode == SearchState::kFindAll || mode == SearchState::kReplaceAll;
+    if (result != 0) {
+        // The log holds the places that could not be searched.
+        if (throughEveryHit && !searchState().opensLastHit(mode)) (void)TraceLogWindow::show();
+        return alertMessage(result);
+    }
     if (mode == SearchState::kFind || mode == SearchState::kReplace || searchState().opensLastHit(mode))
         TraceLog::openPosition(hit);
     else

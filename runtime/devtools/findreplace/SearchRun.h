@@ -19,6 +19,8 @@ struct SearchState::Run {
     int hits = 0;
     /// The units searched so far (fields, items, table lines, method lines): the user may break off every tenth.
     int units = 0;
+    /// The last error of a class or a method that the run passed over.
+    int16_t failed = 0;
 };
 
 }  // namespace pardo::findreplace

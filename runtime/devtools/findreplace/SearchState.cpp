@@ -6,11 +6,13 @@
 #include <cctype>
 
 #include "runtime/devtools/debugger/LibraryIds.h"
+#include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/core/Ticks.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
+#include "runtime/methods/code/LineFormat.h"
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/methods/compiler/CommandText.h"
 #include "runtime/methods/execution/LoadedMethod.h"
@@ -26,9 +28,18 @@ constexpr char kAnyOne = '%';
 constexpr std::string_view kMarker = "*****";
 constexpr TextId kNothingFound{2881};
 constexpr TextId kBrokenOff{2880};
+constexpr TextId kRenaming{2882};
 /// The kinds of class in the order that a search walks them.
 constexpr LibraryClassKind kSearchOrder[] = {LibraryClassKind::File, LibraryClassKind::Menu, LibraryClassKind::Window,
                                              LibraryClassKind::Report, LibraryClassKind::RowTable};
+
+/// The error of stored method code that cannot be read; 0 for code that can, or a method without any.
+int16_t unreadableCode(Bytes code) {
+    if (code.size() <= method_code::kReservedBytes) return 0;
+    if (!isCodeIntact(code)) return static_cast<int16_t>(MethodError::DamagedMethod);
+    if (countLines(code) > MethodEditBuffer::kSlots) return static_cast<int16_t>(MethodError::TooManyLines);
+    return 0;
+}
 
 std::pair<char, char> wildcardCharacters() {
     // The texts are the program's own and never change while it runs.
@@ -271,6 +282,7 @@ void SearchState::resolveItems(Library& library, ClassNumber number) {
 }
 
 int16_t SearchState::renameInNotation(Library& library, std::string_view oldName, std::string_view newName) {
+    const WorkingMessage working(kRenaming);
     SearchState renaming;
     renaming.targets[kNotationNames] = true;
     renaming.searchText = oldName;
@@ -317,22 +329,46 @@ int16_t SearchState::run(Library& library, int mode, const LogPosition& start, L
     }
     restart = false;
     const int32_t firstRow = traceLog().rowCount();
+    int16_t ending = 0;
     for (const ClassNumber number : classes) {
         if (const int16_t error = searchClass(run, number); error != 0) {
-            if (!m_fileMode)
-                traceLog().addLine(kMarker, error == kUserBreak ? resourceText(kBrokenOff) : errorMessage(error));
-            return error;
+            logFailure(error);
+            run.failed = error;
+            if (endsRun(run, error)) {
+                ending = error;
+                break;
+            }
         }
-        if (run.firstHit && (mode == kFind || mode == kReplace)) break;
+        if (stopped(run)) break;
     }
     if (run.replacing && !m_fileMode) traceLog().refreshChangedClasses(firstRow);
+    if (ending != 0) return ending;
     if (!run.firstHit) {
         if (!m_fileMode && (mode == kFindAll || mode == kReplaceAll))
             traceLog().addLine(kMarker, resourceText(kNothingFound));
-        return 1;
+        return run.failed != 0 ? run.failed : int16_t{1};
     }
     if (hit) *hit = opensLastHit(mode) ? *run.lastHit : *run.firstHit;
-    return 0;
+    return run.failed;
+}
+
+bool SearchState::endsRun(const Run& run, int16_t error) const {
+    // A class that cannot be read is passed over by a run through every class; a replacement that fails stops it.
+    const bool replacing = error == kNoSuchItem || error == kDoesNotRead || error == kDoesNotFit;
+    return error == kUserBreak || replacing || run.mode == kFind || run.mode == kReplace || scope == Scope::ThisClass;
+}
+
+void SearchState::logFailure(int16_t error) const {
+    if (!m_fileMode) traceLog().addLine(kMarker, error == kUserBreak ? resourceText(kBrokenOff) : errorMessage(error));
+}
+
+bool SearchState::reportFailure(Run& run, const LogPosition& position, std::string_view detail, int16_t error) {
+    if (!m_fileMode) traceLog().addPositionLine(position, detail);
+    run.failed = error;
+    // An error that ends the run is logged where the run ends.
+    if (endsRun(run, error)) return true;
+    logFailure(error);
+    return false;
 }
 
 int16_t SearchState::searchClass(Run& run, ClassNumber number) {
@@ -369,8 +405,10 @@ bool SearchState::opensLastHit(int mode) const {
 bool SearchState::brokenOff(Run& run) {
     constexpr int kUnitsBetweenTests = 10;
     constexpr int kTestInterval = 20;
+    if (++run.units % kUnitsBetweenTests != 0) return false;
+    if (host().isWorkingMessageOpen()) host().setWorkingMessageCount(kUnitsBetweenTests, true);
     // The host is asked at most once an interval: a long search looks for the user's break a few times a second.
-    return ++run.units % kUnitsBetweenTests == 0 && pollUserBreak(false, kTestInterval);
+    return pollUserBreak(false, kTestInterval);
 }
 
 bool SearchState::stopped(const Run& run) {
@@ -400,10 +438,15 @@ int16_t SearchState::searchMethods(Run& run, ClassNumber number) {
     for (const int index : walkOrder(0, methods.rowCount() - 1)) {
         if (broken) break;
         methods.selectRow(index);
-        MethodEditBuffer code;
-        methods.readIndexedCode(code, true);
         const int method = methods.methodNumber();
         if (fromStartMethod && run.start.methodNumber >= 0 && precedes(method, run.start.methodNumber, false)) continue;
+        if (const int16_t damaged = unreadableCode(methods.codeBytes()); damaged != 0) {
+            const LogPosition position{id, number, -1, method, -1, true, false};
+            if (reportFailure(run, position, methods.getRowNameText(), damaged)) return damaged;
+            continue;
+        }
+        MethodEditBuffer code;
+        methods.readIndexedCode(code, true);
         MethodScope scope(&run.library, number, method);
         if (const DefinitionList* locals = code.localDefinitions()) scope.setLocalVariables(*locals);
         const ItemScope context = scope.itemScope();
@@ -593,6 +636,30 @@ int16_t SearchState::searchLine(Run& run, EditableCommandLine& line, const Compi
     return 0;
 }
 
+int16_t SearchState::matchNamesIn(Run& run, std::string& text, const ItemScope& scope, bool& found,
+                                  bool& changed) const {
+    // Replaced from the last, so that the places of the names before stay.
+    const std::vector<Literal> names = namesOf(text);
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        const std::string written = text.substr(name->start, name->length);
+        std::optional<ItemRef> item = itemNames().resolveItemName(scope, written);
+        if (!item || item->isEmpty()) continue;
+        const ItemRef before = *item;
+        bool hit = false;
+        if (const int16_t error = matchReference(run, *item, scope, hit); error != 0) return error;
+        if (!hit) continue;
+        found = true;
+        if (!run.replacing) continue;
+        const std::string renamed =
+            item->isEmpty() ? std::string() : std::string(itemNames().getItemName(*item).view());
+        if (!(before.sameItem(*item) && renamed == written)) {
+            text.replace(name->start, name->length, renamed);
+            changed = true;
+        }
+    }
+    return 0;
+}
+
 int16_t SearchState::searchLineItems(Run& run, EditableCommandLine& line, const ItemScope& scope,
                                      const LogPosition& position, bool& changed) {
     bool found = false;
@@ -608,29 +675,12 @@ int16_t SearchState::searchLineItems(Run& run, EditableCommandLine& line, const 
             changed = true;
         }
     }
-    // The items named in its main calculation, replaced from the last so that the places before stay.
+    // The items named in its main calculation.
     const Parameter main = line.getParameter(0, false);
     if (!main.empty() && isCalculationKind(main.kind)) {
         std::string text(line.renderValueText(LinePart::Main, scope).view());
-        const std::vector<Literal> names = namesOf(text);
         bool textChanged = false;
-        for (auto name = names.rbegin(); name != names.rend(); ++name) {
-            const std::string written = text.substr(name->start, name->length);
-            std::optional<ItemRef> item = itemNames().resolveItemName(scope, written);
-            if (!item || item->isEmpty()) continue;
-            const ItemRef before = *item;
-            bool hit = false;
-            if (const int16_t error = matchReference(run, *item, scope, hit); error != 0) return error;
-            if (!hit) continue;
-            found = true;
-            if (!run.replacing) continue;
-            const std::string renamed =
-                item->isEmpty() ? std::string() : std::string(itemNames().getItemName(*item).view());
-            if (!(before.sameItem(*item) && renamed == written)) {
-                text.replace(name->start, name->length, renamed);
-                textChanged = true;
-            }
-        }
+        if (const int16_t error = matchNamesIn(run, text, scope, found, textChanged); error != 0) return error;
         if (textChanged) {
             if (line.setParameterFromText(scope, 0, main.kind, text)) return kDoesNotRead;
             changed = true;

@@ -72,7 +72,8 @@ public:
 
     /// Searches from the start position (empty: the first class in scope); single modes stop at the first hit,
     /// which is handed back, and a replace of every hit in one class hands back the last. Gives 0, 1 when nothing
-    /// was found, or an error number.
+    /// was found, or an error number: a run through every class logs a class or method that cannot be read and goes
+    /// on, and gives its error at the end.
     int16_t run(Library& library, int mode, const LogPosition& start, LogPosition* hit = nullptr);
     /// A run of the mode ends in the editor at its last hit rather than in the log.
     bool opensLastHit(int mode) const;
@@ -99,6 +100,8 @@ protected:
     int32_t m_lastCommand = 0;
     /// The state reads a text file: a window's title is searched too.
     bool m_readMode = false;
+    /// The hit lies in the calculation of an item, whose texts are its literals.
+    bool m_inCalculation = false;
 
 private:
     struct Run;
@@ -109,7 +112,14 @@ private:
                        const LogPosition& position, bool& changed);
     int16_t searchLineItems(Run& run, EditableCommandLine& line, const ItemScope& scope, const LogPosition& position,
                             bool& changed);
+    /// The notation names and the literal texts of a line's or a calculation's text.
     int16_t searchLineText(Run& run, std::string& text, const LogPosition& position, bool& changed);
+    /// Target 11 on the names of a calculation's text: `found` when one names a searched item, and with replacing
+    /// each such name is replaced in the text.
+    int16_t matchNamesIn(Run& run, std::string& text, const ItemScope& scope, bool& found, bool& changed) const;
+    /// The calculation of an item: found as a whole, and its item names, notation names and literals searched and
+    /// replaced, the replaced text compiled again into the item.
+    int16_t searchItemCalculation(Run& run, ItemList& items, const LogPosition& position, bool& changed);
     int16_t searchItems(Run& run, ClassNumber number, bool report, bool& changed);
     /// A report's settings and a window's title.
     int16_t searchClassItself(Run& run, ItemList& items, const LogPosition& ofClass, bool& changed);
@@ -128,6 +138,12 @@ private:
     bool precedes(int32_t unit, int32_t start, bool atStartToo) const;
     /// Whether a single run has its hit.
     static bool stopped(const Run& run);
+    /// Whether the error ends the run: a single step, a search of one class, a failed replacement or a user break.
+    bool endsRun(const Run& run, int16_t error) const;
+    /// The "*****" line of an error in the log.
+    void logFailure(int16_t error) const;
+    /// A place that could not be searched: its line, then the error's; true when the run ends there.
+    bool reportFailure(Run& run, const LogPosition& position, std::string_view detail, int16_t error);
     /// Counts a unit searched; true when the user broke the search off.
     static bool brokenOff(Run& run);
     /// A hit at the position, with the text found (after its replacement): the first of the run is handed back, and

@@ -7,11 +7,14 @@
 
 #include "runtime/desktop/dialogs/FileDialogs.h"
 #include "runtime/devtools/debugger/LibraryIds.h"
+#include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/text/CharMap.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
 #include "runtime/methods/code/MethodCode.h"
+#include "runtime/methods/compiler/CommandText.h"
 #include "runtime/methods/scope/MethodList.h"
+#include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/CommandEvent.h"
 
 namespace pardo::findreplace {
@@ -34,6 +37,8 @@ constexpr TextId kOldKeyword{23920};
 constexpr TextId kNewKeyword{23921};
 constexpr TextId kQuoteNote{23927};
 constexpr int16_t kCannotOpen = 221;
+constexpr TextId kReadingTexts{23925};
+constexpr TextId kWritingTexts{23926};
 
 constexpr int32_t kExportCommand = 23901;
 constexpr int32_t kUpdateCommand = 23902;
@@ -199,8 +204,8 @@ void TextTransferFile::writeHeader(std::string_view fileName) {
 }
 
 std::string TextTransferFile::chosenText(const LogPosition& position, std::string_view line) const {
-    // The text of an item, a field or a title is the hit itself.
-    if (!position.isMethod) return std::string(line);
+    // The text of an item, a field or a title is the hit itself; an item's calculation gives its literals.
+    if (!position.isMethod && !m_inCalculation) return std::string(line);
     if (m_lastCommand == kCommentCommand) {
         if (!exportOption()) return {};
         const size_t mark = line.find_first_of(";#");
@@ -267,7 +272,8 @@ void TextTransferFile::writeEntry(const LogPosition& position, std::string_view 
     writeLine({});
 }
 
-int16_t TextTransferFile::exportTexts(Library& library, const std::string& fileName, const std::string& existing) {
+int16_t TextTransferFile::exportTexts(Library& library, const std::string& fileName, const std::string& existing,
+                                      int* line) {
     const std::filesystem::path target(fileName);
     std::filesystem::path writing = target;
     writing += ".new";
@@ -278,14 +284,19 @@ int16_t TextTransferFile::exportTexts(Library& library, const std::string& fileN
         if (!input) return kCannotOpen;
         TextEntry entry;
         for (int read = file.readEntry(input, entry); read != kEndOfFile; read = file.readEntry(input, entry)) {
-            if (read == kEntryRead && !entry.oldText.empty() && !entry.newText.empty())
+            // A file that does not read would lose the translations behind the fault when it is written again.
+            if (read < 0) {
+                if (line) *line = file.linesRead();
+                return readingError(read);
+            }
+            if (!entry.oldText.empty() && !entry.newText.empty())
                 file.m_index.add(entry.oldText, quoted(entry.newText));
-            if (read < 0) break;
         }
     }
     {
         std::ofstream output(writing, std::ios::binary | std::ios::trunc);
         if (!output) return kCannotOpen;
+        const WorkingMessage working(kWritingTexts);
         file.m_output = &output;
         file.searchText = "*";
         file.wildcards = true;
@@ -305,11 +316,27 @@ int16_t TextTransferFile::exportTexts(Library& library, const std::string& fileN
 
 // --- reading ---
 
-int TextTransferFile::readEntry(std::istream& input, TextEntry& entry) const {
+int16_t TextTransferFile::readingError(int read) {
+    switch (read) {
+        case kNoQuote: return kNoQuoteError;
+        case kKeywordsOutOfOrder: return kOutOfOrderError;
+        default: return kNoPositionError;
+    }
+}
+
+std::string TextTransferFile::errorText(int16_t error, const std::string& fileName, int line) {
+    if (error == kCannotOpen) return std::string(fillText(TextId{error}, fileName).view());
+    if (error == kNoQuoteError || error == kOutOfOrderError || error == kNoPositionError)
+        return std::string(fillText(TextId{error}, std::to_string(line)).view());
+    return std::string(errorMessage(error));
+}
+
+int TextTransferFile::readEntry(std::istream& input, TextEntry& entry) {
     entry = {};
     enum class Expect { Position, Old, New } expect = Expect::Position;
     std::string raw;
     while (readLine(input, raw)) {
+        ++m_linesRead;
         const std::string_view line = trimLeft(raw);
         if (line.empty() || line.front() == ';' || line.front() == '*') continue;
         const auto startsWith = [&](TextId id) { return line.starts_with(keyword(id)); };
@@ -337,9 +364,10 @@ int TextTransferFile::readEntry(std::istream& input, TextEntry& entry) const {
     return expect == Expect::Position ? kEndOfFile : kKeywordsOutOfOrder;
 }
 
-int16_t TextTransferFile::importTexts(Library& library, const std::string& fileName) {
+int16_t TextTransferFile::importTexts(Library& library, const std::string& fileName, int* line) {
     std::ifstream input(fileName, std::ios::binary);
     if (!input) return kCannotOpen;
+    const WorkingMessage working(kReadingTexts);
     const MapsSwitchedOn converting;
     TextTransferFile file(library, nullptr);
     // Reading replaces, and its hits go to the log as those of any replace.
@@ -352,7 +380,11 @@ int16_t TextTransferFile::importTexts(Library& library, const std::string& fileN
     OriginalOffsets original;
     TextEntry entry;
     for (int read = file.readEntry(input, entry); read != kEndOfFile; read = file.readEntry(input, entry)) {
-        if (read < 0) return 0;
+        // What the entries before it replaced stays.
+        if (read < 0) {
+            if (line) *line = file.linesRead();
+            return readingError(read);
+        }
         if (entry.position.empty() || entry.oldText.empty()) continue;
         // An entry without a translation keeps its text.
         if (entry.newText.empty() || entry.newText == entry.oldText) continue;
@@ -389,15 +421,22 @@ std::optional<LogPosition> TextTransferFile::startOf(Library& library, const Log
 }
 
 int16_t runTextFileCommand(int32_t command, Library& library) {
+    int line = 0;
+    // The alert names the file or the line that stopped the command.
+    const auto shown = [&line](int16_t error, const std::string& file) {
+        if (error > kCancelled) alertMessage(error, TextTransferFile::errorText(error, file, line));
+        return error > kCancelled ? int16_t{0} : error;
+    };
     std::string existing = TextTransferFile::defaultName(library);
     if (command == kUpdateCommand || command == kImportCommand) {
         if (!runFileDialog(fileDialogSetup(FileDialogUse::TraceLogOpen), existing)) return kCancelled;
-        if (command == kImportCommand) return TextTransferFile::importTexts(library, existing);
+        if (command == kImportCommand) return shown(TextTransferFile::importTexts(library, existing, &line), existing);
     }
     if (command != kExportCommand && command != kUpdateCommand) return kCancelled;
     std::string target = command == kUpdateCommand ? existing : TextTransferFile::defaultName(library);
     if (!runFileDialog(fileDialogSetup(FileDialogUse::TraceLogSave), target)) return kCancelled;
-    return TextTransferFile::exportTexts(library, target, command == kUpdateCommand ? existing : std::string());
+    const std::string kept = command == kUpdateCommand ? existing : std::string();
+    return shown(TextTransferFile::exportTexts(library, target, kept, &line), target);
 }
 
 }  // namespace pardo::findreplace

@@ -47,16 +47,30 @@ public:
     /// The export option of command 23904: comment lines are written too.
     static bool exportOption();
 
-    /// Writes the library's texts to the file; with `existing`, keeps the translations of that earlier file.
-    /// 0, or the error that stopped it (221 when a file cannot be opened).
-    static int16_t exportTexts(Library& library, const std::string& fileName, const std::string& existing = {});
-    /// Puts every changed text of the file into its place in the library. 0, or the error that stopped it.
-    static int16_t importTexts(Library& library, const std::string& fileName);
+    /// The errors of a file that does not read as one: a text without quotes, keywords out of order, no position.
+    static constexpr int16_t kNoQuoteError = 15850;
+    static constexpr int16_t kOutOfOrderError = 15851;
+    static constexpr int16_t kNoPositionError = 15852;
+
+    /// Writes the library's texts to the file; with `existing`, keeps the translations of that earlier file, and
+    /// writes nothing when that file does not read. 0, or the error that stopped it (221 when a file cannot be
+    /// opened); `line` gets the line of a reading error.
+    static int16_t exportTexts(Library& library, const std::string& fileName, const std::string& existing = {},
+                               int* line = nullptr);
+    /// Puts every changed text of the file into its place in the library, up to an entry that does not read.
+    /// 0, or the error that stopped it; `line` gets the line of a reading error.
+    static int16_t importTexts(Library& library, const std::string& fileName, int* line = nullptr);
+    /// The text of an error of exportTexts() or importTexts() as an alert shows it.
+    static std::string errorText(int16_t error, const std::string& fileName, int line);
     /// The default file name: the library's, its extension dropped from its last part, and the text extension.
     static std::string defaultName(const Library& library);
 
     /// Reads the next entry; one of the results above.
-    int readEntry(std::istream& input, TextEntry& entry) const;
+    int readEntry(std::istream& input, TextEntry& entry);
+    /// The lines read so far, the last of them the one where a reading error stands.
+    int linesRead() const { return m_linesRead; }
+    /// The error of a result of readEntry() below 0.
+    static int16_t readingError(int read);
 
 protected:
     void writeEntry(const LogPosition& position, std::string_view text) override;
@@ -79,10 +93,12 @@ private:
     std::ostream* m_output;
     LineIndex m_index;
     ClassNumber m_lastClass = 0;
+    int m_linesRead = 0;
 };
 
 /// Commands 23901 (export), 23902 (export keeping the translations of an earlier file) and 23903 (import) on the
-/// library, with its file names asked for through the file dialogs. 0, 1 when the user cancelled, or the error.
+/// library, with its file names asked for through the file dialogs. 0, or 1 when the user cancelled; an error is
+/// shown as an alert that names its file or line.
 int16_t runTextFileCommand(int32_t command, Library& library);
 
 }  // namespace pardo::findreplace

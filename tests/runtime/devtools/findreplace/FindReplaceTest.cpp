@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/text/CharMap.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/methods/scope/MethodList.h"
 #include "runtime/notation/NotationService.h"
 #include "runtime/widgets/templates/TemplateWindows.h"
 #include "tests/support/Subprocess.h"
@@ -379,6 +381,113 @@ TEST_F(FindReplace, AnUpdateKeepsTheTranslationsAndAnUntranslatedEntryChangesNot
     EXPECT_NE(dumped.find("OK message {Hi there}\n        Calculate word as \"Hello\"\n"), std::string::npos) << dumped;
 }
 
+TEST_F(FindReplace, AFileThatDoesNotReadEndsTheImportAtItsLineWithItsError) {
+    const auto file = folder / "broken.txt";
+    ASSERT_EQ(TextTransferFile::exportTexts(library, file.string()), 0);
+    const std::string text = translated(readFile(file), {"\"Hi there\""});
+    const size_t second = text.find("POS ", text.find("NEW \"Hi there\""));
+    ASSERT_NE(second, std::string::npos);
+    const int faultLine =
+        static_cast<int>(std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(second), '\n'));
+    const std::string positionLine = text.substr(second, text.find("\r\n", second) - second);
+    // The second entry's position line, and the line behind it, as a careless edit leaves them.
+    const struct {
+        std::string replacing, by;
+        int16_t error;
+        int line;
+    } cases[] = {
+        {positionLine, "POS none", TextTransferFile::kNoPositionError, faultLine + 1},
+        {positionLine, "NEW \"\"\r\n" + positionLine, TextTransferFile::kOutOfOrderError, faultLine + 1},
+        {positionLine + "\r\nOLD \"Hello\"", positionLine + "\r\nOLD Hello", TextTransferFile::kNoQuoteError,
+         faultLine + 2},
+    };
+    for (const auto& [replacing, by, error, line] : cases) {
+        std::string broken = text;
+        broken.replace(second, replacing.size(), by);
+        writeFile(file, broken);
+        int failedLine = 0;
+        EXPECT_EQ(TextTransferFile::importTexts(library, file.string(), &failedLine), error) << by;
+        EXPECT_EQ(failedLine, line) << by;
+        const auto kept = folder / "kept.txt";
+        writeFile(kept, "unchanged");
+        EXPECT_EQ(TextTransferFile::exportTexts(library, kept.string(), file.string(), &failedLine), error)
+            << "an update does not write over a file that it could not read";
+        EXPECT_EQ(readFile(kept), "unchanged");
+    }
+    EXPECT_EQ(TextTransferFile::errorText(TextTransferFile::kNoQuoteError, file.string(), 9),
+              "Line 9 of the text file holds a text without quotes.");
+    EXPECT_NE(dump().find("        OK message {Hi there}\n"), std::string::npos)
+        << "the entry before the fault is read";
+}
+
+/// A host that keeps the working messages opened and what their counters were given.
+class RecordingHost : public Host {
+public:
+    bool isWorkingMessageOpen() const override { return m_open; }
+    void openWorkingMessage(TextId text) override {
+        m_open = true;
+        opened.push_back(static_cast<int32_t>(text));
+    }
+    void closeWorkingMessage() override { m_open = false; }
+    void setWorkingMessageCount(int32_t count, bool add) override {
+        if (add && m_open) counted += count;
+    }
+    std::vector<int32_t> opened;
+    int32_t counted = 0;
+
+private:
+    bool m_open = false;
+};
+
+TEST_F(FindReplace, LongRunsShowTheirWorkingMessagesAndCountTheirLines) {
+    const auto file = folder / "texts.txt";
+    RecordingHost recording;
+    {
+        const Service<Host>::Scope hostScope(recording);
+        ASSERT_EQ(TextTransferFile::exportTexts(library, file.string()), 0);
+        ASSERT_EQ(TextTransferFile::importTexts(library, file.string()), 0);
+        ASSERT_EQ(SearchState::renameInNotation(library, "Texts", "Writings"), 0);
+    }
+    EXPECT_EQ(recording.opened, (std::vector<int32_t>{23926, 23925, 2882}));
+    EXPECT_GE(recording.counted, 10) << "the lines of the export and the renaming, ten at a time";
+    EXPECT_EQ(recording.counted % 10, 0);
+}
+
+TEST_F(FindReplace, AMethodThatCannotBeReadIsLoggedAndARunThroughEveryClassGoesOn) {
+    {
+        MethodList methods(library, classNumber("Texts"));
+        // The second line claims 64 bytes that the code lacks.
+        const std::vector<uint8_t> damaged{0, 0, 0, 0, 0, 0, 64, 1, 2};
+        methods.selectRow(2);
+        ASSERT_EQ(methods.writeRowCode(2, damaged, nullptr), 0);
+        ASSERT_EQ(library.saveChangedClasses(), DataFileError::None);
+    }
+    SearchState search;
+    search.searchText = "Hello";
+    search.targets[SearchState::kTexts] = true;
+    constexpr int16_t kDamaged = 1056;
+    EXPECT_EQ(search.run(library, SearchState::kFindAll, {}), kDamaged) << "the error is shown at the end";
+    std::vector<std::string> lines;
+    for (const TraceLog::Row& row : traceLog().rows()) lines.push_back(row.text.substr(row.text.rfind('\t') + 1));
+    const std::vector<std::string> tail(lines.end() - 5, lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"\x17OK message {Hello there}",
+                                              "\x17"
+                                              "Calculate word as \"Hello\"",
+                                              "\x17Other", "\x17The library is damaged.",
+                                              "\x17"
+                                              "Calculate result as \"Hello from Uses\""}))
+        << "the method's place, its error, then the next class";
+    const auto atUses = std::ranges::find_if(
+        traceLog().rows(), [](const TraceLog::Row& row) { return row.text.find("Uses/1") != std::string::npos; });
+    EXPECT_NE(atUses, traceLog().rows().end());
+
+    const LogPosition afterGreet = traceLog().rows()[traceLog().rows().size() - 4].position;
+    LogPosition hit;
+    EXPECT_EQ(search.run(library, SearchState::kFind, afterGreet, &hit), kDamaged) << "a single step stops there";
+    search.scope = SearchState::Scope::ThisClass;
+    EXPECT_EQ(search.run(library, SearchState::kFindAll, afterGreet), kDamaged);
+}
+
 TEST_F(FindReplace, TheFindDialogRunsTheSearchesAndFindNextGoesOnFromTheEditor) {
     findreplace::FindDialog* dialog = findreplace::FindDialog::show(library, 0);
     ASSERT_NE(dialog, nullptr);
@@ -638,6 +747,71 @@ TEST_F(ItemSearch, TitlesAndItemTextsGoOutAndComeBackTranslatedThroughTheCharact
     EXPECT_NE(dumped.find("description Der Name\n"), std::string::npos) << dumped;
     EXPECT_NE(dumped.find("        Enter the total\n"), std::string::npos) << "an entry without translation";
     EXPECT_NE(dumped.find("    line 3\n        Kunden\n"), std::string::npos) << dumped;
+}
+
+constexpr const char* kCalculated = R"(class 2 Lists
+    variables
+        Class variable total (Number) = 0
+        Class variable amount (Number) = 0
+    item 5 10 20 60 100 calculation
+        $clib.$classes.Lists.$name
+    item 0 80 20 20 100 calculation data amount
+        con('Total: ',total+1)
+)";
+
+class CalculatedItems : public NotationFixture {
+protected:
+    CalculatedItems() : NotationFixture(kCalculated) {}
+    static SearchState search(std::string_view text, std::string_view replacement, SearchState::Target target) {
+        SearchState made;
+        made.searchText = text;
+        made.replaceText = replacement;
+        made.targets[target] = true;
+        made.wildcards = false;
+        return made;
+    }
+};
+
+TEST_F(CalculatedItems, NotationNamesTextsAndItemNamesOfItemCalculationsAreReplaced) {
+    ASSERT_EQ(SearchState::renameInNotation(library, "Lists", "Tables"), 0);
+    SearchState texts = search("Total", "Sum", SearchState::kTexts);
+    ASSERT_EQ(texts.run(library, SearchState::kReplaceAll, {}), 0);
+    SearchState names = search("total", "amount", SearchState::kItemNames);
+    names.resolveItems(library, classNumber("Lists"));
+    ASSERT_EQ(names.run(library, SearchState::kReplaceAll, {}), 0);
+    std::vector<std::string> hits;
+    for (const TraceLog::Row& row : traceLog().rows())
+        if (!row.position.empty()) hits.push_back(row.text.substr(row.text.find('\t') + 2));
+    EXPECT_EQ(hits, (std::vector<std::string>{"Lists:1\t\x17$clib.$classes.Tables.$name",
+                                              "Lists:2\t\x17"
+                                              "con('Sum: ',total+1)",
+                                              "Lists:2\t\x17"
+                                              "con('Sum: ',amount+1)"}));
+    const std::string dumped = dump();
+    EXPECT_NE(dumped.find(" calculation\n        $clib.$classes.Tables.$name\n"), std::string::npos) << dumped;
+    EXPECT_NE(dumped.find(" calculation data amount\n        con('Sum: ',amount+1)\n"), std::string::npos) << dumped;
+}
+
+TEST_F(CalculatedItems, TheLiteralsOfItemCalculationsGoOutAndComeBackTranslated) {
+    const auto file = folder / "Shop.txt";
+    ASSERT_EQ(TextTransferFile::exportTexts(library, file.string()), 0);
+    const std::string text = readFile(file);
+    EXPECT_NE(text.find(";;Lists:2\t`Total: `\r\nPOS 2/"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Lists:1\t"), std::string::npos) << "a calculation without literals has no text";
+    const std::string untranslated = "OLD \"Total: \"\r\nNEW \"\"";
+    const size_t entry = text.find(untranslated);
+    ASSERT_NE(entry, std::string::npos) << text;
+    std::string edited = text;
+    edited.replace(entry, untranslated.size(), "OLD \"Total: \"\r\nNEW \"Summe: \"");
+    writeFile(file, edited);
+    ASSERT_EQ(TextTransferFile::importTexts(library, file.string()), 0);
+    EXPECT_NE(dump().find("        con('Summe: ',total+1)\n"), std::string::npos);
+}
+
+TEST_F(CalculatedItems, AReplacementThatLeavesNoCalculationChangesNothing) {
+    SearchState texts = search("Total: ", "it's \"", SearchState::kTexts);
+    EXPECT_EQ(texts.run(library, SearchState::kReplaceAll, {}), SearchState::kDoesNotRead);
+    EXPECT_NE(dump().find("        con('Total: ',total+1)\n"), std::string::npos);
 }
 
 }  // namespace
