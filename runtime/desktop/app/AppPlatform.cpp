@@ -42,7 +42,7 @@ AppPlatform::~AppPlatform() {
     cleanup();
 }
 
-int AppPlatform::init(const CommandLine& commandLine, HostRequests& requests) {
+int AppPlatform::init(const ProgramArguments& commandLine, HostRequests& requests) {
     if (const auto folder = commandLine.folder()) {
         std::error_code ignored;  // a folder that is not there leaves the current one
         std::filesystem::current_path(*folder, ignored);
@@ -68,7 +68,7 @@ int AppPlatform::init(const CommandLine& commandLine, HostRequests& requests) {
     return 0;
 }
 
-void AppPlatform::makeMainWindow(const CommandLine& commandLine) {
+void AppPlatform::makeMainWindow(const ProgramArguments& commandLine) {
     m_mainWindow = std::make_unique<platform::desktop::MainWindow>();
     m_mainWindow->setTitle(std::string(resourceText(kProductText)));
     m_mainWindow->setGeometry(kDefaultPlace);

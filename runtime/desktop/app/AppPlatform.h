@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "runtime/desktop/app/CommandLine.h"
 #include "runtime/desktop/app/HostProtocol.h"
+#include "runtime/desktop/app/ProgramArguments.h"
 #include "runtime/desktop/app/SettingsStore.h"
 #include "runtime/desktop/app/SystemMetrics.h"
 
@@ -44,7 +44,7 @@ public:
     ~AppPlatform();
 
     /// 0, or kNoDisplay when the main window cannot be made. The requests answer the host protocol.
-    [[nodiscard]] int init(const CommandLine& commandLine, HostRequests& requests);
+    [[nodiscard]] int init(const ProgramArguments& commandLine, HostRequests& requests);
     /// Tells the host and lets the main window go.
     void cleanup();
 
@@ -86,7 +86,7 @@ public:
     void saveMainWindowPosition() const;
 
 private:
-    void makeMainWindow(const CommandLine& commandLine);
+    void makeMainWindow(const ProgramArguments& commandLine);
     void measureDialogUnits();
     void readFlags();
 

@@ -274,7 +274,7 @@ private:
     std::set<int> m_watched;
 };
 
-int handOver(pid_t running, const CommandLine& commandLine) {
+int handOver(pid_t running, const ProgramArguments& commandLine) {
     const auto client = HostClient::connect(running);
     const auto library = commandLine.libraryPath(resourceText(kLibraryExtension), fileExists);
     if (client && library) (void)client->request(HostRequest::HandOverLibrary, {library->begin(), library->end()});
@@ -297,7 +297,7 @@ int startupFailure(int code) {
 
 int run(int argc, char** argv) {
     setCursorShape(CursorShape::Starting);
-    const CommandLine commandLine = CommandLine::ofArguments(argc, argv);
+    const ProgramArguments commandLine = ProgramArguments::ofArguments(argc, argv);
     Application app(platform::programPath().parent_path());
     if (app.singleInstanceSetting()) {
         if (const auto running = app.runningInstance()) return handOver(*running, commandLine);

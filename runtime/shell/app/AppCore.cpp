@@ -144,7 +144,7 @@ AppCore::~AppCore() {
     methodQueue().clear();
 }
 
-int16_t AppCore::initCore(const CommandLine& commandLine, HostRequests& requests) {
+int16_t AppCore::initCore(const ProgramArguments& commandLine, HostRequests& requests) {
     if (const int error = AppPlatform::init(commandLine, requests); error != 0) return static_cast<int16_t>(error);
     if (!resourcesAreOurs()) return static_cast<int16_t>(StartupError::ForeignResources);
     // Both go to the head: the start-up screen runs first, the start-up libraries second.

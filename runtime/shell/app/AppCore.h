@@ -34,7 +34,7 @@ public:
 
     /// The platform's start-up, the resource check, then the start commands: the start-up screen (11) runs before
     /// the start-up libraries (21), both ahead of anything posted later.
-    [[nodiscard]] int16_t initCore(const CommandLine& commandLine, HostRequests& requests);
+    [[nodiscard]] int16_t initCore(const ProgramArguments& commandLine, HostRequests& requests);
     void handleCoreEvent(AppEvent& event, EventSlot& slot);
 
     /// The runtime's title and version: the second and first line of the version file beside the program, whose

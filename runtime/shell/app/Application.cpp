@@ -84,7 +84,7 @@ void closeLibraryNamed(std::string_view name) {
     if (OpenLibrary* library = g_application->findByName(name)) g_application->closeLibrary(library);
 }
 
-int16_t Application::init(const CommandLine& commandLine) {
+int16_t Application::init(const ProgramArguments& commandLine) {
     publishStartFolder();
     if (const auto library = commandLine.libraryPath(resourceText(kLibraryExtension), [](const std::string& path) {
             std::error_code ignored;

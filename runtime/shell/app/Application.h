@@ -23,7 +23,7 @@ public:
     ~Application();
 
     /// Sets "ZARNO" and starts the layers; the first failure's code, or 0.
-    [[nodiscard]] int16_t init(const CommandLine& commandLine);
+    [[nodiscard]] int16_t init(const ProgramArguments& commandLine);
     /// Offers an application event to the layers in the order it asks for, until one answers.
     void offerToLayers(AppEvent& event, EventSlot& slot);
 

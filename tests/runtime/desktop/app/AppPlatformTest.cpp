@@ -53,7 +53,7 @@ TEST_F(Platform, StartingUpSetsTheLooksFontsAndCaptionTitles) {
     windowManager().setCaptionTextPainter(nullptr);
     AppPlatform platform(programFolder);
     HostRequests requests;
-    ASSERT_EQ(platform.init(CommandLine(""), requests), 0);
+    ASSERT_EQ(platform.init(ProgramArguments(""), requests), 0);
     ASSERT_TRUE(platform.isNewLook());
     EXPECT_EQ(defaultFont(1).faceName(), "Helv");
     for (const int row : {2, 5, 6, 7}) EXPECT_EQ(defaultFont(row).faceName(), "MS Sans Serif") << row;

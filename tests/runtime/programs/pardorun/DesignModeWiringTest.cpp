@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "EngineMethods.h"
 #include "ProgramServices.h"
 
 #include "runtime/datafiles/context/DataFileServices.h"
@@ -14,6 +15,7 @@
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/library/windows/ClassBrowser.h"
+#include "runtime/notation/NotationService.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/RuntimeHosts.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -24,6 +26,7 @@
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
 
 namespace pardo {
 namespace {
@@ -85,6 +88,47 @@ TEST_F(DesignModeWiring, TheCurrentClassOfTheClassOperationsIsTheApplicationsUnt
     EXPECT_EQ(classOperationHost().currentClassItems().number, kReport);
     app.closeLibrary(opened);
     EXPECT_EQ(classOperationHost().currentClassItems().library, nullptr);
+}
+
+TEST_F(DesignModeWiring, RenamingAClassWithItsReferencesRenamesThePathsThatNameIt) {
+    const EngineNameServices names;
+    paths::NotationService notation;
+    const Service<Notation>::Scope notationInstalled(notation);
+    const Service<ItemHooks>::Scope hooksInstalled(notation);
+    OpenLibrary* opened = openNewLibrary("RENAME.lbs");
+    ASSERT_NE(opened, nullptr);
+    test::buildLibraryText(opened->file(),
+                           "class 5 Texts\n"
+                           "    variables\n"
+                           "        Class variable word (Character 100) = \"\"\n"
+                           "    method 1 1 Greet\n"
+                           "        Calculate word as 'Texts'\n"
+                           "class 5 Uses\n"
+                           "    variables\n"
+                           "        Class variable result (Character 100) = \"\"\n"
+                           "    method 1 1 Names\n"
+                           "        Calculate result as $clib.$classes.Texts.$name\n"
+                           "class 2 Lists\n"
+                           "    item 5 10 20 60 100 calculation\n"
+                           "        $clib.$classes.texts.$name\n");
+    ASSERT_EQ(opened->file().saveChangedClasses(), DataFileError::None);
+    RecentClasses recent;
+    ApplicationClassNotices notices(recent);
+    const auto texts = opened->file().findClass("Texts", {});
+    ASSERT_TRUE(texts);
+    ClassRef ref{&opened->file(), texts->number};
+    EXPECT_EQ(doClassOperation(ref, class_operation::kRenameWithReferences, std::string("Writings")), 0);
+    const std::string path = (folder / "RENAME.lbs").string();
+    app.closeLibrary(opened);
+
+    const test::Outcome dumped = test::run({{test::installedPath("pardolib").string(), "dump", path}});
+    ASSERT_EQ(dumped.exitCode, 0) << dumped.errors;
+    EXPECT_NE(dumped.output.find("    method 1 1 Greet\n        Calculate word as 'Texts'\n"), std::string::npos)
+        << dumped.output;
+    EXPECT_NE(dumped.output.find("        Calculate result as $clib.$classes.Writings.$name\n"), std::string::npos)
+        << dumped.output;
+    EXPECT_NE(dumped.output.find(" calculation\n        $clib.$classes.Writings.$name\n"), std::string::npos)
+        << "item calculations too, whatever the case they named it in";
 }
 
 TEST_F(DesignModeWiring, OpenMethodDesignOnAWindowClassPostsTheOpeningOfTheMethodEditor) {

@@ -138,7 +138,7 @@ TEST_F(Loop, TheStartUpScreenRunsBeforeTheStartUpLibrariesAndBothBeforeLaterPost
     // Start-up registers the file association; it goes into the test's home, never the user's.
     ::setenv("QUELVANE_HOME", home.path().c_str(), 1);
     ::setenv("XDG_DATA_HOME", (home.path() / "share").c_str(), 1);
-    ASSERT_EQ(app.init(CommandLine::ofArguments(0, nullptr)), 0);
+    ASSERT_EQ(app.init(ProgramArguments::ofArguments(0, nullptr)), 0);
     mainEventQueue().postBack(std::make_unique<Scripted>(log, "posted later"));
     run(3);
     app.cleanup();

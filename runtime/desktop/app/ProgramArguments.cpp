@@ -1,4 +1,4 @@
-#include "runtime/desktop/app/CommandLine.h"
+#include "runtime/desktop/app/ProgramArguments.h"
 
 #include <array>
 #include <cctype>
@@ -26,7 +26,7 @@ constexpr std::string_view kSwitchLetters = "WwXxBbNn";
 
 /// On this system a path may begin with "/" too: a word is a switch only when one of the letters follows and it
 /// names no file.
-bool isSwitch(std::string_view word, std::string_view letters, const CommandLine::FileTest& exists) {
+bool isSwitch(std::string_view word, std::string_view letters, const ProgramArguments::FileTest& exists) {
     return word.size() >= 2 && word[0] == kSwitch && letters.find(word[1]) != std::string_view::npos &&
            !exists(std::string(word));
 }
@@ -44,21 +44,21 @@ bool lastComponentHasDot(const std::string& name) {
 
 }  // namespace
 
-CommandLine CommandLine::ofArguments(int count, const char* const* arguments) {
+ProgramArguments ProgramArguments::ofArguments(int count, const char* const* arguments) {
     std::string text;
     for (int argument = 1; argument < count; ++argument) {
         if (!text.empty()) text += ' ';
         text += arguments[argument];
     }
-    return CommandLine(std::move(text));
+    return ProgramArguments(std::move(text));
 }
 
-bool CommandLine::pathExists(const std::string& name) {
+bool ProgramArguments::pathExists(const std::string& name) {
     std::error_code unreadable;
     return std::filesystem::exists(name, unreadable);
 }
 
-std::optional<size_t> CommandLine::findSwitch(std::string_view letters, const FileTest& exists) const {
+std::optional<size_t> ProgramArguments::findSwitch(std::string_view letters, const FileTest& exists) const {
     for (size_t at = 0; at < m_text.size();) {
         if (isWordGap(m_text[at])) {
             ++at;
@@ -71,7 +71,7 @@ std::optional<size_t> CommandLine::findSwitch(std::string_view letters, const Fi
     return std::nullopt;
 }
 
-std::optional<std::string> CommandLine::folder(const FileTest& exists) const {
+std::optional<std::string> ProgramArguments::folder(const FileTest& exists) const {
     const std::optional<size_t> start = findSwitch("Ww", exists);
     if (!start) return std::nullopt;
     std::string folder;
@@ -85,7 +85,7 @@ std::optional<std::string> CommandLine::folder(const FileTest& exists) const {
     return folder;
 }
 
-std::optional<uint64_t> CommandLine::hostWindow(const FileTest& exists) const {
+std::optional<uint64_t> ProgramArguments::hostWindow(const FileTest& exists) const {
     const std::optional<size_t> start = findSwitch("Xx", exists);
     if (!start) return std::nullopt;
     uint64_t window = 0;
@@ -99,7 +99,7 @@ std::optional<uint64_t> CommandLine::hostWindow(const FileTest& exists) const {
     return window;
 }
 
-std::optional<std::string> CommandLine::libraryPath(std::string_view extension, const FileTest& exists) const {
+std::optional<std::string> ProgramArguments::libraryPath(std::string_view extension, const FileTest& exists) const {
     std::string name;
     size_t gapStart = std::string::npos;
     for (size_t at = 0; at < m_text.size();) {

@@ -12,14 +12,14 @@ namespace pardo {
 /// "/W" names the working folder, "/X" (with hexadecimal digits) the window that hosts the runtime, "/B" and "/N"
 /// how it sits in that window. The first words before any switch name a library. Paths begin with "/" as well, so a
 /// switch is a word of its own that names no file; the slashes inside a path never count.
-class CommandLine {
+class ProgramArguments {
 public:
     /// Whether a file or folder of that name is there.
     using FileTest = std::function<bool(const std::string&)>;
     static bool pathExists(const std::string& name);
 
-    explicit CommandLine(std::string text) : m_text(std::move(text)) {}
-    static CommandLine ofArguments(int count, const char* const* arguments);
+    explicit ProgramArguments(std::string text) : m_text(std::move(text)) {}
+    static ProgramArguments ofArguments(int count, const char* const* arguments);
 
     const std::string& text() const { return m_text; }
 

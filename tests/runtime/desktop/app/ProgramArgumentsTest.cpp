@@ -1,41 +1,41 @@
-#include "runtime/desktop/app/CommandLine.h"
+#include "runtime/desktop/app/ProgramArguments.h"
 
 #include <gtest/gtest.h>
 
 namespace pardo {
 namespace {
 
-TEST(CommandLine, FindsTheFolderAndTheHostWindowAnywhere) {
-    EXPECT_EQ(CommandLine(R"(lib /W"My Apps/Stock" /X)").folder(), "My Apps/Stock");
-    EXPECT_EQ(CommandLine("/wData/Run next").folder(), "Data/Run");
-    EXPECT_EQ(CommandLine("/W next").folder(), std::nullopt);
-    EXPECT_EQ(CommandLine("stock.lbs").folder(), std::nullopt);
+TEST(ProgramArguments, FindsTheFolderAndTheHostWindowAnywhere) {
+    EXPECT_EQ(ProgramArguments(R"(lib /W"My Apps/Stock" /X)").folder(), "My Apps/Stock");
+    EXPECT_EQ(ProgramArguments("/wData/Run next").folder(), "Data/Run");
+    EXPECT_EQ(ProgramArguments("/W next").folder(), std::nullopt);
+    EXPECT_EQ(ProgramArguments("stock.lbs").folder(), std::nullopt);
 
-    EXPECT_EQ(CommandLine("stock /x1a2Bz").hostWindow(), 0x1A2B);
-    EXPECT_EQ(CommandLine("/X0").hostWindow(), std::nullopt);
-    EXPECT_TRUE(CommandLine("/x12 /B").hostWithoutFrame());
-    EXPECT_FALSE(CommandLine("/x12 /b").hostWithoutFrame());
+    EXPECT_EQ(ProgramArguments("stock /x1a2Bz").hostWindow(), 0x1A2B);
+    EXPECT_EQ(ProgramArguments("/X0").hostWindow(), std::nullopt);
+    EXPECT_TRUE(ProgramArguments("/x12 /B").hostWithoutFrame());
+    EXPECT_FALSE(ProgramArguments("/x12 /b").hostWithoutFrame());
 }
 
-TEST(CommandLine, SlashesInsidePathsAreNoSwitches) {
+TEST(ProgramArguments, SlashesInsidePathsAreNoSwitches) {
     const auto nothingExists = [](const std::string&) { return false; };
     const auto everythingExists = [](const std::string&) { return true; };
     // What a file manager starts through the association: the library's full path, then the folder.
-    const CommandLine opened("/home/ann/Work/Xb/Books/Nov.lbs /W\"/opt/quelvane\"");
+    const ProgramArguments opened("/home/ann/Work/Xb/Books/Nov.lbs /W\"/opt/quelvane\"");
     EXPECT_EQ(opened.folder(nothingExists), "/opt/quelvane");
     EXPECT_EQ(opened.hostWindow(nothingExists), std::nullopt);
     EXPECT_FALSE(opened.hostWithoutFrame(nothingExists));
     EXPECT_FALSE(opened.hostWithEdge(nothingExists));
-    EXPECT_EQ(CommandLine("/home/ann/Work/stock.lbs").folder(nothingExists), std::nullopt);
+    EXPECT_EQ(ProgramArguments("/home/ann/Work/stock.lbs").folder(nothingExists), std::nullopt);
 
     // A word that names a file is no switch, also when it looks like one.
     const auto libraryExists = [](const std::string& name) { return name == "/Xbad.lbs"; };
-    EXPECT_EQ(CommandLine("/Xbad.lbs /x1F").hostWindow(libraryExists), 0x1F);
-    EXPECT_EQ(CommandLine("/Xbad.lbs /x1F").hostWindow(nothingExists), 0xBAD);
-    EXPECT_EQ(CommandLine("/Work/stock.lbs").folder(everythingExists), std::nullopt);
+    EXPECT_EQ(ProgramArguments("/Xbad.lbs /x1F").hostWindow(libraryExists), 0x1F);
+    EXPECT_EQ(ProgramArguments("/Xbad.lbs /x1F").hostWindow(nothingExists), 0xBAD);
+    EXPECT_EQ(ProgramArguments("/Work/stock.lbs").folder(everythingExists), std::nullopt);
 }
 
-TEST(CommandLine, NamesTheLibraryBeforeTheFirstSwitch) {
+TEST(ProgramArguments, NamesTheLibraryBeforeTheFirstSwitch) {
     const auto nothingExists = [](const std::string&) { return false; };
     const auto everythingExists = [](const std::string&) { return true; };
     struct Case {
@@ -53,11 +53,11 @@ TEST(CommandLine, NamesTheLibraryBeforeTheFirstSwitch) {
         {"", std::nullopt},
     };
     for (const auto& [line, library] : cases)
-        EXPECT_EQ(CommandLine(line).libraryPath(".lbs", nothingExists), library) << line;
-    EXPECT_EQ(CommandLine("stock").libraryPath(".lbs", everythingExists), "stock");
+        EXPECT_EQ(ProgramArguments(line).libraryPath(".lbs", nothingExists), library) << line;
+    EXPECT_EQ(ProgramArguments("stock").libraryPath(".lbs", everythingExists), "stock");
 }
 
-TEST(CommandLine, ReadsAWindowPosition) {
+TEST(ProgramArguments, ReadsAWindowPosition) {
     const auto place = parseWindowPosition("10,20,300,-400");
     EXPECT_FALSE(place);
     const auto sound = parseWindowPosition("10,20,300,400");
