@@ -110,7 +110,7 @@ void MethodDebugger::start(Library& library) {
     m_linesSinceClockRead = 0;
     m_busy = false;
     m_runMode = RunMode::Go;
-    m_displayedMode = RunMode::None;
+    m_displayedMode = m_breakHold ? RunMode::Go : RunMode::None;
     m_options = DebugOptions::read(library);
     applyOptions();
     m_active = true;

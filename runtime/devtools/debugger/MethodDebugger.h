@@ -56,8 +56,12 @@ public:
     bool debugBreakOnError(MethodInstance* instance, int32_t error, std::string_view message);
     /// The application entered (true) or left break mode.
     void modeChanged(bool breakMode);
-    /// The application may not leave break mode now.
-    bool isHolding() const { return m_busy; }
+    /// The application may not leave break mode now: the debugger is busy, or with the break-hold setting on an
+    /// error or a break is waiting to be shown.
+    bool isHolding() const { return m_busy || (m_breakHold && (m_errorPending || m_breakTaken)); }
+    /// The runtime's break-hold setting, which the program reads from its settings; it counts from the next start.
+    void setBreakHold(bool on) { m_breakHold = on; }
+    bool breakHold() const { return m_breakHold; }
     /// An event for the application arrived: with the option on, execution stops before the next line.
     void noteEvent();
     /// Tests a message that long work took (with none, the next waiting one) for the break keys or a press on the
@@ -214,6 +218,7 @@ private:
     bool m_refreshPending = false;
     bool m_errorPending = false;
     bool m_breakTaken = false;
+    bool m_breakHold = false;
     int32_t m_errorNumber = 0;
     EventRef m_errorInstance;
     EventRef m_stepTarget;

@@ -30,6 +30,7 @@
 #include "runtime/desktop/windows/PlatformScreen.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/devtools/debugger/DebuggerTools.h"
+#include "runtime/devtools/debugger/MethodDebugger.h"
 #include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/EditorOpening.h"
 #include "runtime/exchange/engine/ExchangeCommands.h"
@@ -314,6 +315,9 @@ int run(int argc, char** argv) {
     constexpr TextId kNoPdfPrinterSetting{16301};
     if (OutputRuntime* output = OutputRuntime::installed())
         output->printers().setShowOwnPrinter(!app.readSettingFlag(kNoPdfPrinterSetting));
+    // And one keeps the application in break mode while the debugger has an error or a break to show.
+    constexpr TextId kBreakHoldSetting{15853};
+    methodDebugger().setBreakHold(app.readSettingFlag(kBreakHoldSetting));
     for (const auto& library : interop::startupLibraries(interop::DllRegistry::externalFolder()))
         app.queueStartupLibrary(library.string(), LibraryStart::withOptions(true));
     // The session may end while a start-up method waits, and then the main loop never runs.

@@ -229,6 +229,25 @@ TEST_F(Debugger, AFailingLineBreaksAndRunsAgainOnResume) {
     EXPECT_THROW(start(5), FatalError) << "the usual report";
 }
 
+TEST_F(Debugger, WithTheBreakHoldSettingAnErrorToShowKeepsTheApplicationInBreakMode) {
+    // An error of the method at the head of the queue waits to be shown until the main loop's next pass.
+    methodQueue().postFront(std::make_unique<MethodInstance>(&library, calls, 5));
+    constexpr int32_t kError = 1234;
+    ASSERT_TRUE(methodDebugger().debugBreakOnError(nullptr, kError, "Boom"));
+    ASSERT_TRUE(methodDebugger().hasPendingError());
+    EXPECT_FALSE(methodDebugger().isHolding()) << "without the setting the application may leave break mode";
+    methodDebugger().setBreakHold(true);
+    EXPECT_TRUE(methodDebugger().isHolding());
+    methodQueue().clear();
+    for (const bool hold : {true, false}) {
+        methodDebugger().setBreakHold(hold);
+        methodDebugger().stop();
+        methodDebugger().start(library);
+        EXPECT_EQ(methodDebugger().displayedMode(), hold ? RunMode::Go : RunMode::None) << hold;
+        EXPECT_FALSE(methodDebugger().isHolding()) << "nothing to show after a start";
+    }
+}
+
 TEST_F(Debugger, TheMarginMarksShowBreakPointsTheGoPointAndTheRunningLines) {
     select(1, 2);
     methodDebugger().performAction(act::kBreakPoint);
