@@ -125,7 +125,17 @@ void expectSameVariables(const DefinitionList& stored, const DefinitionList& com
     }
 }
 
-class LibraryTexts : public test::DataFileTest {};
+class LibraryTexts : public test::DataFileTest {
+protected:
+    /// Builds a library from the text of a dump and expects its own dump to be that text again.
+    void expectTheDumpBuildsTheSameAgain(const std::string& program, const std::string& dumped) {
+        const auto text = folder / "dumped.txt";
+        std::ofstream(text, std::ios::binary) << dumped;
+        const auto again = folder / "again.lbs";
+        ASSERT_EQ(test::run({{program, "build", text.string(), "-o", again.string()}}).exitCode, 0);
+        EXPECT_EQ(test::run({{program, "dump", again.string()}}).output, dumped);
+    }
+};
 
 TEST_F(LibraryTexts, MethodsBuiltInOneProcessReadBackTheSameInAnother) {
     test::ForkedProcess builder([&] {
@@ -184,11 +194,7 @@ TEST_F(LibraryTexts, TheProgramsTextBuildsTheSameLibraryAgain) {
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     EXPECT_NE(first.output.find("    method 0 0 $construct\n"), std::string::npos) << first.output;
 
-    const auto dumped = folder / "dumped.txt";
-    std::ofstream(dumped, std::ios::binary) << first.output;
-    const auto again = folder / "again.lbs";
-    ASSERT_EQ(test::run({{program, "build", dumped.string(), "-o", again.string()}}).exitCode, 0);
-    EXPECT_EQ(test::run({{program, "dump", again.string()}}).output, first.output);
+    expectTheDumpBuildsTheSameAgain(program, first.output);
 }
 
 TEST_F(LibraryTexts, TheCommandsOfTheInstallationsExternalsBuildAndDumpUnderTheirNames) {
@@ -264,11 +270,7 @@ TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
     EXPECT_TRUE(settings.sortFields[2].field.isEmpty());
 
     const test::Outcome first = test::run({{program, "dump", built.string()}});
-    const auto dumped = folder / "dumped.txt";
-    std::ofstream(dumped, std::ios::binary) << first.output;
-    const auto again = folder / "again.lbs";
-    ASSERT_EQ(test::run({{program, "build", dumped.string(), "-o", again.string()}}).exitCode, 0);
-    EXPECT_EQ(test::run({{program, "dump", again.string()}}).output, first.output);
+    expectTheDumpBuildsTheSameAgain(program, first.output);
     EXPECT_NE(first.output.find("    item 0 10 20 20 100 17 27 31 34 data total\n"), std::string::npos) << first.output;
     EXPECT_NE(first.output.find("    export SYLK\n    sort code 2 4\n    sort placed\n"
                                 "    item 32 0 0 -1 30000 section 2 1 3 250 500\n"),
@@ -326,16 +328,13 @@ TEST_F(LibraryTexts, CalculatedItemsKeepTheirCalculationsCompiledAndReadBackAsTe
               std::string::npos)
         << first.output;
     EXPECT_NE(first.output.find(" calculation\n        con('Total: ',total+1)\n"), std::string::npos) << first.output;
-    const auto dumped = folder / "dumped.txt";
-    std::ofstream(dumped, std::ios::binary) << first.output;
-    const auto again = folder / "again.lbs";
-    ASSERT_EQ(test::run({{program, "build", dumped.string(), "-o", again.string()}}).exitCode, 0);
-    EXPECT_EQ(test::run({{program, "dump", again.string()}}).output, first.output);
+    expectTheDumpBuildsTheSameAgain(program, first.output);
 
     std::ofstream(text, std::ios::binary) << "class 2 Orders\n"
                                              "    item 5 10 20 60 100 calculation\n"
                                              "        con('a',\n";
-    const test::Outcome refused = test::run({{program, "build", text.string(), "-o", again.string()}});
+    const auto refusedLibrary = folder / "refused.lbs";
+    const test::Outcome refused = test::run({{program, "build", text.string(), "-o", refusedLibrary.string()}});
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_NE(refused.errors.find("calculated.txt:3:"), std::string::npos) << refused.errors;
 }
@@ -349,11 +348,7 @@ TEST_F(LibraryTexts, TheOrdersExampleBuildsAndDumpsTheSameAgain) {
     for (const std::string_view kind : {"class 1 Items\n", "class 2 Orders\n", "class 3 Order listing\n",
                                         "class 4 Large items\n", "class 5 Startup\n", "class 13 #COLORS\n"})
         EXPECT_NE(dumped.output.find(kind), std::string::npos) << kind;
-    const auto dumpedText = folder / "orders.txt";
-    std::ofstream(dumpedText, std::ios::binary) << dumped.output;
-    const auto again = folder / "again.lbs";
-    ASSERT_EQ(test::run({{program, "build", dumpedText.string(), "-o", again.string()}}).exitCode, 0);
-    EXPECT_EQ(test::run({{program, "dump", again.string()}}).output, dumped.output);
+    expectTheDumpBuildsTheSameAgain(program, dumped.output);
 }
 
 TEST_F(LibraryTexts, ComputedSegmentsShowTheVariablesThatTheyName) {
