@@ -171,30 +171,31 @@ int16_t SearchState::searchItemCalculation(Run& run, ItemList& items, const LogP
         if (stopped(run)) return 0;
     }
     bool replaced = false;
-    const auto store = [&]() -> int16_t {
-        if (!replaced) return 0;
-        MemHandle tokens;
-        if (calculationText().tokenizeText(items.getScope(), kind, calculation, tokens).code != ErrorCode::None)
-            return kDoesNotRead;
-        items.setItemData(static_cast<uint8_t>(kind), tokens.bytes());
-        changed = true;
-        return 0;
-    };
+    if (const int16_t error = searchCalculationText(run, calculation, items.getScope(), position, replaced); error != 0)
+        return error;
+    if (!replaced) return 0;
+    MemHandle tokens;
+    if (calculationText().tokenizeText(items.getScope(), kind, calculation, tokens).code != ErrorCode::None)
+        return kDoesNotRead;
+    items.setItemData(static_cast<uint8_t>(kind), tokens.bytes());
+    changed = true;
+    return 0;
+}
+
+int16_t SearchState::searchCalculationText(Run& run, std::string& text, const ItemScope& scope,
+                                           const LogPosition& position, bool& replaced) {
     if (targets[kItemNames]) {
         bool found = false;
-        if (const int16_t error = matchNamesIn(run, calculation, items.getScope(), found, replaced); error != 0)
-            return error;
-        if (found) reportHit(run, position, calculation, run.replacing);
-        if (stopped(run)) return store();
+        if (const int16_t error = matchNamesIn(run, text, scope, found, replaced); error != 0) return error;
+        if (found) reportHit(run, position, text, run.replacing);
+        if (stopped(run)) return 0;
     }
-    if (targets[kNotationNames] || targets[kTexts]) {
-        m_lastCommand = 0;
-        m_inCalculation = true;
-        const int16_t error = searchLineText(run, calculation, position, replaced);
-        m_inCalculation = false;
-        if (error != 0) return error;
-    }
-    return store();
+    if (!targets[kNotationNames] && !targets[kTexts]) return 0;
+    m_lastCommand = 0;
+    m_inCalculation = true;
+    const int16_t error = searchLineText(run, text, position, replaced);
+    m_inCalculation = false;
+    return error;
 }
 
 int16_t SearchState::searchFileClass(Run& run, ClassNumber number, bool& changed) {
@@ -270,6 +271,14 @@ int16_t SearchState::searchRowTable(Run& run, ClassNumber number, bool& changed)
         const bool text = record.kind == row_line::kText || record.kind == row_line::kComment;
         if (calculation && targets[kCalculations] && !stopped(run) && matchWhole(record.text, ignoreCase))
             reportHit(run, position, record.text, false);
+        if (calculation && !stopped(run)) {
+            bool replaced = false;
+            if (const int16_t error = searchCalculationText(run, record.text, rows.classScope(), position, replaced);
+                error != 0)
+                return error;
+            if (replaced && record.text.size() > RowRecord::kMaxText) return kDoesNotFit;
+            rowChanged = rowChanged || replaced;
+        }
         if (text && targets[kTexts] && !stopped(run) && !record.text.empty() && matchText(record.text, run.replacing)) {
             if (record.text.size() > RowRecord::kMaxText) return kDoesNotFit;
             rowChanged = rowChanged || run.replacing;

@@ -120,6 +120,10 @@ private:
     /// The calculation of an item: found as a whole, and its item names, notation names and literals searched and
     /// replaced, the replaced text compiled again into the item.
     int16_t searchItemCalculation(Run& run, ItemList& items, const LogPosition& position, bool& changed);
+    /// The item names, notation names and literals of the text of a calculation that is not a method line's; the
+    /// caller compiles a replaced text back into its place.
+    int16_t searchCalculationText(Run& run, std::string& text, const ItemScope& scope, const LogPosition& position,
+                                  bool& replaced);
     int16_t searchItems(Run& run, ClassNumber number, bool report, bool& changed);
     /// A report's settings and a window's title.
     int16_t searchClassItself(Run& run, ItemList& items, const LogPosition& ofClass, bool& changed);

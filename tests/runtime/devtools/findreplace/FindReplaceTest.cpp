@@ -579,6 +579,7 @@ class 3 Listing
 class 4 Big
     variables
         Class variable limit (Number) = 100
+        Class variable ceiling (Number) = 50
     line 1 name Customers.name
     line 10 name Customers.city
         limit>1
@@ -642,6 +643,17 @@ TEST_F(ItemSearch, ItemNamesAreFoundInItemsSettingsTableLinesAndTheStoredParamet
     traceLog().clear();
     SearchState part = search("amoun", SearchState::kItemNames);
     EXPECT_EQ(part.run(library, SearchState::kFindAll, {}), 1) << "an item name matches as a whole name";
+}
+
+TEST_F(ItemSearch, TheItemsThatTheCalculationOfATableLineNamesAreReplacedInIt) {
+    SearchState names = search("limit", SearchState::kItemNames);
+    names.replaceText = "ceiling";
+    names.resolveItems(library, classNumber("Big"));
+    ASSERT_EQ(names.run(library, SearchState::kReplaceAll, {}), 0);
+    EXPECT_EQ(hits(), std::vector<std::string>{"Big:2\t\x17"
+                                               "ceiling>1"});
+    const std::string dumped = dump();
+    EXPECT_NE(dumped.find("    line 10 name city\n        ceiling>1\n"), std::string::npos) << dumped;
 }
 
 TEST_F(ItemSearch, CalculationsAreFoundButNeverReplaced) {
