@@ -164,6 +164,8 @@ HostFrame HostServer::answer(Connection& connection, const HostFrame& request) {
             return answerOf(static_cast<uint32_t>(m_requests.openLibrary(textOf(argument), true)));
         case HostRequest::HandOverLibrary:
             m_requests.bringForward();
+            // A second start without a library only brings the first one forward.
+            if (argument.empty()) return answerOf(uint32_t{0});
             return answerOf(static_cast<uint32_t>(m_requests.openLibrary(textOf(argument), !m_requests.isAltDown())));
         case HostRequest::CloseLibrary:
             return answerOf(m_requests.closeLibrary(textOf(argument)) ? kAnswerYes : kAnswerNo);

@@ -278,7 +278,11 @@ private:
 int handOver(pid_t running, const ProgramArguments& commandLine) {
     const auto client = HostClient::connect(running);
     const auto library = commandLine.libraryPath(resourceText(kLibraryExtension), fileExists);
-    if (client && library) (void)client->request(HostRequest::HandOverLibrary, {library->begin(), library->end()});
+    // Without a library the first runtime only comes forward.
+    if (client)
+        (void)client->request(HostRequest::HandOverLibrary, library
+                                                                ? std::vector<uint8_t>(library->begin(), library->end())
+                                                                : std::vector<uint8_t>{});
     return 0;
 }
 

@@ -33,8 +33,10 @@ public:
     }
     void abandonWork() override { ++abandoned; }
     bool isAltDown() const override { return altDown; }
+    void bringForward() override { ++broughtForward; }
 
     std::vector<std::string> opened;
+    int broughtForward = 0;
     std::vector<bool> startups;
     int abandoned = 0;
     bool altDown = false;
@@ -163,6 +165,17 @@ TEST_F(HostProtocol, AHandedOverLibrarySkipsItsStartUpWhileAltIsHeld) {
         EXPECT_EQ(codeOf(client->request(HostRequest::OpenLibrary, bytes("b.lbs"))), 0);
     });
     EXPECT_EQ(requests.startups, (std::vector<bool>{false, true}));
+}
+
+TEST_F(HostProtocol, ASecondStartWithoutALibraryOnlyBringsTheFirstForward) {
+    whileServing([&] {
+        const auto client = HostClient::connect(::getpid());
+        ASSERT_TRUE(client);
+        EXPECT_EQ(codeOf(client->request(HostRequest::HandOverLibrary, {})), 0);
+        EXPECT_EQ(codeOf(client->request(HostRequest::HandOverLibrary, bytes("a.lbs"))), 0);
+    });
+    EXPECT_EQ(requests.broughtForward, 2);
+    EXPECT_EQ(requests.opened, (std::vector<std::string>{"a.lbs"}));
 }
 
 TEST_F(HostProtocol, TheHostHearsOfTheMainWindow) {
