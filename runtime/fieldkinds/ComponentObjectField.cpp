@@ -163,6 +163,8 @@ void ComponentObjectField::processEvent(Event& event, EventSlot& slot) {
         if (application.code() == AppEventCode::Key) {
             m_state.key = application.key();
             send(ComponentMessage::Key);
+            // Tab and Shift-Tab then move on from the field as from any other.
+            if (application.key().virtualKey() == KeyNumber::Tab) ScreenObject::processEvent(event, slot);
             return;
         }
         // The others, such as the mouse moving, go on to the window, which the current field would otherwise keep

@@ -83,6 +83,28 @@ TEST_F(ComponentField, EachHappeningSendsItsMessage) {
     EXPECT_EQ(field.state().key.bits(), 65u);
 }
 
+TEST_F(ComponentField, TabAndShiftTabMoveOnAfterTheComponentHeardThem) {
+    field.open();
+    struct Case {
+        KeyCode key;
+        int32_t next;
+    };
+    const Case cases[] = {
+        {makeVirtualKeyCode(KeyNumber::Tab), kUiNextField},
+        {makeVirtualKeyCode(KeyNumber::Tab, {.shift = true}), kUiPreviousField},
+        {makeVirtualKeyCode(KeyNumber::Down), kUiNothing},
+    };
+    for (const Case& c : cases) {
+        component.messages.clear();
+        AppEvent key(AppEventCode::Key, nullptr, {}, c.key);
+        EventSlot slot;
+        field.processEvent(key, slot);
+        EXPECT_EQ(component.messages, std::vector<int32_t>{101});
+        const auto* moved = dynamic_cast<const UiEvent*>(slot.get());
+        EXPECT_EQ(moved ? moved->code() : kUiNothing, c.next) << c.key.bits();
+    }
+}
+
 TEST_F(ComponentField, AKeyOfTheUserInterfaceIsHandledByTheFieldOnlyWhenNothingAnsweredYet) {
     field.open();
     component.messages.clear();
