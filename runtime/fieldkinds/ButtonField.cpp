@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/library/views/ItemColumns.h"
 #include "runtime/shell/events/UiEvent.h"
@@ -115,6 +116,17 @@ void ButtonField::press() {
     valueChanged();
 }
 
+void ButtonField::showPressed() {
+    if (m_style != kPush && m_style != kDefaultPush) return;
+    if (!isOpen() || !isShownOnScreen()) return;
+    m_pressedLook = true;
+    markPending(true, false);
+    paintPending();
+    if (NativeWindow* window = nativeWindow()) window->updateNow();
+    m_pressedLook = false;
+    markPending(true, false);
+}
+
 void ButtonField::processEvent(Event& event, EventSlot& slot) {
     if (auto* ui = dynamic_cast<UiEvent*>(&event);
         ui && slot.isEmpty() && ui->code() == kUiKey && ui->key().isCharacterKey() && ui->key().character() == ' ') {
@@ -139,6 +151,7 @@ void ButtonField::paintPane(const PaneView& view, const ScreenRect& clip) {
     picture.font = attributes().font;
     picture.caption = keepsOwnState() ? std::string(text()) : definition().text;
     picture.text = isDisabled() ? kLightGreyColour : kBlackColour;
+    picture.pressed = m_pressedLook;
     paintButtonLike(*record, paintedKind(m_style), picture);
     if (!m_checked) return;
     const Rect16 box = markBoxOf(picture.rect);

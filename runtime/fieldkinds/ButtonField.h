@@ -31,6 +31,8 @@ public:
     /// Checks or clears the button as the user does: the item takes the new state.
     void press();
 
+    /// A push button shows its pressed face on the screen at once, and its usual face at the next painting pass.
+    void showPressed() override;
     void redisplayValue() override;
     bool canEnter() const override { return FieldObject::canEnter(); }
     void processEvent(Event& event, EventSlot& slot) override;
@@ -50,6 +52,7 @@ private:
     bool m_checked = false;
     bool m_startsGroup = false;
     bool m_ownState = false;
+    bool m_pressedLook = false;
 };
 
 }  // namespace pardo

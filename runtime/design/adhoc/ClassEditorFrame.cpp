@@ -149,7 +149,7 @@ void ClassEditorFrame::showView(editor_view::View view) {
     if (!shown) return;
     shown->setVisible(true);
     shown->invalidate(true, true);
-    if (ScreenObject* first = shown->findEnterable(true, false)) {
+    if (ScreenObject* first = shown->findFocusable(true, false)) {
         auto focus = std::make_unique<UiEvent>(kUiNavigateTo);
         focus->setTarget(first);
         mainEventQueue().postFront(std::move(focus));

@@ -53,7 +53,7 @@ void LayoutView::setRulersShown(bool shown) {
         client.bottom += grow;
         native->moveClient(client);
     }
-    setRectQuiet(requestedRect());
+    setRectQuiet(getRequestedRect());
     invalidate();
 }
 

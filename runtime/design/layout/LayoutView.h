@@ -331,7 +331,7 @@ public:
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
     void defaultEventAction(Event& event, EventSlot& slot) override;
     /// Keys go to the view itself.
-    ScreenObject* objectForKey(KeyCode /*key*/) override { return this; }
+    ScreenObject* findAccelerator(KeyCode /*key*/) override { return this; }
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
                      EventSlot& reply) override;
 

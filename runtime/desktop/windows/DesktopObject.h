@@ -30,7 +30,7 @@ public:
     /// The number of the icon that the window shows when minimised.
     virtual int32_t iconNumber() const { return kDefaultIcon; }
     /// The object shows in `window`, or in none.
-    virtual void attachNativeWindow(NativeWindow* /*window*/) {}
+    virtual void setNativeWindow(NativeWindow* /*window*/) {}
     /// The native window of the object or of the window that holds it.
     virtual NativeWindow* nativeWindow() const { return nullptr; }
     /// Where a caret of this object may show: the scroll offset of its pane and the pane's visible rectangle, in

@@ -212,7 +212,7 @@ NativeWindow::NativeWindow(std::unique_ptr<DesktopObject> windowObject, const Sc
         linkInto(floats ? registry().second : registry().first);
     }
     if (newLook()) setIcon(m_windowObject.get());
-    if (m_windowObject) m_windowObject->attachNativeWindow(this);
+    if (m_windowObject) m_windowObject->setNativeWindow(this);
 }
 
 NativeWindow::~NativeWindow() {
@@ -451,7 +451,7 @@ void NativeWindow::closeWindow(bool destroyNow) {
 void NativeWindow::destroy() {
     if (m_destroyed) return;
     m_titleCopy.clear();
-    if (std::unique_ptr<DesktopObject> object = std::move(m_windowObject)) object->attachNativeWindow(nullptr);
+    if (std::unique_ptr<DesktopObject> object = std::move(m_windowObject)) object->setNativeWindow(nullptr);
     WindowRegistry& r = registry();
     bool wasFront = false;
     WindowList* list = m_list;

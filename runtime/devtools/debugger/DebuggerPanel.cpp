@@ -64,7 +64,7 @@ constexpr std::array kPanelMenus{debugger_menu::kResume, debugger_menu::kOptions
 void moveEditorViews(MethodEditorWindow& editor, int dy) {
     for (const int32_t id : {editor_control::kLineList, editor_control::kTextView})
         if (ScreenObject* view = editor.findChild(id, false)) {
-            const ScreenRect at = view->requestedRect();
+            const ScreenRect at = view->getRequestedRect();
             view->setRect({at.left, at.top + dy, at.right, at.bottom});
         }
 }
@@ -111,7 +111,7 @@ void DebuggerPanel::attach(MethodEditorWindow& editor, bool on) {
     }
     const ScreenObject* lines = editor.findChild(editor_control::kLineList, false);
     if (!lines) return;
-    const ScreenRect place = lines->requestedRect();
+    const ScreenRect place = lines->getRequestedRect();
     moveEditorViews(editor, height);
     auto panel = std::make_unique<DebuggerPanel>(ScreenRect{place.left, place.top, place.right, place.top + height});
     ScreenObject& added = editor.insertChild(std::move(panel));

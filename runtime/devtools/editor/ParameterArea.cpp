@@ -156,8 +156,8 @@ void MethodEditorWindow::alignWithLabel(int32_t id) {
     ScreenObject* control = findChild(id, false);
     ScreenObject* label = findChild(id + kLabelOffset, false);
     if (!control || !label) return;
-    ScreenRect upper = control->requestedRect();
-    ScreenRect lower = label->requestedRect();
+    ScreenRect upper = control->getRequestedRect();
+    ScreenRect lower = label->getRequestedRect();
     ScreenObject* moved = control;
     if (upper.top > lower.top) {
         std::swap(upper, lower);
@@ -174,8 +174,8 @@ void MethodEditorWindow::placeControlAfterLabel(int32_t id) {
     placeAfterLabel(id);
     const ScreenObject* apply = findChild(kApply, false);
     if (!apply) return;
-    ScreenRect rect = control->requestedRect();
-    rect.right = std::max(rect.left + 1, apply->requestedRect().left - kApplyGap);
+    ScreenRect rect = control->getRequestedRect();
+    rect.right = std::max(rect.left + 1, apply->getRequestedRect().left - kApplyGap);
     control->setRect(rect);
 }
 

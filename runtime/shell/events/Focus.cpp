@@ -122,7 +122,7 @@ bool updateActivation(bool updateActiveObject, bool windowInstancesOnly) {
             setActiveWindowObject(windowObject);
             auto* recorded = dynamic_cast<ScreenObject*>(front->currentField());
             ScreenObject* next = isShownAndEnabled(recorded) ? recorded
-                                 : windowObject              ? windowObject->findEnterable(true, false)
+                                 : windowObject              ? windowObject->findFocusable(true, false)
                                                              : nullptr;
             if (!next) next = windowObject;
             setCurrentField(next);

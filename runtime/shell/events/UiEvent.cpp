@@ -256,7 +256,7 @@ void UiEvent::windowEventDefault(EventSlot& slot) {
     if (!focus) return;
     if (!focus->wantsEvent(kUiGoToField)) {
         auto* object = dynamic_cast<ScreenObject*>(window->windowObject());
-        focus = object ? object->findEnterable(true, false) : nullptr;
+        focus = object ? object->findFocusable(true, false) : nullptr;
         if (!focus) return;
     }
     setCurrentField(focus);

@@ -44,10 +44,14 @@ void ScreenObject::keyboardClick(KeyCode key, EventSlot& reply) {
     mouseAction(kReleasedInside, centre, column, row, key, false, reply);
 }
 
-void ScreenObject::clickOutsidePanes(ScreenPoint /*point*/, KeyCode /*key*/, bool secondButton, EventSlot& /*reply*/) {
+void ScreenObject::holdPress(bool secondButton) {
     ScreenPoint ignored;
     while (messagePump().trackMouseButton(ignored, !secondButton)) {
     }
+}
+
+void ScreenObject::clickOutsidePanes(ScreenPoint /*point*/, KeyCode /*key*/, bool secondButton, EventSlot& /*reply*/) {
+    holdPress(secondButton);
 }
 
 bool ScreenObject::autoScroll(PaneView& view, ScreenPoint& point, bool clampOnly) {
@@ -84,12 +88,10 @@ void ScreenObject::trackPress(int button, ScreenPoint point, KeyCode key, EventS
             clickOutsidePanes(point, key, second, reply);
             return;
         }
-        ScreenPoint ignored;
-        while (messagePump().trackMouseButton(ignored, !second)) {
-        }
-        return;
+        return holdPress(second);
     }
     if (button == kInspectionButton) return;
+    if (isDisabled()) return holdPress(second);
     setPanePath(view.path);
     // A press that proves to be a drag of what lies under it is over once the drag start is posted.
     if (!second)

@@ -71,7 +71,7 @@ WindowObject* ScreenObject::window() {
     return nullptr;
 }
 
-void ScreenObject::attachNativeWindow(NativeWindow* window) {
+void ScreenObject::setNativeWindow(NativeWindow* window) {
     m_nativeWindow = window;
     if (!window || parent()) return;
     const ScreenRect client = windowManager().clientRect(window->handle());
@@ -348,7 +348,7 @@ ScreenObject* ScreenObject::objectAt(ScreenPoint point, HitMode mode) {
     if (!showsAt(point)) return nullptr;
     switch (mode) {
         case HitMode::Press:
-        case HitMode::DoublePress: return m_shown && !skipsInput() && m_enterable ? this : nullptr;
+        case HitMode::DoublePress: return m_shown && !skipsPresses() ? this : nullptr;
         case HitMode::Acceptance: return this;
         case HitMode::Area:
         case HitMode::DoubleArea: return m_shown && (m_disabled || !m_enterable) ? this : nullptr;
@@ -357,17 +357,22 @@ ScreenObject* ScreenObject::objectAt(ScreenPoint point, HitMode mode) {
 }
 
 bool ScreenObject::skipsInput() const {
-    // A disabled object is skipped like one that cannot be entered, also when it has scroll bars: the fields do not
-    // check their own disabled state when a press reaches them.
+    // A disabled object is skipped like one that cannot be entered: the fields do not check their own disabled state
+    // when an event reaches them.
     return !m_enterable || m_disabled;
 }
 
-ScreenObject* ScreenObject::findEnterable(bool enterable, bool /*backward*/) {
+bool ScreenObject::skipsPresses() const {
+    // A disabled object keeps its scroll bars; trackPress lets them alone take the press.
+    return !m_enterable || (m_disabled && !m_scrollBars);
+}
+
+ScreenObject* ScreenObject::findFocusable(bool enterable, bool /*backward*/) {
     if (!m_shown || m_disabled) return nullptr;
     return !enterable || canEnter() ? this : nullptr;
 }
 
-ScreenObject* ScreenObject::objectForKey(KeyCode /*key*/) {
+ScreenObject* ScreenObject::findAccelerator(KeyCode /*key*/) {
     return nullptr;
 }
 
@@ -414,16 +419,20 @@ bool ScreenObject::keyEvent(const AppEvent& event, EventSlot& slot) {
     WindowObject* window = buttonsWindow();
     if (!window) return false;
     if (!returnKey) {
-        slot.release(std::make_unique<UiEvent>(kUiCancel, event.point(), event.key(), window->cancelButton(), nullptr));
+        ScreenObject* cancel = window->cancelButton();
+        if (cancel) cancel->showPressed();
+        slot.release(std::make_unique<UiEvent>(kUiCancel, event.point(), event.key(), cancel, nullptr));
         return true;
     }
     ScreenObject* declared = window->declaredDefaultButton();
     if (NativeWindow::newLook() && !event.key().hasControl() && declared && declared != window->defaultButton() &&
         declared == window->cancelButton()) {
+        declared->showPressed();
         slot.release(std::make_unique<UiEvent>(kUiCancel, event.point(), event.key(), declared, nullptr));
         return true;
     }
     ScreenObject* button = isButton(window->defaultButton()) ? window->defaultButton() : nullptr;
+    if (button) button->showPressed();
     slot.release(std::make_unique<UiEvent>(kUiDefaultAction, event.point(), event.key(), button, nullptr));
     return true;
 }
@@ -448,8 +457,21 @@ void ScreenObject::mouseOver(ScreenPoint point, KeyCode /*key*/) {
     if (auto* window = dynamic_cast<WindowObject*>(parent())) window->childMouseOver(*this, point);
 }
 
-void ScreenObject::setCursorAt(ScreenPoint /*point*/) {
-    setCursorShape(CursorShape::Arrow);
+void ScreenObject::setCursorAt(ScreenPoint point) {
+    if (!scrollBarCursorAt(point)) setCursorShape(CursorShape::Arrow);
+}
+
+bool ScreenObject::scrollBarCursorAt(ScreenPoint point) const {
+    // The split box of the bar along the bottom moves sideways, the one of the bar along the side up and down.
+    constexpr auto kSplitSideways = static_cast<CursorShape>(18);
+    constexpr auto kSplitUpAndDown = static_cast<CursorShape>(17);
+    if (!m_scrollBars) return false;
+    for (const bool vertical : {false, true}) {
+        if (!m_scrollBars->onSplitBox(point, vertical)) continue;
+        setCursorShape(vertical ? kSplitUpAndDown : kSplitSideways);
+        return true;
+    }
+    return false;
 }
 
 void ScreenObject::notify(int32_t /*code*/, int32_t /*a*/, int32_t /*b*/) {}

@@ -57,11 +57,11 @@ public:
     virtual WindowObject* window();
     NativeWindow* nativeWindow() const override;
     /// An object without a parent takes its window's client area as its rectangle.
-    void attachNativeWindow(NativeWindow* window) override;
+    void setNativeWindow(NativeWindow* window) override;
 
     const ScreenRect& rect() const { return m_rect; }
     /// The rectangle last asked for; the actual one keeps within the minimum and maximum sizes.
-    const ScreenRect& requestedRect() const { return m_requestedRect; }
+    const ScreenRect& getRequestedRect() const { return m_requestedRect; }
     /// The part inside the frame and the scroll bars.
     const ScreenRect& getContentRect() const { return m_contentRect; }
     /// When not empty, the object shows only inside it.
@@ -240,6 +240,8 @@ public:
     bool isEnterable() const { return m_enterable; }
     void setEnterable(bool on) { m_enterable = on; }
     bool skipsInput() const;
+    /// Presses pass it by: it cannot be entered, or it is disabled and has no scroll bars to take them.
+    bool skipsPresses() const;
     /// A container of other objects: a window object.
     virtual bool isContainer() const { return false; }
     /// A field of a window, which the field framework builds on this base.
@@ -254,6 +256,9 @@ public:
     virtual int32_t buttonGroupRun() const { return 0; }
     /// A state in which the button counts in no group.
     virtual bool excludedFromGroup() const { return false; }
+    /// A button that Return or Escape presses shows itself pressed on the screen at once, and as it was at the next
+    /// painting pass; nothing for anything else.
+    virtual void showPressed() {}
     bool groupMoves() const { return m_groupMove; }
     void setGroupMoves(bool on) { m_groupMove = on; }
     /// The key flag of check boxes and radio buttons, set where their own key is not reported.
@@ -265,8 +270,8 @@ public:
     virtual void processNavigation(ScreenObject* from, Event& event, EventSlot& slot);
     virtual void defaultEventAction(Event& event, EventSlot& slot);
     virtual ScreenObject* objectAt(ScreenPoint point, HitMode mode);
-    virtual ScreenObject* findEnterable(bool enterable, bool backward);
-    virtual ScreenObject* objectForKey(KeyCode key);
+    virtual ScreenObject* findFocusable(bool enterable, bool backward);
+    virtual ScreenObject* findAccelerator(KeyCode key);
     virtual bool wantsEvent(int32_t code) const;
     virtual void gotFocus();
     virtual void lostFocus();
@@ -274,6 +279,8 @@ public:
     /// The mouse moved over the object, at a point of its native window's client area: the cursor shows what lies
     /// there. The root object's is the arrow.
     virtual void setCursorAt(ScreenPoint point);
+    /// Over the split box of a scroll bar the cursor shows the way the box moves: true when it did.
+    bool scrollBarCursorAt(ScreenPoint point) const;
     virtual void notify(int32_t code, int32_t a, int32_t b);
     /// Whether the object edits a class of the library: the editors of classes answer for theirs.
     virtual bool belongsToLibrary(const Library& /*library*/) const { return false; }
@@ -283,6 +290,7 @@ public:
     /// client area, or at kNoPoint for a click made from the keyboard, until its release: the object hears of it
     /// through mouseAction, with the cell of its pane under the point, and the pane scrolls while the point lies
     /// beyond it. A first-button press that proves to be a drag of the object under it becomes that drag instead.
+    /// Of a disabled object only the scroll bars take presses.
     void trackPress(int button, ScreenPoint point, KeyCode key, EventSlot& reply);
     /// A step of a press that trackPress follows: code is a MouseAction, column and row the cell under the point.
     virtual void mouseAction(int /*code*/, ScreenPoint /*point*/, int32_t /*column*/, int32_t /*row*/, KeyCode /*key*/,
@@ -360,6 +368,8 @@ private:
     void layout();
     void layoutPanes();
     void keyboardClick(KeyCode key, EventSlot& reply);
+    /// Waits for the release of a press that nothing takes.
+    static void holdPress(bool secondButton);
     /// The visible areas of contents, frame or both, through every pane combination.
     RectList areaOf(bool contents, bool frame) const;
     void postStateEvent(int32_t code);

@@ -14,7 +14,7 @@ void WindowBands::set(Band band, std::unique_ptr<ScreenObject> object, int heigh
     s.height = s.object ? std::max(height, 0) : 0;
     if (band == Band::Toolbar) s.edge = edge;
     if (s.object) {
-        s.object->attachNativeWindow(m_window.nativeWindow());
+        s.object->setNativeWindow(m_window.nativeWindow());
         if (m_window.isOpen()) s.object->open();
     }
     contentChanged();
@@ -112,7 +112,7 @@ void WindowBands::contentChanged() {
     // The children follow the content's right and bottom edges as they follow a resize; a band along the top or
     // left moves the content's origin with it, so they keep their places there.
     const ScreenRect before = m_window.getContentRect();
-    m_window.setRectQuiet(m_window.requestedRect());
+    m_window.setRectQuiet(m_window.getRequestedRect());
     layout();
     const ScreenRect& after = m_window.getContentRect();
     const int wider = after.width() - before.width();

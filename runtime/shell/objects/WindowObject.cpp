@@ -98,10 +98,10 @@ void WindowObject::placeAfterLabel(int32_t number) {
     NativeDrawing* record = field.drawing();
     const std::string_view text = label.text().substr(0, kLongestLabel);
     const int width = record ? record->textWidth(text, field.attributes().font, field.attributes().textStyle) : 0;
-    ScreenRect labelRect = label.requestedRect();
+    ScreenRect labelRect = label.getRequestedRect();
     labelRect.right = labelRect.left + width + kLabelGap;
     label.setRect(labelRect);
-    ScreenRect fieldRect = field.requestedRect();
+    ScreenRect fieldRect = field.getRequestedRect();
     fieldRect = fieldRect.translated(labelRect.left + width + kFieldGap - fieldRect.left, 0);
     field.setRect(fieldRect);
 }
@@ -218,8 +218,8 @@ void keyForChild(WindowObject& window, ScreenObject& object, AppEvent& event, Ev
     if (event.code() != AppEventCode::Key || !event.key().hasAlt()) return;
     const NativeWindow* native = window.nativeWindow();
     if (native && native->isDisabled()) return;
-    ScreenObject* target = window.objectForKey(event.key());
-    if (!target) target = object.objectForKey(event.key());
+    ScreenObject* target = window.findAccelerator(event.key());
+    if (!target) target = object.findAccelerator(event.key());
     if (!target) return;
     slot.release(std::make_unique<UiEvent>(kUiKeyFor, event.point(), event.key(), target, nullptr));
 }
@@ -229,7 +229,7 @@ void keyForChild(WindowObject& window, ScreenObject& object, AppEvent& event, Ev
 void WindowObject::processEvent(Event& event, EventSlot& slot) {
     if (auto* ui = dynamic_cast<UiEvent*>(&event);
         ui && slot.isEmpty() && !ui->key().hasAlt() && (ui->code() == kUiNextField || ui->code() == kUiPreviousField)) {
-        ScreenObject* first = findEnterable(true, ui->code() == kUiPreviousField);
+        ScreenObject* first = findFocusable(true, ui->code() == kUiPreviousField);
         if (first && first != this) {
             auto go = std::make_unique<UiEvent>(kUiNavigateTo);
             go->setTarget(first);
@@ -262,7 +262,7 @@ void WindowObject::processNavigation(ScreenObject* from, Event& event, EventSlot
     const long count = static_cast<long>(m_children.size());
     long index = restart ? (backward ? count : -1) : position - m_children.begin();
     for (index += backward ? -1 : 1; index >= 0 && index < count; index += backward ? -1 : 1) {
-        ScreenObject* found = m_children[index]->findEnterable(enterable, backward);
+        ScreenObject* found = m_children[index]->findFocusable(enterable, backward);
         if (!found) continue;
         if (found == currentField()) return;
         auto go = std::make_unique<UiEvent>(kUiNavigateTo);
@@ -276,15 +276,15 @@ void WindowObject::processNavigation(ScreenObject* from, Event& event, EventSlot
     convertPendingEvent(kUiClassNavigation, slot);
 }
 
-ScreenObject* WindowObject::objectForKey(KeyCode key) {
+ScreenObject* WindowObject::findAccelerator(KeyCode key) {
     for (const auto& child : m_children)
-        if (ScreenObject* found = child->objectForKey(key)) return found;
+        if (ScreenObject* found = child->findAccelerator(key)) return found;
     return nullptr;
 }
 
-ScreenObject* WindowObject::findEnterable(bool enterable, bool backward) {
-    if (!enterable || !isOpen()) return ScreenObject::findEnterable(enterable, backward);
-    auto ask = [&](const std::unique_ptr<ScreenObject>& child) { return child->findEnterable(enterable, backward); };
+ScreenObject* WindowObject::findFocusable(bool enterable, bool backward) {
+    if (!enterable || !isOpen()) return ScreenObject::findFocusable(enterable, backward);
+    auto ask = [&](const std::unique_ptr<ScreenObject>& child) { return child->findFocusable(enterable, backward); };
     if (backward) {
         for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
             if (ScreenObject* found = ask(*it)) return found;
@@ -450,7 +450,7 @@ void WindowObject::handleResize(AppEvent& event, EventSlot& slot) {
 
 void WindowObject::handleKey(AppEvent& event, EventSlot& slot) {
     if (m_nativeWindow && m_nativeWindow->isDisabled()) return;
-    ScreenObject* target = objectForKey(event.key());
+    ScreenObject* target = findAccelerator(event.key());
     if (!target) return;
     auto keyEvent = eventFor(kUiKeyFor, event, target, nullptr);
     if (m_windowId == kInstanceWindowId && shellHost().keyEventsPref(this))

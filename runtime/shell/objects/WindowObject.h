@@ -109,9 +109,9 @@ public:
     void processNavigation(ScreenObject* from, Event& event, EventSlot& slot) override;
     void defaultEventAction(Event& event, EventSlot& slot) override;
     void notify(int32_t code, int32_t a, int32_t b) override;
-    ScreenObject* objectForKey(KeyCode key) override;
+    ScreenObject* findAccelerator(KeyCode key) override;
     ScreenObject* objectAt(ScreenPoint point, HitMode mode) override;
-    ScreenObject* findEnterable(bool enterable, bool backward) override;
+    ScreenObject* findFocusable(bool enterable, bool backward) override;
     bool wantsEvent(int32_t code) const override;
 
     /// Notification codes that windows act on.

@@ -21,6 +21,8 @@ public:
     virtual void paint(const PaneView& view, const ScreenRect& clip) = 0;
     /// A press at a point of the object's native window: true when a bar or a split box took it.
     virtual bool press(ScreenPoint point, KeyCode key) = 0;
+    /// Whether the point of the object's native window lies on the split box of the bar in that direction.
+    virtual bool onSplitBox(ScreenPoint /*point*/, bool /*vertical*/) const { return false; }
 };
 
 }  // namespace pardo

@@ -75,8 +75,8 @@ const std::vector<ToolbarBand*>& ToolbarBand::withTooltips() {
     return bandsWithTooltips();
 }
 
-void ToolbarBand::attachNativeWindow(NativeWindow* window) {
-    ScreenObject::attachNativeWindow(window);
+void ToolbarBand::setNativeWindow(NativeWindow* window) {
+    ScreenObject::setNativeWindow(window);
     if (window && toolbar().hasTooltips()) startHoverTimer(toolbarManager());
 }
 

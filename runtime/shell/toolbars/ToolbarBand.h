@@ -52,7 +52,7 @@ public:
     int tooltipControlAt(ScreenPoint inMainClient);
 
     /// The tooltip timer also runs on the band's window.
-    void attachNativeWindow(NativeWindow* window) override;
+    void setNativeWindow(NativeWindow* window) override;
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
     /// A press on a control runs it when it is let go over the same control.
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,

@@ -199,6 +199,7 @@ void paintPushButton(NativeDrawing& window, ButtonLikeKind kind, const FieldPict
     const bool white = picture.background == kWhiteColour;
     if (white && (picture.windowColours || picture.foreground == kDefaultColour)) face = tokens::kButtonFace;
     ButtonFaceRequest request{.style = FaceStyle::Push,
+                              .pressed = picture.pressed,
                               .rect = picture.rect,
                               .caption = picture.caption,
                               .font = picture.font,

@@ -29,7 +29,8 @@ struct FieldPicture {
     ColourValue frameColour = kBlackColour;
     PenSpec framePen;
     int pattern = 0;
-    int borderStyle = 0;  ///< 0 a plain frame, 1 and 2 the bevels of buttons
+    int borderStyle = 0;   ///< 0 a plain frame, 1 and 2 the bevels of buttons
+    bool pressed = false;  ///< a push button shows its pressed face
 
     /// With window colours, an unset foreground or text colour is black.
     FieldPicture resolved() const;

@@ -54,4 +54,9 @@ bool ObjectScrollBars::press(ScreenPoint point, KeyCode key) {
     return (m_vertical && m_vertical->press(point, key)) || (m_horizontal && m_horizontal->press(point, key));
 }
 
+bool ObjectScrollBars::onSplitBox(ScreenPoint point, bool vertical) const {
+    const ScrollBarSet* set = vertical ? m_vertical.get() : m_horizontal.get();
+    return set && set->onSplitBox(point);
+}
+
 }  // namespace pardo

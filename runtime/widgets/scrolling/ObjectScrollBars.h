@@ -29,6 +29,7 @@ public:
     void layout() override;
     void paint(const PaneView& view, const ScreenRect& clip) override;
     bool press(ScreenPoint point, KeyCode key) override;
+    bool onSplitBox(ScreenPoint point, bool vertical) const override;
 
     /// The part of an object's inner rectangle that bars in these directions leave to its content.
     static ScreenRect contentBeside(const ScreenRect& inner, Directions directions);

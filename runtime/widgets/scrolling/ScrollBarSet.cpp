@@ -279,9 +279,12 @@ bool ScrollBarSet::dragSplitBox(ScreenPoint point) {
     return true;
 }
 
+bool ScrollBarSet::onSplitBox(ScreenPoint point) const {
+    return m_splittable && partRect(Part::SplitBox).translated(origin()).contains(point);
+}
+
 bool ScrollBarSet::press(ScreenPoint point, KeyCode /*keys*/) {
-    const ScreenPoint shift = origin();
-    if (m_splittable && partRect(Part::SplitBox).translated(shift).contains(point)) return dragSplitBox(point);
+    if (onSplitBox(point)) return dragSplitBox(point);
     NativeWindow* window = m_object.nativeWindow();
     if (!window) return false;
     for (ScrollBar* bar = nextBar(nullptr); bar; bar = nextBar(bar)) {

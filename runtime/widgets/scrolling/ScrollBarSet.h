@@ -59,6 +59,8 @@ public:
     /// A press in the bar area: drags the split box or tracks the bar under the point, which a running event trace
     /// hears of when the bar moved. False when it hit neither.
     bool press(ScreenPoint point, KeyCode keys);
+    /// The point of the object's native window lies on the split box of a splittable set.
+    bool onSplitBox(ScreenPoint point) const;
     void paint(const ScreenRect& clip);
     void onScroll(ScrollBar& bar, BarCode code, int32_t position) override;
 

@@ -147,7 +147,7 @@ TEST(ScreenObjects, RectanglesKeepWithinTheSizesAndStayPlainUntilOpen) {
     field.open();
     field.setRect({0, 0, 20000, 1});
     EXPECT_EQ(field.rect(), (ScreenRect{0, 0, ScreenObject::kLargestSide, 4}));
-    EXPECT_EQ(field.requestedRect(), (ScreenRect{0, 0, 20000, 1}));
+    EXPECT_EQ(field.getRequestedRect(), (ScreenRect{0, 0, 20000, 1}));
     EXPECT_EQ(field.getContentRect(), (ScreenRect{1, 1, ScreenObject::kLargestSide - 1, 3}));
 }
 
@@ -325,6 +325,8 @@ class Button : public LabelField {
 public:
     Button(int32_t number, const ScreenRect& rect) : LabelField(number, rect, 0xC0C0C0) {}
     int32_t objectKind() const override { return kButtonField; }
+    void showPressed() override { ++timesPressed; }
+    int timesPressed = 0;
 };
 
 TEST(WindowObjects, ReturnAndEscapeAimAtTheDefaultAndCancelButtonsWhichReplacingAChildHandsOn) {
@@ -344,6 +346,9 @@ TEST(WindowObjects, ReturnAndEscapeAimAtTheDefaultAndCancelButtonsWhichReplacing
     };
     EXPECT_EQ(pressed(KeyNumber::Enter), (std::pair{int32_t{kUiDefaultAction}, &ok}));
     EXPECT_EQ(pressed(KeyNumber::Escape), (std::pair{int32_t{kUiCancel}, &cancel}));
+    // Each key shows its button pressed.
+    EXPECT_EQ(static_cast<Button&>(ok).timesPressed, 1);
+    EXPECT_EQ(static_cast<Button&>(cancel).timesPressed, 1);
 
     std::unique_ptr<ScreenObject> old = window.replaceChild(std::make_unique<Button>(4, ScreenRect{}), ok);
     ASSERT_EQ(old.get(), &ok);

@@ -226,6 +226,64 @@ TEST(Tracking, TheDragStartEventRunsTheDragOfItsLiveObjectOnly) {
     EXPECT_EQ(dragging.dragged.size(), 1u);
 }
 
+/// Scroll bars along an object's right edge that note the presses they take.
+class NotedScrollBars final : public PaneScrollBars {
+public:
+    explicit NotedScrollBars(const ScreenObject& object) : m_object(object) {}
+    void paneScrolled(const ScrollPane& /*pane*/) override {}
+    void layout() override {}
+    void paint(const PaneView& /*view*/, const ScreenRect& /*clip*/) override {}
+    bool press(ScreenPoint point, KeyCode /*key*/) override {
+        const ScreenRect shown = m_object.visibleRect();
+        if (!ScreenRect{shown.right - kWidth, shown.top, shown.right, shown.bottom}.contains(point)) return false;
+        presses.push_back(point);
+        return true;
+    }
+    static constexpr int kWidth = 12;
+    std::vector<ScreenPoint> presses;
+
+private:
+    const ScreenObject& m_object;
+};
+
+/// A tracked field whose scroll bar takes the right edge of its content.
+class BarredField final : public TrackedField {
+public:
+    using TrackedField::TrackedField;
+    ScreenRect contentRectOf(const ScreenRect& rect) const override {
+        ScreenRect content = TrackedField::contentRectOf(rect);
+        content.right -= NotedScrollBars::kWidth;
+        return content;
+    }
+};
+
+TEST(Tracking, ADisabledObjectWithScrollBarsScrollsButTakesNoOtherPress) {
+    TrackingDesk t;
+    auto& field = static_cast<BarredField&>(
+        t.nested.window->insertChild(std::make_unique<BarredField>(70, ScreenRect{440, 20, 490, 200}, 0xFFFFFF)));
+    field.open();
+    auto owned = std::make_unique<NotedScrollBars>(field);
+    NotedScrollBars& bars = *owned;
+    field.setScrollBars(std::move(owned));
+    field.setDisabled(true);
+    t.desk.run();
+    const ScreenRect shown = field.visibleRect();
+    const ScreenPoint onBar{shown.right - 4, shown.top + 20};
+    const ScreenPoint inPane{shown.left + 10, shown.top + 20};
+    t.desk.click(t.inMain(onBar));
+    t.desk.run();
+    EXPECT_EQ(bars.presses, (std::vector<ScreenPoint>{onBar}));
+    // The rest of it stays out of reach while it is disabled.
+    t.desk.click(t.inMain(inPane));
+    t.desk.run();
+    EXPECT_TRUE(field.actions.empty());
+    EXPECT_EQ(bars.presses.size(), 1u);
+    // Without scroll bars a disabled object is passed over by presses.
+    t.nested.fields[1]->setDisabled(true);
+    const ScreenRect f2 = t.nested.fields[1]->visibleRect();
+    EXPECT_NE(t.nested.window->objectAt({f2.left + 5, f2.top + 5}, HitMode::Press), t.nested.fields[1]);
+}
+
 TEST(Tracking, TabWalksTheFieldsOfNestedBoxesInOrder) {
     TrackingDesk t;
     const ScreenRect first = t.nested.fields[0]->rect();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/desktop/windows/Message.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/fieldkinds/ColumnListField.h"
@@ -178,6 +180,21 @@ TEST_F(ControlFields, ButtonsOfATemplateKeepTheirOwnStateAndRadioGroupsEndAtTheN
     EXPECT_TRUE(check.isChecked());
     check.press();
     EXPECT_FALSE(check.isChecked());
+}
+
+TEST_F(ControlFields, APushButtonShownPressedShowsItsPressedFaceUntilTheNextPaintingPass) {
+    NativeWindow& native =
+        desk.open(std::make_unique<kit::KitWindow>("buttons", 0xF0F0F0, desk.log), {10, 10, 300, 200}, 0);
+    std::unique_ptr<ScreenObject> made =
+        fieldFactory().makeControlField(request(ControlFieldKind::Button, 1, "OK"), desk.windowObjectOf(native));
+    auto& button = static_cast<ButtonField&>(desk.windowObjectOf(native).insertChild(std::move(made)));
+    button.open();
+    desk.run();
+    const Image usual = *windowManager().image(native.handle());
+    button.showPressed();
+    EXPECT_NE(*windowManager().image(native.handle()), usual);
+    desk.run();
+    EXPECT_EQ(*windowManager().image(native.handle()), usual);
 }
 
 TEST_F(ControlFields, ATextFieldShowsAndEditsItsTextBlock) {

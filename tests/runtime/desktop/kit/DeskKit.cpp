@@ -223,7 +223,7 @@ NativeWindow& Desk::open(std::unique_ptr<KitWindow> object, const ScreenRect& fr
     NativeWindow& window = openNativeWindow(std::move(object), frame, type, instanceWindow);
     window.setTitle(raw->name());
     window.setOwnerObject(raw, false);
-    if (ScreenObject* first = raw->findEnterable(true, false)) window.setCurrentField(first);
+    if (ScreenObject* first = raw->findFocusable(true, false)) window.setCurrentField(first);
     window.bringToFront(true);
     return window;
 }

@@ -6,6 +6,8 @@
 
 #include "../ScriptedInput.h"
 #include "LinesWindow.h"
+#include "runtime/desktop/windows/AppInput.h"
+#include "runtime/foundation/system/Cursor.h"
 #include "runtime/shell/painting/PaneScrolling.h"
 #include "runtime/widgets/scrolling/BarRange.h"
 #include "runtime/widgets/scrolling/ScrollBarControl.h"
@@ -234,6 +236,24 @@ TEST(ScrollBars, ASplitBoxDragMakesTwoPanesThatKeepTheirColumnsInStepAndFivePixe
     dragBoxTo(5);
     EXPECT_EQ(field.panes().size(), 1U);
     EXPECT_FALSE(set.isSplit());
+}
+
+TEST(ScrollBars, OverASplitBoxTheCursorShowsTheWayTheBoxMoves) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    LinesWindow lines(1000, {.horizontal = true, .vertical = true, .splittable = true});
+    desk.run();
+    LinesField& field = *lines.field;
+    auto cursorOver = [&](ScreenPoint client) {
+        appEventRunner().runAppEvent({AppEventCode::MouseMove, lines.native, client, KeyCode()});
+        return static_cast<int>(currentCursorShape());
+    };
+    auto centre = [](const ScreenRect& r) { return ScreenPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    const ScreenRect side = field.bars().vertical()->partRect(ScrollBarSet::Part::SplitBox);
+    const ScreenRect bottom = field.bars().horizontal()->partRect(ScrollBarSet::Part::SplitBox);
+    EXPECT_EQ(cursorOver(centre(side)), 17);    // up and down
+    EXPECT_EQ(cursorOver(centre(bottom)), 18);  // sideways
+    EXPECT_EQ(cursorOver({field.rect().left + 20, field.rect().top + 20}), static_cast<int>(CursorShape::Arrow));
 }
 
 TEST(ScrollBars, SetSplitSnapsShortPositions) {
