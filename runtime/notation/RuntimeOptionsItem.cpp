@@ -4,10 +4,14 @@
 
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/text/CharMap.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/notation/GroupRequests.h"
+#include "runtime/notation/PathText.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/RootItem.h"
 #include "runtime/notation/live/DockItems.h"
+#include "runtime/shell/objects/AutomationHook.h"
 
 namespace pardo::paths {
 namespace {
@@ -22,6 +26,8 @@ constexpr int16_t kCharacterMaps = 648;
 constexpr int16_t kNewLibrarySetting = 658;
 constexpr int16_t kAlwaysOne = 678;
 constexpr int16_t kAlwaysZero = 679;
+constexpr int16_t kAutomation = 659;
+constexpr TextId kAutomationRefused{8917};
 
 /// The separators that methods may change, by property.
 char* separatorFor(int16_t property) {
@@ -52,8 +58,38 @@ void setCharacterMaps(bool on) {
     }
 }
 
+/// A refusal of the automation interface is the runtime error, with the interface's message; an opening clears it.
+void reportAutomationOpening(const std::string& message) {
+    if (message.empty()) {
+        setRuntimeError(0);
+    } else {
+        setRuntimeError(static_cast<int32_t>(kAutomationRefused),
+                        fillMarks(resourceText(kAutomationRefused), {message}));
+    }
+}
+
+/// The automation switch: switching it on opens the interface, which may refuse.
+void answerAutomation(int16_t asked, const CallRecord& call, Value& result) {
+    AutomationHook* hook = AutomationHook::instance();
+    if (asked == property::kValue) return result.setInt(hook && hook->automationSwitch() ? 1 : 0);
+    if (!hook) return result.setInt(0);
+    std::string message;
+    if (asked == property::kCanAssign) {
+        message = hook->tryOpening();
+    } else if (const bool on = argumentIsSet(call); on != hook->automationSwitch()) {
+        message = hook->setSwitch(on);
+    }
+    reportAutomationOpening(message);
+    result.setInt(message.empty() ? 1 : 0);
+}
+
 /// Reads, assigns or tells whether it can assign one setting; false for a property that is no setting here.
 bool answerSetting(int16_t property, int16_t asked, const CallRecord& call, Value& result) {
+    if (property == kAutomation &&
+        (asked == property::kValue || asked == property::kAssign || asked == property::kCanAssign)) {
+        answerAutomation(asked, call, result);
+        return true;
+    }
     if (asked == property::kCanAssign) {
         const bool known = flagFor(property) || separatorFor(property) || property == kCharacterMaps ||
                            property == kAlwaysOne || property == kAlwaysZero;

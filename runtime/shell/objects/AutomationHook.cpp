@@ -61,6 +61,13 @@ std::string AutomationHook::setSwitch(bool on) {
     return message;
 }
 
+std::string AutomationHook::tryOpening() {
+    constexpr bool kTest = true;
+    std::string message = open(kTest);
+    if (!m_switch) close();
+    return message;
+}
+
 void AutomationHook::report(const AutomationRecord& record) {
     if (m_switch && m_open) m_interface->handOver(record);
 }
@@ -69,8 +76,8 @@ AutomationHook* AutomationHook::instance() {
     return processHook.get();
 }
 
-AutomationHook& AutomationHook::install(bool switchOn, std::string_view versionText) {
-    processHook = std::make_unique<AutomationHook>(Texts::fromResources(), versionText, nullptr);
+AutomationHook& AutomationHook::install(bool switchOn, std::string_view versionText, Texts texts) {
+    processHook = std::make_unique<AutomationHook>(std::move(texts), versionText, nullptr);
     if (switchOn) processHook->setSwitch(true);
     return *processHook;
 }

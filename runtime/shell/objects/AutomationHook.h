@@ -58,14 +58,17 @@ public:
     /// Switches automation on or off; switching on opens the interface, and a refusal leaves it off. Gives the
     /// refusal message, empty when the switch took.
     std::string setSwitch(bool on);
-    bool isOn() const { return m_switch; }
+    bool automationSwitch() const { return m_switch; }
+    /// Whether the switch could go on: opens the interface with the test flag, and closes it again while the switch
+    /// is off. Gives the refusal message, empty when it opened.
+    std::string tryOpening();
     /// A hand-over point: the record reaches the interface while the switch is on.
     void report(const AutomationRecord& record);
 
     /// The hook of the process, none before start-up made one or when it could not be made.
     static AutomationHook* instance();
     /// Makes the process's hook; a switch already on from the settings is checked by opening.
-    static AutomationHook& install(bool switchOn, std::string_view versionText);
+    static AutomationHook& install(bool switchOn, std::string_view versionText, Texts texts = Texts::fromResources());
     /// At exit the hook is closed and goes.
     static void uninstall();
 

@@ -5,6 +5,7 @@
 
 #include "runtime/datafiles/commands/ListCommands.h"
 #include "runtime/notation/RuntimeOptionsItem.h"
+#include "runtime/shell/objects/AutomationHook.h"
 #include "tests/runtime/notation/support/MethodRuns.h"
 
 namespace pardo::paths {
@@ -181,6 +182,26 @@ TEST_F(PathRun, RuntimeOptionsReadAndSetTheProcessSettings) {
     };
     expectResults(cases);
     runtimeFlags() = {};
+}
+
+TEST_F(PathRun, TheAutomationSwitchOpensTheInterfaceOrStaysOffWithTheRefusal) {
+    AutomationHook& hook = AutomationHook::install(false, "7.0");
+    EXPECT_EQ(run("        Calculate result as con($runtime.$automation.$assign(1),$runtime.$automation)\n"), "11");
+    EXPECT_TRUE(hook.isOpen());
+    EXPECT_EQ(run("        Calculate result as con($runtime.$automation.$assign(0),$runtime.$automation)\n"), "10");
+    EXPECT_FALSE(hook.isOpen());
+
+    // Without an interface the switch stays off and the refusal is the runtime error.
+    AutomationHook::Texts none = AutomationHook::Texts::fromResources();
+    none.present.clear();
+    AutomationHook::install(false, "7.0", none);
+    for (const std::string_view asked : {"$assign(1)", "$canassign"}) {
+        EXPECT_EQ(run("        Calculate result as $runtime.$automation." + std::string(asked) + "\n"), "0") << asked;
+        EXPECT_EQ(currentRuntimeError().number, 8917);
+        EXPECT_NE(currentRuntimeError().text.find(none.refusal), std::string::npos) << currentRuntimeError().text;
+    }
+    EXPECT_EQ(run("        Calculate result as $runtime.$automation\n"), "0");
+    AutomationHook::uninstall();
 }
 
 TEST_F(PathRun, AnotherProcessReadsThePathsBackAsTheyWereWritten) {

@@ -42,7 +42,7 @@ TEST(Automation, SwitchingOnOpensTheInterfaceAndARefusalLeavesTheSwitchOff) {
     std::vector<std::string> log;
     AutomationHook hook({"present", "TOOL", "none here"}, "1.0.0", std::make_unique<RecordingInterface>(log));
     EXPECT_EQ(hook.setSwitch(true), "");
-    EXPECT_TRUE(hook.isOn());
+    EXPECT_TRUE(hook.automationSwitch());
     hook.report({.action = 3});
     hook.setSwitch(false);
     hook.report({.action = 4});
@@ -50,7 +50,7 @@ TEST(Automation, SwitchingOnOpensTheInterfaceAndARefusalLeavesTheSwitchOff) {
 
     AutomationHook absent({"", "TOOL", "none here"}, "1.0.0", nullptr);
     EXPECT_EQ(absent.setSwitch(true), "none here");
-    EXPECT_FALSE(absent.isOn());
+    EXPECT_FALSE(absent.automationSwitch());
 }
 
 }  // namespace
