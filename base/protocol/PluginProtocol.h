@@ -318,10 +318,10 @@ struct MemoryBlockRequest {  ///< requests 16 to 19
     int32_t answer;
 };
 
-struct MenuIdsBlock {  ///< request 22
-    int64_t editMenu;
-    int64_t secondMenu;
-    int64_t menuBar;
+struct MenuIdsBlock {  ///< request 22: 0 for a menu that is not installed
+    int64_t fileMenu;
+    int64_t libraryMenu;
+    int64_t menuBar;  ///< the bar's first menu
 };
 
 struct HelpTextBlock {  ///< request 23

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/desktop/drawing/DeviceContext.h"
 #include "runtime/desktop/metafiles/MetafilePlayer.h"
 #include "runtime/desktop/pictures/Picture.h"
 #include "runtime/desktop/windows/Caret.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fieldkinds/ComponentObjectField.h"
 #include "runtime/interop/plugins/PluginManager.h"
 #include "runtime/shell/events/Focus.h"
@@ -23,6 +25,7 @@
 #include "runtime/notation/NotationHost.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/widgets/help/HelpManager.h"
+#include "runtime/widgets/menus/Menus.h"
 
 namespace pardo::interop {
 namespace {
@@ -97,6 +100,32 @@ EditMenuState editMenuStateOf(const external::plugin::EditMenuBlock& block) {
     for (size_t flag = 0; flag < EditMenuState::kCommands.size(); ++flag)
         state.setEnabled(EditMenuState::kCommands[flag], block.enabled[flag] != 0);
     return state;
+}
+
+int16_t EnginePluginHost::fieldCount(int32_t group, int16_t item) {
+    return static_cast<int16_t>(fieldsShowing(itemOf(group, item)).size());
+}
+
+int32_t EnginePluginHost::kindUnderCursor() {
+    const auto [window, hit] = windowManager().hitTest(windowManager().cursor());
+    const NativeWindow* native = nativeWindowOf(window);
+    return hit == HitCode::Client && native ? native->windowId() : 0;
+}
+
+void EnginePluginHost::menuIds(external::plugin::MenuIdsBlock& block) {
+    constexpr int32_t kFileMenu = 102;
+    constexpr int32_t kLibraryMenu = 104;
+    const auto installedIndex = [](int32_t number) -> int64_t {
+        const MenuRecord* menu = menuTable().findNumber(number);
+        return menu && menu->isInstalled() ? menu->index : 0;
+    };
+    block.fileMenu = installedIndex(kFileMenu);
+    block.libraryMenu = installedIndex(kLibraryMenu);
+    block.menuBar = menuTable().barHead();
+}
+
+bool EnginePluginHost::hasLinkFormat() {
+    return platform::desktop::Clipboard::has(std::string(clipboard_type::kLink));
 }
 
 std::string EnginePluginHost::dataFileName(bool fullPath) {

@@ -19,6 +19,13 @@ EditMenuState editMenuStateOf(const external::plugin::EditMenuBlock& block);
 /// item, help texts and the working message.
 class EnginePluginHost final : public PluginHost {
 public:
+    int16_t fieldCount(int32_t group, int16_t item) override;
+    /// The kind of the runtime window whose client area the mouse is over, which its window id tells: 700 for a
+    /// window instance, a built-in window's template number.
+    int32_t kindUnderCursor() override;
+    /// Menus are told by their place in the runtime's menu table.
+    void menuIds(external::plugin::MenuIdsBlock& block) override;
+    bool hasLinkFormat() override;
     std::string dataFileName(bool fullPath) override;
     void redisplayItem(int32_t group, int16_t item, bool allWindows) override;
     void showHelpText(std::string_view text) override;

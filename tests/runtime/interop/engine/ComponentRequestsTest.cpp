@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "../../windows/WindowTestbed.h"
+#include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/desktop/pictures/Dib.h"
 #include "runtime/desktop/pictures/Picture.h"
 #include "runtime/desktop/windows/Caret.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fieldkinds/ComponentObjectField.h"
 #include "runtime/interop/engine/EnginePluginHost.h"
 #include "runtime/interop/plugins/PluginManager.h"
@@ -126,6 +128,41 @@ TEST_F(ComponentRequests, TheFieldsOfTheCurrentComponentsItemGoInPlaceAndBack) {
     EXPECT_FALSE(plugins.inPlaceActive());
     EXPECT_EQ(field->state().inPlaceState, 0);
     EXPECT_EQ(back[0]->state().inPlaceState, 0);
+}
+
+TEST_F(ComponentRequests, CountTheFieldsOfAnItemTellTheKindUnderTheMouseAndTheMenus) {
+    ASSERT_NE(field, nullptr);
+    plugin::ItemBlock count{0, 0, shot.groupCode(), shot.itemNumber(), 0};
+    EXPECT_EQ(send(plugin::Request::FieldCount, &count), 1);
+    EXPECT_EQ(count.recordId, 2);  // one field in each window
+
+    plugin::ItemBlock kind{7, 7, 7, 7, 0};
+    // The platform's points are those of the main window's image.
+    const auto moveTo = [](ScreenPoint point) {
+        windowManager().feed({.kind = RawInput::Kind::MouseMove, .point = point + windowManager().mainClientOrigin()});
+    };
+    moveTo(pointIn(1));
+    send(plugin::Request::KindUnderCursor, &kind);
+    EXPECT_EQ(kind.group, static_cast<int32_t>(ObjectKind::WindowInstance));
+    const ScreenRect main = windowManager().mainClient();
+    moveTo({main.right - 2, main.bottom - 2});
+    send(plugin::Request::KindUnderCursor, &kind);
+    EXPECT_EQ(kind.group, 0);  // over no runtime window
+
+    MenuRef library;
+    library.open(104, static_cast<int32_t>(standardMenuText(104)));
+    library.install(104);
+    plugin::MenuIdsBlock menus{7, 7, 7};
+    EXPECT_EQ(send(plugin::Request::MenuIds, &menus), 1);
+    EXPECT_EQ(menus.fileMenu, 0);  // not installed
+    EXPECT_EQ(menus.libraryMenu, library.index());
+    EXPECT_EQ(menus.menuBar, menuTable().barHead());
+    library.install(0);
+
+    platform::desktop::Clipboard::set({{"text/plain", {'a'}}});
+    EXPECT_FALSE(host.hasLinkFormat());
+    platform::desktop::Clipboard::set({{std::string(clipboard_type::kLink), {'a'}}});
+    EXPECT_TRUE(host.hasLinkFormat());  // the runtime's own link format, which plug-ins may paste
 }
 
 TEST_F(ComponentRequests, RectanglesAreThoseOfTheLastFieldShowingTheItem) {
