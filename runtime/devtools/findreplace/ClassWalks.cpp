@@ -170,6 +170,8 @@ int16_t SearchState::searchItemCalculation(Run& run, ItemList& items, const LogP
         reportHit(run, position, calculation, false);
         if (stopped(run)) return 0;
     }
+    // A grid's data holds its text before the rest of its block: it is never compiled as one calculation.
+    if (items.itemKind() == item_kind::kGrid) return 0;
     bool replaced = false;
     if (const int16_t error = searchCalculationText(run, calculation, items.getScope(), position, replaced); error != 0)
         return error;

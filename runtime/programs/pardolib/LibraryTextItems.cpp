@@ -203,6 +203,8 @@ Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry
     if (entry.items.empty()) return {};
     ItemList items(library, number, entry.kind == LibraryClassKind::Report);
     for (const ItemEntry& item : entry.items) {
+        if (item.calculated && item.kind == item_kind::kGrid)
+            return {item.line, 1, "A grid's data is its columns, not a calculation."};
         const ItemList::Error error =
             items.addItem(item.kind, true, item.top, item.left, item.height, item.width, true);
         if (error != ItemList::Error::None)
@@ -247,7 +249,8 @@ void dumpItems(std::string& out, Library& library, ClassNumber number, LibraryCl
         if (d.kind == item_kind::kSection && d.section != decltype(d.section){})
             line += fmt::format(" {} {}", kSectionWord, fmt::join(d.section, " "));
         const ItemList::ItemData data = items.getItemData();
-        const bool calculated = !data.bytes.empty() && isCalculationKind(data.kind);
+        // A grid's data is its text and the rest of its block, not one calculation.
+        const bool calculated = !data.bytes.empty() && isCalculationKind(data.kind) && d.kind != item_kind::kGrid;
         if (calculated) line += fmt::format(" {}", kCalculationWord);
         if (!d.dataName.isEmpty())
             line += fmt::format(" {} {}", kDataNameWord, itemNames().getItemName(d.dataName).view());

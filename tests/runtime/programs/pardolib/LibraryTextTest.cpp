@@ -337,6 +337,11 @@ TEST_F(LibraryTexts, CalculatedItemsKeepTheirCalculationsCompiledAndReadBackAsTe
     const test::Outcome refused = test::run({{program, "build", text.string(), "-o", refusedLibrary.string()}});
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_NE(refused.errors.find("calculated.txt:3:"), std::string::npos) << refused.errors;
+    std::ofstream(text, std::ios::binary) << "class 2 Orders\n"
+                                             "    item 12 10 20 60 100 calculation\n"
+                                             "        1\n";
+    const test::Outcome grid = test::run({{program, "build", text.string(), "-o", refusedLibrary.string()}});
+    EXPECT_NE(grid.errors.find("calculated.txt:2:1: A grid's data is its columns"), std::string::npos) << grid.errors;
 }
 
 TEST_F(LibraryTexts, TheOrdersExampleBuildsAndDumpsTheSameAgain) {
