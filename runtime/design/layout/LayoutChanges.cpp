@@ -226,6 +226,7 @@ int LayoutView::createItem(DesignTool tool, Rect16 rect) {
         descriptor.options.add(kCalculatedOption);
         (void)list.storeItemDescriptor(descriptor, false);
     }
+    newItemMade(list);
     (void)applyViewAppearance(list, 0);
     (void)storeRect(list, rect);
     invalidateItemOf(list);

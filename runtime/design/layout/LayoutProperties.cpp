@@ -1,7 +1,10 @@
 #include "runtime/design/layout/DesignPropertiesWindow.h"
 #include "runtime/design/layout/FieldListWindow.h"
 #include "runtime/design/layout/LayoutView.h"
+#include "runtime/design/layout/ToolPalette.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/library/views/ClassOperations.h"
+#include "runtime/shell/app/Alerts.h"
 
 namespace pardo {
 
@@ -83,6 +86,29 @@ void LayoutView::showCurrentInProperties() {
         native->bringToFront(true);
     }
     m_propertiesShown = true;
+}
+
+}  // namespace pardo
+
+namespace pardo {
+
+void LayoutView::bringPalettesToFront() {
+    if (ToolPalette* palette = toolPalette())
+        if (NativeWindow* native = palette->nativeWindow()) bringPlatformToTop(*native);
+    if (DesignPropertiesWindow* properties = propertiesWindow(); properties != nullptr && m_propertiesShown)
+        if (NativeWindow* native = properties->nativeWindow()) native->bringToFront(true);
+}
+
+}  // namespace pardo
+
+namespace pardo {
+
+void LayoutView::runClassOperation(int16_t operation) {
+    setCurrentItem(0, false);
+    storeSettings(false);
+    ClassRef shown = ref();
+    const int16_t error = doClassOperation(shown, operation);
+    if (error >= class_operation_error::kShown && error != class_operation_error::kShown) alertMessage(error);
 }
 
 }  // namespace pardo

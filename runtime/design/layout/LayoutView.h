@@ -374,6 +374,13 @@ protected:
     virtual bool hitsItem(ItemList& items, Point16 point, int& distance) { return items.hitTestItem(point, distance); }
     /// The current item's four selection handles in view pixels; empty ones for none.
     virtual std::array<Rect16, 4> itemHandles(ItemList& items) { return items.getItemHandles(); }
+    /// The current item of the list was made by a tool; the concrete view gives it what its kind of class asks.
+    virtual void newItemMade(ItemList& /*items*/) {}
+    /// Ends editing, keeps the class as it is in memory and runs a class operation on it: the window opened to try
+    /// it, or the report printed. An error is shown.
+    void runClassOperation(int16_t operation);
+    /// The tool palette and, when it shows, the properties window come to the front (command 7).
+    void bringPalettesToFront();
     /// The concrete view paints its surface (grid, frame) below the items.
     virtual void paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) = 0;
     /// The item list of the class, positioned on no item.

@@ -11,6 +11,7 @@
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
 #include "runtime/library/views/ClassOpeners.h"
+#include "runtime/library/views/ClassOperations.h"
 #include "runtime/library/views/ItemBits.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/painting/DrawingPass.h"
@@ -52,12 +53,20 @@ enum SectionCheck : int16_t {
 };
 
 enum ReportViewCommand : int32_t {
+    kPrintReport = 1,
     kSaveReport = 2,
     kRevertReport = 3,
+    kReportToFront = 4,
+    kReportPalettesToFront = 7,
     kCheckSections = 9,
+    kReportOutlines = 14,
+    kNewItemOption22 = 15,
     kInsertLine = 16,
     kDeleteLines = 17,
+    kThinSectionLines = 18,
 };
+/// The report option that the items made while command 15 is on take.
+constexpr int kNewItemOption = 22;
 
 /// The sections that every report has, in their order down the page.
 constexpr std::array<int32_t, 6> kStandardSections = {16, 1, kRecordSection, 12, 17, kEndOfLayout};
@@ -114,7 +123,7 @@ void ReportLayoutView::recomputeLines() {
     const int plain = layout::lineHeightForPoints(kPlainLinePoints, layout::kPixelsPerInch);
     for (size_t line = 0; line < heights.size(); ++line) {
         if (m_sectionLines[line])
-            heights[line] = kSectionLineHeight;
+            heights[line] = m_thinSections ? 0 : kSectionLineHeight;
         else if (heights[line] == 0)
             heights[line] = plain;
     }
@@ -189,6 +198,7 @@ void ReportLayoutView::storeSettings(bool write) {
 void ReportLayoutView::runCommand(int32_t command) {
     if (command > kCommandBase) command -= kCommandBase;
     switch (command) {
+        case kPrintReport: runClassOperation(class_operation::kPrint); return;
         case kSaveReport: storeSettings(true); return;
         case kRevertReport:
             if (!askYesNo(kRevertReportQuestion)) return;
@@ -198,11 +208,41 @@ void ReportLayoutView::runCommand(int32_t command) {
             beginChange();
             itemsChanged();
             return;
+        case kReportToFront:
+            if (NativeWindow* native = nativeWindow()) native->bringToFront(true);
+            return;
+        case kReportPalettesToFront: bringPalettesToFront(); return;
         case kCheckSections: (void)checkSections(); return;
         case kInsertLine: insertLine(); return;
         case kDeleteLines: deleteBandLines(); return;
+        case kReportOutlines: m_outlines = !m_outlines; break;
+        case kNewItemOption22: m_newItemOption22 = !m_newItemOption22; break;
+        case kThinSectionLines:
+            setCurrentItem(0, false);
+            m_thinSections = !m_thinSections;
+            recomputeLines();
+            break;
         default: LayoutView::runCommand(command); return;
     }
+    invalidate();
+    refreshMenus();
+}
+
+void ReportLayoutView::refreshOptionChecks() {
+    LayoutView::refreshOptionChecks();
+    MenuRef shown = menus().main;
+    shown.checkItem(menuCommand(kReportOutlines), m_outlines);
+    shown.checkItem(menuCommand(kNewItemOption22), m_newItemOption22);
+    shown.checkItem(menuCommand(kThinSectionLines), m_thinSections);
+    shown.enableItem(menuCommand(kDeleteLines), keptBand().has_value());
+}
+
+void ReportLayoutView::newItemMade(ItemList& list) {
+    if (!m_newItemOption22) return;
+    ItemDescriptor descriptor;
+    list.describeItem(descriptor, false);
+    descriptor.options.add(kNewItemOption);
+    (void)list.storeItemDescriptor(descriptor, false);
 }
 
 int16_t ReportLayoutView::checkSections() {

@@ -27,6 +27,12 @@ public:
 
     /// Fields show their names; the report view has no mode that shows their numbers.
     bool showsItemTexts() const override { return true; }
+    /// Item outlines (command 14): every item's frame is drawn.
+    bool showsFrames() const override { return m_outlines; }
+    /// New items take item option 22 (command 15).
+    bool newItemsTakeOption22() const { return m_newItemOption22; }
+    /// Section lines are drawn thin and take no height (command 18).
+    bool thinSectionLines() const { return m_thinSections; }
     int lineTop(int line) const override { return m_lines.top(line); }
     int lineAt(int y) const override { return m_lines.at(y); }
     bool startsSection(int line) const { return m_sectionLines.at(static_cast<size_t>(line)); }
@@ -58,6 +64,8 @@ protected:
     Point16 shownPosition(Point16 point) const override;
     Point16 shownSize(const Rect16& rect) const override;
     std::array<Rect16, 4> itemHandles(ItemList& items) override;
+    void newItemMade(ItemList& items) override;
+    void refreshOptionChecks() override;
 
 private:
     /// Moves the items from a line on down by `lines` (up when negative); items that land past the last line go.
@@ -67,6 +75,9 @@ private:
 
     layout::LineTable m_lines;
     std::array<bool, layout::LineTable::kLines> m_sectionLines{};
+    bool m_outlines = true;
+    bool m_newItemOption22 = false;
+    bool m_thinSections = false;
 };
 
 /// Makes open code 500 of the class operations open the report layout view.

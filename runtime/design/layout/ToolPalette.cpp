@@ -43,8 +43,18 @@ ToolPalette* ToolPalette::openFor(LayoutView& view) {
     if (native == nullptr || viewWindow == nullptr) return made;
     native->setOwnerObject(&view, false);
     native->setTitle(resourceText(view.isReport() ? kReportToolsTitle : kWindowToolsTitle));
+    (void)made->placeBesideView();
+    made->showForView();
+    return made;
+}
+
+bool ToolPalette::placeBesideView() {
+    NativeWindow* native = nativeWindow();
+    const LayoutView* shownView = view();
+    NativeWindow* viewWindow = shownView != nullptr ? shownView->nativeWindow() : nullptr;
+    if (native == nullptr || viewWindow == nullptr) return false;
     // Left of the view where there is room, else right of it, else at the right edge of the windows' area: the
-    // palette is not to lie under its view where that can be helped.
+    // palette is not to lie under its view where that can be helped. An area without a size yet bounds nothing.
     const ScreenRect area = windowManager().mainClient();
     const ScreenRect beside = viewWindow->getFrameRect();
     ScreenRect frame = native->getFrameRect();
@@ -52,12 +62,11 @@ ToolPalette* ToolPalette::openFor(LayoutView& view) {
     int left = beside.right + kPaletteGap;
     if (beside.left - area.left >= width + kPaletteGap)
         left = beside.left - width - kPaletteGap;
-    else if (left + width > area.right)
+    else if (!area.isEmpty() && left + width > area.right)
         left = std::max(area.left, area.right - width);
     frame = {left, beside.top, left + width, beside.top + (frame.bottom - frame.top)};
     native->move(frame);
-    made->showForView();
-    return made;
+    return true;
 }
 
 void ToolPalette::showForView() {

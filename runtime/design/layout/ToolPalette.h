@@ -35,6 +35,8 @@ public:
     /// Opens the palette of a view beside its window; null where no window can be made.
     static ToolPalette* openFor(LayoutView& view);
 
+    /// Stands the palette beside its view; false without the view's window.
+    bool placeBesideView();
     /// Shows the palette over the other views' palettes, its view in front.
     void showForView();
     /// The button of the tool is the checked one.

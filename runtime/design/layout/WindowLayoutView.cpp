@@ -12,6 +12,7 @@
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
 #include "runtime/library/views/ClassOpeners.h"
+#include "runtime/library/views/ClassOperations.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/painting/DrawingPass.h"
 #include "runtime/shell/toolbars/ToolbarHost.h"
@@ -30,10 +31,12 @@ constexpr ScreenRect kDefaultPlace{40, 30, 40 + 445, 30 + 160};
 constexpr ScreenRect kOwnPlace{58, 40, 600, 140};
 
 enum WindowViewCommand : int32_t {
+    kTryWindow = 1,
     kSave = 2,
     kRevert = 3,
     kToFront = 4,
     kOpenMethods = 6,
+    kWindowPalettesToFront = 7,
     kClassProperties = 8,
     kRenumberFields = 9,
     kShowNumbers = 13,
@@ -114,6 +117,7 @@ void WindowLayoutView::storeSettings(bool write) {
 void WindowLayoutView::runCommand(int32_t command) {
     if (command > kCommandBase) command -= kCommandBase;
     switch (command) {
+        case kTryWindow: runClassOperation(class_operation::kOpenInstance); return;
         case kSave: storeSettings(true); return;
         case kRevert:
             if (askYesNo(kRevertQuestion)) revert();
@@ -122,6 +126,7 @@ void WindowLayoutView::runCommand(int32_t command) {
             if (nativeWindow() != nullptr) nativeWindow()->bringToFront(true);
             return;
         case kOpenMethods: openMethods(); return;
+        case kWindowPalettesToFront: bringPalettesToFront(); return;
         case kClassProperties:
             setCurrentItem(0, false);
             storeSettings(false);

@@ -101,6 +101,30 @@ TEST_F(ReportLayout, TheMenusCarryTheReportViewsCommands) {
     ASSERT_TRUE(list.selectItem(field));
     EXPECT_EQ(list.getStyleAttribute(9).kind9Number(), 3);
     EXPECT_TRUE(menus.text.isItemChecked(2588));
+
+    // Thin section lines take no height: the record section's field moves up by a section line's height twice.
+    const int top = view->lineTop(3);
+    view->doCommand(2518, 0, 0);
+    EXPECT_TRUE(menus.main.isItemChecked(2518));
+    EXPECT_EQ(view->lineTop(3), top - 2 * 14);
+    view->doCommand(2518, 0, 0);
+    EXPECT_EQ(view->lineTop(3), top);
+
+    EXPECT_TRUE(view->showsFrames());
+    view->doCommand(2514, 0, 0);
+    EXPECT_FALSE(view->showsFrames());
+    EXPECT_FALSE(menus.main.isItemChecked(2514));
+    EXPECT_FALSE(menus.main.isItemEnabled(2517)) << "no band is kept";
+
+    // While command 15 is on, a new field takes a fixed height.
+    view->doCommand(2515, 0, 0);
+    view->setTool(DesignTool::Field);
+    drag({{300, view->lineTop(6) + 2}, {360, view->lineTop(6) + 8}});
+    ItemList made = items();
+    ASSERT_TRUE(made.selectItem(view->selectedItemNumber()));
+    ItemDescriptor descriptor;
+    made.describeItem(descriptor, false);
+    EXPECT_TRUE(descriptor.options.contains(22));
 }
 
 TEST_F(ReportLayout, ThePaletteHasTheSectionToolAndShowsPlacesInThousandths) {

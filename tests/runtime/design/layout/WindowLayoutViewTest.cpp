@@ -787,6 +787,20 @@ TEST_F(WindowLayout, ShowsGridItemsMarksAndADragOutline) {
     EXPECT_EQ(placeOf(1), "10 10 100 20");
 }
 
+TEST_F(WindowLayout, TryingTheWindowOpensItAsItIsDesigned) {
+    std::vector<std::string> opened;
+    registerClassOpener(700, [&](const ClassRef& ref, int /*position*/) {
+        // The window opens from the class as the view holds it, the moved field included.
+        ItemList list(*ref.library, ref.number, false);
+        opened.push_back(list.selectItem(1) ? std::to_string(list.getItemColumn(item_column::kLeft)) : "none");
+    });
+    drag({{20, 15}, {40, 35}});
+    view->doCommand(2401, 0, 0);
+    desk.run();
+    EXPECT_EQ(opened, (std::vector<std::string>{"30"}));
+    registerClassOpener(700, nullptr);
+}
+
 TEST_F(WindowLayout, TheDesignCommandOpensTheViewOfTheOpenWindowsClass) {
     view->nativeWindow()->closeWindow(false);
     desk.run();
