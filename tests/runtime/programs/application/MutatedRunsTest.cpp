@@ -1,0 +1,94 @@
+// A library damaged at random, one seeded mutation after another, opened by the real pardorun: its start-up method
+// runs on whatever is left, and the runtime ends by itself or at the end of the session, always with 0. A crash, a
+// report of AddressSanitizer or a hang fails the test.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <string>
+
+#include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
+
+namespace {
+
+constexpr int kMutations = 100;
+constexpr int kMostBytesChanged = 8;
+/// How long a run may take before the session is ended: a library that did not open leaves the runtime waiting.
+constexpr std::chrono::seconds kOwnEnd{3};
+
+constexpr std::string_view kLibrary = R"(library variables
+    Library variable shelf (List)
+class 1 Items
+    field code (Long integer) indexed unique
+    field name (Character 40) indexed
+class 2 Stock
+    item 16 8 8 16 200 31 34
+        Stock items
+    item 0 32 8 20 200 data Items.name
+    item 5 64 8 150 200 data shelf
+class 3 Price list
+    item 32 0 0 -1 30000 section 2 0 0 0 0
+    item 0 1 0 -1 1000 data Items.code
+    item 0 1 1000 -1 3000 data Items.name
+class 4 Low codes
+    settings 0 0 0
+    file Items
+    line 12 name Items.code
+        10
+class 5 Startup
+    variables
+        Class variable step (Long integer) = 0
+    method 0 0
+        Create data file {./items.df1}
+        Set main file {Items}
+        For step from 1 to 20 step 1
+            Prepare for insert
+            Calculate Items.code as step
+            Calculate Items.name as con('item ',step)
+            Update files
+        End for
+        Set current list shelf
+        Define list {Items.name,Items.code}
+        Set search name Low codes
+        Build list from file on Items.code (Use search)
+        Open window Stock
+        OK message {Started with [#LN] lines}
+        Quit program
+)";
+
+TEST(MutatedRuns, ALibraryDamagedBySeedNeverCrashesOrHangsTheRuntime) {
+    test::TempDir folder;
+    const auto source = folder / "whole.txt";
+    const auto whole = folder / "whole.lbs";
+    test::writeFile(source, kLibrary);
+    const test::Outcome built =
+        test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", whole.string()}});
+    ASSERT_EQ(built.exitCode, 0) << built.errors;
+    const std::string bytes = test::readFile(whole);
+
+    const auto library = folder / "damaged.lbs";
+    for (uint32_t seed = 0; seed < kMutations; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::string damaged = bytes;
+        const int changes = std::uniform_int_distribution<int>(1, kMostBytesChanged)(random);
+        std::uniform_int_distribution<size_t> place(0, damaged.size() - 1);
+        std::uniform_int_distribution<int> byte(0, 255);
+        for (int change = 0; change < changes; ++change) damaged[place(random)] = static_cast<char>(byte(random));
+        test::writeFile(library, damaged);
+        std::filesystem::remove_all(folder / "home");
+        std::filesystem::remove(folder / "items.df1");
+
+        test::Subprocess runtime({{test::installedPath("pardorun").string(), library.string()},
+                                  {{"QUELVANE_HOME", (folder / "home").string()},
+                                   {"XDG_DATA_HOME", (folder / "share").string()},
+                                   {"QT_QPA_PLATFORM", "offscreen"}},
+                                  folder.path()});
+        if (!test::eventually([&] { return !runtime.isRunning(); }, kOwnEnd)) runtime.signal(SIGTERM);
+        const test::Outcome outcome = runtime.wait();
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    }
+}
+
+}  // namespace
