@@ -3,10 +3,10 @@
 // AddressSanitizer, every read out of bounds shows too.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 #include "../../library/LibraryTesting.h"
+#include "SeededDamage.h"
 #include "runtime/datafiles/file/DataFileServer.h"
 #include "runtime/datafiles/records/FileClass.h"
 #include "runtime/library/file/LibraryFile.h"
@@ -16,7 +16,6 @@ namespace pardo {
 namespace {
 
 constexpr int kMutations = 10000;
-constexpr int kMostBytesChanged = 8;
 /// More classes than a well-formed directory of this library can hold: a walk beyond it has gone round in a loop.
 constexpr int kMostClassesWalked = 1000;
 
@@ -32,15 +31,9 @@ constexpr int kCustomers = 200;
 
 class MutatedFile : public test::DataFileTest {
 protected:
-    /// The file with a few bytes of the whole library changed, as the seed picks them.
+    /// The file with a few bytes of the whole file changed, as the seed picks them.
     void writeMutation(const std::string& whole, uint32_t seed) {
-        std::mt19937 random(seed);
-        std::string damaged = whole;
-        const int changes = std::uniform_int_distribution<int>(1, kMostBytesChanged)(random);
-        std::uniform_int_distribution<size_t> place(0, damaged.size() - 1);
-        std::uniform_int_distribution<int> byte(0, 255);
-        for (int change = 0; change < changes; ++change) damaged[place(random)] = static_cast<char>(byte(random));
-        test::writeFile(path, damaged);
+        test::writeFile(path, test::damagedBySeed(whole, seed));
     }
 
     DataFileServer server;

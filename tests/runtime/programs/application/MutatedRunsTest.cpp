@@ -4,16 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <random>
 #include <string>
 
+#include "SeededDamage.h"
 #include "tests/support/Files.h"
 #include "tests/support/Subprocess.h"
 
 namespace {
 
 constexpr int kMutations = 100;
-constexpr int kMostBytesChanged = 8;
 /// How long a run may take before the session is ended: a library that did not open leaves the runtime waiting.
 constexpr std::chrono::seconds kOwnEnd{3};
 
@@ -70,13 +69,7 @@ TEST(MutatedRuns, ALibraryDamagedBySeedNeverCrashesOrHangsTheRuntime) {
     const auto library = folder / "damaged.lbs";
     for (uint32_t seed = 0; seed < kMutations; ++seed) {
         SCOPED_TRACE(seed);
-        std::mt19937 random(seed);
-        std::string damaged = bytes;
-        const int changes = std::uniform_int_distribution<int>(1, kMostBytesChanged)(random);
-        std::uniform_int_distribution<size_t> place(0, damaged.size() - 1);
-        std::uniform_int_distribution<int> byte(0, 255);
-        for (int change = 0; change < changes; ++change) damaged[place(random)] = static_cast<char>(byte(random));
-        test::writeFile(library, damaged);
+        test::writeFile(library, test::damagedBySeed(bytes, seed));
         std::filesystem::remove_all(folder / "home");
         std::filesystem::remove(folder / "items.df1");
 
