@@ -6,6 +6,7 @@
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/EntryField.h"
+#include "runtime/fields/FieldColours.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/UiEvent.h"
@@ -13,6 +14,9 @@
 
 namespace pardo {
 namespace {
+
+/// The ink of a grid cell that its line's settings disable.
+constexpr ColourValue kDisabledInk = 0x808080;
 
 constexpr int kLineHeight = 16;
 constexpr int32_t kListKind = 1027;
@@ -347,10 +351,36 @@ void GridField::paintRow(NativeDrawing& record, ListValue& shown, int32_t row, c
         if (column.listColumn == 0) column.listColumn = listColumnOf(column);
         const bool edited = m_editing && c == m_editedColumn && row == shown.currentLine();
         const std::string text = edited ? m_editor.text() : cellText(shown, row, column.listColumn);
-        record.drawText(left + kTextInset, line.top + kLineGap / 2, text, attributes().font, 0, ink);
+        record.drawText(left + kTextInset, line.top + kLineGap / 2, text, attributes().font, 0,
+                        cellInk(column.definition, row, ink));
         left += column.definition.rect.width();
         record.drawLine(left - 1, line.top, left - 1, line.bottom, kLightGreyColour, PenSpec{}, 0);
     }
+}
+
+ColourValue GridField::cellInk(const FieldDefinition& column, int32_t row, ColourValue ink) const {
+    if (m_elements.empty()) return ink;
+    if (const Value* enabled = elementAttribute(column.number, row, kEnabled); enabled && enabled->getInt() == 0)
+        return kDisabledInk;
+    const Value* colour = elementAttribute(column.number, row, kForegroundColour);
+    return colour ? colourOfNumber(colour->getInt()) : ink;
+}
+
+const Value* GridField::elementAttribute(int32_t item, int32_t line, int16_t attribute) const {
+    const auto found = m_elements.find({item, line, attribute});
+    return found == m_elements.end() ? nullptr : &found->second;
+}
+
+void GridField::setElementAttribute(int32_t item, int32_t line, int16_t attribute, Value value) {
+    m_elements.insert_or_assign({item, line, attribute}, std::move(value));
+    invalidate(true, false);
+}
+
+void GridField::dropElementSettings(int32_t item, int32_t line) {
+    std::erase_if(m_elements, [&](const auto& entry) {
+        return (item == 0 || entry.first.item == item) && (line == 0 || entry.first.line == line);
+    });
+    invalidate(true, false);
 }
 
 void GridField::mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,

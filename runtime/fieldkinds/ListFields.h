@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "runtime/fields/FieldObject.h"
 #include "runtime/fields/TextEngine.h"
+#include "runtime/foundation/values/Value.h"
 
 namespace pardo {
 
@@ -156,6 +158,8 @@ public:
 
     bool adoptColumn(const FieldDefinition& column) override;
     size_t columnCount() const { return m_columns.size(); }
+    /// The definition of the field that column c (from 0) shows.
+    const FieldDefinition& columnDefinition(size_t c) const { return m_columns[c].definition; }
     /// The column whose cell the user edits, from 0.
     size_t editedColumn() const { return m_editedColumn; }
     FieldCommit commit() override;
@@ -163,11 +167,33 @@ public:
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
                      EventSlot& reply) override;
 
+    // The element list: settings of the objects of the grid's panes for one line, kept beside the class's own. An
+    // object goes by its item number in the window's class (background objects from 0x4000); lines count from 1.
+    // A line draws its cells with their foreground colour (416) and greys the cells that are not enabled (506).
+
+    /// The setting of an object in a line; null when none was made.
+    const Value* elementAttribute(int32_t item, int32_t line, int16_t attribute) const;
+    void setElementAttribute(int32_t item, int32_t line, int16_t attribute, Value value);
+    /// Forgets the settings of an object in a line; 0 for either stands for every one.
+    void dropElementSettings(int32_t item, int32_t line);
+
+    static constexpr int16_t kForegroundColour = 416;
+    static constexpr int16_t kEnabled = 506;
+
 protected:
     void paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,
                   ColourValue ink) override;
 
 private:
+    struct ElementKey {
+        int32_t item = 0;
+        int32_t line = 0;
+        int16_t attribute = 0;
+        auto operator<=>(const ElementKey&) const = default;
+    };
+    /// The ink of a column's cell in a line, by the line's settings of the column's field.
+    ColourValue cellInk(const FieldDefinition& column, int32_t row, ColourValue ink) const;
+
     struct Column {
         FieldDefinition definition;
         int listColumn = 0;  ///< the list's column of the field's item, 0 for none
@@ -176,6 +202,7 @@ private:
 
     std::vector<Column> m_columns;
     size_t m_editedColumn = 0;
+    std::map<ElementKey, Value> m_elements;
     TextEngine m_editor;
     bool m_editing = false;
 };

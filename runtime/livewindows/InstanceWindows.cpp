@@ -4,8 +4,10 @@
 #include <string>
 
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/MenuBarField.h"
 #include "runtime/fieldkinds/StatusBarField.h"
+#include "runtime/fields/FieldColours.h"
 #include "runtime/fields/FieldObject.h"
 #include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/library/views/ItemList.h"
@@ -43,17 +45,6 @@ std::optional<ScreenRect> withEdge(ScreenRect rect, LiveEdge edge, int value) {
             return ScreenRect::ofSize(rect.left, rect.top, value, rect.height());
     }
     return std::nullopt;
-}
-
-/// The first colour number of the system colours, and the number that stands for the default colour.
-constexpr int32_t kFirstSystemColourNumber = 2000;
-constexpr int32_t kDefaultColourNumber = 300;
-
-/// A colour as methods number it (a palette colour, a system colour or the default) as drawing takes it.
-ColourValue colourOfNumber(int32_t number) {
-    if (number == kDefaultColourNumber) return kDefaultColour;
-    if (number >= kFirstSystemColourNumber) return systemColourValue(number - kFirstSystemColourNumber);
-    return kPaletteColour + number;
 }
 
 /// An assignment that the definition took: it answers 1.
@@ -563,6 +554,34 @@ private:
         items->selectItemByIdent(identifier());
         return true;
     }
+    std::optional<int16_t> paneMemberKind(int32_t number) override {
+        if (!isPaneMember(number)) return std::nullopt;
+        ItemList* items = gridItems();
+        if (!items) return std::nullopt;
+        items->selectItem(number);
+        const int16_t kind = items->itemKind();
+        items->selectItemByIdent(identifier());
+        return kind;
+    }
+    int32_t paneFieldShowing(const ItemRef& item) override {
+        const auto* grid = dynamic_cast<const GridField*>(&m_field);
+        for (size_t c = 0; grid && c < grid->columnCount(); ++c)
+            if (const FieldDefinition& column = grid->columnDefinition(c);
+                !column.value.isEmpty() && column.value.sameItem(item))
+                return column.number;
+        return 0;
+    }
+    bool elementAttribute(int32_t number, int32_t line, int16_t attribute, Value& value) override {
+        auto* grid = dynamic_cast<GridField*>(&m_field);
+        const Value* found = grid ? grid->elementAttribute(number, line, attribute) : nullptr;
+        if (!found) return false;
+        value = *found;
+        return true;
+    }
+    void setElementAttribute(int32_t number, int32_t line, int16_t attribute, const Value& value) override {
+        if (auto* grid = dynamic_cast<GridField*>(&m_field)) grid->setElementAttribute(number, line, attribute, value);
+    }
+
     /// The number in the class of an object of one of the grid's panes; nothing for any other.
     std::optional<int32_t> memberNumber(int32_t identity) {
         for (const bool background : {false, true})
@@ -570,6 +589,13 @@ private:
                 for (const PaneMember& member : paneMembers(background, pane))
                     if (member.identifier == identity) return member.number;
         return std::nullopt;
+    }
+    bool isPaneMember(int32_t number) {
+        for (const bool background : {false, true})
+            for (int pane = 1; pane <= GridPaneMembers::kPanes; ++pane)
+                for (const PaneMember& member : paneMembers(background, pane))
+                    if (member.number == number) return true;
+        return false;
     }
     /// Changes the grid's layout record and shows the grid afresh; false, changing nothing, when `change` refuses.
     template <class Change>

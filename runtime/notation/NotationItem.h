@@ -41,6 +41,7 @@ enum class ItemClass : int32_t {
     IndexComponent = 23,
     WindowInstance = 24,
     InstanceField = 25,
+    GridElement = 38,
     Dock = 39,
     DockedToolbar = 40,
     ToolbarControl = 41,

@@ -9,6 +9,7 @@
 
 #include "runtime/foundation/core/Handle.h"
 #include "runtime/foundation/core/Service.h"
+#include "runtime/foundation/items/ItemRef.h"
 #include "runtime/foundation/items/NotationObject.h"
 #include "runtime/foundation/memory/MemHandle.h"
 #include "runtime/methods/scope/PropertyRequest.h"
@@ -88,6 +89,17 @@ public:
     /// Adds a line at a position (counted from the second pane boundary for table 0); its number, or nothing.
     virtual std::optional<int32_t> addSplitLine(int table, int32_t position, bool flag) = 0;
     virtual bool removeSplitLine(int table, int32_t line) = 0;
+
+    // A grid's element list: the settings of the objects of its panes for one line, which the grid draws that line
+    // with. An object goes by its number in the window's class; lines count from 1.
+
+    /// The kind of the object of the grid's panes of that number; nothing for one that its panes lack.
+    virtual std::optional<int16_t> paneMemberKind(int32_t number) = 0;
+    /// The number of the first field of the grid's panes whose data names the item; 0 for none.
+    virtual int32_t paneFieldShowing(const ItemRef& item) = 0;
+    /// The setting of an object in a line; false when none was made.
+    virtual bool elementAttribute(int32_t number, int32_t line, int16_t attribute, Value& value) = 0;
+    virtual void setElementAttribute(int32_t number, int32_t line, int16_t attribute, const Value& value) = 0;
 
     static constexpr int32_t kFirstBackground = 0x4000;
     static constexpr int32_t kIdentifierBase = 1000;

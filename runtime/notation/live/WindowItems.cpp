@@ -14,6 +14,7 @@
 #include "runtime/notation/TypeConstants.h"
 #include "runtime/notation/live/DockItems.h"
 #include "runtime/notation/live/GridCollections.h"
+#include "runtime/notation/live/GridElementItems.h"
 #include "runtime/notation/live/LiveDispatchers.h"
 #include "runtime/notation/live/MenuItems.h"
 #include "runtime/notation/live/StatusBarItems.h"
@@ -291,6 +292,10 @@ void InstanceFieldItem::handleRequest(Request request, const CallRecord& call, V
     if ((first == property::kOwner || first == property::kNumber) && second == property::kCanUse && third == 0)
         return result.setInt(1);
     if (first == kContainerProperty && third == 0) return answerContainer(request, call, result);
+    // A grid's third pane, asked with an object and a line, gives that object in that line.
+    if ((first == kGridFieldElement || first == kGridBackgroundElement) && second == 0 && third == 0 && field &&
+        call.argumentCount() == 2)
+        return answerGridElement(*window, *field, first, call, result);
     if (grid_collection::isGridCollection(first)) {
         if (!field) return handleCommonRequest(request, call, result);
         return answerGridCollection(*this, *window, *field, request, call, result);

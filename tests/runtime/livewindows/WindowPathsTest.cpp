@@ -3,10 +3,12 @@
 #include "NotationTestbed.h"
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/core/Bytes.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/livewindows/InstanceWindows.h"
+#include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/notation/ClassMemberItems.h"
 #include "runtime/notation/MethodItem.h"
 #include "runtime/notation/live/GridCollections.h"
@@ -87,6 +89,17 @@ class 5 Start
         Calculate result as con($topwind.$objs.1.$hsplitlines.$add(50).$ident,'/',$topwind.$objs.1.$hsplitlines.$add(20).$ident,'/',$topwind.$objs.1.$hsplitlines.$next($topwind.$objs.1.$hsplitlines.$first()).$ident,'/',$topwind.$objs.1.$hsplitlines.$next($topwind.$objs.1.$hsplitlines.$findident(2)).$ident)
     method 24 24
         Calculate result as con($topwind.$objs.1.$pane2objs.$remove($topwind.$objs.1.$pane2objs.$first()),'/',$topwind.$objs.1.$pane2objs.$first().$name,'/',$topwind.$objs.1.$pane1objs.$remove($topwind.$objs.1))
+    method 26 26
+        Open window {Grids}
+        Calculate result as con($topwind.$objs.1.$pane3objs('result',2).$forecolour.$assign(5),'/',$topwind.$objs.1.$pane3objs(2,2).$forecolour,'/',$topwind.$objs.1.$pane3objs(1002,3).$forecolour,'/',$topwind.$objs.1.$pane3objs(2,2).$fieldoption13.$canassign,'/',$topwind.$objs.1.$pane3objs(2,2).$enabled.$canassign)
+    method 27 27
+        Calculate result as $topwind.$objs.1.$pane3objs('nothing',2)
+    method 28 28
+        Calculate result as $topwind.$objs.1.$pane3objs(2,0)
+    method 29 29
+        Calculate result as $topwind.$objs.1.$pane3bobjs(1002,1)
+    method 30 30
+        Calculate result as $topwind.$objs.1.$pane3objs(2,2).$enabled.$assign(0)
     method 15 15
         Calculate result as $topwind.$objs.$add(KindButton,100,10,20,80).$order
     method 11 11
@@ -250,6 +263,39 @@ TEST_F(GridPaths, APanesObjectsAreTheGridsColumnsThere) {
     // Only an object of the pane is removed from it.
     EXPECT_EQ(run(24), "1//");
     EXPECT_EQ(items.foregroundCount(), 2);
+}
+
+TEST_F(GridPaths, AnElementIsAFieldOfTheGridInOneLineAndKeepsThatLinesSettings) {
+    // By data name, by number and by identifier; a colour for one line only; a button option only for buttons.
+    EXPECT_EQ(run(26), "1/5//0/1");
+    const auto* grid = dynamic_cast<GridField*>(top().findField(1));
+    ASSERT_NE(grid, nullptr);
+    const Value* colour = grid->elementAttribute(2, 2, GridField::kForegroundColour);
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(colour->getInt(), 5);
+    EXPECT_EQ(grid->elementAttribute(2, 3, GridField::kForegroundColour), nullptr);
+}
+
+TEST_F(GridPaths, AnElementThatNamesNoObjectOrLineIsAnError) {
+    runMethod("Start", 22);
+    // An unknown data name, line 0, and a field's identifier asked for among the background objects.
+    for (const int32_t method : {27, 28, 29}) {
+        setRuntimeError(0);
+        run(method);
+        EXPECT_EQ(currentRuntimeError().number, 25214) << method;
+    }
+}
+
+TEST_F(GridPaths, ALinesSettingsStayUntilTheyAreDropped) {
+    runMethod("Start", 22);
+    auto* grid = dynamic_cast<GridField*>(top().findField(1));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(run(30), "1");
+    const Value* enabled = grid->elementAttribute(2, 2, GridField::kEnabled);
+    ASSERT_NE(enabled, nullptr);
+    EXPECT_EQ(enabled->getInt(), 0);
+    grid->dropElementSettings(0, 2);
+    EXPECT_EQ(grid->elementAttribute(2, 2, GridField::kEnabled), nullptr);
 }
 
 TEST_F(GridPaths, AColumnOfTheClassNamesItsGrid) {
