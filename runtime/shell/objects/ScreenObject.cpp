@@ -110,7 +110,11 @@ void ScreenObject::setVisible(bool shown) {
     if (m_shown != shown) invalidate();
     m_shown = shown;
     postStateEvent(shown ? kUiNowShown : kUiNowHidden);
-    if (wasShown != isShownOnScreen() && m_open) invalidate();
+    if (const bool nowShown = isShownOnScreen(); nowShown != wasShown && m_open) visibilityChanged(nowShown);
+}
+
+void ScreenObject::visibilityChanged(bool /*shown*/) {
+    invalidate();
 }
 
 void ScreenObject::setDisabled(bool disabled) {

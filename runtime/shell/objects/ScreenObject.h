@@ -93,6 +93,9 @@ public:
     /// Hiding takes the focus and the current field from the object. In a window instance whose library asks for
     /// them, every call posts its state event, also when the state stays.
     virtual void setVisible(bool shown);
+    /// Whether an open object shows on the screen changed, through its own flag or an ancestor's: the root form
+    /// repaints it, a window tells its shown children too.
+    virtual void visibilityChanged(bool shown);
     virtual void setDisabled(bool disabled);
     /// The states that the object's definition asks for; applyStateAttributes brings the object to them.
     void setStateAttributes(bool disabled, bool hidden) {

@@ -158,6 +158,12 @@ void WindowObject::setFrontChild(ScreenObject* child) {
     m_frontChild = handleOf(child);
 }
 
+void WindowObject::visibilityChanged(bool shown) {
+    ScreenObject::visibilityChanged(shown);
+    for (const auto& child : m_children)
+        if (child->isShown() && child->isOpen()) child->visibilityChanged(shown);
+}
+
 void WindowObject::open() {
     ScreenObject::open();
     if (m_bands) m_bands->open();

@@ -56,6 +56,7 @@ public:
     ScreenObject* currentChild() const { return frontChild(); }
     /// Every child takes the window's disabled state.
     void enabledChanged() override;
+    void visibilityChanged(bool shown) override;
     /// The child tested first for hits.
     ScreenObject* frontChild() const { return m_frontChild.get(); }
     void setFrontChild(ScreenObject* child);

@@ -303,6 +303,35 @@ TEST(ScreenObjects, StateAttributesComeDownTheParentChainAndApplyingThemBringsTh
     EXPECT_FALSE(copy.isShown());
 }
 
+/// A field that notes when it comes to show or stops showing.
+class WatchedField final : public LabelField {
+public:
+    using LabelField::LabelField;
+    void visibilityChanged(bool shown) override {
+        LabelField::visibilityChanged(shown);
+        heard.push_back(shown);
+    }
+    std::vector<bool> heard;
+};
+
+TEST(WindowObjects, HidingAContainerTellsTheChildrenThatShowedThroughIt) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    NestedWindow nested(desk);
+    auto& watched = nested.inner->add(std::make_unique<WatchedField>(80, ScreenRect{30, 260, 180, 280}, 0xFFFFFF));
+    auto& hidden = nested.inner->add(std::make_unique<WatchedField>(81, ScreenRect{30, 290, 180, 310}, 0xFFFFFF));
+    watched.open();
+    hidden.open();
+    hidden.setVisible(false);
+    nested.outer->setVisible(false);
+    nested.outer->setVisible(true);
+    nested.outer->setVisible(true);  // no change, nothing heard
+    EXPECT_EQ(watched.heard, (std::vector<bool>{false, true}));
+    EXPECT_EQ(hidden.heard, (std::vector<bool>{false})) << "only its own hiding";
+    desk.run();
+    EXPECT_EQ(nested.pixels(), freshPaint(desk, nested));
+}
+
 TEST(WindowObjects, FindChildLooksInsideContainersFirstAndARequiredChildThatIsMissingIsFatal) {
     WindowObject window(0);
     auto& box = static_cast<Box&>(window.insertChild(std::make_unique<Box>(ScreenRect{0, 0, 100, 100}, 0)));

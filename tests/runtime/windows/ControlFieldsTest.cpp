@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "runtime/desktop/windows/Message.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
@@ -193,6 +195,10 @@ TEST_F(ControlFields, APushButtonShownPressedShowsItsPressedFaceUntilTheNextPain
     const Image usual = *windowManager().image(native.handle());
     button.showPressed();
     EXPECT_NE(*windowManager().image(native.handle()), usual);
+    if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS")) {
+        windowManager().image(native.handle())->savePng(std::string(folder) + "/button-pressed.png");
+        usual.savePng(std::string(folder) + "/button-usual.png");
+    }
     desk.run();
     EXPECT_EQ(*windowManager().image(native.handle()), usual);
 }
