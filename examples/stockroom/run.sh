@@ -7,7 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 installation=$(realpath "$1")
 folder=$(realpath -m "${2:-$(mktemp -d)}")
-# A start-up that stops at an error waits for the user; with no one at the keys the run is ended after this long.
+# A run that has not ended after this long has hung.
 longest_run=300
 
 mkdir -p "$folder"
@@ -20,11 +20,21 @@ sed -e "s|@FOLDER@|$folder|g" "$here/restock.xml" >restock.xml
 
 status=0
 QUELVANE_HOME=$folder/home XDG_DATA_HOME=$folder/share QT_QPA_PLATFORM=offscreen \
-    timeout "$longest_run" "$installation/pardorun" "$folder/stockroom.lbs" 2>stockroom.err || status=$?
+    "$installation/pardorun" "$folder/stockroom.lbs" 2>stockroom.err &
+runtime=$!
+# A method error without a handler leaves the runtime waiting for the user: with no one at the keys the session is
+# ended as soon as the error is named.
+for ((tenth = 0; tenth < longest_run * 10; ++tenth)); do
+    kill -0 "$runtime" 2>/dev/null || break
+    grep -q '^Error in method' stockroom.err && break
+    sleep 0.1
+done
+kill -TERM "$runtime" 2>/dev/null || true
+wait "$runtime" || status=$?
 messages=$(grep -v -e '^QPainter' -e '^QStandardPaths' stockroom.err || true)
 done=$(grep '^Stockroom: every step done' <<<"$messages" || true)
 if [[ $status -ne 0 || -z $done ]]; then
-    printf 'The stockroom ended with status %s:\n%s\n' "$status" "$messages" >&2
+    printf 'The stockroom did not finish (exit status %s):\n%s\n' "$status" "$messages" >&2
     exit $((status == 0 ? 1 : status))
 fi
 
