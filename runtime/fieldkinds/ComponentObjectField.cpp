@@ -150,8 +150,15 @@ void ComponentObjectField::noteValue(std::string_view now) {
     Service<ComponentCalls>::get().valueReplaced(*this, old, now);
 }
 
+void ComponentObjectField::visibilityChanged(bool shown) {
+    FieldObject::visibilityChanged(shown);
+    // Its own hiding comes through setVisible; a change that its flag does not explain is a container's.
+    if (isShown()) m_containersShow = shown;
+    if (isOpen()) noteState();
+}
+
 void ComponentObjectField::noteState() {
-    const bool now = isShown() && !isDisabled();
+    const bool now = isShown() && m_containersShow && !isDisabled();
     if (std::exchange(m_shownAndEnabled, now) != now) Service<ComponentCalls>::get().stateChanged(*this, now);
 }
 

@@ -107,6 +107,8 @@ public:
     void textChanged(bool redraw) override;
     void enabledChanged() override;
     void setVisible(bool shown) override;
+    /// The plug-in hears that the field stopped showing also when the box that holds it is hidden.
+    void visibilityChanged(bool shown) override;
     void processEvent(Event& event, EventSlot& slot) override;
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
                      EventSlot& reply) override;
@@ -138,6 +140,8 @@ private:
     int32_t m_caret = 0;
     bool m_redrawPending = false;
     bool m_shownAndEnabled = false;
+    /// Whether the field's containers let it show; its own flag is apart.
+    bool m_containersShow = true;
     std::string m_toldValue;
 };
 

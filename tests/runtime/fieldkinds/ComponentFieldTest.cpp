@@ -9,6 +9,7 @@
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/objects/WindowObject.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 
 namespace pardo {
@@ -22,7 +23,11 @@ public:
         if (message == ComponentMessage::Opened) field.state().firstAnswer = drawsOnOpening;
         return answer;
     }
+    void stateChanged(const ComponentObjectField& /*field*/, bool shownAndEnabled) override {
+        states.push_back(shownAndEnabled);
+    }
     std::vector<int32_t> messages;
+    std::vector<bool> states;
     int32_t answer = 0;
     uint8_t drawsOnOpening = 0;
 };
@@ -176,6 +181,25 @@ TEST_F(ComponentField, TheMouseMovingOverTheFieldInItsWindowAsksTheComponentForT
     // Beside the field the window shows the arrow again.
     appEventRunner().runAppEvent({AppEventCode::MouseMove, &native, {200, 200}, KeyCode()});
     EXPECT_EQ(currentCursorShape(), CursorShape::Arrow);
+}
+
+TEST_F(ComponentField, ThePlugInHearsWhenTheBoxThatHoldsTheFieldIsHiddenAndShown) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    NativeWindow& native =
+        desk.open(std::make_unique<kit::KitWindow>("window", 0xF0F0F0, desk.log), {10, 10, 300, 300}, 0);
+    auto& box = static_cast<WindowObject&>(
+        desk.windowObjectOf(native).insertChild(std::make_unique<WindowObject>(0, 1101, ScreenRect{10, 10, 200, 200})));
+    auto& shown = static_cast<ComponentObjectField&>(
+        box.insertChild(std::make_unique<ComponentObjectField>(componentDefinition({20, 20, 120, 40}), "Picker")));
+    box.open();
+    desk.run();
+    box.setVisible(false);
+    box.setVisible(true);
+    shown.setVisible(false);
+    box.setVisible(false);
+    box.setVisible(true);  // the field itself stays hidden
+    shown.setVisible(true);
+    EXPECT_EQ(component.states, (std::vector<bool>{false, true, false, true}));
 }
 
 }  // namespace
