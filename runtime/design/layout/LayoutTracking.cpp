@@ -5,6 +5,7 @@
 
 #include "runtime/design/layout/DesignPropertiesWindow.h"
 #include "runtime/design/layout/LayoutViewParts.h"
+#include "runtime/foundation/system/Cursor.h"
 
 namespace pardo {
 namespace {
@@ -23,6 +24,24 @@ void LayoutView::mouseAction(int code, ScreenPoint point, int32_t /*column*/, in
     reply.setNull();
     if (secondButton) return;
     trackMouse(static_cast<MouseStep>(code), viewPoint(point), key, m_doublePress);
+}
+
+void LayoutView::setCursorAt(ScreenPoint point) {
+    if (scrollBarCursorAt(point)) return;
+    const Point16 at = viewPoint(point);
+    const std::optional<layout::ClassFrame> frame = designedFrame();
+    if ((frame && frame->sizeBox.contains(at.packed())) || handleAt(at)) return setCursorShape(CursorShape::Cross);
+    switch (m_tool) {
+        case DesignTool::Label: return setCursorShape(CursorShape::TextBeam);
+        case DesignTool::Box:
+        case DesignTool::Ellipse:
+        case DesignTool::Line:
+        case DesignTool::Kind23: return setCursorShape(CursorShape::Cross);
+        case DesignTool::Field:
+        case DesignTool::Pointer:
+        case DesignTool::Section: break;
+    }
+    setCursorShape(CursorShape::Arrow);
 }
 
 void LayoutView::trackMouse(MouseStep step, Point16 point, KeyCode modifiers, bool doubleClick) {

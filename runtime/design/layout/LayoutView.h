@@ -330,6 +330,9 @@ public:
     void doCommand(int32_t command, int32_t /*first*/, int32_t /*second*/) override { runCommand(command); }
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
     void defaultEventAction(Event& event, EventSlot& slot) override;
+    /// The cursor shows what a press would do: a cross on a handle or the size box and for the drawing tools, a
+    /// text beam for the label tool, else the arrow.
+    void setCursorAt(ScreenPoint point) override;
     /// Keys go to the view itself.
     ScreenObject* findAccelerator(KeyCode /*key*/) override { return this; }
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,

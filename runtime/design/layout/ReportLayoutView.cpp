@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "runtime/design/layout/ReportAutoFieldsWindow.h"
 #include "runtime/design/layout/ReportPropertiesWindow.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -58,6 +59,7 @@ enum ReportViewCommand : int32_t {
     kRevertReport = 3,
     kReportToFront = 4,
     kReportPalettesToFront = 7,
+    kAutomaticFields = 8,
     kCheckSections = 9,
     kReportOutlines = 14,
     kNewItemOption22 = 15,
@@ -212,6 +214,11 @@ void ReportLayoutView::runCommand(int32_t command) {
             if (NativeWindow* native = nativeWindow()) native->bringToFront(true);
             return;
         case kReportPalettesToFront: bringPalettesToFront(); return;
+        case kAutomaticFields:
+            setCurrentItem(0, false);
+            beginChange();
+            (void)ReportAutoFieldsWindow::openFor(*this);
+            return;
         case kCheckSections: (void)checkSections(); return;
         case kInsertLine: insertLine(); return;
         case kDeleteLines: deleteBandLines(); return;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "LayoutFixture.h"
+#include "runtime/builtin/FieldCheckState.h"
+#include "runtime/design/layout/ReportAutoFieldsWindow.h"
 #include "runtime/design/layout/ReportLayoutView.h"
 #include "runtime/design/layout/ToolPalette.h"
 
@@ -211,6 +213,80 @@ TEST_F(ReportLayout, ShowsSectionsGridAndMarks) {
     EXPECT_EQ(view->selectedItemNumber(), fieldNumber());
     if (const char* folder = std::getenv("QUELVANE_DESIGN_SHOTS"))
         desk.grab().savePng(std::string(folder) + "/report-layout.png");
+}
+
+/// Eight library variables and a report class without items.
+constexpr const char* kPrices = R"(library variables
+    Library variable code (Long integer) = 0
+    Library variable label (Character 30) = ""
+    Library variable price (Number 2 dp) = 0
+    Library variable d (Character 5) = ""
+    Library variable e (Character 5) = ""
+    Library variable f (Character 5) = ""
+    Library variable g (Character 5) = ""
+    Library variable h (Character 5) = ""
+class 3 Prices
+)";
+
+/// The empty report class, and the automatic-fields window opened over its view.
+class AutoFields : public LayoutFixture {
+protected:
+    AutoFields() : LayoutFixture(kPrices, "Prices", ReportLayoutView::kOpenCode) {
+        view = ReportLayoutView::findFor(library, designed);
+    }
+    void build(std::string_view first, std::string_view last, int32_t style) {
+        view->doCommand(2508, 0, 0);
+        auto* window = BuiltInWindow::find<ReportAutoFieldsWindow>(ReportAutoFieldsWindow::kWindowId);
+        ASSERT_NE(window, nullptr);
+        window->findChild(ReportAutoFieldsWindow::kFirstField, true)->setText(first, false);
+        window->findChild(ReportAutoFieldsWindow::kLastField, true)->setText(last, false);
+        for (const int32_t button :
+             {ReportAutoFieldsWindow::kColumns, ReportAutoFieldsWindow::kLabelled, ReportAutoFieldsWindow::kFlowing})
+            fieldCheckState().setChecked(*window->findChild(button, true), button == style);
+        tell(*window, builtin_test::accept());
+        EXPECT_EQ(BuiltInWindow::find<ReportAutoFieldsWindow>(ReportAutoFieldsWindow::kWindowId), nullptr);
+    }
+    /// "kind@left" for every item on a line, sections by their type.
+    std::string line(int number) {
+        std::string shown;
+        ItemList list = items();
+        while (list.nextItem(false)) {
+            if (list.getItemColumn(item_column::kTop) != number) continue;
+            if (!shown.empty()) shown += " ";
+            shown += list.isKind32() ? "section" + std::to_string(list.getItemColumn(item_column::kSectionKind))
+                                     : std::to_string(list.itemKind()) + "@" +
+                                           std::to_string(list.getItemColumn(item_column::kLeft));
+        }
+        return shown;
+    }
+
+    ReportLayoutView* view = nullptr;
+};
+
+TEST_F(AutoFields, ColumnsGetHeadingsTheirSectionsAndATotalledCopy) {
+    build("code", "price", ReportAutoFieldsWindow::kColumns);
+    EXPECT_EQ(line(0), "section1");
+    EXPECT_EQ(line(1), "16@0 16@1300 16@4500") << "the headings";
+    EXPECT_EQ(line(3), "section2");
+    EXPECT_EQ(line(4), "0@0 0@1300 0@4500");
+    EXPECT_EQ(line(5), "section12");
+    EXPECT_EQ(line(6), "0@4500") << "the number is totalled";
+    EXPECT_EQ(line(7), "section14");
+    EXPECT_EQ(view->selectedCount(), items().foregroundCount() + items().backgroundCount());
+    view->undoChange();
+    EXPECT_EQ(items().itemCount(), 0);
+}
+
+TEST_F(AutoFields, FlowingFieldsGoSevenALineAndOneNameMakesOneField) {
+    build("code", "h", ReportAutoFieldsWindow::kFlowing);
+    EXPECT_EQ(line(0), "section2");
+    EXPECT_EQ(line(2), "0@0 0@1000 0@2000 0@3000 0@4000 0@5000 0@6000");
+    EXPECT_EQ(line(3), "0@0");
+    EXPECT_EQ(line(5), "section14");
+
+    view->undoChange();
+    build("", "label", ReportAutoFieldsWindow::kLabelled);
+    EXPECT_EQ(line(2), "0@1900 16@0");
 }
 
 }  // namespace

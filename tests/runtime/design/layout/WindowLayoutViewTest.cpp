@@ -15,6 +15,7 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
+#include "runtime/foundation/system/Cursor.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
@@ -239,6 +240,21 @@ TEST_F(WindowLayout, ThePaletteChoosesTheToolAndTheFieldTypeAndShowsWhereTheItem
     EXPECT_EQ(palette->findChild(ToolPalette::kHeight, true)->text(), "20");
     click(300, 150);
     EXPECT_EQ(palette->findChild(ToolPalette::kLeft, true)->text(), "");
+}
+
+TEST_F(WindowLayout, TheCursorShowsWhatAPressWouldDo) {
+    const auto cursorAt = [&](int x, int y) {
+        view->setCursorAt(view->clientPoint({int16_t(x), int16_t(y)}));
+        return currentCursorShape();
+    };
+    EXPECT_EQ(cursorAt(300, 150), CursorShape::Arrow);
+    click(20, 15);
+    EXPECT_EQ(cursorAt(110, 31), CursorShape::Cross) << "the bottom right handle";
+    EXPECT_EQ(cursorAt(50, 20), CursorShape::Arrow);
+    view->setTool(DesignTool::Label);
+    EXPECT_EQ(cursorAt(300, 150), CursorShape::TextBeam);
+    view->setTool(DesignTool::Ellipse);
+    EXPECT_EQ(cursorAt(300, 150), CursorShape::Cross);
 }
 
 TEST_F(WindowLayout, ADragReleasedWhereItBeganLeavesTheRasterAsItWas) {
