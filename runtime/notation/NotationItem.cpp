@@ -262,17 +262,21 @@ Resolution NotationItem::resolve(const ItemScope& scope) const {
     return {std::move(current)};
 }
 
-NotationItem* NotationItem::resolvedChain(const ItemScope& scope) const {
+NotationItem* NotationItem::resolvedChain(const ItemScope& scope, Failure failure) const {
     if (m_kept && m_kept->chain && m_kept->changeCount == item_places::changeCount() && m_kept->scope == scope)
         return m_kept->chain.get();
-    const bool keepable = std::ranges::none_of(chainFromTop(*this), [](const NotationItem* item) {
-        return item->m_class == ItemClass::IndirectSegment || item->m_class == ItemClass::ArgumentSegment;
-    });
     if (!m_kept) m_kept = std::make_unique<KeptResolution>();
-    m_kept->chain = resolveWithMessage(scope).item;
+    m_kept->chain = (failure == Failure::Reported ? resolveWithMessage(scope) : resolve(scope)).item;
     m_kept->scope = scope;
-    m_kept->changeCount = keepable ? item_places::changeCount() : 0;
+    // Resolving may load a class and so raise the count: the resolution holds from the count it leaves.
+    m_kept->changeCount = hasComputedSegments() ? 0 : item_places::changeCount();
     return m_kept->chain.get();
+}
+
+bool NotationItem::hasComputedSegments() const {
+    for (const NotationItem* item = this; item; item = item->parent())
+        if (item->m_class == ItemClass::IndirectSegment || item->m_class == ItemClass::ArgumentSegment) return true;
+    return false;
 }
 
 Resolution NotationItem::resolveWithMessage(const ItemScope& scope) const {

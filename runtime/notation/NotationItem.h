@@ -215,10 +215,13 @@ public:
     bool chainIsAvailable() const;
     /// Every item is available or stands for an object of the scope, so that members can be looked up below it.
     bool chainCanBeRead() const;
+    /// Whether a failure to resolve raises the runtime error.
+    enum class Failure : uint8_t { Reported, Quiet };
     /// The resolved chain, kept with the item while the scope and the foundation's change count stay as they were;
-    /// a chain with computed or argument segments is resolved afresh each time. Null after a failure, which has
-    /// raised the runtime error.
-    NotationItem* resolvedChain(const ItemScope& scope) const;
+    /// a chain with computed or argument segments is resolved afresh each time. Null after a failure.
+    NotationItem* resolvedChain(const ItemScope& scope, Failure failure = Failure::Reported) const;
+    /// Some segment is computed or takes arguments, so that the chain may resolve differently on each use.
+    bool hasComputedSegments() const;
 
     /// True while a path's text is written: an item reached by number then gives that number for property 25.
     static bool isWritingNumbers() { return s_writingNumbers; }

@@ -190,12 +190,19 @@ Notation::Path NotationService::readObjectPath(const ItemScope& scope, Bytes byt
 
 Notation::KeptPath NotationService::keptObjectPath(const ItemScope& scope, Bytes bytes) {
     // Only a path to a variable or field is lent: its items answer without evaluating anything, so none of them
-    // can be dropped with the kept paths while it answers.
+    // can be dropped with the kept paths while it answers. A path that reaches its variable through objects of the
+    // scope or of the library lends the chain it resolved to, kept with it; one with computed segments would
+    // evaluate them here, and is not lent.
     KeptPaths::Kept* kept = m_kept->find(scope, bytes);
     if (!kept) return {};
-    std::optional<PlainItem> plain = kept->chain->dataReference({}, scope);
+    NotationItem* lent = kept->chain.get();
+    std::optional<PlainItem> plain = lent->dataReference({}, scope);
+    if (!plain && !lent->hasComputedSegments()) {
+        lent = lent->resolvedChain(scope, NotationItem::Failure::Quiet);
+        if (lent) plain = lent->dataReference({}, scope);
+    }
     if (!plain) return {};
-    return {kept->chain.get(), kept->length, plain};
+    return {lent, kept->length, plain};
 }
 
 NotationService::NotationService() : m_classes(std::make_unique<Classes>()), m_kept(std::make_unique<KeptPaths>()) {}

@@ -35,13 +35,18 @@ std::unique_ptr<DefinitionList> definitionsFor(Operation& operation, FileClass* 
 }  // namespace
 
 RecordBuffer::RecordBuffer(FileClass* fileClass, MaybeOwned<DefinitionList> definitions)
-    : RowValue(std::move(definitions)) {
-    attach(fileClass);
+    : RecordBuffer(fileClass, std::move(definitions), Unnamed{}) {
+    m_isNamed = true;
     item_places::noteChange();
 }
 
+RecordBuffer::RecordBuffer(FileClass* fileClass, MaybeOwned<DefinitionList> definitions, Unnamed)
+    : RowValue(std::move(definitions)), m_isNamed(false) {
+    attach(fileClass);
+}
+
 RecordBuffer::~RecordBuffer() {
-    item_places::noteChange();
+    if (m_isNamed) item_places::noteChange();
     unlockRecord();
     if (!m_isStoredCopy) attach(nullptr);
 }

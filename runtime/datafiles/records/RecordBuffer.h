@@ -53,6 +53,10 @@ public:
 
     /// An empty buffer. `fileClass` may be null.
     RecordBuffer(FileClass* fileClass, MaybeOwned<DefinitionList> definitions);
+    /// Marks a buffer that no item can name, such as one on a library's class directory: making and dropping it
+    /// moves no item, so it leaves the change count of item places alone.
+    struct Unnamed {};
+    RecordBuffer(FileClass* fileClass, MaybeOwned<DefinitionList> definitions, Unnamed);
     RecordBuffer(const RecordBuffer&) = delete;
     ~RecordBuffer() override;
 
@@ -182,6 +186,7 @@ private:
     uint64_t m_loadStamp = 0;
     bool m_holdsRecord = false;
     bool m_isStoredCopy = false;
+    bool m_isNamed = true;
     Written m_written = Written::Nothing;
     Operation* m_writer = nullptr;  ///< only within packForWriting()
     std::vector<ExternalReference> m_ownLargeValues;

@@ -35,7 +35,7 @@ DefinitionList defineDirectory() {
 }  // namespace
 
 ClassRecord::ClassRecord(Operation& operation, FileClass& directory, uint32_t identifier)
-    : RecordBuffer(&directory, builtInDefinitions()), m_operation(operation), m_identifier(identifier) {}
+    : RecordBuffer(&directory, builtInDefinitions(), Unnamed{}), m_operation(operation), m_identifier(identifier) {}
 
 DefinitionList& ClassRecord::builtInDefinitions() {
     static DefinitionList definitions = defineDirectory();

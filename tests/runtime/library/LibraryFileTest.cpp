@@ -7,6 +7,7 @@
 
 #include "runtime/datafiles/maintenance/Redefinition.h"
 #include "runtime/datafiles/maintenance/SlotCatalog.h"
+#include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/library/classes/ClassBlockEditor.h"
 #include "runtime/library/classes/ClassData.h"
@@ -228,6 +229,17 @@ TEST_F(Libraries, NamesAndFlagsDecideWhatIsFound) {
         EXPECT_EQ(library.directoryField(window, field).toText(), "") << field;
         EXPECT_EQ(library.setDirectoryField(window, field, Value::ofInt(1)), Declined) << field;
     }
+}
+
+TEST_F(Libraries, ReadingTheDirectoryMovesNoItemButChangingItDoes) {
+    const ClassNumber window = create("Orders");
+    const uint64_t before = item_places::changeCount();
+    EXPECT_EQ(library.classKind(window), Kind::Window);
+    EXPECT_EQ(find("Orders", {.includeAll = true}), window);
+    EXPECT_EQ(library.nextClass(0, {.includeAll = true}).value().number, window);
+    EXPECT_EQ(item_places::changeCount(), before);
+    require(library.renameClass(window, "Bills"));
+    EXPECT_GT(item_places::changeCount(), before);
 }
 
 TEST_F(Libraries, TheCacheEvictsTheLeastRecentlyUsedAndNothingInUse) {

@@ -6,6 +6,7 @@
 
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/library/definitions/ClassDefinitions.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/library/views/ItemList.h"
@@ -140,6 +141,42 @@ TEST_F(LibraryPaths, AKeptPathLooksAgainAfterTheClassIsRenamed) {
                   "        End for\n"),
               "[ClassWindow][]");
     EXPECT_EQ(currentRuntimeError().number, 25207);
+}
+
+TEST_F(LibraryPaths, AVariableReachedThroughTheCallingClassIsLentResolvedWhileNothingChanges) {
+    ASSERT_TRUE(build("        Calculate result as 1\n"));
+    LibraryFile library(client);
+    ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
+    application.library = &library;
+    const auto example = library.findClass("Example", {.includeOrdinary = true, .includeAll = true});
+    ASSERT_TRUE(example);
+    const ItemScope scope = MethodScope(&library, example->number, 0).itemScope();
+    const auto storedBytes = [&](std::string_view path) {
+        const ParsedPath parsed = parseNotationPath(nullptr, scope, path, 0, {});
+        return parsed.last ? parsed.last->objectPath() : MemHandle();
+    };
+    const std::optional<ItemRef> count = itemNames().findItemByName(scope, "count", {});
+    ASSERT_TRUE(count);
+    const MemHandle variable = storedBytes("$cclass.$vars.count");
+
+    const Notation::KeptPath first = notation.keptObjectPath(scope, variable.bytes());
+    ASSERT_TRUE(first.object && first.plain);
+    EXPECT_EQ(std::pair(first.plain->group, first.plain->item), std::pair(count->groupCode(), count->itemNumber()));
+    // Read again, the path answers from what it resolved to, and reading the class directory moved nothing.
+    const uint64_t unchanged = item_places::changeCount();
+    EXPECT_EQ(notation.keptObjectPath(scope, variable.bytes()).object, first.object);
+    EXPECT_EQ(item_places::changeCount(), unchanged);
+    item_places::noteChange();
+    const Notation::KeptPath afresh = notation.keptObjectPath(scope, variable.bytes());
+    ASSERT_TRUE(afresh.plain);
+    EXPECT_EQ(afresh.plain->item, count->itemNumber());
+
+    // A path to anything but a variable is not lent, and looking at it raises no error.
+    setRuntimeError(0);
+    EXPECT_EQ(notation.keptObjectPath(scope, storedBytes("$cclass.$methods.1").bytes()).object, nullptr);
+    EXPECT_EQ(currentRuntimeError().number, 0);
+    application.library = nullptr;
+    (void)library.close();
 }
 
 /// The same, with the data file Sales open and current.
