@@ -7,7 +7,8 @@ namespace pardo {
 
 namespace {
 
-uint32_t serialCounter = 0;
+/// The serial number of the last event made; the first event gets 1.
+uint32_t eventSerial = 0;
 
 /// The null event runs to nothing and is never freed.
 class NullEvent final : public Event {
@@ -20,14 +21,14 @@ protected:
 
 }  // namespace
 
-Event::Event(EventKind kind) : m_kind(kind), m_serial(++serialCounter) {}
+Event::Event(EventKind kind) : m_kind(kind), m_serial(++eventSerial) {}
 
 Event::~Event() {
     if (m_linked) m_queue->unlink(*this);
 }
 
 void resetEventSerials() {
-    serialCounter = 0;
+    eventSerial = 0;
 }
 
 Event& nullEvent() {
