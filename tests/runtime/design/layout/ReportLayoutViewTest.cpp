@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "LayoutFixture.h"
-#include "runtime/builtin/FieldCheckState.h"
 #include "runtime/design/layout/ReportAutoFieldsWindow.h"
 #include "runtime/design/layout/ReportLayoutView.h"
 #include "runtime/design/layout/ToolPalette.h"
@@ -145,6 +145,14 @@ TEST_F(ReportLayout, ThePaletteHasTheSectionToolAndShowsPlacesInThousandths) {
     EXPECT_EQ(palette->findChild(ToolPalette::kWidth, true)->text(), "2000");
 }
 
+TEST_F(ReportLayout, SectionMarkersShowTheNamesOfTheirTypes) {
+    std::vector<std::string> names;
+    ItemList list = items();
+    while (list.nextItem(false))
+        if (list.isKind32()) names.emplace_back(list.itemDisplayText(ItemList::DisplayMode::Name).view());
+    EXPECT_EQ(names, (std::vector<std::string>{"Report heading", "Record", "End of layout"}));
+}
+
 TEST_F(ReportLayout, TheSectionCheckNamesWhatIsWrong) {
     EXPECT_EQ(view->checkSections(), 0);
     ASSERT_EQ(alerts.texts.size(), 1u);
@@ -240,9 +248,7 @@ protected:
         ASSERT_NE(window, nullptr);
         window->findChild(ReportAutoFieldsWindow::kFirstField, true)->setText(first, false);
         window->findChild(ReportAutoFieldsWindow::kLastField, true)->setText(last, false);
-        for (const int32_t button :
-             {ReportAutoFieldsWindow::kColumns, ReportAutoFieldsWindow::kLabelled, ReportAutoFieldsWindow::kFlowing})
-            fieldCheckState().setChecked(*window->findChild(button, true), button == style);
+        tell(*window, builtin_test::clickOn(style));
         tell(*window, builtin_test::accept());
         EXPECT_EQ(BuiltInWindow::find<ReportAutoFieldsWindow>(ReportAutoFieldsWindow::kWindowId), nullptr);
     }
@@ -265,6 +271,9 @@ protected:
 
 TEST_F(AutoFields, ColumnsGetHeadingsTheirSectionsAndATotalledCopy) {
     build("code", "price", ReportAutoFieldsWindow::kColumns);
+    desk.run();
+    if (const char* folder = std::getenv("QUELVANE_DESIGN_SHOTS"))
+        desk.grab().savePng(std::string(folder) + "/report-auto-fields.png");
     EXPECT_EQ(line(0), "section1");
     EXPECT_EQ(line(1), "16@0 16@1300 16@4500") << "the headings";
     EXPECT_EQ(line(3), "section2");
