@@ -150,12 +150,15 @@ void LayoutView::keepBand(const Rect16& band) {
     dropKeptBand();
     showFeedback({{band, false}});
     m_drag.mode = DragMode::BandKept;
+    // Deleting lines needs the kept band.
+    refreshMenus();
 }
 
 void LayoutView::dropKeptBand() {
     if (m_drag.mode != DragMode::BandKept) return;
     showFeedback({});
     m_drag.mode = DragMode::None;
+    refreshMenus();
 }
 
 void LayoutView::move(Point16 point, KeyCode modifiers) {
@@ -190,6 +193,7 @@ void LayoutView::release(Point16 point, KeyCode modifiers) {
         m_drag.mode = DragMode::BandKept;
         m_insertionPoint = band.topLeft();
         selectLines(lineAt(band.top + kBandInset), lineAt(band.bottom - kBandInset));
+        refreshMenus();
         return;
     }
     showFeedback({});

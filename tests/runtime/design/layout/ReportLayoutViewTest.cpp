@@ -195,8 +195,10 @@ TEST_F(ReportLayout, ABandOfWholeLinesStaysAndItsLinesGoOrOneMoreComes) {
     drag({{5, top}, {100, bottom}}, kVirtualControl);
     EXPECT_EQ(view->dragMode(), DragMode::BandKept);
     EXPECT_EQ(view->selectedItems(), std::vector<int>{field}) << "the band selects by line";
+    EXPECT_TRUE(view->menus().main.isItemEnabled(2517)) << "deleting lines takes the kept band";
     view->runCommand(ReportLayoutView::kCommandBase + 17);
     EXPECT_EQ(view->dragMode(), DragMode::None);
+    EXPECT_FALSE(view->menus().main.isItemEnabled(2517));
     EXPECT_EQ(fieldNumber(), 0) << "the field's line went";
     EXPECT_EQ(markersOf(items()), "0:16 2:2 3:14 ");
 
