@@ -141,6 +141,15 @@ void BuiltInWindow::checkButton(std::span<const int32_t> buttons, int32_t chosen
     for (const int32_t id : buttons) setChecked(id, id == chosen);
 }
 
+bool BuiltInWindow::takeButtonClick(const WindowAction& action, std::span<const int32_t> buttons) {
+    for (const int32_t id : buttons) {
+        if (!action.isClickOn(id)) continue;
+        checkButton(buttons, id);
+        return true;
+    }
+    return false;
+}
+
 int32_t BuiltInWindow::controlNumber(int32_t id, int32_t fallback) const {
     const std::string text = controlText(id);
     std::string_view digits = text;

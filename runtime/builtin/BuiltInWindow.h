@@ -114,6 +114,8 @@ protected:
     int32_t checkedButton(std::span<const int32_t> buttons) const;
     /// Checks one radio button of the group and clears the others.
     void checkButton(std::span<const int32_t> buttons, int32_t chosen);
+    /// A click on one of the group's radio buttons checks it alone; true when the action was such a click.
+    bool takeButtonClick(const WindowAction& action, std::span<const int32_t> buttons);
     /// The control's text read as a whole number; `fallback` when it is none.
     int32_t controlNumber(int32_t id, int32_t fallback) const;
 

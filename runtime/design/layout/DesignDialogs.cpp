@@ -155,13 +155,8 @@ bool AlignWindow::handleAction(const WindowAction& action, Event& /*event*/, Eve
         closeWindow();
         return true;
     }
-    for (const auto& group : {kAcrossButtons, kDownButtons}) {
-        for (const int32_t button : group) {
-            if (!action.isClickOn(button)) continue;
-            checkButton(group, button);
-            return true;
-        }
-    }
+    for (const auto& group : {kAcrossButtons, kDownButtons})
+        if (takeButtonClick(action, group)) return true;
     return false;
 }
 

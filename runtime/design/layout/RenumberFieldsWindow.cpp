@@ -90,12 +90,7 @@ bool RenumberFieldsWindow::handleAction(const WindowAction& action, Event& /*eve
         closeWindow();
         return true;
     }
-    for (const int32_t button : kOrderButtons) {
-        if (!action.isClickOn(button)) continue;
-        checkButton(kOrderButtons, button);
-        return true;
-    }
-    return false;
+    return takeButtonClick(action, kOrderButtons);
 }
 
 int16_t openRenumberFields(WindowLayoutView& view) {

@@ -239,11 +239,7 @@ bool ReportAutoFieldsWindow::handleAction(const WindowAction& action, Event& /*e
         closeWindow();
         return true;
     }
-    for (const int32_t button : kAutoStyleButtons) {
-        if (!action.isClickOn(button)) continue;
-        checkButton(kAutoStyleButtons, button);
-        return true;
-    }
+    if (takeButtonClick(action, kAutoStyleButtons)) return true;
     if (!action.accepts()) return false;
     std::optional<ItemRef> first = named(kFirstField);
     std::optional<ItemRef> last = named(kLastField);

@@ -123,12 +123,7 @@ bool WindowClassPropertiesWindow::handleAction(const WindowAction& action, Event
         closeWindow();
         return true;
     }
-    for (const int32_t button : kFrameButtons) {
-        if (!action.isClickOn(button)) continue;
-        checkButton(kFrameButtons, button);
-        return true;
-    }
-    return false;
+    return takeButtonClick(action, kFrameButtons);
 }
 
 WindowClassPropertiesWindow* openClassProperties(WindowLayoutView& view) {
