@@ -295,7 +295,7 @@ void NativeDrawing::greyOut(DeviceContext& context, const Rect16& rect) const {
     for (uint8_t& row : light) row = static_cast<uint8_t>(~row);
     context.canvas().fillRect(
         Region::toPixels(rect),
-        platform::desktop::Brush::patterned(light, resolveDcColour(context, fill), platform::desktop::kWhite, false));
+        platform::desktop::Brush::patterned(light, mapToPalette(context, fill), platform::desktop::kWhite, false));
 }
 
 // Coordinates.
@@ -344,9 +344,9 @@ struct DcAttributeState {
 
     DeviceContext& context;
     int savedId;
-    std::optional<PenSelector> pen;
-    std::optional<BrushSelector> brush;  // after the pen, whose hollow brush it replaces
-    std::optional<FontSelector> font;
+    std::optional<PenGuard> pen;
+    std::optional<BrushGuard> brush;  // after the pen, whose hollow brush it replaces
+    std::optional<FontGuard> font;
 };
 std::unique_ptr<DcAttributeState> g_ambient;
 
@@ -363,8 +363,8 @@ void setAmbientAttributes(NativeDrawing& window, const AmbientAttributes& attrib
     g_ambient->pen.emplace(context, foreground, attributes.pen, 0);
     g_ambient->brush.emplace(context, foreground, static_cast<int>(BrushPattern::Solid), attributes.background, 0);
     g_ambient->font.emplace(context, attributes.font, static_cast<uint8_t>(attributes.style));
-    context.canvas().setBackColour(resolveDcColour(context, attributes.background));
-    context.canvas().setTextColour(resolveDcColour(context, foreground));
+    context.canvas().setBackColour(mapToPalette(context, attributes.background));
+    context.canvas().setTextColour(mapToPalette(context, foreground));
 }
 
 void clearAmbientAttributes() {

@@ -19,12 +19,12 @@ RasterMode rasterModeOf(int rop) {
     }
 }
 
-platform::desktop::Rgb resolveDcColour(const DeviceContext& /*context*/, ColourValue colour) {
+platform::desktop::Rgb mapToPalette(const DeviceContext& /*context*/, ColourValue colour) {
     // The raster is true colour on every context, so colours need no mapping onto a device palette.
     return pixelOf(colour);
 }
 
-DcUse::DcUse(DeviceContext* context, DrawingSurface* window, int rop) : m_context(context) {
+DcGuard::DcGuard(DeviceContext* context, DrawingSurface* window, int rop) : m_context(context) {
     if (m_context == nullptr && window != nullptr) {
         m_context = &window->openContext();
         m_openedOn = window;
@@ -37,7 +37,7 @@ DcUse::DcUse(DeviceContext* context, DrawingSurface* window, int rop) : m_contex
     canvas.setRasterMode(rasterModeOf(rop));
 }
 
-DcUse::~DcUse() {
+DcGuard::~DcGuard() {
     if (m_context == nullptr) return;
     m_context->canvas().setRasterMode(m_previousMode);
     m_context->canvas().setOpaqueBackground(m_previousOpaque);
@@ -46,7 +46,7 @@ DcUse::~DcUse() {
     m_openedOn->releaseContext();
 }
 
-Pen PenSelector::penFor(ColourValue colour, const PenSpec& spec) {
+Pen PenGuard::penFor(ColourValue colour, const PenSpec& spec) {
     Pen pen{pixelOf(colour), spec.horizontalWidth, PenStyle::Solid};
     switch (static_cast<LineStyle>(spec.style)) {
         case LineStyle::LightGrey: pen = Pen{pixelOf(kLightGreyColour), 1, PenStyle::Solid}; break;
@@ -65,7 +65,7 @@ Pen PenSelector::penFor(ColourValue colour, const PenSpec& spec) {
     return pen;
 }
 
-PenSelector::PenSelector(DeviceContext& context, ColourValue colour, const PenSpec& spec, int rop)
+PenGuard::PenGuard(DeviceContext& context, ColourValue colour, const PenSpec& spec, int rop)
     : m_context(context),
       m_previousPen(context.canvas().pen()),
       m_previousBrush(context.canvas().brush()),
@@ -79,14 +79,14 @@ PenSelector::PenSelector(DeviceContext& context, ColourValue colour, const PenSp
     canvas.setRasterMode(rasterModeOf(rop));
 }
 
-PenSelector::~PenSelector() {
+PenGuard::~PenGuard() {
     platform::desktop::Canvas& canvas = m_context.canvas();
     canvas.setPen(m_previousPen);
     canvas.setBrush(m_previousBrush);
     canvas.setRasterMode(m_previousMode);
 }
 
-BrushSelector::BrushSelector(DeviceContext& context, ColourValue fore, int pattern, ColourValue back, int rop)
+BrushGuard::BrushGuard(DeviceContext& context, ColourValue fore, int pattern, ColourValue back, int rop)
     : m_context(context),
       m_brush(brushForPattern(pattern, fore, back)),
       m_previousBrush(context.canvas().brush()),
@@ -95,22 +95,22 @@ BrushSelector::BrushSelector(DeviceContext& context, ColourValue fore, int patte
     context.canvas().setRasterMode(rasterModeOf(rop));
 }
 
-BrushSelector::~BrushSelector() {
+BrushGuard::~BrushGuard() {
     m_context.canvas().setBrush(m_previousBrush);
     m_context.canvas().setRasterMode(m_previousMode);
 }
 
-FontSelector::FontSelector(DeviceContext& context, const FontSpec& spec, uint8_t style)
+FontGuard::FontGuard(DeviceContext& context, const FontSpec& spec, uint8_t style)
     : m_context(context), m_previousFont(context.canvas().font()), m_previousText(context.canvas().textColour()) {
     context.canvas().setFont(FontCache::instance().fontFor(spec, style, context));
 }
 
-FontSelector::FontSelector(DeviceContext& context, const FontSpec& spec, uint8_t style, ColourValue textColour)
-    : FontSelector(context, spec, style) {
-    context.canvas().setTextColour(resolveDcColour(context, textColour));
+TextGuard::TextGuard(DeviceContext& context, const FontSpec& spec, uint8_t style, ColourValue textColour)
+    : FontGuard(context, spec, style) {
+    context.canvas().setTextColour(mapToPalette(context, textColour));
 }
 
-FontSelector::~FontSelector() {
+FontGuard::~FontGuard() {
     m_context.canvas().setFont(m_previousFont);
     m_context.canvas().setTextColour(m_previousText);
 }
@@ -125,16 +125,16 @@ UnderlinedSystemFont::~UnderlinedSystemFont() {
     m_context.canvas().setFont(m_previousFont);
 }
 
-GreyTextBuffer::GreyTextBuffer(DeviceContext& target, int x, int y, int width, const FontSpec& spec, uint8_t style,
-                               ColourValue colour, int lines)
-    : m_target(target), m_colour(resolveDcColour(target, colour)) {
+GreyTextGuard::GreyTextGuard(DeviceContext& target, int x, int y, int width, const FontSpec& spec, uint8_t style,
+                             ColourValue colour, int lines)
+    : m_target(target), m_colour(mapToPalette(target, colour)) {
     m_origin.set(x, y);
     m_font = FontCache::instance().fontFor(spec, style, target);
     m_lineHeight = m_font.metrics().height;
     m_buffer = platform::desktop::Image(width, m_lineHeight * std::max(1, lines), platform::desktop::kWhite);
 }
 
-void GreyTextBuffer::text(int x, int y, std::string_view text) {
+void GreyTextGuard::text(int x, int y, std::string_view text) {
     if (m_buffer.isNull()) return;
     platform::desktop::Canvas canvas(m_buffer);
     canvas.setFont(m_font);
@@ -142,7 +142,7 @@ void GreyTextBuffer::text(int x, int y, std::string_view text) {
     canvas.text({x, y}, toUtf16(text));
 }
 
-GreyTextBuffer::~GreyTextBuffer() {
+GreyTextGuard::~GreyTextGuard() {
     if (m_buffer.isNull()) return;
     const platform::desktop::Pattern& grey = patternBitmap(static_cast<int>(PatternBitmap::Grey));
     platform::desktop::Canvas& canvas = m_target.canvas();

@@ -17,16 +17,16 @@ enum class RasterOp : int { NotXorPen = 1, MergePen = 3 };
 platform::desktop::RasterMode rasterModeOf(int rop);
 
 /// The pixel that a colour value gives on a context.
-platform::desktop::Rgb resolveDcColour(const DeviceContext& context, ColourValue colour);
+platform::desktop::Rgb mapToPalette(const DeviceContext& context, ColourValue colour);
 
 /// Takes a given context, or the window's own one until it ends, with a transparent background and the raster mode of
 /// rop. Without either it has no context.
-class DcUse {
+class DcGuard {
 public:
-    DcUse(DeviceContext* context, DrawingSurface* window, int rop);
-    DcUse(const DcUse&) = delete;
-    DcUse& operator=(const DcUse&) = delete;
-    ~DcUse();
+    DcGuard(DeviceContext* context, DrawingSurface* window, int rop);
+    DcGuard(const DcGuard&) = delete;
+    DcGuard& operator=(const DcGuard&) = delete;
+    ~DcGuard();
 
     [[nodiscard]] DeviceContext* context() const { return m_context; }
 
@@ -38,12 +38,12 @@ private:
 };
 
 /// A pen made from a PenSpec in a colour, with a hollow brush.
-class PenSelector {
+class PenGuard {
 public:
-    PenSelector(DeviceContext& context, ColourValue colour, const PenSpec& spec, int rop);
-    PenSelector(const PenSelector&) = delete;
-    PenSelector& operator=(const PenSelector&) = delete;
-    ~PenSelector();
+    PenGuard(DeviceContext& context, ColourValue colour, const PenSpec& spec, int rop);
+    PenGuard(const PenGuard&) = delete;
+    PenGuard& operator=(const PenGuard&) = delete;
+    ~PenGuard();
 
     /// The pen of a PenSpec; its style is None when the pen spec draws no line.
     static platform::desktop::Pen penFor(ColourValue colour, const PenSpec& spec);
@@ -56,12 +56,12 @@ private:
 };
 
 /// A brush of a pattern number in a foreground and a background colour.
-class BrushSelector {
+class BrushGuard {
 public:
-    BrushSelector(DeviceContext& context, ColourValue fore, int pattern, ColourValue back, int rop);
-    BrushSelector(const BrushSelector&) = delete;
-    BrushSelector& operator=(const BrushSelector&) = delete;
-    ~BrushSelector();
+    BrushGuard(DeviceContext& context, ColourValue fore, int pattern, ColourValue back, int rop);
+    BrushGuard(const BrushGuard&) = delete;
+    BrushGuard& operator=(const BrushGuard&) = delete;
+    ~BrushGuard();
 
     [[nodiscard]] const platform::desktop::Brush& brush() const { return m_brush; }
 
@@ -72,14 +72,13 @@ private:
     platform::desktop::RasterMode m_previousMode;
 };
 
-/// The font cache's font for a record and style, optionally with a text colour.
-class FontSelector {
+/// The font cache's font for a record and style; the text colour is put back with the font.
+class FontGuard {
 public:
-    FontSelector(DeviceContext& context, const FontSpec& spec, uint8_t style);
-    FontSelector(DeviceContext& context, const FontSpec& spec, uint8_t style, ColourValue textColour);
-    FontSelector(const FontSelector&) = delete;
-    FontSelector& operator=(const FontSelector&) = delete;
-    ~FontSelector();
+    FontGuard(DeviceContext& context, const FontSpec& spec, uint8_t style);
+    FontGuard(const FontGuard&) = delete;
+    FontGuard& operator=(const FontGuard&) = delete;
+    ~FontGuard();
 
     [[nodiscard]] const platform::desktop::Font& font() const { return m_context.canvas().font(); }
 
@@ -87,6 +86,12 @@ private:
     DeviceContext& m_context;
     platform::desktop::Font m_previousFont;
     platform::desktop::Rgb m_previousText;
+};
+
+/// A font guard that also sets the text colour.
+class TextGuard : public FontGuard {
+public:
+    TextGuard(DeviceContext& context, const FontSpec& spec, uint8_t style, ColourValue textColour);
 };
 
 /// The context's current font with the underline added.
@@ -105,13 +110,13 @@ private:
 /// Text drawn into a black-and-white buffer of the given width and so many lines of the font, then dithered with a
 /// 50 % grey: when the buffer ends, the pixels that stay dark are painted on the target, whose point (x, y) is the
 /// buffer's top left, in the colour.
-class GreyTextBuffer {
+class GreyTextGuard {
 public:
-    GreyTextBuffer(DeviceContext& target, int x, int y, int width, const FontSpec& spec, uint8_t style,
-                   ColourValue colour, int lines = 1);
-    GreyTextBuffer(const GreyTextBuffer&) = delete;
-    GreyTextBuffer& operator=(const GreyTextBuffer&) = delete;
-    ~GreyTextBuffer();
+    GreyTextGuard(DeviceContext& target, int x, int y, int width, const FontSpec& spec, uint8_t style,
+                  ColourValue colour, int lines = 1);
+    GreyTextGuard(const GreyTextGuard&) = delete;
+    GreyTextGuard& operator=(const GreyTextGuard&) = delete;
+    ~GreyTextGuard();
 
     /// Draws text in the buffer, (x, y) relative to its top left.
     void text(int x, int y, std::string_view text);

@@ -69,7 +69,7 @@ void NativeDrawing::drawLine(int x1, int y1, int x2, int y2, ColourValue colour,
     }
     if (DeviceContext* target = primitiveContext()) {
         DeviceContext& context = *target;
-        PenSelector selected(context, resolveDefault(colour), pen, rop);
+        PenGuard selected(context, resolveDefault(colour), pen, rop);
         context.canvas().moveTo({x1, y1});
         context.canvas().lineTo({x2, y2});
     }
@@ -82,7 +82,7 @@ void NativeDrawing::drawRectangle(const Rect16& rect, ColourValue colour, const 
     }
     if (DeviceContext* target = primitiveContext()) {
         DeviceContext& context = *target;
-        PenSelector selected(context, resolveDefault(colour), pen, rop);
+        PenGuard selected(context, resolveDefault(colour), pen, rop);
         context.canvas().rectangle(Region::toPixels(rect));
     }
 }
@@ -102,7 +102,7 @@ void NativeDrawing::drawRoundRect(Rect16 rect, int ellipseWidth, int ellipseHeig
     }
     if (DeviceContext* target = primitiveContext()) {
         DeviceContext& context = *target;
-        PenSelector selected(context, resolveDefault(colour), pen, rop);
+        PenGuard selected(context, resolveDefault(colour), pen, rop);
         context.canvas().roundRect(Region::toPixels(rect), ellipseWidth, ellipseHeight);
     }
 }
@@ -114,7 +114,7 @@ void NativeDrawing::drawEllipse(Rect16 rect, ColourValue colour, const PenSpec& 
     }
     if (DeviceContext* target = primitiveContext()) {
         DeviceContext& context = *target;
-        PenSelector selected(context, resolveDefault(colour), pen, rop);
+        PenGuard selected(context, resolveDefault(colour), pen, rop);
         context.canvas().ellipse(Region::toPixels(rect));
     }
 }
@@ -123,7 +123,7 @@ void NativeDrawing::framePatternLine(const Region& shape, ColourValue colour, co
                                      int rop) {
     if (DeviceContext* target = primitiveContext()) {
         DeviceContext& context = *target;
-        BrushSelector brush(context, resolveDefault(colour), linePatternOf(pen), back, rop);
+        BrushGuard brush(context, resolveDefault(colour), linePatternOf(pen), back, rop);
         context.canvas().frameRegion(shape.pixels(), brush.brush(), 1, 1);
     }
 }
@@ -134,7 +134,7 @@ void NativeDrawing::frameRegion(const Region& region, ColourValue colour, int pa
     resolveColours(colour, back, pattern);
     if (DeviceContext* target = primitiveContext()) {
         DeviceContext& context = *target;
-        BrushSelector brush(context, colour, pattern, back, rop);
+        BrushGuard brush(context, colour, pattern, back, rop);
         context.canvas().frameRegion(region.pixels(), brush.brush(), 1, 1);
     }
 }
@@ -147,7 +147,7 @@ void NativeDrawing::drawCheckMark(Point16 start, Point16 end) {
     pen.setWidth(1);
     if (DeviceContext* target = primitiveContext()) {
         DeviceContext& context = *target;
-        PenSelector selected(context, kBlackColour, pen, 0);
+        PenGuard selected(context, kBlackColour, pen, 0);
         context.canvas().moveTo({x1, y2 - 2});
         context.canvas().lineTo({x1 + 2, y2});
         context.canvas().lineTo({x1 + (y2 - y1) + 2, y1});
@@ -164,7 +164,7 @@ void NativeDrawing::setPixel(int x, int y) {
     if (context == nullptr) return;
     m_drawState->applyClip();
     m_drawState->drawn = true;
-    context->canvas().setPixel({x, y}, resolveDcColour(*context, resolveDefault(m_pointColour)));
+    context->canvas().setPixel({x, y}, mapToPalette(*context, resolveDefault(m_pointColour)));
 }
 
 // Fills.
@@ -174,7 +174,7 @@ void NativeDrawing::fillShape(const Region& shape, ColourValue fore, ColourValue
     resolveColours(fore, back, pattern);
     if (DeviceContext* target = primitiveContext()) {
         DeviceContext& context = *target;
-        BrushSelector brush(context, fore, pattern, back, rop);
+        BrushGuard brush(context, fore, pattern, back, rop);
         context.canvas().fillRegion(shape.pixels(), brush.brush());
     }
 }
@@ -184,7 +184,7 @@ void NativeDrawing::fillRect(const Rect16& rect, ColourValue fore, ColourValue b
     resolveColours(fore, back, pattern);
     if (DeviceContext* target = primitiveContext()) {
         DeviceContext& context = *target;
-        BrushSelector brush(context, fore, pattern, back, rop);
+        BrushGuard brush(context, fore, pattern, back, rop);
         context.canvas().fillRect(Region::toPixels(rect), brush.brush());
     }
 }
@@ -250,7 +250,7 @@ void NativeDrawing::drawPicture(const Rect16& rect, Bytes block, ColourValue for
         platform::desktop::Canvas scaler(scaled);
         scaler.drawImageScaled(scaled.bounds(), *picture, picture->bounds());
     }
-    const platform::desktop::Rgb background = resolveDcColour(*context, back);
+    const platform::desktop::Rgb background = mapToPalette(*context, back);
     for (int y = 0; y < scaled.height(); ++y)
         for (int x = 0; x < scaled.width(); ++x)
             if (const platform::desktop::Rgb pixel = scaled.pixel(x, y); pixel != background)
@@ -266,8 +266,8 @@ void NativeDrawing::drawFocusRect(const Rect16& rect, ColourValue background) {
         const platform::desktop::Rgb previousText = canvas.textColour();
         const platform::desktop::Rgb previousBack = canvas.backColour();
         const bool previousOpaque = canvas.opaqueBackground();
-        if (background != kDefaultColour) canvas.setBackColour(resolveDcColour(context, background));
-        canvas.setTextColour(resolveDcColour(context, plainBackground ? m_foreground : m_textColour));
+        if (background != kDefaultColour) canvas.setBackColour(mapToPalette(context, background));
+        canvas.setTextColour(mapToPalette(context, plainBackground ? m_foreground : m_textColour));
         canvas.setOpaqueBackground(true);
         canvas.focusRect(Region::toPixels(rect));
         canvas.setOpaqueBackground(previousOpaque);

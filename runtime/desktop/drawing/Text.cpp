@@ -57,7 +57,7 @@ void NativeDrawing::drawTextIn(int x, int y, std::string_view text, const FontSp
                                ColourValue colour, int underline) {
     DeviceContext* context = textContext(x, y, text, font, style);
     if (context == nullptr) return;
-    FontSelector selected(*context, font, style, resolveDefault(colour));
+    TextGuard selected(*context, font, style, resolveDefault(colour));
     context->canvas().textUnderlined({x, y}, toUtf16(text), underline);
 }
 
@@ -73,7 +73,7 @@ void NativeDrawing::drawMnemonicText(int x, int y, std::string_view text, const 
         marked.insert(static_cast<std::size_t>(position - 1), 1, kMnemonicMarker);
     DeviceContext* context = textContext(x, y, text, font, style);
     if (context == nullptr) return;
-    FontSelector selected(*context, font, style, resolveDefault(colour));
+    TextGuard selected(*context, font, style, resolveDefault(colour));
     const int lineHeight = selected.font().metrics().height;
     int top = y;
     for (const MarkedLine& line : markedLines(marked)) {
@@ -92,7 +92,7 @@ void NativeDrawing::drawEmbossedText(int x, int y, std::string_view text, const 
     DeviceContext* context = primitiveContext();
     if (context == nullptr) return;
     const int width = textExtent(FontCache::instance().fontFor(font, style, *context), text);
-    GreyTextBuffer buffer(*context, x, y, width, font, style, resolveDefault(colour));
+    GreyTextGuard buffer(*context, x, y, width, font, style, resolveDefault(colour));
     buffer.text(0, 0, text);
 }
 
@@ -148,7 +148,7 @@ int NativeDrawing::fontCapHeight(const FontSpec& font) {
 
 int NativeDrawing::fitText(int maxWidth, std::string_view text, int& length, const FontSpec& font, uint8_t style) {
     DeviceContext& context = measuringContext();
-    FontSelector selected(context, font, style);
+    FontGuard selected(context, font, style);
     return fitTextOn(context, maxWidth, text, length);
 }
 

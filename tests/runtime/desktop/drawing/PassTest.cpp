@@ -176,7 +176,7 @@ TEST_F(PassTest, AmbientAttributesAndSelectorsPutBackWhatTheyReplaced) {
     m_window.endDraw();
 
     {
-        DcUse use(nullptr, &m_surface, static_cast<int>(RasterOp::NotXorPen));
+        DcGuard use(nullptr, &m_surface, static_cast<int>(RasterOp::NotXorPen));
         ASSERT_NE(use.context(), nullptr);
         EXPECT_EQ(use.context()->canvas().rasterMode(), platform::desktop::RasterMode::NotXor);
         EXPECT_TRUE(m_surface.hasOpenContext());

@@ -109,7 +109,7 @@ TEST_F(ShapesTest, AHairlineIsOnePixelOnScreenAndKeepsItsWidthOnAPrinter) {
         Image page(40, 40, kWhite);
         DeviceContext context(page, kind, pixelsPerInch);
         {
-            const PenSelector pen(context, kBlackColour, hairline, 0);
+            const PenGuard pen(context, kBlackColour, hairline, 0);
             context.canvas().moveTo({5, 20});
             context.canvas().lineTo({35, 20});
         }
