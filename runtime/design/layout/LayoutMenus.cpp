@@ -99,10 +99,7 @@ void LayoutView::installMenus(bool on) {
         openSubmenu(m.floats, m_kind + kFloatMenu, kFloatTitle);
         m.options.setItemSubmenu(kFloatTitle, m.floats);
     }
-    openSubmenu(m.group, m_kind + kGroupMenu, texts.groupTitle);
-    m.options.setItemSubmenu(texts.groupTitle, m.group);
-    openSubmenu(m.lock, m_kind + kLockMenu, texts.lockTitle);
-    m.options.setItemSubmenu(texts.lockTitle, m.lock);
+    addGroupMenus();
 
     m.text.create(m_kind + kTextMenu, resourceText(TextId{texts.textTitle}));
     m.text.buildFromTexts(texts.textLines, false);
@@ -153,6 +150,15 @@ void LayoutView::refreshOptionChecks() {
     m_menus.main.checkItem(menuCommand(layout_view::kToggleRulers), m_rulers);
 }
 
+void LayoutView::addGroupMenus() {
+    const MenuTexts& texts = textsOf(m_report);
+    openSubmenu(m_menus.group, m_kind + kGroupMenu, texts.groupTitle);
+    m_menus.options.setItemSubmenu(texts.groupTitle, m_menus.group);
+    openSubmenu(m_menus.lock, m_kind + kLockMenu, texts.lockTitle);
+    m_menus.options.setItemSubmenu(texts.lockTitle, m_menus.lock);
+    enableSelectionMenus();
+}
+
 void LayoutView::enableSelectionMenus() {
     if (m_menus.options.empty()) return;
     bool grouped = false, ungrouped = false, locked = false, unlocked = false, marker = false;
@@ -180,41 +186,49 @@ void LayoutView::enableSelectionMenus() {
 void LayoutView::showAttributeInMenus(const AttrValue& value) {
     DesignMenus& m = m_menus;
     if (m.main.empty()) return;
-    const int attribute = static_cast<int>(value.kind());
-    const auto checkRange = [this](MenuRef& menu, int32_t first, int32_t last, int32_t chosen) {
+    switch (static_cast<int>(value.kind())) {
+        case layout_view::kWholeFontAttribute: checkAttributeMenuItems(m.size, value); [[fallthrough]];
+        case layout_view::kFontAttribute: checkAttributeMenuItems(m.font, value); break;
+        case layout_view::kSizeAttribute: checkAttributeMenuItems(m.size, value); break;
+        case layout_view::kTextStyleAttribute: checkAttributeMenuItems(m.style, value); break;
+        case layout_view::kAlignmentAttribute: checkAttributeMenuItems(m.text, value); break;
+        case layout_view::kFloatAttribute: checkAttributeMenuItems(m.floats, value); break;
+        default: break;
+    }
+}
+
+void LayoutView::checkAttributeMenuItems(MenuRef& menu, const AttrValue& value) {
+    using namespace layout_view;
+    const auto checkRange = [&](int32_t first, int32_t last, int32_t chosen) {
         for (int32_t c = first; c <= last; ++c) menu.checkItem(menuCommand(c), c == chosen);
     };
-    switch (attribute) {
-        case layout_view::kFontAttribute:
-        case layout_view::kWholeFontAttribute:
-            checkRange(m.font, layout_view::kFirstFontCommand,
-                       layout_view::kFirstFontCommand + layout_view::kFontCommands - 1,
-                       layout_view::kFirstFontCommand + value.fontIndex());
-            if (attribute == layout_view::kFontAttribute) break;
-            [[fallthrough]];
-        case layout_view::kSizeAttribute:
-            checkRange(m.size, layout_view::kFirstSizeCommand, layout_view::kLastSizeCommand,
-                       layout_view::kFirstSizeCommand + value.fontSize());
+    const auto checkBits = [&](int32_t none, std::initializer_list<int32_t> commands, uint8_t bits, auto bitOf) {
+        menu.checkItem(menuCommand(none), bits == 0);
+        for (const int32_t c : commands) menu.checkItem(menuCommand(c), (bits & bitOf(c)) != 0);
+    };
+    switch (static_cast<int>(value.kind())) {
+        case kFontAttribute:
+            checkRange(kFirstFontCommand, kFirstFontCommand + kFontCommands - 1, kFirstFontCommand + value.fontIndex());
             break;
-        case layout_view::kTextStyleAttribute: {
-            const uint8_t bits = value.kind8Byte();
-            m.style.checkItem(menuCommand(layout_view::kStylePlain), bits == 0);
-            for (const int32_t c : {layout_view::kStyleBold, layout_view::kStyleItalic, layout_view::kStyleUnderline})
-                m.style.checkItem(menuCommand(c), (bits & layout_view::styleBitOf(c)) != 0);
+        case kWholeFontAttribute:
+            if (menu.sameMenu(m_menus.font))
+                checkRange(kFirstFontCommand, kFirstFontCommand + kFontCommands - 1,
+                           kFirstFontCommand + value.fontIndex());
+            else
+                checkRange(kFirstSizeCommand, kLastSizeCommand, kFirstSizeCommand + value.fontSize());
             break;
-        }
-        case layout_view::kAlignmentAttribute:
-            checkRange(m.text, layout_view::kAlignLeft, m_report ? layout_view::kJustify : layout_view::kAlignRight,
-                       layout_view::kAlignLeft + value.kind9Number());
+        case kSizeAttribute:
+            checkRange(kFirstSizeCommand, kLastSizeCommand, kFirstSizeCommand + value.fontSize());
             break;
-        case layout_view::kFloatAttribute: {
-            const uint8_t flags = value.kind10Byte();
-            m.floats.checkItem(menuCommand(layout_view::kNoFloat), flags == 0);
-            for (const int32_t c : {layout_view::kStretchRight, layout_view::kMoveRight, layout_view::kStretchDown,
-                                    layout_view::kMoveDown})
-                m.floats.checkItem(menuCommand(c), (flags & layout_view::floatBitOf(c)) != 0);
+        case kTextStyleAttribute:
+            checkBits(kStylePlain, {kStyleBold, kStyleItalic, kStyleUnderline}, value.kind8Byte(), styleBitOf);
             break;
-        }
+        case kAlignmentAttribute:
+            checkRange(kAlignLeft, m_report ? kJustify : kAlignRight, kAlignLeft + value.kind9Number());
+            break;
+        case kFloatAttribute:
+            checkBits(kNoFloat, {kStretchRight, kMoveRight, kStretchDown, kMoveDown}, value.kind10Byte(), floatBitOf);
+            break;
         default: break;
     }
 }

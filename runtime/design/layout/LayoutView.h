@@ -350,6 +350,10 @@ protected:
     static constexpr int32_t kMenuCommandBase = 2000;
     /// The checks of the text menus for one appearance value.
     void showAttributeInMenus(const AttrValue& value);
+    /// The checks of one menu's items for a value: fonts, sizes, style bits, alignments or float flags.
+    void checkAttributeMenuItems(MenuRef& menu, const AttrValue& value);
+    /// The group and lock submenus join the options menu, enabled as the selection allows.
+    void addGroupMenus();
     /// The appearance values that a new view starts with: the library's default font and size for its kind of class.
     void setDefaultAppearance();
     /// The concrete view makes its properties window, or finds the one it made; null where none can be made.
