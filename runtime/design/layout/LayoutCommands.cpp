@@ -240,19 +240,13 @@ void LayoutView::showEditMenuState() {
     };
     EditMenuState& state = editMenuState();
     state.setAll(false);
-    bool selected = false, locked = false;
-    ItemList list = items();
-    while (list.nextItem(true)) {
-        selected = true;
-        locked = locked || isLocked(list);
-    }
     const char* type = m_report ? item_block::kReportItemsType : item_block::kWindowItemsType;
     state.setEnabled(kUndo, hasSnapshot());
-    state.setEnabled(kCut, selected && !locked);
-    state.setEnabled(kClear, selected && !locked);
-    state.setEnabled(kCopy, selected);
+    state.setEnabled(kCut, canEditSelection(true, false));
+    state.setEnabled(kClear, canEditSelection(true, false));
+    state.setEnabled(kCopy, canEditSelection(true, true));
     state.setEnabled(kPaste, platform::desktop::Clipboard::has(type));
-    state.setEnabled(kSelectAll, list.itemCount() > 0);
+    state.setEnabled(kSelectAll, canEditSelection(false, true));
     state.setEnabled(kEditEntry, true);
     updateEditMenu(state);
 }

@@ -28,6 +28,22 @@ int LayoutView::selectedItemNumber() {
     return chosen.size() == 1 ? chosen.front() : -1;
 }
 
+bool LayoutView::canEditSelection(bool selectedOnly, bool allowLocked) {
+    bool any = false;
+    ItemList list = items();
+    while (list.nextItem(selectedOnly)) {
+        if (allowLocked) return true;
+        if (isLocked(list)) return false;
+        any = true;
+    }
+    return any;
+}
+
+void LayoutView::selectItemByNumber(int number) {
+    // The view tells no other window of its selection, so the window that asks hears nothing back.
+    selectSingleItem(number);
+}
+
 void LayoutView::repaintSelectionMarks(const std::vector<int>& changed) {
     if (static_cast<int>(changed.size()) > kMarkedItemsLimit) {
         invalidate();

@@ -60,7 +60,7 @@ bool LayoutView::showOpenView(const Library& library, ClassNumber number, int32_
     LayoutView* shown = findView(library, number, kind);
     if (shown == nullptr) return false;
     shown->nativeWindow()->bringToFront(true);
-    shown->selectSingleItem(item);
+    shown->selectItemByNumber(item);
     return true;
 }
 

@@ -163,6 +163,10 @@ public:
     int selectedItemNumber();
     /// Deselects everything, then selects item n alone (0 or -1 for none).
     void selectSingleItem(int number);
+    /// The same for another window of the class, such as its method editor.
+    void selectItemByNumber(int number);
+    /// Whether the Edit menu may act: on the selected items or on any, and with locked ones among them or not.
+    bool canEditSelection(bool selectedOnly, bool allowLocked);
     /// Selects every top-level item, or deselects every item.
     void setAllSelected(bool select);
     /// The union of the selected items' rectangles; empty for none.

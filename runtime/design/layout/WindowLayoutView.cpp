@@ -222,7 +222,7 @@ void runWindowDesignCommand(const ClassRef& ref, int32_t command) {
 
 void selectWindowDesignItem(const ClassRef& ref, int32_t item) {
     if (ref.library == nullptr) return;
-    if (WindowLayoutView* view = WindowLayoutView::findFor(*ref.library, ref.number)) view->selectSingleItem(item);
+    if (WindowLayoutView* view = WindowLayoutView::findFor(*ref.library, ref.number)) view->selectItemByNumber(item);
 }
 
 DesignPropertiesWindow* WindowLayoutView::makePropertiesWindow() {
