@@ -1,6 +1,7 @@
 #include "runtime/datafiles/sets/RecordSet.h"
 
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/foundation/items/ItemPlaces.h"
 
 namespace pardo {
 namespace {
@@ -121,10 +122,13 @@ DataFileError RecordSet::step(FindOperation how, StepOptions options) {
 }
 
 DataFileError RecordSet::prepare(Walk& walk) {
-    DataFileError error{};
-    walk.main = context().fileBuffer(m_mainClass, error);
-    walk.indexed = walk.main && m_index.connection > 0 ? context().fileBuffer(m_index.fileClass, error) : walk.main;
-    if (!walk.indexed) return error == DataFileError::NotADataFileClass ? DataFileError::NoRecordBuffer : error;
+    if (!takeKeptBuffers(walk)) {
+        DataFileError error{};
+        walk.main = context().fileBuffer(m_mainClass, error);
+        walk.indexed = walk.main && m_index.connection > 0 ? context().fileBuffer(m_index.fileClass, error) : walk.main;
+        if (!walk.indexed) return error == DataFileError::NotADataFileClass ? DataFileError::NoRecordBuffer : error;
+        m_kept = {item_places::changeCount(), walk.main, walk.indexed};
+    }
     walk.index = walk.indexed->indexForNumber(m_index.number);
     if (!walk.index) return DataFileError::NoSuchIndex;
     if (!m_indexWalk) {
@@ -132,6 +136,20 @@ DataFileError RecordSet::prepare(Walk& walk) {
                                : IndexWalk();
     }
     return DataFileError::None;
+}
+
+/// What fileBuffer() would give again: the count has not moved, and neither buffer has gone stale or lost its class.
+bool RecordSet::takeKeptBuffers(Walk& walk) {
+    const auto usable = [&](const RecordBuffer& buffer) {
+        const RecordBuffer::Home& home = buffer.home();
+        return home.context == &context() && !home.stale && isDataFileKind(home.kind) && buffer.fileClass();
+    };
+    if (m_kept.changeCount != item_places::changeCount() || !usable(*m_kept.main) || !usable(*m_kept.indexed))
+        return false;
+    context().makeCurrent();
+    walk.main = m_kept.main;
+    walk.indexed = m_kept.indexed;
+    return true;
 }
 
 DataFileError RecordSet::start(Walk& walk, FindOperation how) {

@@ -55,6 +55,7 @@ private:
 
     DataFileError step(FindOperation how, StepOptions options);
     DataFileError prepare(Walk& walk);
+    bool takeKeptBuffers(Walk& walk);
     DataFileError start(Walk& walk, FindOperation how);
     DataFileError walkOn(const Walk& walk);
     DataFileError takeIndexedRecord(const Walk& walk);
@@ -62,7 +63,15 @@ private:
     DataFileError acceptRecord(RecordBuffer& main, Wait wait);
     DataFileError loadConnectedRecords(RecordBuffer& main, Wait wait);
 
+    /// The buffers that the last step found, kept while no buffer or class has come or gone since (item_places).
+    struct KeptBuffers {
+        uint64_t changeCount = 0;
+        RecordBuffer* main = nullptr;
+        RecordBuffer* indexed = nullptr;
+    };
+
     ItemRef m_mainClass;
+    KeptBuffers m_kept;
     std::vector<Connection> m_connections;
     IndexChoice m_index;
     std::optional<IndexWalk> m_indexWalk;

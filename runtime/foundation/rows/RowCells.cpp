@@ -192,8 +192,10 @@ void RowValue::getCell(int column, DataType type, uint8_t subtype, Value& value,
 }
 
 void RowValue::readCell(int column, Value& value) {
-    const Column& source = columnAt(column);
-    if (isOnlyPacked(source) && decodePlainCell(m_packed.cell(column), source.type, source.emptyReadsAsNull, value))
+    ensureFresh();
+    const Column* source = column > 0 && !isOwnedBy(value) ? &columnAt(column) : nullptr;
+    if (source && isOnlyPacked(*source) &&
+        decodePlainCell(m_packed.cell(column), source->type, source->emptyReadsAsNull, value))
         return;
     getCell(column, DataType::AsStored, kNoSubtype, value);
     if (value.storageKind() < StorageKind::List) value.makeOwned();

@@ -231,20 +231,34 @@ std::optional<RowValue::PackedField> RowValue::packedField(int column, StorageCo
     if (packed.cellClass <= CellClass::Null)
         return PackedField{Bytes(kZeros).first(storageCodeWidth(code)),
                            packed.readsAsNull(columnAt(column).emptyReadsAsNull)};
+    if (code == StorageCode::Int32 && packed.code != code) return shortIntegerField(packed);
     if (packed.code != code || packed.cellClass == CellClass::Apart) return std::nullopt;
     return PackedField{packed.data};
 }
 
+/// A whole number that the cell writer packed in one or two bytes, or as the cell's class alone.
+std::optional<RowValue::PackedField> RowValue::shortIntegerField(const PackedCell& packed) {
+    if (packed.cellClass == CellClass::One) return PackedField{.shortInteger = 1};
+    if (packed.cellClass != CellClass::Fixed) return std::nullopt;
+    if (packed.code == StorageCode::Byte) return PackedField{.shortInteger = loadBig<uint8_t>(packed.data)};
+    if (packed.code == StorageCode::Int16) return PackedField{.shortInteger = loadBig<int16_t>(packed.data)};
+    return std::nullopt;
+}
+
 size_t RowValue::cellStoredBytes(int column, StorageCode code, bool nullable, MutableBytes destination) {
-    if (const std::optional<PackedField> field = packedField(column, code))
-        return writeMarkedField(field->data, nullable, field->isNull, destination);
+    if (const std::optional<PackedField> field = packedField(column, code)) {
+        if (!field->shortInteger) return writeMarkedField(field->data, nullable, field->isNull, destination);
+        std::array<uint8_t, sizeof(int32_t)> widened{};
+        storeBig<int32_t>(widened, 0, *field->shortInteger);
+        return writeMarkedField(widened, nullable, false, destination);
+    }
     if (column < 0) return Value::ofInt(getAttribute(column)).toStoredField(code, nullable, destination);
     return cellValue(column)->toStoredField(code, nullable, destination);
 }
 
 size_t RowValue::cellStoredLength(int column, StorageCode code, bool nullable) {
     if (const std::optional<PackedField> field = packedField(column, code))
-        return field->data.size() + (nullable ? 1 : 0);
+        return (field->shortInteger ? sizeof(int32_t) : field->data.size()) + (nullable ? 1 : 0);
     if (column < 0) return Value::ofInt(getAttribute(column)).storedFieldLength(code, nullable);
     return cellValue(column)->storedFieldLength(code, nullable);
 }

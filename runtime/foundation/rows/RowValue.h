@@ -82,6 +82,8 @@ public:
                  CellAccess access = CellAccess::FollowReference);
     /// The cell as stored, in a value that borrows nothing.
     Value copyOfCell(int column, CellAccess access = CellAccess::FollowReference);
+    /// The same into a value that the caller keeps; a cell that is only packed goes straight into it.
+    void readCell(int column, Value& value);
     /// The cell itself; null for a column below 1. Changes made through it are only saved with `markChanged`.
     Value* cellValue(int column, bool markChanged = false);
     /// Converts the value to the column's type, length and precision, and stores it. In a fixed layout a value that
@@ -244,9 +246,7 @@ protected:
     DefinitionList& ownDefinitions();
     /// How many columns had a definition when the row was last built; the others were added by using them.
     int definedColumnCount() const { return m_definedColumnCount; }
-    /// getCell() as stored, into a value that borrows no bytes.
-    void readCell(int column, Value& value);
-    /// The same for a defined column, and faster when the columns of a row are read in order.
+    /// readCell() for a defined column, faster when the columns of a row are read in order.
     void readDefinedCell(int column, Value& value) {
         const Column& source = m_columns[column - 1];
         CellCursor& cursor = m_packed.cursor();
@@ -269,10 +269,12 @@ private:
         bool computesNothing = false;  ///< the column has no parameter to compute it from
     };
 
-    /// A stored field that can be copied straight from the packed row.
+    /// A stored field that can be copied straight from the packed row, or a whole number that the row packs in
+    /// fewer bytes than a field of 32 bits.
     struct PackedField {
         Bytes data;
         bool isNull = false;
+        std::optional<int32_t> shortInteger;
     };
 
     void refresh();
@@ -317,6 +319,7 @@ private:
     bool hasNestedChanges(const Value& cell) const;
     void clearChangesIn(const Value& cell) const;
     std::optional<PackedField> packedField(int column, StorageCode code);
+    static std::optional<PackedField> shortIntegerField(const PackedCell& packed);
 
     MaybeOwned<DefinitionList> m_definitions;
     std::vector<Column> m_columns;

@@ -83,6 +83,14 @@ Value literalNumber(std::string_view digits) {
 
 int compareLocalValues(const Value& a, const Value& b) {
     if (a.isNull() || b.isNull()) return static_cast<int>(!a.isNull()) - static_cast<int>(!b.isNull());
+    const auto isPlainInteger = [](const Value& value) {
+        return value.type() == DataType::Integer && value.storageKind() == StorageKind::InlineScalar;
+    };
+    if (isPlainInteger(a) && isPlainInteger(b)) {
+        const int32_t x = a.getInt();
+        const int32_t y = b.getInt();
+        return (x > y) - (x < y);
+    }
     const bool aNumber = isNumeric(a.type());
     const bool bNumber = isNumeric(b.type());
     if (aNumber && bNumber) {
@@ -303,10 +311,12 @@ void LocalBinder::findSlotBuffers(RecordContext& context) {
 
 void LocalBinder::readSlot(RecordContext& context, size_t slot, Value& value) {
     const TypeDesc& type = m_slotTypes[slot];
-    if (RecordBuffer* buffer = m_slotBuffers[slot])
-        buffer->getCell(m_slots[slot].itemNumber(), type.type, type.subtype, value);
-    else
+    if (RecordBuffer* buffer = m_slotBuffers[slot]) {
+        buffer->readCell(m_slots[slot].itemNumber(), value);
+        value.convertTo(type.type, type.subtype);
+    } else {
         context.getItemValue(m_slots[slot], type.type, type.subtype, value);
+    }
     value.makeOwned();
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "runtime/datafiles/DataFileHost.h"
 #include "runtime/foundation/core/Host.h"
 #include "tests/runtime/datafiles/support/Shop.h"
@@ -152,8 +154,25 @@ TEST_F(Sets, ASetMovesOnlyItsOwnContextAndMayOutliveIt) {
     EXPECT_EQ(cursor->navigate(First), NoRecordBuffer);
 
     const auto overClosedFile = open(order());
+    const auto steppedOverClosedFile = open(order());
+    EXPECT_EQ(steppedOverClosedFile->navigate(First), None);
     closeDataFile(*handle);
     EXPECT_EQ(overClosedFile->navigate(First), NoRecordBuffer);
+    EXPECT_EQ(steppedOverClosedFile->navigate(Next), NoRecordBuffer);
+}
+
+TEST_F(Sets, AnIndexOnWholeNumbersWalksThemInOrderWhateverTheirStoredSize) {
+    // Stored as the cell's class alone, in one byte, in two and in four.
+    const int32_t amounts[] = {40'000, 256, -1, 1, 32'767, -40'000, 0, 255, -32'767, 2, 65'536};
+    for (const int32_t amount : amounts) writeOrder({.amount = amount});
+    std::vector<int32_t> sorted(std::begin(amounts), std::end(amounts));
+    std::ranges::sort(sorted);
+    EXPECT_EQ(walk(*open(order(), {.indexField = order(kAmount)}), order(kAmount)), sorted);
+    for (const int32_t amount : amounts) {
+        set(order(kAmount), amount);
+        const auto cursor = open(order(), {.indexField = order(kAmount), .equalKey = true});
+        EXPECT_THAT(walk(*cursor, order(kAmount), AtOrAfter), ElementsAre(amount));
+    }
 }
 
 }  // namespace
