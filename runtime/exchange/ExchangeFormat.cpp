@@ -24,15 +24,6 @@ constexpr char kTab = '\t';
 
 constexpr ExchangeResult kFileWriteFailed = exchangeResultOf(OutputError::FileWriteFailed);
 
-/// Group codes of the fields of file classes.
-constexpr int32_t kFileGroupsEnd = 99;
-constexpr int32_t kSecondFileGroups = 256;
-constexpr int32_t kSecondFileGroupsEnd = 1073737727;
-
-bool isFileGroup(int32_t group) {
-    return (group >= 1 && group <= kFileGroupsEnd) || (group >= kSecondFileGroups && group <= kSecondFileGroupsEnd);
-}
-
 bool keepsOemSet(DestinationCode code) {
     return code == DestinationCode::File || code == DestinationCode::Port || code == DestinationCode::Clipboard ||
            code == DestinationCode::ImportFile;
@@ -144,7 +135,7 @@ bool ExchangeFormat::nameColumn(const ItemScope& scope, int column, std::string_
         first = false;
         for (ItemRef& each : m_spec.columns) each.clear();
         m_spec.columnCount = 0;
-        if (isFileGroup(item->groupCode())) {
+        if (item_group::isFileClass(item->groupCode())) {
             m_spec.fileClass = *item;
             m_spec.fileClass.setItemNumber(0);
         }

@@ -160,7 +160,7 @@ private:
     /// The file class of that name among those of the scope's library, as a field's qualified name finds it.
     const ClassDescriptor* fileClassNamed(std::string_view name) const {
         for (ClassDescriptor* candidate = nullptr; dataClient().nextClassOfScope(m_scope, candidate);) {
-            if (isFileClassCode(candidate->code()) &&
+            if (item_group::isFileClass(candidate->code()) &&
                 sameText(candidate->name(), name, candidate->nameCase() == NameCase::Ignore))
                 return candidate;
         }

@@ -16,15 +16,6 @@ constexpr int16_t kLastColumn = ExchangeSpec::kMaxColumns;
 constexpr int16_t kRecordSection = 2;
 constexpr int16_t kPositionMarker = 15;
 constexpr int16_t kFieldKind = 0;
-/// The group codes of file classes.
-constexpr int32_t kLastLowFileGroup = 99;
-constexpr int32_t kFirstHighFileGroup = 256;
-constexpr int32_t kLastHighFileGroup = 1073737727;
-
-bool isFileClassGroup(int32_t group) {
-    return (group >= 1 && group <= kLastLowFileGroup) || (group >= kFirstHighFileGroup && group <= kLastHighFileGroup);
-}
-
 ItemRef fieldOf(Library& library, int32_t group, int16_t field) {
     return {{&library, 0, 0}, group, field};
 }
@@ -130,7 +121,7 @@ void takeReport(ExchangeSpec& spec, Library& library, ClassNumber report) {
         if (!inRecordSection || item.kind != kFieldKind) continue;
         const int32_t group = item.dataName.groupCode();
         const int16_t field = item.dataName.itemNumber();
-        if (isFileClassGroup(group) && field > 0) filler.append(fieldOf(library, group, field));
+        if (item_group::isFileClass(group) && field > 0) filler.append(fieldOf(library, group, field));
     }
     filler.chooseSortColumn();
 }

@@ -31,6 +31,14 @@ constexpr int32_t kLocalVariables = 127;
 constexpr bool isSystem(int32_t group) {
     return (group >= kSystem && group <= kLastSystemAlias) || group == kFloatingSystem;
 }
+
+/// File classes have these codes; the codes between and above them are system groups and temporary classes.
+constexpr bool isFileClass(int64_t group) {
+    constexpr int64_t kLastLowClass = 99;
+    constexpr int64_t kFirstHighClass = 256;
+    constexpr int64_t kLastHighClass = 1'073'737'727;
+    return (group >= 1 && group <= kLastLowClass) || (group >= kFirstHighClass && group <= kLastHighClass);
+}
 }  // namespace item_group
 
 /// A class of a library, or another thing that the library identifies by a number.

@@ -27,14 +27,6 @@ constexpr ConstantRange kEveryConstant{1, 682};
 constexpr int32_t kLongestText = 10'000'000;
 constexpr uint8_t kFloatingSubtype = 24;
 
-/// File classes have these codes; the codes between and above them are system groups and temporary classes.
-constexpr bool isFileClass(int64_t code) {
-    constexpr int64_t kLastLowClass = 99;
-    constexpr int64_t kFirstHighClass = 256;
-    constexpr int64_t kLastHighClass = 1'073'737'727;
-    return (code >= 1 && code <= kLastLowClass) || (code >= kFirstHighClass && code <= kLastHighClass);
-}
-
 bool isNameCharacter(char character) {
     return isAlphaChar(character) || (character >= '0' && character <= '9') || character == '_' || character == '#' ||
            character == '%' || character == '$' || static_cast<uint8_t>(character) >= 128;
@@ -106,7 +98,7 @@ CountedString MethodItemNames::getItemName(const ItemRef& item) {
     const CountedString name = definitions ? definitions->getName(number) : CountedString();
     if (name.empty()) return kUnknownName;
     CountedString text;
-    if (isFileClass(group) && !libraryPrefFlag2Clear(item.scope().library)) {
+    if (item_group::isFileClass(group) && !libraryPrefFlag2Clear(item.scope().library)) {
         if (const ClassDescriptor* owner = client().findClass(item.scope(), group); owner && !owner->name().empty()) {
             text.append(owner->name());
             text.appendChar(separator());
@@ -182,7 +174,7 @@ std::optional<ItemRef> MethodItemNames::findField(const ItemScope& scope, std::s
         if (auto found = findInGroup(scope, m_lastFieldGroup, name)) return found;
     for (ClassDescriptor* candidate = nullptr; client().nextClassOfScope(scope, candidate);) {
         const int64_t code = candidate->code();
-        if (!isFileClass(code) || code == m_lastFieldGroup || candidate->scope() != scope.library) continue;
+        if (!item_group::isFileClass(code) || code == m_lastFieldGroup || candidate->scope() != scope.library) continue;
         if (auto found = findInGroup(scope, static_cast<int32_t>(code), name)) {
             m_lastFieldGroup = static_cast<int32_t>(code);
             return found;
@@ -194,7 +186,7 @@ std::optional<ItemRef> MethodItemNames::findField(const ItemScope& scope, std::s
 std::optional<ItemRef> MethodItemNames::findInGroup(const ItemScope& scope, int32_t group, std::string_view name) {
     const DefinitionList* definitions = client().classDefinitions(scope, group);
     if (!definitions) return std::nullopt;
-    const bool ignoreCase = isFileClass(group) ? libraryFieldNamesIgnoreCase(scope.library) : true;
+    const bool ignoreCase = item_group::isFileClass(group) ? libraryFieldNamesIgnoreCase(scope.library) : true;
     const int item = definitions->findByName(name, ignoreCase);
     if (item == 0) return std::nullopt;
     return ItemRef(scope, group, static_cast<int16_t>(item));
@@ -202,7 +194,7 @@ std::optional<ItemRef> MethodItemNames::findInGroup(const ItemScope& scope, int3
 
 std::optional<int32_t> MethodItemNames::findFileClass(const ItemScope& scope, std::string_view name) {
     for (ClassDescriptor* candidate = nullptr; client().nextClassOfScope(scope, candidate);) {
-        if (isFileClass(candidate->code()) &&
+        if (item_group::isFileClass(candidate->code()) &&
             sameText(candidate->name(), name, candidate->nameCase() == NameCase::Ignore))
             return static_cast<int32_t>(candidate->code());
     }
@@ -298,7 +290,7 @@ bool MethodItemNames::itemExists(const ItemRef& item) {
 std::vector<int32_t> MethodItemNames::fileClasses(const ItemScope& scope) {
     std::vector<int32_t> groups;
     for (ClassDescriptor* candidate = nullptr; client().nextClassOfScope(scope, candidate);)
-        if (isFileClass(candidate->code()) && candidate->scope() == scope.library)
+        if (item_group::isFileClass(candidate->code()) && candidate->scope() == scope.library)
             groups.push_back(static_cast<int32_t>(candidate->code()));
     std::ranges::sort(groups);
     return groups;
@@ -328,7 +320,7 @@ void MethodItemNames::visitNamesWithPrefix(const ItemScope& scope, std::string_v
         const DefinitionList* definitions = client().classDefinitions(scope, group);
         if (!definitions) continue;
         CountedString qualifier;
-        if (qualify && isFileClass(group))
+        if (qualify && item_group::isFileClass(group))
             if (const ClassDescriptor* owner = client().findClass(scope, group); owner && !owner->name().empty()) {
                 qualifier.append(owner->name());
                 qualifier.appendChar(separator());

@@ -20,13 +20,6 @@ constexpr char kFolderPattern[] = "localsql-XXXXXX";
 
 }  // namespace
 
-bool isFileClassCode(int64_t code) {
-    constexpr int64_t kLastLowClass = 99;
-    constexpr int64_t kFirstHighClass = 256;
-    constexpr int64_t kLastHighClass = 1'073'737'727;
-    return (code >= 1 && code <= kLastLowClass) || (code >= kFirstHighClass && code <= kLastHighClass);
-}
-
 LocalScope::LocalScope() = default;
 
 LocalScope::~LocalScope() {
@@ -93,7 +86,8 @@ std::vector<std::string> LocalScope::tableNames() {
     }
     const ItemScope where = scope();
     for (ClassDescriptor* candidate = nullptr; dataClient().nextClassOfScope(where, candidate);)
-        if (isFileClassCode(candidate->code()) && !candidate->name().empty()) names.push_back(candidate->name());
+        if (item_group::isFileClass(candidate->code()) && !candidate->name().empty())
+            names.push_back(candidate->name());
     return names;
 }
 
@@ -101,7 +95,7 @@ std::optional<ItemRef> LocalScope::findTable(std::string_view name) {
     DataClient& client = dataClient();
     const ItemScope where = scope();
     for (ClassDescriptor* candidate = nullptr; client.nextClassOfScope(where, candidate);) {
-        if (isFileClassCode(candidate->code()) && sameText(candidate->name(), name, true))
+        if (item_group::isFileClass(candidate->code()) && sameText(candidate->name(), name, true))
             return ItemRef(where, static_cast<int32_t>(candidate->code()), 0);
     }
     if (!m_dataFile) return std::nullopt;

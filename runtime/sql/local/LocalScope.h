@@ -16,9 +16,6 @@ class LibraryFile;
 
 namespace pardo::sql {
 
-/// File classes have these codes; the codes between and above them are system groups and temporary classes.
-bool isFileClassCode(int64_t code);
-
 /// Where local SQL finds its tables: the file classes of the open libraries, seen from the SQL context, or those of
 /// one data file, each named in a temporary library of its own while the connection lasts.
 class LocalScope {
