@@ -49,6 +49,7 @@ ToolbarBand::ToolbarBand(ToolbarPosition position, std::unique_ptr<Toolbar> tool
 }
 
 ToolbarBand::~ToolbarBand() {
+    toolbarManager().forgetBand(*this);
     if (std::erase(bandsWithTooltips(), this) == 0) return;
     toolbarManager().hideTooltip();
     // The timer goes with the window that it ran on; it runs on again where toolbars with tooltips are left.
@@ -131,6 +132,11 @@ void ToolbarBand::mouseAction(int code, ScreenPoint point, int32_t /*column*/, i
     if (secondButton) return;
     if (code == kPressed || code == kPressedWithShift) {
         m_pressed = itemAt(point);
+        ToolbarItem item;
+        if (m_pressed != 0 && toolbar().items().getItem(m_pressed, item) && item.isComboBox()) {
+            const int combo = std::exchange(m_pressed, 0);
+            if (!item.flag(ToolbarItemFlag::Disabled)) openDropDown(combo);
+        }
         return;
     }
     if (code != kReleasedInside && code != kReleasedOutside) return;
@@ -140,6 +146,14 @@ void ToolbarBand::mouseAction(int code, ScreenPoint point, int32_t /*column*/, i
     if (pressed == 0 || itemAt(point) != pressed || !toolbar().items().getItem(pressed, item)) return;
     if (item.flag(ToolbarItemFlag::Disabled) || item.isComboBox()) return;
     runControl(pressed);
+}
+
+void ToolbarBand::openDropDown(int index) {
+    const NativeWindow* window = nativeWindow();
+    if (!window) return;
+    // The drop-down opens below the control where it shows in the main window's client area.
+    m_container.setRect(getContentRect().translated(window->toMainClient({0, 0})));
+    toolbarManager().openDropDown(*this, index);
 }
 
 void ToolbarBand::runControl(int index) {

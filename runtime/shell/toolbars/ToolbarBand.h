@@ -42,6 +42,8 @@ public:
     /// run queued behind the method queue's events. Nothing for a control without an action, or a command that the
     /// menus mark unavailable.
     void runControl(int index);
+    /// Drops the lines of the combo box of item `index` below it.
+    void openDropDown(int index);
 
     /// Switches the toolbar's tooltips; the band joins or leaves those whose tooltips show.
     void setTooltips(bool on);

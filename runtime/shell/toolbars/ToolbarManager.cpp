@@ -603,6 +603,15 @@ void ToolbarManager::openDropDown(Toolbar& toolbar, int index) {
     toolbarHost().toolbarsChanged();
 }
 
+void ToolbarManager::openDropDown(ToolbarBand& band, int index) {
+    openDropDown(band.toolbar(), index);
+    if (m_dropDown) m_dropDown->band = &band;
+}
+
+void ToolbarManager::forgetBand(const ToolbarBand& band) {
+    if (m_dropDown && m_dropDown->band == &band) closeDropDown();
+}
+
 void ToolbarManager::closeDropDown() {
     if (!m_dropDown) return;
     m_dropDown.reset();
@@ -611,18 +620,28 @@ void ToolbarManager::closeDropDown() {
 }
 
 ToolbarCombo* ToolbarManager::dropDownCombo() {
-    Toolbar* toolbar = m_dropDown ? findToolbarByName(m_dropDown->toolbar) : nullptr;
+    Toolbar* toolbar = dropDownToolbar();
     return toolbar ? toolbar->combo(m_dropDown->index) : nullptr;
+}
+
+Toolbar* ToolbarManager::dropDownToolbar() {
+    if (!m_dropDown) return nullptr;
+    return m_dropDown->band ? &m_dropDown->band->toolbar() : findToolbarByName(m_dropDown->toolbar);
 }
 
 void ToolbarManager::chooseDropDownLine(int32_t line) {
     if (!m_dropDown) return;
-    Toolbar* toolbar = findToolbarByName(m_dropDown->toolbar);
+    Toolbar* toolbar = dropDownToolbar();
+    ToolbarBand* band = m_dropDown->band;
     const int index = m_dropDown->index;
     ToolbarCombo* combo = toolbar ? toolbar->combo(index) : nullptr;
     const bool chosen = combo && combo->choose(line);
     closeDropDown();
-    if (chosen) runControlAction(*toolbar, index);
+    if (!chosen) return;
+    if (band)
+        band->runControl(index);
+    else
+        runControlAction(*toolbar, index);
 }
 
 // The hot control.

@@ -17,6 +17,7 @@ namespace pardo {
 
 class ToolbarWindow;
 class Toolbar;
+class ToolbarBand;
 
 /// What a control's action runs once resolved: an application command, or a method of a class.
 struct ToolbarAction {
@@ -219,16 +220,23 @@ public:
     /// A click on the control of item `index`: its method or command runs.
     void runControlAction(Toolbar& toolbar, int index);
 
-    /// The combo box whose lines the drop-down host shows, by its toolbar's name and its item.
+    /// The combo box whose lines the drop-down host shows, by its toolbar's name and its item, or by the window's
+    /// toolbar band that holds it.
     struct DropDown {
         std::string toolbar;
         int index = 0;
         int32_t firstLine = 1;
         int32_t shownLines = 0;
+        ToolbarBand* band = nullptr;
     };
     /// Drops the lines of a combo box below it, in the drop-down host; the lines that fit in the work area show,
     /// the current one among them.
     void openDropDown(Toolbar& toolbar, int index);
+    /// The same for a combo box of a window's toolbar band, whose container lies where the band shows in the main
+    /// window's client area. A chosen line runs the control as the band runs it.
+    void openDropDown(ToolbarBand& band, int index);
+    /// A band goes: a drop-down of its combo box closes.
+    void forgetBand(const ToolbarBand& band);
     void closeDropDown();
     bool isDropDownOpen() const { return m_dropDown.has_value(); }
     const std::optional<DropDown>& dropDown() const { return m_dropDown; }
@@ -286,6 +294,9 @@ private:
     std::string m_tooltipText;
     std::pair<const Toolbar*, int> m_tooltipControl{nullptr, 0};
     std::pair<const Toolbar*, int> m_hovered{nullptr, 0};
+    /// The toolbar of the open drop-down's combo box; null when none is open or it has gone.
+    Toolbar* dropDownToolbar();
+
     std::optional<DropDown> m_dropDown;
     std::pair<std::string, int> m_hot{std::string(), 0};
     int m_hoverTicks = 0;

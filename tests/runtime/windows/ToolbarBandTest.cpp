@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestbed.h"
+#include "runtime/datafiles/context/ItemServices.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/lists/ListValue.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/methods/execution/MethodInstance.h"
@@ -10,6 +13,7 @@
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarBand.h"
+#include "runtime/shell/toolbars/ToolbarCombo.h"
 #include "runtime/shell/toolbars/ToolbarManager.h"
 #include "runtime/windows/WindowInstance.h"
 
@@ -18,6 +22,8 @@ namespace {
 
 const std::string kBandLibrary = R"(library variables
     Library variable customer (Character 30) = "Lund"
+    Library variable sizes (List)
+    Library variable size (Character 10) = ""
 class 2 Form
     variables
         Class variable clicks (Long integer) = 0
@@ -31,11 +37,21 @@ class 2 Form
         1 0 0 5 | | | |
         2 13 1 24 off | Off | | Form/5 |
         2 14 0 24 print | Print | | 11005 | Print
+class 2 Sizes
+    variables
+        Class variable chosen (Long integer) = 0
+    method 6 6 Choose
+        Calculate chosen as chosen + 1
+    item 0 10 10 20 100 data customer
+    toolbar 1 0 0 Sizes
+        5 0 0 60 sizes | | sizes | Sizes/6 |
 class 2 Plain
     item 0 10 10 20 100 data customer
 class 5 Start
     method 1 1
         Open window {Form}
+    method 3 3
+        Open window {Sizes}
     method 2 2
         Open window {Plain}
 )";
@@ -190,6 +206,47 @@ TEST_F(ToolbarBands, AControlsTooltipShowsAfterFiveTicksBelowItAndGoesWhenThePoi
     EXPECT_EQ(manager.tooltipText(), "");
     closeTop();
     EXPECT_FALSE(manager.wantsTooltipTimer());
+}
+
+TEST_F(ToolbarBands, AComboOfTheBandDropsItsLinesBelowItAndAChosenLineRunsItsMethod) {
+    askForToolbar("Sizes", 1);
+    const ItemScope scope{.library = library};
+    const auto sizes = itemNames().findItemByName(scope, "sizes", {});
+    const auto size = itemNames().findItemByName(scope, "size", {});
+    ASSERT_TRUE(sizes && size);
+    ListValue& lines = itemValuePointer(*sizes, true)->getList();
+    lines.defineColumn(1, *size, {DataType::Character, 0, 10});
+    ASSERT_EQ(lines.setCellGrowing(1, 1, Value::ofText("small")), ErrorCode::None);
+    ASSERT_EQ(lines.setCellGrowing(2, 1, Value::ofText("large")), ErrorCode::None);
+    runMethod("Start", 3);
+    ToolbarBand* band = top().toolbarBand();
+    ASSERT_NE(band, nullptr);
+    ToolbarManager& manager = toolbarManager();
+    clickControl(*band, 1);
+    ASSERT_TRUE(manager.isDropDownOpen());
+    EXPECT_EQ(manager.dropDown()->band, band);
+    ToolbarCombo* combo = manager.dropDownCombo();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->lineCount(), 2);
+    // Below the control, where it shows in the main window's client area.
+    const ScreenRect control = band->toolbar().itemRectInContainer(1).translated(
+        band->getContentRect().translated(top().nativeWindow()->toMainClient({0, 0})).topLeft());
+    EXPECT_EQ(manager.dock(ToolbarPosition::DropDown).rect().top, control.bottom);
+    EXPECT_EQ(manager.dock(ToolbarPosition::DropDown).rect().left, control.left);
+
+    manager.chooseDropDownLine(2);
+    runQueuedMethods();
+    EXPECT_FALSE(manager.isDropDownOpen());
+    EXPECT_EQ(combo->shownText(), "large");
+    EXPECT_EQ(variable("Sizes", "chosen"), "1");
+
+    // The drop-down goes with its window.
+    clickControl(*band, 1);
+    ASSERT_TRUE(manager.isDropDownOpen());
+    closeTop();
+    desk.run();
+    EXPECT_FALSE(manager.isDropDownOpen());
+    EXPECT_EQ(manager.dropDownCombo(), nullptr);
 }
 
 }  // namespace
