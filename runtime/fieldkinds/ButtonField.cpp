@@ -117,14 +117,19 @@ void ButtonField::press() {
 }
 
 void ButtonField::showPressed() {
-    if (m_style != kPush && m_style != kDefaultPush) return;
-    if (!isOpen() || !isShownOnScreen()) return;
-    m_pressedLook = true;
+    if (!showPressedLook(true)) return;
+    m_pressedLook = false;
+    markPending(true, false);
+}
+
+bool ButtonField::showPressedLook(bool pressed) {
+    if (m_style != kPush && m_style != kDefaultPush) return false;
+    if (!isOpen() || !isShownOnScreen() || m_pressedLook == pressed) return false;
+    m_pressedLook = pressed;
     markPending(true, false);
     paintPending();
     if (NativeWindow* window = nativeWindow()) window->updateNow();
-    m_pressedLook = false;
-    markPending(true, false);
+    return true;
 }
 
 void ButtonField::processEvent(Event& event, EventSlot& slot) {
@@ -139,6 +144,8 @@ void ButtonField::processEvent(Event& event, EventSlot& slot) {
 
 void ButtonField::mouseAction(int code, ScreenPoint /*point*/, int32_t /*column*/, int32_t /*row*/, KeyCode /*key*/,
                               bool /*secondButton*/, EventSlot& /*reply*/) {
+    // A push button looks pressed while the press stays on it.
+    (void)showPressedLook(code == kPressed || code == kPressedWithShift || code == kMovedInside);
     if (code == kReleasedInside) press();
 }
 

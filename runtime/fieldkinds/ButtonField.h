@@ -44,6 +44,8 @@ private:
     /// The buttons of this one's radio group, in order; only itself for other styles.
     std::vector<ButtonField*> group() const;
     int32_t placeInGroup() const;
+    /// A push button that shows shows its pressed or its usual face at once; false when nothing changed.
+    bool showPressedLook(bool pressed);
 
     bool keepsOwnState() const { return m_ownState; }
     bool inSameGroup(const ButtonField& other) const;

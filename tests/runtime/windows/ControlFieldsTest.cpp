@@ -184,7 +184,7 @@ TEST_F(ControlFields, ButtonsOfATemplateKeepTheirOwnStateAndRadioGroupsEndAtTheN
     EXPECT_FALSE(check.isChecked());
 }
 
-TEST_F(ControlFields, APushButtonShownPressedShowsItsPressedFaceUntilTheNextPaintingPass) {
+TEST_F(ControlFields, APushButtonShowsItsPressedFaceWhenShownPressedAndWhileAPressStaysOnIt) {
     NativeWindow& native =
         desk.open(std::make_unique<kit::KitWindow>("buttons", 0xF0F0F0, desk.log), {10, 10, 300, 200}, 0);
     std::unique_ptr<ScreenObject> made =
@@ -199,6 +199,21 @@ TEST_F(ControlFields, APushButtonShownPressedShowsItsPressedFaceUntilTheNextPain
         windowManager().image(native.handle())->savePng(std::string(folder) + "/button-pressed.png");
         usual.savePng(std::string(folder) + "/button-usual.png");
     }
+    desk.run();
+    EXPECT_EQ(*windowManager().image(native.handle()), usual);
+
+    // A press looks pressed while it stays on the button.
+    EventSlot reply;
+    const Image pressed = [&] {
+        button.mouseAction(ScreenObject::kPressed, {}, 0, 0, KeyCode(), false, reply);
+        return *windowManager().image(native.handle());
+    }();
+    EXPECT_NE(pressed, usual);
+    button.mouseAction(ScreenObject::kMovedOutside, {}, 0, 0, KeyCode(), false, reply);
+    EXPECT_EQ(*windowManager().image(native.handle()), usual);
+    button.mouseAction(ScreenObject::kMovedInside, {}, 0, 0, KeyCode(), false, reply);
+    EXPECT_EQ(*windowManager().image(native.handle()), pressed);
+    button.mouseAction(ScreenObject::kReleasedInside, {}, 0, 0, KeyCode(), false, reply);
     desk.run();
     EXPECT_EQ(*windowManager().image(native.handle()), usual);
 }
