@@ -1,5 +1,6 @@
 #include "runtime/interop/engine/EngineInteropHost.h"
 
+#include "runtime/datafiles/commands/ApplicationState.h"
 #include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/interop/CallFrame.h"
@@ -101,6 +102,14 @@ bool EngineInteropHost::runCommand(const CommandRequest& request) {
 
 bool EngineInteropHost::flag() {
     return execution().commandFlag;
+}
+
+ItemRef EngineInteropHost::currentList() {
+    return applicationCurrentList();
+}
+
+void EngineInteropHost::setCurrentList(const ItemRef& list) {
+    setApplicationCurrentList(list);
 }
 
 bool EngineInteropHost::evaluate(std::string_view calculation, Value& result) {

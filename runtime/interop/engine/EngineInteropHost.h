@@ -12,6 +12,9 @@ public:
     /// Runs the command's handler with a line made of the texts and options of the request.
     bool runCommand(const CommandRequest& request) override;
     bool flag() override;
+    /// The application's current list, which the list commands work on.
+    ItemRef currentList() override;
+    void setCurrentList(const ItemRef& list) override;
     bool evaluate(std::string_view calculation, Value& result) override;
     bool userBroke() override;
     /// As the development tools say: their trace log.

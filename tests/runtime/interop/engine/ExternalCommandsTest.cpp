@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/commands/ListCommands.h"
 #include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/text/CharMap.h"
 #include "runtime/interop/DllRegistry.h"
@@ -38,6 +39,7 @@ protected:
         static const bool registered = [] {
             registerExternalCommands();
             registerMethodExecutionCommands();
+            registerListCommands();
             registerExternals(QUELVANE_TEST_EXTERNALS);
             return true;
         }();
@@ -102,6 +104,34 @@ TEST_F(ExternalCommands, ACommandReadsItsParametersAndWritesTheVariablePassed) {
     run("Calls");
     EXPECT_EQ(classText("out"), "text:42");
     EXPECT_EQ(classText("flag"), "1");
+}
+
+TEST_F(ExternalCommands, AListThatAnExternalFillsIsTheOneItNamesNotTheCurrentList) {
+    build(R"(library variables
+    Library variable filled (List)
+    Library variable other (List)
+    Library variable number (Long integer)
+    Library variable word (Character 20)
+class 5 Lists
+    method 0 0
+        Set current list filled
+        Define list {number,word}
+        Set current list other
+        Define list {word}
+        FillList (filled,3)
+)");
+    run("Lists");
+    const MethodScope classScope(&library, m_class, 0);
+    const auto rowsOf = [&](std::string_view name) {
+        const auto item = itemNames().findItemByName(classScope.itemScope(), name, {});
+        Value value;
+        if (item) currentItems().getItemValue(*item, DataType::List, kNoSubtype, value);
+        const ListValue* list = value.heldList();
+        return list ? list->rowCount() : -1;
+    };
+    EXPECT_EQ(rowsOf("filled"), 3);
+    EXPECT_EQ(rowsOf("other"), 0);
+    EXPECT_EQ(classText("word"), "");  // the current list's column was left alone
 }
 
 TEST_F(ExternalCommands, ALibraryFunctionIsCalledByLibraryAndName) {
