@@ -52,7 +52,8 @@ private:
 };
 
 /// Runs a record-menu command: with no data file open, application command 52 first and the command after it; else
-/// the first step of its chain at the front of the method queue. 5010 is not one of them and does nothing here.
+/// the first step of its chain at the front of the method queue. 5010 opens a window of the layer above and does
+/// nothing here.
 void postRecordCommand(int32_t command);
 
 }  // namespace pardo

@@ -13,6 +13,7 @@
 #include "runtime/builtin/output/ReportWindows.h"
 #include "runtime/builtin/windowlist/WindowList.h"
 #include "runtime/datafiles/commands/RecordCommandEvents.h"
+#include "runtime/datafiles/windows/MainFileWindow.h"
 #include "runtime/datafiles/windows/MaintenanceWindow.h"
 #include "runtime/design/adhoc/EditorApplication.h"
 #include "runtime/design/classes/settings/ReportSettingsEditors.h"
@@ -445,7 +446,8 @@ int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t c
     if (family == CommandFamily::ReportDestination) return selectReportDestination(command);
     if (family == CommandFamily::WindowList) return handleWindowMenuCommand(command, false);
     if (family == CommandFamily::LibraryMenu) return applicationMenus().runRecentClassCommand(command, first != 0);
-    if (family == CommandFamily::CurrentRecord && command != record_menu::kChooseMainFile) {
+    if (family == CommandFamily::CurrentRecord) {
+        if (command == record_menu::kChooseMainFile) return MainFileWindow::openMainFileWindow();
         postRecordCommand(command);
         return kDone;
     }
