@@ -17,6 +17,7 @@
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/MethodInstance.h"
 
 namespace pardo {
 namespace {
@@ -143,6 +144,15 @@ DataFileError slotBySlot(SlotWork& work, DataFileHandle& file, const std::vector
     return result;
 }
 
+/// None and Declined (something was found, or left undone) let the work go on to the next data file.
+bool isGoOn(DataFileError result) {
+    return result == DataFileError::None || result == DataFileError::Declined;
+}
+
+DataFileError worse(DataFileError before, DataFileError now) {
+    return now == DataFileError::None ? before : now;
+}
+
 /// Every slot of the file that a file class of the open libraries gives definitions.
 std::vector<uint32_t> slotsWithLibraryClasses(DataFileHandle& file) {
     std::vector<uint32_t> slots;
@@ -154,10 +164,35 @@ std::vector<uint32_t> slotsWithLibraryClasses(DataFileHandle& file) {
     return slots;
 }
 
-/// 432 to 438 and 440 on the current data file.
+/// What the command does to one data file's slots; 440 checks the file's structure even without any.
+DataFileError workOnFile(SlotWork& work, const CommandLine& line, DataFileHandle& file,
+                         const std::vector<uint32_t>& slots, bool& refused) {
+    const bool check = work.command == maintenance_command::kCheckClasses;
+    if (slots.empty() && !check) return DataFileError::None;
+    DataFileLock lock;
+    if (!lockForMaintenance(lock, file)) {
+        refused = true;
+        return DataFileError::None;
+    }
+    if (check) {
+        const CheckRequest request{.slots = slots,
+                                   .structure = line.testOption(kStructureOption),
+                                   .records = !slots.empty() && line.testOption(kRecordsOption),
+                                   .indexes = !slots.empty() && line.testOption(kIndexesOption),
+                                   .repair = line.testOption(kRepairOption)};
+        if (!request.structure && !request.records && !request.indexes) return DataFileError::None;
+        return dataFileCheck(file, request);
+    }
+    if (work.command == maintenance_command::kDeleteSlot) return deleteSlots(file, slots, refused);
+    return slotBySlot(work, file, slots);
+}
+
+/// 432 to 438 and 440. Names are those of the current data file's slots, and an empty text stands for every slot
+/// there that a class of the open libraries describes; 440 then goes on to the other open data files, whose
+/// structure it checks.
 int16_t slotCommand(CommandLine& line, const ItemScope& scope) {
-    DataFileHandle* file = currentDataFile();
-    if (!file) return runAgainAfterOpeningDataFile(scope);
+    DataFileHandle* current = currentDataFile();
+    if (!current) return runAgainAfterOpeningDataFile(scope);
     setFlag(false);
     SlotWork work{.command = line.command()};
     const CountedString text = line.getTextParameter(scope, true);
@@ -169,39 +204,26 @@ int16_t slotCommand(CommandLine& line, const ItemScope& scope) {
         names = rename->from;
         work.newName = rename->to;
     }
-    const bool check = work.command == maintenance_command::kCheckClasses;
-    const bool takesAll = check || takesAnalyseOption(work.command);
+    const bool takesAll = work.command == maintenance_command::kCheckClasses || takesAnalyseOption(work.command);
     if (!takesAll && trimmed(names).empty()) return kNoSuchClass;
     std::vector<uint32_t> slots;
     if (trimmed(names).empty()) {
-        slots = slotsWithLibraryClasses(*file);
-    } else if (const int16_t error = slotsNamed(*file, names, slots)) {
+        slots = slotsWithLibraryClasses(*current);
+    } else if (const int16_t error = slotsNamed(*current, names, slots)) {
         return error;
     }
     work.analyseOnly = takesAnalyseOption(work.command) && line.testOption(kAnalyseOption);
     work.moveRecords = line.testOption(kMoveRecordsOption);
     work.convertPictures = line.testOption(kPicturesOption);
-    DataFileError result = DataFileError::None;
+
     bool refused = false;
-    if (!slots.empty() || check) {
-        DataFileLock lock;
-        if (!lockForMaintenance(lock, *file)) return 0;
-        if (check) {
-            CheckRequest request{.slots = slots,
-                                 .structure = line.testOption(kStructureOption),
-                                 .records = !slots.empty() && line.testOption(kRecordsOption),
-                                 .indexes = !slots.empty() && line.testOption(kIndexesOption),
-                                 .repair = line.testOption(kRepairOption)};
-            if (request.structure || request.records || request.indexes) result = dataFileCheck(*file, request);
-        } else if (work.command == maintenance_command::kDeleteSlot) {
-            result = deleteSlots(*file, slots, refused);
-        } else {
-            result = slotBySlot(work, *file, slots);
-        }
-        lock.unlock();
-    }
+    DataFileError result = workOnFile(work, line, *current, slots, refused);
+    if (work.command == maintenance_command::kCheckClasses)
+        for (DataFileHandle* file = nextOpenDataFile(nullptr); file && !refused && isGoOn(result);
+             file = nextOpenDataFile(file))
+            if (file != current) result = worse(result, workOnFile(work, line, *file, {}, refused));
     if (refused) return 0;
-    if (result != DataFileError::None && result != DataFileError::Declined) return dataFileResult(result);
+    if (!isGoOn(result)) return dataFileResult(result);
     setFlag(work.analyseOnly ? work.found : result == DataFileError::None);
     return 0;
 }
@@ -251,10 +273,24 @@ int16_t openProblems(CommandLine& line, const ItemScope& /*scope*/) {
     return 0;
 }
 
+/// The option of 445 that lets the method go on while the report window is open.
+constexpr int kDoNotWaitOption = 1;
+
+/// 445: the report window, which a method waits behind until the user is done with it, unless told not to.
+int16_t openReport(CommandLine& line, const ItemScope& scope) {
+    if (MethodInstance* instance = MethodInstance::fromScope(scope); instance && !line.testOption(kDoNotWaitOption)) {
+        const bool kept = flag();
+        instance->postEvent(nullptr, false);
+        setFlag(kept);
+    }
+    maintenanceWindows().openReportWindow();
+    return 0;
+}
+
 int16_t maintenanceCommands(CommandLine& line, const ItemScope& scope) {
     switch (line.command()) {
         case maintenance_command::kQuickCheck: return quickCheck(line, scope);
-        case maintenance_command::kOpenReport: maintenanceWindows().openReportWindow(); return 0;
+        case maintenance_command::kOpenReport: return openReport(line, scope);
         case maintenance_command::kCloseReport: maintenanceWindows().closeReportWindow(); return 0;
         case maintenance_command::kClearReport: maintenanceReport().clearReport(); return 0;
         case maintenance_command::kPrintReport: maintenanceWindows().printReport(); return 0;

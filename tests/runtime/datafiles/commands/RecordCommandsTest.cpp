@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -506,6 +507,28 @@ TEST_F(DamagedShop, SeededDamageIsCheckedAndRepairedUntilNoProblemIsOpen) {
         EXPECT_EQ(stepAmounts(find_command::kFirst, find_command::kNext), each.amountsAfter);
         reopenAfter([&] { test::writeFile(path, sound); });
     }
+}
+
+TEST_F(DamagedShop, AStructureCheckWithoutNamesTakesEveryOpenDataFile) {
+    const BlockAddress place = recordBlock();
+    const std::filesystem::path other = folder / "Copy.df1";
+    reopenAfter([&] {
+        std::filesystem::copy_file(path, other);
+        Block block = test::readBlockOf(other, place.block);
+        block[510] = 99;
+        test::writeBlockOf(other, place.block, block);
+    });
+    DataFileHandle* copy = nullptr;
+    ASSERT_EQ(openDataFile(copy, other.native()), DataFileError::None);
+    maintenanceReport().clearReport();
+    ASSERT_EQ(runNamed(maintenance_command::kCheckClasses, "", {2}), 0);
+    EXPECT_FALSE(flag()) << "the damage of the data file that is not the current one was found";
+    ASSERT_EQ(run(maintenance_command::kOpenProblems), 0);
+    EXPECT_TRUE(flag());
+    ASSERT_EQ(runNamed(maintenance_command::kCheckClasses, "", {1, 2}), 0);
+    ASSERT_EQ(run(maintenance_command::kOpenProblems), 0);
+    EXPECT_FALSE(flag()) << "the repair reached it too";
+    closeDataFile(*copy);
 }
 
 TEST_F(MaintenanceCommands, AParentThatAClassNamesIsNotDeleted) {
