@@ -131,6 +131,10 @@ bool EngineInteropHost::userBroke() {
     return host().checkUserBreak(true);
 }
 
+void EngineInteropHost::addWorking(int count) {
+    if (workingMessage().isOpen()) workingMessage().setCount(count, true);
+}
+
 bool EngineInteropHost::tracesExternalCalls() {
     return devTools().tracesExternalCalls();
 }

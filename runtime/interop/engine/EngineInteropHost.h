@@ -17,6 +17,8 @@ public:
     void setCurrentList(const ItemRef& list) override;
     bool evaluate(std::string_view calculation, Value& result) override;
     bool userBroke() override;
+    /// Only an open working message counts.
+    void addWorking(int count) override;
     /// As the development tools say: their trace log.
     bool tracesExternalCalls() override;
     void addTraceLine(std::string_view line) override;

@@ -134,6 +134,19 @@ class 5 Lists
     EXPECT_EQ(classText("word"), "");  // the current list's column was left alone
 }
 
+TEST_F(ExternalCommands, AnExternalAddsToTheCounterOfTheOpenWorkingMessage) {
+    build(R"(class 5 Counting
+    method 0 0
+        Count (5)
+        Count (-2)
+)");
+    run("Counting");  // nothing is open: nothing counts
+    workingMessage().open({.withCounter = true}, 0, "working");
+    run("Counting");
+    EXPECT_EQ(workingMessage().count(), 3);
+    workingMessage().close();
+}
+
 TEST_F(ExternalCommands, ALibraryFunctionIsCalledByLibraryAndName) {
     build(R"(class 5 Calls
     variables

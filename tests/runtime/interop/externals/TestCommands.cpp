@@ -15,7 +15,7 @@ namespace {
 constexpr int16_t kBaseId = 1000;
 constexpr int16_t kFirstParameter = external::field::kFirstParameter;
 
-enum class Command : int16_t { ReadWrite = 2, FillList, WorkerCall, LateWorker, Fatal, Nest, Say, Convert };
+enum class Command : int16_t { ReadWrite = 2, FillList, WorkerCall, LateWorker, Fatal, Nest, Say, Convert, Count };
 
 std::thread s_lateWorker;
 std::atomic<int> s_lateAnswer{-1};
@@ -96,6 +96,12 @@ void convert(RuntimeCallback cb) {
     text.setValue(bytes.c_str());
 }
 
+/// Adds its parameter to the counter of the working message.
+void count(RuntimeCallback cb) {
+    KesCBShort by(kFirstParameter, cb);
+    cb(static_cast<int32_t>(external::Op::IncWorking), by.getValue(), 0, 0, 0, 0);
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int16_t extmain(int16_t message, void* /*perEntry*/,
@@ -121,6 +127,7 @@ extern "C" __attribute__((visibility("default"))) int16_t extmain(int16_t messag
             case Command::Nest: nest(cb); break;
             case Command::Say: say(cb); break;
             case Command::Convert: convert(cb); break;
+            case Command::Count: count(cb); break;
         }
     } catch (const KesException& error) {
         SetFldInt(external::field::kStatus, static_cast<int16_t>(error.code()), cb);
