@@ -75,6 +75,8 @@ public:
     virtual void endUpdate() = 0;
     /// Changes between shared and exclusive use, if that can be done, and gives the mode that holds afterwards.
     virtual bool setOpenMode(bool shared) = 0;
+    /// Whether the file is open for shared use; false while it is not open.
+    virtual bool isOpenShared() const = 0;
     /// Keeps other processes from opening the file; Declined while one has it open.
     virtual DataFileError lockFile() { return DataFileError::None; }
     virtual void unlockFile(bool /*allLevels*/) {}

@@ -9,6 +9,7 @@
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/notation/ClassMemberItems.h"
+#include "runtime/notation/FileClassItem.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/LibraryClassItem.h"
 #include "runtime/notation/LibraryItem.h"
@@ -153,6 +154,8 @@ bool GenericClassItem::isValid() const {
 std::unique_ptr<NotationItem> GenericClassItem::makeChild(int16_t code) const {
     if (code == kOwnView) return std::make_unique<LibraryClassItem>(m_ref, m_kind);
     if (code == kToolbarProperty) return std::make_unique<ClassToolbarItem>(m_ref, m_kind);
+    if (code == kFileDataProperty && m_kind == LibraryClassKind::File)
+        return std::make_unique<FileClassItem>(m_ref, kFileDataProperty);
     return NotationItem::makeChild(code);
 }
 

@@ -21,6 +21,7 @@ namespace {
 namespace file_property {
 constexpr int16_t kCurrentDataFile = 65;
 constexpr int16_t kPath = 102;
+constexpr int16_t kShared = 114;
 constexpr int16_t kSize = 180;
 constexpr int16_t kFreeSpace = 181;
 constexpr int16_t kBookkeeping = 182;
@@ -48,10 +49,6 @@ constexpr auto kFileBlockBytes = static_cast<int64_t>(kBlockSize);
 
 bool isOpen(const DataFileHandle* file) {
     return notationHost().isOpenDataFile(file);
-}
-
-bool asksType(int16_t what) {
-    return what >= property::kType && what <= property::kLength;
 }
 
 /// The item's group of the data file's slots or segments, for its owner.
@@ -275,9 +272,17 @@ void DataFileItem::handleRequest(Request request, const CallRecord& call, Value&
             if (reads) return answerItem(result, groupParent(call, RootItem(), kDataFilesGroup));
             if (asked.method == property::kCanUse) return result.setInt(1);
             break;
+        case file_property::kShared:
+            if (reads) return answerFlag(result, file.isShared());
+            if (asked.method == property::kAssign) {
+                const bool shared = argumentIsSet(call);
+                return answerFlag(result, file.setShared(shared) == shared);
+            }
+            if (asksCanAssign) return result.setInt(1);
+            break;
         case file_property::kPath:
             if (reads) return result.setText(dataFileSegmentName(file, 1, true).view());
-            if (asksType(asked.method))
+            if (property::isTypeRequest(asked.method))
                 return dataTypeConstant(asked.method, DataType::Character, 0, kPathLength, result);
             break;
         case file_property::kSize:
@@ -293,6 +298,10 @@ void DataFileItem::handleRequest(Request request, const CallRecord& call, Value&
         default: break;
     }
     handleCommonRequest(request, call, result);
+}
+
+std::unique_ptr<NotationItem> makeSlotItem(DataFileHandle* file, uint32_t slot) {
+    return makeItem<SlotItem>(fileGroup(file, file_property::kSlots), file, slot);
 }
 
 std::unique_ptr<NotationItem> makeDataFileItem(DataFileHandle* file) {
@@ -386,7 +395,7 @@ void SegmentItem::handleRequest(Request request, const CallRecord& call, Value& 
             break;
         case file_property::kPath:
             if (reads) return result.setText(dataFileSegmentName(file, m_segment, true).view());
-            if (asksType(asked.method))
+            if (property::isTypeRequest(asked.method))
                 return dataTypeConstant(asked.method, DataType::Character, 0, kPathLength, result);
             break;
         case file_property::kSize: {

@@ -66,6 +66,8 @@ inline constexpr int16_t kDataFilesGroup = 69;
 
 /// A data file item below the root's group of data files.
 std::unique_ptr<NotationItem> makeDataFileItem(DataFileHandle* file);
+/// A slot item below its data file's group of slots.
+std::unique_ptr<NotationItem> makeSlotItem(DataFileHandle* file, uint32_t slot);
 
 /// The root's group of open data files.
 void answerDataFilesGroup(NotationItem& root, Request request, const CallRecord& call, Value& result);

@@ -28,6 +28,7 @@ constexpr int16_t kOpenMode = 103;
 constexpr int16_t kIncludesReserved = 105;
 constexpr int16_t kVariables = 106;
 constexpr int16_t kVariablesFromOutside = 107;
+constexpr int16_t kShared = 114;
 constexpr int16_t kSize = 180;
 constexpr int16_t kFreeSpace = 181;
 }  // namespace library_property
@@ -186,6 +187,14 @@ void LibraryItem::handleRequest(Request request, const CallRecord& call, Value& 
             break;
         case library_property::kOpenMode:
             if (reads) return result.setInt(notationHost().openModeFlags(library));
+            break;
+        case library_property::kShared:
+            if (reads) return answerFlag(result, library.isOpenShared());
+            if (assigns) {
+                const bool shared = argumentIsSet(call);
+                return answerFlag(result, shared == library.isOpenShared() || library.setOpenMode(shared) == shared);
+            }
+            if (asksCanAssign) return result.setInt(1);
             break;
         case library_property::kIncludesReserved:
             if (reads) return answerFlag(result, notationHost().includesReservedClasses(library));

@@ -12,6 +12,7 @@
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/notation/CurrentObject.h"
+#include "runtime/notation/FileClassItem.h"
 #include "runtime/notation/LibraryPreferencesItem.h"
 #include "runtime/notation/PathText.h"
 #include "runtime/notation/PropertyNames.h"
@@ -101,6 +102,7 @@ std::span<const int16_t> propertiesBelow(int16_t code) {
     if (code == kToolbarProperty) return anyToolbarProperties();
     if (code == kStatusBarProperty) return statusBarProperties();
     if (code == kPreferencesProperty) return libraryPreferencesProperties();
+    if (code == kFileDataProperty) return fileClassDataProperties();
     return commonProperties();
 }
 

@@ -37,6 +37,7 @@ enum class ItemClass : int32_t {
     ReportMember = 17,
     ClassMethod = 19,
     SortField = 20,
+    FileClassData = 21,
     FileIndex = 22,
     IndexComponent = 23,
     WindowInstance = 24,
@@ -102,6 +103,11 @@ inline constexpr int16_t kFindByName = 40;
 inline constexpr int16_t kMemberAt = 41;
 inline constexpr int16_t kRoot = 60;
 inline constexpr int16_t kAllProperties = 150;
+
+/// The code asks for a data type, a subtype or a length.
+inline constexpr bool isTypeRequest(int16_t code) {
+    return code >= kType && code <= kLength;
+}
 }  // namespace property
 
 /// The greatest argument count of a method that takes any number.

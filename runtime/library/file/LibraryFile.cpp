@@ -159,6 +159,10 @@ bool LibraryFile::setOpenMode(bool shared) {
     return isOpen() && m_handle->setShared(shared);
 }
 
+bool LibraryFile::isOpenShared() const {
+    return isOpen() && m_handle->isShared();
+}
+
 DataFileError LibraryFile::lockFile() {
     return isOpen() ? client().lockDataFiles(m_handle) : DataFileError::Declined;
 }

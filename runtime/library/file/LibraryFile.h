@@ -60,6 +60,7 @@ public:
     bool beginUpdate() override { return true; }
     void endUpdate() override {}
     bool setOpenMode(bool shared) override;
+    bool isOpenShared() const override;
     DataFileError lockFile() override;
     void unlockFile(bool allLevels) override;
     DataFileError checkAndRepair(uint32_t& freeBlocks) override;

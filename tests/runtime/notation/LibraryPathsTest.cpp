@@ -8,6 +8,7 @@
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/library/definitions/ClassDefinitions.h"
+#include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/methods/code/MethodReferences.h"
@@ -189,6 +190,55 @@ protected:
     }
     ~DataFilePaths() override { stopRecordContexts(); }
 };
+
+TEST_F(DataFilePaths, SharedUseOfTheDataFileAndTheLibraryIsReadAndSwitched) {
+    const Case cases[] = {
+        {"        Calculate result as con($cdata.$shared,'/',$cdata.$shared.$assign(1),$cdata.$shared,'/',"
+         "$cdata.$shared.$assign(0),$cdata.$shared,'/',$cdata.$shared.$canassign)\n",
+         "0/11/10/1"},
+        {"        Calculate result as con($clib.$shared,'/',$clib.$shared.$assign(1),$clib.$shared,'/',"
+         "$clib.$shared.$assign(0),$clib.$shared)\n",
+         "0/11/10"},
+    };
+    expectResults(cases);
+}
+
+/// The same, with a file class whose records live in the data file.
+class FileClassPaths : public DataFilePaths {
+protected:
+    std::string libraryText(std::string_view method) const override {
+        return LibraryPaths::libraryText(method) + "class 1 Customers\n    field code (Character 10)\n";
+    }
+    void libraryOpen(Library* library) override {
+        DataFilePaths::libraryOpen(library);
+        if (library) registerFileClasses(*library);
+    }
+};
+
+std::string onFileClass(std::string_view calculation) {
+    std::string method = "        Calculate result as " + std::string(calculation) + "\n";
+    for (size_t at; (at = method.find("$f.")) != std::string::npos;)
+        method.replace(at, 3, "$clib.$files.Customers.$filedata.");
+    return method;
+}
+
+TEST_F(FileClassPaths, AFileClassGivesItsDataFileItsModeAndItsSlot) {
+    const Case cases[] = {
+        {onFileClass("con($f.$ident,'/',$f.$subtype,'/',$f.$boundfile().$name,'/',$f.$datafile().$name,'/',"
+                     "$f.$boundfile.$subtype)"),
+         "1/21/Sales/Sales/30"},
+        {onFileClass("con($f.$filemode,'/',$f.$filemode.$assign(ReadOnlyFile),'/',$f.$filemode,'/',"
+                     "$f.$filemode.$assign(TypeDate),'/',$f.$filemode)"),
+         "ReadWriteFile/1/ReadOnlyFile/0/ReadOnlyFile"},
+        {onFileClass("con($f.$slot().$name,'/',$f.$slot.$subtype,'/',$f.$boundfile.$assign($datas.Sales),'/',"
+                     "$f.$boundfile.$assign($clib))"),
+         "Customers/31/1/0"},
+        // Only a file class has the data client's side.
+        {"        Calculate result as con($clib.$classes.Orders.$filedata().$name,'/',$clib.$classes.Orders.$name)\n",
+         "/Orders"},
+    };
+    expectResults(cases);
+}
 
 TEST_F(DataFilePaths, TheCurrentDataFileGivesItsSizesSlotsAndSegments) {
     const Case cases[] = {
