@@ -962,5 +962,48 @@ TEST_F(LocalSqlMatchesSqlite, QueriesAndChangesGiveTheSameRows) {
         expectSame(query, false);
 }
 
+TEST_F(LocalSqlMatchesSqlite, KeysOfEveryStoredSizeNullsAndEmptyTextsGiveTheSameRowsAcrossChanges) {
+    // Whole numbers that a row packs as its cell's class alone, in one byte, two and four, beside each bound. A null
+    // is below every value here, where SQLite's comparisons leave it out; the ranges below it say which they want.
+    const int keys[] = {-70'000, -32'768, -32'767, -300, -1, 0, 1, 2, 255, 256, 32'767, 32'768, 70'000};
+    int id = 1'000;
+    for (const int key : keys) both(fmt::format("INSERT INTO Items VALUES ({}, '', NULL, NULL, {})", ++id, key));
+    both("INSERT INTO Items VALUES (2000, NULL, '', 1.5, NULL)");
+    struct Case {
+        std::string_view query;
+        bool ordered;
+    };
+    const Case queries[] = {
+        {"SELECT Id, Qty FROM Items WHERE Qty <= -70000 AND Qty IS NOT NULL", false},
+        {"SELECT Id, Qty FROM Items WHERE Qty < -32767 AND Qty IS NOT NULL", false},
+        {"SELECT Id, Qty FROM Items WHERE Qty >= 70000", false},
+        {"SELECT Id FROM Items WHERE Qty > 70000 OR Qty < -70000 AND Qty IS NOT NULL", false},
+        {"SELECT Id FROM Items WHERE Qty BETWEEN -32768 AND 1", false},
+        {"SELECT Id FROM Items WHERE Qty BETWEEN 255 AND 32768 AND Id > 1000", false},
+        {"SELECT Id FROM Items WHERE Qty IN (-1, 0, 1, 255, 32767, -70000)", false},
+        {"SELECT Id, Qty FROM Items WHERE Qty > -2 AND Qty < 3 AND Id > 1000", false},
+        {"SELECT Id, Qty FROM Items WHERE Id > 1000 ORDER BY Qty DESC, Id", true},
+        {"SELECT Id, Qty FROM Items WHERE Id > 1000 ORDER BY Qty, Id", true},
+        {"SELECT Id FROM Items WHERE Qty IS NULL", false},
+        {"SELECT Id, Name, Region FROM Items WHERE Name = '' OR Region = ''", false},
+        {"SELECT Id FROM Items WHERE Id > 1000 AND (Name IS NULL OR Region IS NULL)", false},
+        {"SELECT MIN(Qty), MAX(Qty), COUNT(Qty), SUM(Qty), COUNT(*) FROM Items", false},
+        {"SELECT Id FROM Items WHERE Id >= 300 AND Id <= 1001", false},
+        {"SELECT Id FROM Items WHERE Id <= 1 OR Id >= 2000", false},
+    };
+    const auto expectAllSame = [&] {
+        for (const Case& c : queries) expectSame(c.query, c.ordered);
+    };
+    expectAllSame();
+    // Keys move to other sizes, to the ends and to NULL between two statements.
+    both("UPDATE Items SET Qty = Qty * 300 WHERE Id > 1000 AND Qty BETWEEN -300 AND 300");
+    both("UPDATE Items SET Qty = NULL WHERE Qty = 70000");
+    both("UPDATE Items SET Qty = 70000, Name = '' WHERE Id = 2000");
+    both("DELETE FROM Items WHERE Qty = -70000 OR Id = 1");
+    both("INSERT INTO Items VALUES (2001, 'x', 'y', 0, -2147483647)");
+    both("INSERT INTO Items VALUES (2002, 'x', 'y', 0, 2147483647)");
+    expectAllSame();
+}
+
 }  // namespace
 }  // namespace pardo::sql
