@@ -100,7 +100,7 @@ TEST_F(Registry, NumbersCommandsForThePaletteAndFunctionsForTheirList) {
         if (entry->numbering == Numbering::Palette) palette.insert(entry->number);
         if (entry->numbering == Numbering::FunctionList) functions.insert(entry->number);
     }
-    EXPECT_EQ(palette, (std::set<int16_t>{2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009}));
+    EXPECT_EQ(palette, (std::set<int16_t>{2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009, 2010}));
     EXPECT_EQ(functions, (std::set<int16_t>{256, 257, 258, 259, 260}));
     const DllFunction* readWrite = registry.findByName("ReadWrite", Numbering::Palette);
     ASSERT_NE(readWrite, nullptr);
