@@ -25,7 +25,8 @@ constexpr int32_t kConstructMethod = 0;
 constexpr ClassFilter kEveryClass{.includeOrdinary = true, .includeAll = true};
 
 /// The libraries whose menu classes went into a window's bar, by the key under which the menus know each. A key is
-/// never given to another library, so the pair stays true; a library that has closed has no open menus to look up.
+/// never given to another library, and a library opened later at the address of a closed one gets a key of its own,
+/// so a pair is true while its library's key is still the one noted.
 std::vector<std::pair<int32_t, Library*>>& menuLibraries() {
     static std::vector<std::pair<int32_t, Library*>> libraries;
     return libraries;
@@ -96,7 +97,8 @@ Key keyAt(const WindowInstance& window, int32_t place) {
     if (ownerKey == 0) return {nullptr, menu.number()};
     const auto& known = menuLibraries();
     const auto found = std::ranges::find(known, ownerKey, &std::pair<int32_t, Library*>::first);
-    if (found == known.end() || !openLibraryOfFile(found->second)) return {};
+    // A library opened later at the address of a closed one has a key of its own.
+    if (found == known.end() || ownerKeyOf(found->second) != ownerKey) return {};
     return {found->second, ownerClass};
 }
 
