@@ -36,6 +36,8 @@ constexpr int16_t kText = 256;
 constexpr int16_t kKind = 257;
 constexpr int16_t kTooltip = 262;
 constexpr int16_t kEnabled = 506;
+/// Control 0 stands for every control of a toolbar.
+constexpr int32_t kWholeToolbar = 0;
 constexpr int16_t kCurrentLine = 622;
 
 /// What a button shows as its text and a control as its tooltip is cut to this length.
@@ -275,6 +277,11 @@ bool ManagerToolbars::controlAttribute(const ToolbarPlace& place, int32_t contro
 std::optional<bool> ManagerToolbars::setControlAttribute(const ToolbarPlace& place, int32_t control, int16_t property,
                                                          const Value& value) {
     Toolbar* toolbar = toolbarAt(place);
+    if (toolbar && control == kWholeToolbar && property == kEnabled) {
+        toolbar->setAllDisabled(value.getInt() == 0);
+        showChanges();
+        return true;
+    }
     if (!toolbar || !hasControl(place, control)) return std::nullopt;
     const ToolbarItem item = itemOf(*toolbar, control);
     ToolbarCombo* combo = item.isComboBox() ? toolbar->combo(control) : nullptr;

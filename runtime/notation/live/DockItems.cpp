@@ -42,6 +42,9 @@ constexpr int16_t kDockSettings[] = {446, 210, 212};
 constexpr int16_t kToolbarSettings[] = {231, 235, 446};
 constexpr int16_t kToolbarFacts[] = {232, 233};
 constexpr int16_t kBandSettings[] = {kLargeButtons, 235};
+constexpr int16_t kControlEnabled = 506;
+/// The control number that stands for every control of the toolbar.
+constexpr int32_t kWholeToolbar = 0;
 constexpr int16_t kControlAttributes[] = {250, 251, 252, 253, 254, 255, 256, 257, 262, 506, 622};
 
 constexpr int16_t kMemberMethods[] = {group_method::kFindByName, group_method::kFindByNumber, group_method::kFirst,
@@ -290,8 +293,8 @@ void DockedToolbarItem::answerControlsGroup(Request request, const CallRecord& c
     LiveToolbars& toolbars = liveToolbars();
     if (!isLive() || group.asked != 0 || toolbars.controlCount(m_place) == 0)
         return answerGroupDefaults(*this, defaults, request, call, result);
-    auto element = [&](int32_t control) {
-        if (control < 1) return answerNone(result);
+    auto element = [&](int32_t control, bool wholeToolbar = false) {
+        if (control < 1 && !wholeToolbar) return answerNone(result);
         auto item = std::make_unique<ToolbarControlItem>(m_place, control);
         markFoundByNumber(*item, group);
         item->setParent(groupParent(call, *this, kControlsGroup));
@@ -300,8 +303,9 @@ void DockedToolbarItem::answerControlsGroup(Request request, const CallRecord& c
     switch (group.method) {
         case group_method::kFindByName: return element(toolbars.controlNamed(m_place, argumentText(call, 1)));
         case group_method::kFindByNumber: {
+            // Control 0 stands for the whole toolbar, which it enables and disables.
             const int32_t control = argumentInt(call, 1);
-            return element(toolbars.hasControl(m_place, control) ? control : 0);
+            return element(toolbars.hasControl(m_place, control) ? control : 0, control == kWholeToolbar);
         }
         case group_method::kFirst: return element(toolbars.controlAfter(m_place, 0));
         case group_method::kNext: {
@@ -368,6 +372,15 @@ void ToolbarControlItem::handleRequest(Request request, const CallRecord& call, 
                 return answerNone(result);
             default: break;
         }
+    }
+    if (m_toolbar.container && m_control == kWholeToolbar && first == kControlEnabled && third == 0) {
+        if (second == property::kAssign) {
+            Value argument;
+            call.argument(1, argument);
+            return result.setInt(
+                toolbars.setControlAttribute(m_toolbar, kWholeToolbar, first, argument).value_or(false));
+        }
+        if (second == property::kCanAssign) return result.setInt(1);
     }
     if (live && third == 0 && isOneOf(kControlAttributes, first)) {
         switch (second) {

@@ -71,6 +71,7 @@ public:
                                   Value& /*result*/) const {
         return false;
     }
+    /// Sets a control's attribute; control 0 with 506 enables or disables every control of the toolbar.
     virtual std::optional<bool> setControlAttribute(const ToolbarPlace& /*place*/, int32_t /*control*/,
                                                     int16_t /*property*/, const Value& /*value*/) {
         return std::nullopt;

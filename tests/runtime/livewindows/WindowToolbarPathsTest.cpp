@@ -48,6 +48,10 @@ class 5 Start
         Calculate $topwind.$toolbar.$controls.print.$controltip as 'Print it'
         Calculate $topwind.$toolbar.$buttonchecked as 0
         Calculate result as con($topwind.$toolbar.$controls.count.$enabled,'/',$topwind.$toolbar.$controls.off.$buttonon,'/',$topwind.$toolbar.$controls.count.$controltext,'/',$topwind.$toolbar.$controls.print.$controltip,'/',$topwind.$toolbar.$buttonchecked)
+    method 8 8
+        Calculate result as con($topwind.$toolbar.$controls.0.$enabled.$assign(0),'/',$topwind.$toolbar.$controls.count.$enabled,'/',$topwind.$toolbar.$controls.print.$enabled)
+    method 9 9
+        Calculate result as con($topwind.$toolbar.$controls.0.$enabled.$assign(1),'/',$topwind.$toolbar.$controls.print.$enabled)
     method 7 7
         Calculate result as con($topwind.$toolbar.$levelflag,'/',$topwind.$toolbar.$levelflag.$assign(1),'/',$topwind.$toolbar.$buttonchecked)
 )";
@@ -105,6 +109,13 @@ TEST_F(WindowToolbarPaths, ControlsAreDisabledCheckedAndGivenTextAndTips) {
     EXPECT_EQ(control(4).tooltip.view(), "Print it");
     EXPECT_FALSE(band().toolbar().hasTooltips());
     EXPECT_TRUE(std::ranges::find(ToolbarBand::withTooltips(), &band()) == ToolbarBand::withTooltips().end());
+}
+
+TEST_F(WindowToolbarPaths, ControlZeroDisablesAndEnablesTheWholeToolbar) {
+    EXPECT_EQ(run(8), "1/0/0");
+    for (const int index : {1, 3, 4}) EXPECT_TRUE(control(index).flag(ToolbarItemFlag::Disabled)) << index;
+    EXPECT_EQ(run(9), "1/1");
+    for (const int index : {1, 3, 4}) EXPECT_FALSE(control(index).flag(ToolbarItemFlag::Disabled)) << index;
 }
 
 TEST_F(WindowToolbarPaths, AWindowWithoutABandHasAToolbarWithNoControls) {
