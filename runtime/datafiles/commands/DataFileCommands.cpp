@@ -14,6 +14,7 @@
 #include "runtime/desktop/dialogs/FileDialogs.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
@@ -106,7 +107,16 @@ DataFileText splitDataFileText(std::string_view text) {
     return {std::string(text.substr(0, at)), std::string(trimmed(text.substr(at + 1)))};
 }
 
+/// Opening a data file without keeping the others ends the report commands' print job first; the end of a job
+/// that does not run does nothing.
+void endPrintJobUnlessKept(const CommandLine& line, const ItemScope& scope) {
+    if (line.testOption(kKeepOthersOption)) return;
+    EditableCommandLine end(command::kEndPrintJob);
+    (void)commandHandler(command::kEndPrintJob)(end, scope);
+}
+
 int16_t openDataFile(CommandLine& line, const ItemScope& scope) {
+    endPrintJobUnlessKept(line, scope);
     const CountedString text = line.getTextParameter(scope, true);
     setFlag(false);
     if (text.view().empty()) return 0;
@@ -122,6 +132,7 @@ int16_t openDataFile(CommandLine& line, const ItemScope& scope) {
 
 /// The file the user chooses opens under the line's internal name; a name of a file that is not there creates it.
 int16_t openChosenDataFile(CommandLine& line, const ItemScope& scope) {
+    endPrintJobUnlessKept(line, scope);
     const std::string internalName(trimmed(line.getTextParameter(scope, true).view()));
     const bool closeOthers = !line.testOption(kKeepOthersOption);
     std::string chosen;

@@ -10,6 +10,7 @@
 #include "runtime/datafiles/DataFileHost.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/commands/ApplicationState.h"
+#include "runtime/datafiles/commands/DataFileCommands.h"
 #include "runtime/datafiles/commands/DataFileSql.h"
 #include "runtime/datafiles/commands/FindCommands.h"
 #include "runtime/datafiles/commands/ListCommands.h"
@@ -23,6 +24,7 @@
 #include "runtime/datafiles/records/FileClass.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "tests/runtime/datafiles/support/ForkedProcess.h"
@@ -286,6 +288,37 @@ TEST_F(RecordCommands, SqlOverDataFilesRunsOnlyWhereAnEngineTakesIt) {
     ASSERT_EQ(run(prepare_command::kSqlOverDataFiles), 0);
     EXPECT_TRUE(flag());
     EXPECT_EQ(engine.statements, 1);
+}
+
+/// The report commands' end of a print job, which these tests only count.
+int g_printJobsEnded = 0;
+int16_t countPrintJobEnd(CommandLine& /*line*/, const ItemScope& /*scope*/) {
+    ++g_printJobsEnded;
+    return 0;
+}
+constexpr CommandRow kPrintJobEndRow[] = {{command::kEndPrintJob, command::kEndPrintJob, countPrintJobEnd}};
+
+TEST_F(RecordCommands, OpeningADataFileEndsThePrintJobUnlessTheOtherFilesStayOpen) {
+    command_table::registerFamily(kPrintJobEndRow);
+    struct Case {
+        CommandNumber command;
+        bool keepOthers;
+        int ended;
+    };
+    const Case cases[] = {
+        {datafile_command::kOpen, false, 1},
+        {datafile_command::kOpen, true, 0},
+        {datafile_command::kCreate, false, 1},
+        {datafile_command::kCreate, true, 0},
+    };
+    for (const auto& [command, keepOthers, ended] : cases) {
+        g_printJobsEnded = 0;
+        (void)run(command, [&](EditableCommandLine& line) {
+            line.setParameterBytes(0, {kindByte(ParameterKind::Calculation), calculator.compile("''").bytes()});
+            if (keepOthers) line.setOption(1);
+        });
+        EXPECT_EQ(g_printJobsEnded, ended) << command << " keeping the others: " << keepOthers;
+    }
 }
 
 TEST_F(RecordCommands, WithoutAMainFile) {
