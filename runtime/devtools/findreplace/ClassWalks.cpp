@@ -80,17 +80,18 @@ int16_t SearchState::searchItems(Run& run, ClassNumber number, bool report, bool
     const bool withClass = !beforeStartItem(run, number, kClassItself);
     if (withClass && !backwards)
         if (const int16_t error = searchClassItself(run, items, ofClass, changed); error != 0 || stopped(run))
-            return error;
+            return failAt(run, ofClass, error);
     std::vector<int> numbers = itemNumbers(items);
     if (backwards) std::ranges::reverse(numbers);
     for (const int item : numbers) {
         if (beforeStartItem(run, number, item) || !items.selectItem(item)) continue;
         if (brokenOff(run)) return kUserBreak;
         const LogPosition position{id, number, item, -1, -1, false, false};
-        if (const int16_t error = searchOneItem(run, items, position, changed); error != 0) return error;
+        if (const int16_t error = searchOneItem(run, items, position, changed); error != 0)
+            return failAt(run, position, error);
         if (stopped(run)) return 0;
     }
-    return withClass && backwards ? searchClassItself(run, items, ofClass, changed) : int16_t{0};
+    return withClass && backwards ? failAt(run, ofClass, searchClassItself(run, items, ofClass, changed)) : int16_t{0};
 }
 
 int16_t SearchState::searchClassItself(Run& run, ItemList& items, const LogPosition& ofClass, bool& changed) {
@@ -149,12 +150,18 @@ int16_t SearchState::searchOneItem(Run& run, ItemList& items, const LogPosition&
     }
     const ItemList::ItemData data = items.getItemData();
     if (data.bytes.empty()) return 0;
-    if (data.kind == parameter_kind::kText || data.kind == parameter_kind::kPlain) {
+    // A grid's data is its text, held before its layout, whatever kind its block is stored with.
+    const bool grid = items.itemKind() == item_kind::kGrid;
+    if (grid || data.kind == parameter_kind::kText || data.kind == parameter_kind::kPlain) {
         std::string text = shown(items.getItemText().view());
         if (!targets[kTexts] || text.empty() || !matchText(text, run.replacing)) return 0;
         if (run.replacing) {
             if (text.size() > kLongestItemText) return kDoesNotFit;
-            items.setItemData(data.kind, asBytes(stored(text)));
+            bool shownChanged = false;
+            if (!grid)
+                items.setItemData(data.kind, asBytes(stored(text)));
+            else if (!items.setItemText(data.kind, asBytes(stored(text)), shownChanged))
+                return kDoesNotFit;
             changed = true;
         }
         reportHit(run, position, text, run.replacing);
@@ -170,8 +177,6 @@ int16_t SearchState::searchItemCalculation(Run& run, ItemList& items, const LogP
         reportHit(run, position, calculation, false);
         if (stopped(run)) return 0;
     }
-    // A grid's data holds its text before the rest of its block: it is never compiled as one calculation.
-    if (items.itemKind() == item_kind::kGrid) return 0;
     bool replaced = false;
     if (const int16_t error = searchCalculationText(run, calculation, items.getScope(), position, replaced); error != 0)
         return error;
@@ -219,7 +224,7 @@ int16_t SearchState::searchFileClass(Run& run, ClassNumber number, bool& changed
         std::string name = owner + fields.getName(true);
         if (targets[kItemNames] && name.size() > owner.size() && matchItemName(name, run.replacing)) {
             if (run.replacing) {
-                if (!name.starts_with(owner) || name.size() == owner.size()) return kNoSuchItem;
+                if (!name.starts_with(owner) || name.size() == owner.size()) return failAt(run, position, kNoSuchItem);
                 fields.setName(std::string_view(name).substr(owner.size()), true);
                 fieldsChanged = true;
             }
@@ -229,7 +234,7 @@ int16_t SearchState::searchFileClass(Run& run, ClassNumber number, bool& changed
         std::string description = fields.getDescription(true);
         if (targets[kTexts] && !description.empty() && matchText(description, run.replacing)) {
             if (run.replacing) {
-                if (description.size() > kLongestItemText) return kDoesNotFit;
+                if (description.size() > kLongestItemText) return failAt(run, position, kDoesNotFit);
                 fields.setDescription(description, true);
                 fieldsChanged = true;
             }
@@ -261,7 +266,7 @@ int16_t SearchState::searchRowTable(Run& run, ClassNumber number, bool& changed)
         if (targets[kItemNames]) {
             bool hit = false;
             if (const int16_t error = matchReference(run, record.name, rows.classScope(), hit); error != 0)
-                return error;
+                return failAt(run, position, error);
             if (hit) {
                 rowChanged = run.replacing;
                 reportHit(run, position, referenceDetail(kTableRow, record.name), run.replacing);
@@ -277,17 +282,17 @@ int16_t SearchState::searchRowTable(Run& run, ClassNumber number, bool& changed)
             bool replaced = false;
             if (const int16_t error = searchCalculationText(run, record.text, rows.classScope(), position, replaced);
                 error != 0)
-                return error;
-            if (replaced && record.text.size() > RowRecord::kMaxText) return kDoesNotFit;
+                return failAt(run, position, error);
+            if (replaced && record.text.size() > RowRecord::kMaxText) return failAt(run, position, kDoesNotFit);
             rowChanged = rowChanged || replaced;
         }
         if (text && targets[kTexts] && !stopped(run) && !record.text.empty() && matchText(record.text, run.replacing)) {
-            if (record.text.size() > RowRecord::kMaxText) return kDoesNotFit;
+            if (record.text.size() > RowRecord::kMaxText) return failAt(run, position, kDoesNotFit);
             rowChanged = rowChanged || run.replacing;
             reportHit(run, position, record.text, run.replacing);
         }
         if (rowChanged) {
-            if (rows.writeRow(record).code != ErrorCode::None) return kDoesNotRead;
+            if (rows.writeRow(record).code != ErrorCode::None) return failAt(run, position, kDoesNotRead);
             changed = true;
         }
     }

@@ -71,21 +71,19 @@ LogPosition frontEditorPosition() {
         libraryIds().idOf(editor->edited().library()), editor->edited().classNumber(), -1, method, offset, true, false};
 }
 
-/// Shows the run's error, or beeps when it found nothing; opens a single step's hit.
+/// Shows the run's error, or beeps when it found nothing; a single step, and a replace of every hit in one class,
+/// open their hit, or the place whose error ended them.
 void finishRun(int16_t result, int mode, const LogPosition& hit) {
     if (result == kNoHit) return beep();
     // A user break is no error: the log says that the search was broken off.
     if (result == SearchState::kUserBreak) return (void)TraceLogWindow::show();
-    const bool throughEveryHit = mode == SearchState::kFindAll || mode == SearchState::kReplaceAll;
-    if (result != 0) {
-        // The log holds the places that could not be searched.
-        if (throughEveryHit && !searchState().opensLastHit(mode)) (void)TraceLogWindow::show();
-        return alertMessage(result);
-    }
-    if (mode == SearchState::kFind || mode == SearchState::kReplace || searchState().opensLastHit(mode))
+    const bool opensHit =
+        mode == SearchState::kFind || mode == SearchState::kReplace || searchState().opensLastHit(mode);
+    if (opensHit)
         TraceLog::openPosition(hit);
     else
         (void)TraceLogWindow::show();
+    if (result != 0) alertMessage(result);
 }
 
 /// A run of the mode; a replace also finds the hit after the one it replaced and hands that back, so that each step

@@ -21,6 +21,8 @@ struct SearchState::Run {
     int units = 0;
     /// The last error of a class or a method that the run passed over.
     int16_t failed = 0;
+    /// The place whose error ended the run, handed back like a hit.
+    std::optional<LogPosition> failedAt;
 };
 
 }  // namespace pardo::findreplace

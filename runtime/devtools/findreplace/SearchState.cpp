@@ -332,17 +332,22 @@ int16_t SearchState::run(Library& library, int mode, const LogPosition& start, L
     int16_t ending = 0;
     for (const ClassNumber number : classes) {
         if (const int16_t error = searchClass(run, number); error != 0) {
-            logFailure(error);
             run.failed = error;
             if (endsRun(run, error)) {
                 ending = error;
+                logEndingPlace(run);
+                logFailure(error);
                 break;
             }
+            logFailure(error);
         }
         if (stopped(run)) break;
     }
     if (run.replacing && !m_fileMode) traceLog().refreshChangedClasses(firstRow);
-    if (ending != 0) return ending;
+    if (ending != 0) {
+        if (hit && run.failedAt) *hit = *run.failedAt;
+        return ending;
+    }
     if (!run.firstHit) {
         if (!m_fileMode && (mode == kFindAll || mode == kReplaceAll))
             traceLog().addLine(kMarker, resourceText(kNothingFound));
@@ -362,11 +367,28 @@ void SearchState::logFailure(int16_t error) const {
     if (!m_fileMode) traceLog().addLine(kMarker, error == kUserBreak ? resourceText(kBrokenOff) : errorMessage(error));
 }
 
+int16_t SearchState::failAt(Run& run, const LogPosition& position, int16_t error) const {
+    if (error != 0 && error != kUserBreak && !run.failedAt) run.failedAt = position;
+    return error;
+}
+
+void SearchState::logEndingPlace(const Run& run) const {
+    if (m_fileMode || !run.failedAt) return;
+    // The place has its line already when it was reported before its replacement failed.
+    const auto& rows = traceLog().rows();
+    LogPosition last = rows.empty() ? LogPosition{} : rows.back().position;
+    last.replaced = run.failedAt->replaced;
+    if (last != *run.failedAt) traceLog().addPositionLine(*run.failedAt, {});
+}
+
 bool SearchState::reportFailure(Run& run, const LogPosition& position, std::string_view detail, int16_t error) {
     if (!m_fileMode) traceLog().addPositionLine(position, detail);
     run.failed = error;
     // An error that ends the run is logged where the run ends.
-    if (endsRun(run, error)) return true;
+    if (endsRun(run, error)) {
+        (void)failAt(run, position, error);
+        return true;
+    }
     logFailure(error);
     return false;
 }
@@ -474,7 +496,8 @@ int16_t SearchState::searchMethods(Run& run, ClassNumber number) {
             const LogPosition position{id, number, -1, method, offset, true, false};
             bool changed = false;
             const CompileContext compiling{.scope = context, .localVariables = code.localDefinitions()};
-            if (const int16_t error = searchLine(run, line, compiling, position, changed); error != 0) return error;
+            if (const int16_t error = searchLine(run, line, compiling, position, changed); error != 0)
+                return failAt(run, position, error);
             if (changed) {
                 (void)code.storeLine(n, line);
                 methodChanged = true;

@@ -73,7 +73,7 @@ public:
     /// Searches from the start position (empty: the first class in scope); single modes stop at the first hit,
     /// which is handed back, and a replace of every hit in one class hands back the last. Gives 0, 1 when nothing
     /// was found, or an error number: a run through every class logs a class or method that cannot be read and goes
-    /// on, and gives its error at the end.
+    /// on, and gives its error at the end; an error that ends the run hands back the place where it arose.
     int16_t run(Library& library, int mode, const LogPosition& start, LogPosition* hit = nullptr);
     /// A run of the mode ends in the editor at its last hit rather than in the log.
     bool opensLastHit(int mode) const;
@@ -146,6 +146,10 @@ private:
     bool endsRun(const Run& run, int16_t error) const;
     /// The "*****" line of an error in the log.
     void logFailure(int16_t error) const;
+    /// The line of the place whose error ends the run, unless the log ends with it.
+    void logEndingPlace(const Run& run) const;
+    /// The error of a unit at the position: a run that it ends hands the position back. Gives the error.
+    int16_t failAt(Run& run, const LogPosition& position, int16_t error) const;
     /// A place that could not be searched: its line, then the error's; true when the run ends there.
     bool reportFailure(Run& run, const LogPosition& position, std::string_view detail, int16_t error);
     /// Counts a unit searched; true when the user broke the search off.

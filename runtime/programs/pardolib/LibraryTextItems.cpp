@@ -227,7 +227,11 @@ Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry
         if (item.container != 0) items.setItemOrder(item.container);
         const std::string text = itemText(item);
         if (text.empty()) continue;
-        if (!item.calculated) {
+        bool shownChanged = false;
+        if (item.kind == item_kind::kGrid) {
+            // A grid keeps its text in front of its layout.
+            (void)items.setItemText(items.getItemData().kind, asBytes(text), shownChanged);
+        } else if (!item.calculated) {
             items.setItemData(parameter_kind::kText, asBytes(text));
         } else if (Problem problem = storeCalculation(items, item, text)) {
             return problem;
@@ -256,9 +260,10 @@ void dumpItems(std::string& out, Library& library, ClassNumber number, LibraryCl
             line += fmt::format(" {} {}", kDataNameWord, itemNames().getItemName(d.dataName).view());
         if (const int32_t grid = items.itemOrder(); grid != 0) line += fmt::format(" {} {}", kContainerWord, grid);
         out += line + "\n";
-        if (data.bytes.empty() || (data.kind != parameter_kind::kText && !calculated)) return;
-        const CountedString shown = calculated ? items.parameterText() : CountedString();
-        std::string_view text = calculated ? shown.view() : asText(data.bytes);
+        const bool grid = d.kind == item_kind::kGrid;
+        if (data.bytes.empty() || (data.kind != parameter_kind::kText && !calculated && !grid)) return;
+        const CountedString shown = calculated ? items.parameterText() : grid ? items.getItemText() : CountedString();
+        std::string_view text = calculated || grid ? shown.view() : asText(data.bytes);
         while (!text.empty()) {
             const size_t end = std::min(text.find('\n'), text.size());
             out += fmt::format("{:{}}{}\n", "", indent + indent, text.substr(0, end));

@@ -545,6 +545,30 @@ TEST_F(FindReplace, ReplaceNextReplacesTheLineShownAndShowsTheNextHitUnchanged) 
         << dumped;
 }
 
+TEST_F(FindReplace, AReplacementThatFailsOpensItsLineBesideTheAlert) {
+    editor_test::NotedAlerts alerts;
+    const Service<AlertPresenter>::Scope alertsShown(alerts);
+    SearchState& search = findreplace::searchState();
+    search.searchText = "Hello";
+    search.replaceText = "it's \"";
+    search.targets = {};
+    search.targets[SearchState::kTexts] = true;
+    search.restart = false;
+    MethodEditorWindow* editor = openEditor("Texts", 1);
+    ASSERT_NE(editor, nullptr);
+    clickLine(*editor, editor_control::kLineList, 3);
+    EXPECT_NE(findreplace::runFindCommand(1943, library), 0);
+    desk.run();
+    EXPECT_EQ(editor->currentMethod(), 2) << "the line whose replacement failed is shown";
+    EXPECT_EQ(editor->currentLine(), 1);
+    EXPECT_EQ(shownLine(*editor, 1), "Calculate word as \"Hello again\"");
+    EXPECT_EQ(alerts.texts, std::vector<std::string>{"The replaced text is no longer a valid line."});
+    const auto& rows = traceLog().rows();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows.back().text, "*****\t\x17The replaced text is no longer a valid line.");
+    EXPECT_EQ(rows[rows.size() - 2].position.methodNumber, 2) << "the log names the place before the error";
+}
+
 TEST(LineIndex, TextsOfOneHashKeepTheirOwnTranslations) {
     ASSERT_EQ(LineIndex::hash("AD"), LineIndex::hash("BA"));
     LineIndex index;
@@ -689,6 +713,11 @@ TEST_F(ItemSearch, ReplacingAnItemReplacesItsReferencesAndLeavesAnotherOfTheSame
 TEST_F(ItemSearch, ANameThatNamesNoItemStopsTheReplaceWithItsError) {
     SearchState replace = search("amount", SearchState::kItemNames);
     replace.replaceText = "nothing";
+    LogPosition failed;
+    EXPECT_EQ(replace.run(library, SearchState::kReplace, {}, &failed), SearchState::kNoSuchItem);
+    EXPECT_EQ(failed.classRef, classNumber("Entry")) << "the place of the error is handed back";
+    EXPECT_EQ(failed.methodNumber, 1);
+    traceLog().clear();
     EXPECT_EQ(replace.run(library, SearchState::kReplaceAll, {}), SearchState::kNoSuchItem);
     EXPECT_EQ(traceLog().rows().back().text, "*****\t\x17The new name names no item.");
     EXPECT_NE(dump().find("        Calculate total as total+amount\n"), std::string::npos) << "nothing stored";
@@ -824,6 +853,58 @@ TEST_F(CalculatedItems, AReplacementThatLeavesNoCalculationChangesNothing) {
     SearchState texts = search("Total: ", "it's \"", SearchState::kTexts);
     EXPECT_EQ(texts.run(library, SearchState::kReplaceAll, {}), SearchState::kDoesNotRead);
     EXPECT_NE(dump().find("        con('Total: ',total+1)\n"), std::string::npos);
+}
+
+constexpr const char* kGridClass = R"(class 2 Shelves
+    variables
+        Class variable shelf (List)
+    item 12 10 10 100 200 data shelf
+        Goods on the shelf
+    item 0 0 0 20 120 in 1
+)";
+
+class GridItems : public NotationFixture {
+protected:
+    GridItems() : NotationFixture(kGridClass) {}
+};
+
+TEST_F(GridItems, AGridsTextIsFoundExportedAndReplacedInFrontOfItsLayout) {
+    const ClassNumber shelves = classNumber("Shelves");
+    const std::vector<uint8_t> layout{1, 2, 3, 4, 5, 6};
+    {
+        ItemList items(library, shelves, false);
+        ASSERT_TRUE(items.selectItem(1));
+        EXPECT_EQ(std::string(items.getItemText().view()), "Goods on the shelf") << "the text of the grid's block";
+        const ItemList::ItemData data = items.getItemData();
+        std::vector<uint8_t> block(data.bytes.begin(), data.bytes.end());
+        block.insert(block.end(), layout.begin(), layout.end());
+        items.setItemData(data.kind, Bytes(block.data(), block.size()));
+    }
+    library.markClassDataChanged(shelves, true);
+    ASSERT_EQ(library.writeClassData(shelves, std::nullopt), DataFileError::None);
+
+    const auto exported = folder / "Shop.txt";
+    ASSERT_EQ(TextTransferFile::exportTexts(library, exported.string()), 0);
+    EXPECT_NE(readFile(exported).find(";;Shelves:1\t`Goods on the shelf`\r\n"), std::string::npos);
+    SearchState texts;
+    texts.searchText = "shelf";
+    texts.replaceText = "rack";
+    texts.targets[SearchState::kTexts] = true;
+    texts.wildcards = false;
+    ASSERT_EQ(texts.run(library, SearchState::kReplaceAll, {}), 0);
+    ASSERT_FALSE(traceLog().rows().empty());
+    EXPECT_EQ(traceLog().rows().back().text.substr(traceLog().rows().back().text.find('\t') + 2),
+              "Shelves:1\t\x17Goods on the rack");
+    {
+        ItemList items(library, shelves, false);
+        ASSERT_TRUE(items.selectItem(1));
+        const Bytes block = items.getItemData().bytes;
+        ASSERT_GE(block.size(), layout.size());
+        EXPECT_TRUE(std::equal(layout.begin(), layout.end(), block.end() - static_cast<ptrdiff_t>(layout.size())))
+            << "the layout stays behind the text";
+    }
+    const std::string dumped = dump();
+    EXPECT_NE(dumped.find("data shelf\n        Goods on the rack\n"), std::string::npos) << dumped;
 }
 
 }  // namespace
