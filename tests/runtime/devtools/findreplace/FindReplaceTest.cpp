@@ -101,6 +101,18 @@ protected:
 class FindReplace : public NotationFixture {
 protected:
     FindReplace() : NotationFixture(kTexts) {}
+    /// The runtime's search set to replace texts by the next step from the front editor, which shows the line.
+    MethodEditorWindow* replaceNextFrom(int32_t line, std::string_view text, std::string_view replacement) {
+        SearchState& search = findreplace::searchState();
+        search.searchText = text;
+        search.replaceText = replacement;
+        search.targets = {};
+        search.targets[SearchState::kTexts] = true;
+        search.restart = false;
+        MethodEditorWindow* editor = openEditor("Texts", 1);
+        if (editor) clickLine(*editor, editor_control::kLineList, line);
+        return editor;
+    }
 };
 
 TEST(SearchPattern, TheWildcardsMatchARunAndOneCharacter) {
@@ -524,15 +536,8 @@ TEST_F(FindReplace, TheFindDialogRunsTheSearchesAndFindNextGoesOnFromTheEditor) 
 }
 
 TEST_F(FindReplace, ReplaceNextReplacesTheLineShownAndShowsTheNextHitUnchanged) {
-    SearchState& search = findreplace::searchState();
-    search.searchText = "Hello";
-    search.replaceText = "Howdy";
-    search.targets = {};
-    search.targets[SearchState::kTexts] = true;
-    search.restart = false;
-    MethodEditorWindow* editor = openEditor("Texts", 1);
+    MethodEditorWindow* editor = replaceNextFrom(2, "Hello", "Howdy");
     ASSERT_NE(editor, nullptr);
-    clickLine(*editor, editor_control::kLineList, 2);
     ASSERT_EQ(findreplace::runFindCommand(1943, library), 0);
     desk.run();
     EXPECT_EQ(editor->currentMethod(), 2) << "the next hit is shown";
@@ -548,15 +553,8 @@ TEST_F(FindReplace, ReplaceNextReplacesTheLineShownAndShowsTheNextHitUnchanged) 
 TEST_F(FindReplace, AReplacementThatFailsOpensItsLineBesideTheAlert) {
     editor_test::NotedAlerts alerts;
     const Service<AlertPresenter>::Scope alertsShown(alerts);
-    SearchState& search = findreplace::searchState();
-    search.searchText = "Hello";
-    search.replaceText = "it's \"";
-    search.targets = {};
-    search.targets[SearchState::kTexts] = true;
-    search.restart = false;
-    MethodEditorWindow* editor = openEditor("Texts", 1);
+    MethodEditorWindow* editor = replaceNextFrom(3, "Hello", "it's \"");
     ASSERT_NE(editor, nullptr);
-    clickLine(*editor, editor_control::kLineList, 3);
     EXPECT_NE(findreplace::runFindCommand(1943, library), 0);
     desk.run();
     EXPECT_EQ(editor->currentMethod(), 2) << "the line whose replacement failed is shown";
