@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DispatchedCommands.h"
+#include "tests/runtime/datafiles/support/ForkedProcess.h"
 #include "tests/runtime/datafiles/support/Shop.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 
@@ -192,6 +195,43 @@ TEST_F(RecordMenuChains, AnErrorAfterThePrepareEndsTheChainAndThePrepare) {
     ASSERT_EQ(alerts.texts.size(), 1u);
     EXPECT_TRUE(execution().recordChecksOff);
     EXPECT_TRUE(prepareEnded());  // the prepared record holds no lock
+}
+
+TEST_F(RecordMenuChains, AnEditChainCutAfterItsPrepareLeavesNoLockForAnotherProcess) {
+    constexpr int kPrepared = 0;
+    constexpr int kRefused = 1;
+    int toChild[2] = {-1, -1};
+    ASSERT_EQ(::pipe(toChild), 0);
+    const auto useShared = [this] {
+        test::require(openDataFile(handle, path.native(), {}, {.shared = true}));
+        for (const test::ShopClass group : {test::kClients, test::kOrders}) setFileClassDataFile(scope, group, handle);
+    };
+    // The other process opens the file on its own once the chain has ended, and prepares the same record without
+    // waiting for a lock.
+    const auto prepareAfterTheChain = [&] {
+        char sign = 0;
+        if (::read(toChild[0], &sign, 1) != 1) return kRefused;
+        useShared();
+        EditableCommandLine first(find_command::kFirst);
+        first.setValue(order(kAmount));
+        EditableCommandLine edit(prepare_command::kEdit);
+        const bool prepared = commandHandler(find_command::kFirst)(first, scope) == 0 &&
+                              commandHandler(prepare_command::kEdit)(edit, scope) == 0 && execution().commandFlag;
+        return prepared ? kPrepared : kRefused;
+    };
+
+    closeDataFile(*handle);
+    test::ForkedProcess other(prepareAfterTheChain);
+    useShared();
+    runLine(find_command::kFirst);
+    g_entry.outcome = ChainEntry::Outcome::Fail;
+    openClassWindow();
+    runChain(record_menu::kEdit);
+    ASSERT_EQ(g_entry.entries, 1) << "the chain was cut after its prepare";
+    ASSERT_EQ(::write(toChild[1], "c", 1), 1);
+    EXPECT_EQ(other.wait(), kPrepared);
+    ::close(toChild[0]);
+    ::close(toChild[1]);
 }
 
 TEST_F(RecordMenuChains, WithoutAMainFileNothingRuns) {
