@@ -44,6 +44,8 @@ void ClassDescriptor::setDataFile(Operation& operation, DataFileHandle* dataFile
             for (const auto& buffer : m_buffers) adaptBuffer(operation, *buffer, dataFile, kind);
         }
     }
+    // The class's records are then found in other buffers.
+    if (dataFile != m_dataFile) item_places::noteChange();
     m_dataFile = dataFile;
     m_keepsFile = keepsFile;
 }

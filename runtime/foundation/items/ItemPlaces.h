@@ -4,10 +4,10 @@
 
 namespace pardo {
 
-/// One count of the changes that can move an item to another place: classes made or removed, record buffers made,
-/// reshaped or dropped, record contexts made or ended. Whoever keeps where an item was found keeps the count with
-/// it, and looks again once the count has moved. Whoever makes such a change calls noteChange(). For the runtime's
-/// one thread.
+/// One count of the changes that can move an item to another place: classes made, removed or switched to another
+/// data file, record buffers made, reshaped or dropped, record contexts made or ended. Whoever keeps where an item was
+/// found keeps the count with it, and looks again once the count has moved. Whoever makes such a change calls
+/// noteChange(). For the runtime's one thread.
 namespace item_places {
 
 namespace detail {

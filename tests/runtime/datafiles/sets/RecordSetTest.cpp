@@ -175,5 +175,26 @@ TEST_F(Sets, AnIndexOnWholeNumbersWalksThemInOrderWhateverTheirStoredSize) {
     }
 }
 
+TEST_F(Sets, AWalkGoesOnInTheDataFileThatItsClassIsSwitchedTo) {
+    addOrders(3);
+    DataFileHandle* other = nullptr;
+    const std::filesystem::path otherPath = path.parent_path() / "other.df1";
+    require(createDataFile(otherPath.native()));
+    require(openDataFile(other, otherPath.native()));
+    setFileClassDataFile(scope, kOrders, other);
+    for (int32_t number = 1; number <= 3; ++number) writeOrder({.quantity = -100 - number});
+    goTo(order(kOrderNumber), 1);
+
+    setFileClassDataFile(scope, kOrders, handle);
+    const auto cursor = open(order());
+    ASSERT_EQ(cursor->navigate(First), None);
+    EXPECT_EQ(intOf(order(kQuantity)), -1);
+    // From here on the class's record is the other file's, and so is every record the walk finds.
+    setFileClassDataFile(scope, kOrders, other);
+    std::vector<int32_t> found;
+    while (cursor->navigate(Next) == None) found.push_back(intOf(order(kQuantity)));
+    EXPECT_THAT(found, ElementsAre(-102, -103));
+}
+
 }  // namespace
 }  // namespace pardo
