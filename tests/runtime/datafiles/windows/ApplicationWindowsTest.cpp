@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "../../builtin/support/BuiltInTesting.h"
 #include "../../windows/WindowTestbed.h"
 #include "runtime/builtin/WindowAction.h"
 #include "runtime/datafiles/commands/ApplicationState.h"
@@ -35,22 +36,6 @@ constexpr const char* kStock = R"(class 1 Parts
     field partNo (Long integer)
 class 5 Begin
 )";
-
-/// An event that describes itself as the user's action in the window.
-class Told final : public Event {
-public:
-    explicit Told(EventDescription description) : Event(EventKind::BuiltInWindow), m_description(description) {}
-    bool describe(EventDescription& out) const override {
-        out = m_description;
-        return true;
-    }
-
-protected:
-    void perform(std::unique_ptr<Event>& /*self*/) override {}
-
-private:
-    EventDescription m_description;
-};
 
 /// The windows of the record and maintenance commands over two open libraries, the first one current, and a data file,
 /// with class Scratch kept in memory only.
@@ -96,7 +81,7 @@ protected:
         return texts;
     }
     void tell(MainFileWindow& window, EventDescription description) {
-        Told event(description);
+        builtin_test::DescribedEvent event(description);
         EventSlot slot;
         window.defaultEventAction(event, slot);
         desk.run();
@@ -126,11 +111,8 @@ TEST_F(ShopWindows, ListsTheFileClassesThatCanBeTheMainFileAndMarksIt) {
 }
 
 TEST_F(ShopWindows, AcceptingMakesTheChosenClassTheMainFileOfTheCurrentDataFile) {
-    const EventDescription accepts[] = {
-        {.category = 0, .eventNumber = WindowAction::kAcceptCode},
-        {.category = WindowAction::kClickCategory, .eventNumber = 1, .item = WindowAction::kDefaultButton},
-        {.category = WindowAction::kDoubleClickCategory, .eventNumber = 1, .item = MainFileWindow::kList},
-    };
+    const EventDescription accepts[] = {builtin_test::accept(), builtin_test::clickOn(WindowAction::kDefaultButton),
+                                        builtin_test::doubleClickOn(MainFileWindow::kList)};
     for (const EventDescription& accept : accepts) {
         setApplicationMainFile({});
         MainFileWindow& window = open();
@@ -145,10 +127,7 @@ TEST_F(ShopWindows, AcceptingMakesTheChosenClassTheMainFileOfTheCurrentDataFile)
 }
 
 TEST_F(ShopWindows, CancellingKeepsTheMainFile) {
-    const EventDescription cancels[] = {
-        {.category = 0, .eventNumber = WindowAction::kCancelCode},
-        {.category = WindowAction::kClickCategory, .eventNumber = 1, .item = WindowAction::kCancelButton},
-    };
+    const EventDescription cancels[] = {builtin_test::cancel(), builtin_test::clickOn(WindowAction::kCancelButton)};
     for (const EventDescription& cancel : cancels) {
         makeMainFile(*library, "Customers");
         MainFileWindow& window = open();
