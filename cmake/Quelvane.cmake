@@ -111,8 +111,8 @@ endfunction()
 # quelvane_test(<name> SOURCES <file>... [LINK <target>...] [NEEDS <target>...] [ONE_PROCESS] [LONG])
 # A GoogleTest program in tests/ of the build folder. NEEDS names what it loads or starts at run time.
 # Every test runs in a process of its own, unless ONE_PROCESS keeps them together to share a server.
-# LONG marks tests that take minutes under a sanitizer: they get the label "long", which `make test` leaves to
-# `make test-long`.
+# LONG marks tests that take minutes under a sanitizer: they get the label "long", which `make test` leaves out
+# unless LONG=1, and a high cost, so that a run that has them starts them first.
 function(quelvane_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "ONE_PROCESS;LONG" "" "SOURCES;LINK;NEEDS")
     add_executable(${name} ${arg_SOURCES})
@@ -126,7 +126,7 @@ function(quelvane_test name)
         set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT ${environment})
     elseif(arg_LONG)
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                             PROPERTIES TIMEOUT 900 LABELS long ENVIRONMENT ${environment})
+                             PROPERTIES TIMEOUT 900 LABELS long COST 1000 ENVIRONMENT ${environment})
     else()
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                              PROPERTIES TIMEOUT 300 ENVIRONMENT ${environment})
