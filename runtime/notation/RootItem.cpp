@@ -6,6 +6,7 @@
 #include "runtime/notation/DataFileItems.h"
 #include "runtime/notation/LibraryItem.h"
 #include "runtime/notation/NotationHost.h"
+#include "runtime/notation/PreferencesItem.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/RuntimeOptionsItem.h"
 #include "runtime/notation/TypeConstants.h"
@@ -62,6 +63,7 @@ void RootItem::handleRequest(Request request, const CallRecord& call, Value& res
 
 std::unique_ptr<NotationItem> RootItem::makeChild(int16_t code) const {
     if (code == RuntimeOptionsItem::kProperty) return std::make_unique<RuntimeOptionsItem>();
+    if (code == PreferencesItem::kProperty) return std::make_unique<PreferencesItem>();
     if (scope_object::isScopeObject(code)) return std::make_unique<ScopeObjectItem>(code);
     return NotationItem::makeChild(code);
 }

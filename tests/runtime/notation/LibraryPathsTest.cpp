@@ -180,6 +180,20 @@ TEST_F(LibraryPaths, AVariableReachedThroughTheCallingClassIsLentResolvedWhileNo
     (void)library.close();
 }
 
+TEST_F(LibraryPaths, PreferencesShowTheSwitchesOfTheRunningProcess) {
+    ExecutionState& state = pardo::execution();
+    state.recordChecksOff = true;
+    EXPECT_EQ(run("        Calculate result as con($prefs.$libraryopen,'/',$prefs.$breakpends,"
+                  "$prefs.$breakpends.$assign(0),$prefs.$breakpends,'/',$prefs.$shortcuts,$prefs.$shortcuts.$assign(0),"
+                  "$prefs.$shortcuts,'/',$prefs.$recordchecks,$prefs.$recordchecks.$assign(1),$prefs.$recordchecks,'/',"
+                  "$prefs.$libraryopen.$assign(0),$prefs.$recordchecks.$canassign)\n"),
+              "1/110/110/011/01");
+    EXPECT_TRUE(state.breakCancels);
+    EXPECT_TRUE(state.keyboardShortcutsOff);
+    EXPECT_FALSE(state.recordChecksOff);
+    state = ExecutionState();
+}
+
 /// The same, with the data file Sales open and current.
 class DataFilePaths : public LibraryPaths {
 protected:
