@@ -28,6 +28,14 @@ namespace {
 
 using test::OneLibrary;
 
+/// The method line with every shorthand mark written out as the path it stands for.
+std::string withShorthand(std::string_view line, std::string_view mark, std::string_view path) {
+    std::string method(line);
+    for (size_t at = 0; (at = method.find(mark, at)) != std::string::npos; at += path.size())
+        method.replace(at, mark.size(), path);
+    return method;
+}
+
 /// A library of three classes. The application has it open while the method runs.
 class LibraryPaths : public test::MethodRuns {
 protected:
@@ -230,10 +238,8 @@ protected:
 };
 
 std::string onFileClass(std::string_view calculation) {
-    std::string method = "        Calculate result as " + std::string(calculation) + "\n";
-    for (size_t at; (at = method.find("$f.")) != std::string::npos;)
-        method.replace(at, 3, "$clib.$files.Customers.$filedata.");
-    return method;
+    return withShorthand("        Calculate result as " + std::string(calculation) + "\n", "$f.",
+                         "$clib.$files.Customers.$filedata.");
 }
 
 TEST_F(FileClassPaths, AFileClassGivesItsDataFileItsModeAndItsSlot) {
@@ -522,10 +528,7 @@ protected:
 };
 
 std::string onIndexes(std::string_view line) {
-    std::string method(line);
-    for (size_t at; (at = method.find("$i.")) != std::string::npos;)
-        method.replace(at, 3, "$clib.$files.Items.$classdata.$indexes.");
-    return method;
+    return withShorthand(line, "$i.", "$clib.$files.Items.$classdata.$indexes.");
 }
 
 TEST_F(FileIndexPaths, IndexesAreAddedOnAFieldFoundAndRemoved) {
