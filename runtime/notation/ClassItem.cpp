@@ -285,7 +285,7 @@ bool ClassRequest::answerFileFields(bool fromOutside) {
 }
 
 bool ClassRequest::answerClassData() {
-    if (what() >= property::kType && what() <= property::kLength) {
+    if (property::isTypeRequest(what())) {
         dataTypeConstant(what(), DataType::Binary, 0, 0, m_result);
     } else if (reads()) {
         m_result.setHandle(DataType::Binary, std::make_unique<MemHandle>(classDataBytes(m_item.ref())));
@@ -372,7 +372,7 @@ bool ClassRequest::answer() {
             return true;
         case class_property::kModified:
         case class_property::kCreated:
-            if (what() >= property::kType && what() <= property::kLength) {
+            if (property::isTypeRequest(what())) {
                 dataTypeConstant(what(), DataType::Date, kDateSubtype, 0, m_result);
                 return true;
             }
@@ -380,7 +380,7 @@ bool ClassRequest::answer() {
                 asked == class_property::kModified ? directory_field::kModified : directory_field::kCreated,
                 asked == class_property::kModified);
         case class_property::kNote:
-            if (what() >= property::kType && what() <= property::kLength) {
+            if (property::isTypeRequest(what())) {
                 dataTypeConstant(what(), DataType::Character, 0, kNoteLength, m_result);
                 return true;
             }

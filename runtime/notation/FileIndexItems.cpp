@@ -44,10 +44,6 @@ constexpr GroupDefaults kIndexDefaults{ItemClass::FileIndex, kIndexAddArguments,
 constexpr GroupDefaults kComponentDefaults{ItemClass::IndexComponent, kComponentAddArguments, kComponentMethods,
                                            TextId{914}, TextId{0}};
 
-bool isTypeAsked(int16_t code) {
-    return code >= property::kType && code <= property::kLength;
-}
-
 /// The definitions of a file class with one of its indexes current, while the class has that index.
 class IndexView {
 public:
@@ -124,7 +120,7 @@ bool answerComponentField(IndexView& index, int component, int16_t asked, int16_
 bool answerFixed(int16_t asked, int16_t what, std::span<const int16_t> textProperties,
                  std::span<const int16_t> assignable, Value& result) {
     const bool text = std::ranges::find(textProperties, asked) != textProperties.end();
-    if (text && isTypeAsked(what)) {
+    if (text && property::isTypeRequest(what)) {
         dataTypeConstant(what, DataType::Character, 0, kIndexTextLength, result);
         return true;
     }
@@ -173,7 +169,7 @@ constexpr int16_t kIndexAssignable[] = {property::kName, property::kDescription,
 
 bool answerIndex(FileIndexItem& item, Request request, const CallRecord& call, Value& result) {
     const auto [asked, what, about] = request.codes;
-    if (isTypeAsked(asked) && what == 0 && about == 0) {
+    if (property::isTypeRequest(asked) && what == 0 && about == 0) {
         dataTypeConstant(asked, DataType::Object, static_cast<uint8_t>(ItemClass::FileIndex), 0, result);
         return true;
     }
@@ -278,11 +274,11 @@ constexpr int16_t kComponentAssignable[] = {index_property::kFieldName, index_pr
 bool answerComponent(IndexComponentItem& item, Request request, const CallRecord& call, Value& result) {
     const auto [asked, what, about] = request.codes;
     if (about != 0) return false;
-    if (isTypeAsked(asked) && what == 0) {
+    if (property::isTypeRequest(asked) && what == 0) {
         dataTypeConstant(asked, DataType::Object, static_cast<uint8_t>(ItemClass::IndexComponent), 0, result);
         return true;
     }
-    if (asked == index_property::kComponentIndex && isTypeAsked(what)) {
+    if (asked == index_property::kComponentIndex && property::isTypeRequest(what)) {
         dataTypeConstant(what, DataType::Object, static_cast<uint8_t>(ItemClass::FileIndex), 0, result);
         return true;
     }

@@ -49,10 +49,6 @@ std::span<const int16_t> propertiesOfKind(LibraryClassKind kind) {
     }
 }
 
-bool isTypeCode(int16_t code) {
-    return code >= property::kType && code <= property::kLength;
-}
-
 }  // namespace
 
 LibraryClassItem::LibraryClassItem(const ClassRef& ref, LibraryClassKind kind, int16_t propertyCode)
@@ -77,7 +73,7 @@ void LibraryClassItem::handleRequest(Request request, const CallRecord& call, Va
     const bool onItself = request.codes[1] == 0 && request.codes[2] == 0;
     if (asked == property::kValue && onItself)
         return isValid() ? answerItem(result, makeLibraryClassItem(m_ref, m_kind)) : answerNone(result);
-    if (isTypeCode(asked) && onItself) return dataTypeConstant(asked, DataType::Object, 0, 0, result);
+    if (property::isTypeRequest(asked) && onItself) return dataTypeConstant(asked, DataType::Object, 0, 0, result);
     if (m_kind == LibraryClassKind::File && isValid()) {
         if (asked == file_property::kConnections) return answerConnectionsGroup(*this, request, call, result);
         if (asked == file_property::kIndexes) return answerIndexesGroup(*this, request, call, result);
