@@ -102,6 +102,18 @@ std::vector<Library*> RuntimeApplicationLayer::openLibraries() {
     return libraries;
 }
 
+std::vector<ApplicationLayer::ClassEntry> RuntimeApplicationLayer::libraryClasses(Library* library) {
+    constexpr ClassFilter kEveryClass{.includeOrdinary = true, .includeAll = true};
+    std::vector<ClassEntry> entries;
+    if (!library) return entries;
+    for (auto listed = library->nextClass(0, kEveryClass); listed;
+         listed = library->nextClass(listed->number, kEveryClass))
+        entries.push_back({.number = static_cast<int32_t>(listed->number),
+                           .name = std::string(listed->name.view()),
+                           .isFileClass = listed->kind == LibraryClassKind::File});
+    return entries;
+}
+
 Library* RuntimeApplicationLayer::defaultLibrary() {
     OpenLibrary* library = m_app.currentLibrary();
     return library ? &library->file() : nullptr;

@@ -78,6 +78,7 @@ class RuntimeApplicationLayer final : public ApplicationLayer {
 public:
     explicit RuntimeApplicationLayer(Application& app) : m_app(app) {}
     std::vector<Library*> openLibraries() override;
+    std::vector<ClassEntry> libraryClasses(Library* library) override;
     Library* defaultLibrary() override;
     std::string libraryName(const Library* library) override;
     /// The library's preference flag of that number (the enumeration's values are the flag numbers).
