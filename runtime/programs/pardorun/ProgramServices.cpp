@@ -15,6 +15,7 @@
 #include "runtime/datafiles/commands/RecordCommandEvents.h"
 #include "runtime/datafiles/windows/MainFileWindow.h"
 #include "runtime/datafiles/windows/MaintenanceWindow.h"
+#include "runtime/datafiles/windows/Reorganisation.h"
 #include "runtime/design/adhoc/EditorApplication.h"
 #include "runtime/design/classes/settings/ReportSettingsEditors.h"
 #include "runtime/design/layout/WindowLayoutView.h"
@@ -489,6 +490,9 @@ void EngineLibraryLifecycle::libraryBecameCurrent(LibraryFile& library) {
     if (!platform::desktop::Display::isHeadless()) methodDebugger().start(library);
 }
 
+/// Application command 1200, which the menus reach as a window of its own number.
+constexpr int32_t kReorganiseDataFile = 1200;
+
 int16_t ProgramCommandServices::openWindow(int32_t windowId, OpenLibrary* library) {
     Library* file = library ? &library->file() : currentLibrary();
     if (windowId == TraceLogWindow::kWindowId) return TraceLogWindow::show() ? kDone : kNotDone;
@@ -496,6 +500,7 @@ int16_t ProgramCommandServices::openWindow(int32_t windowId, OpenLibrary* librar
         return file && findreplace::FindDialog::show(*file, findreplace::frontEditorClass(*file)) ? kDone : kNotDone;
     if (windowId == LibraryWindow::kWindowId) return LibraryWindow::openLibraryWindow(file);
     if (windowId == MaintenanceWindow::kWindowId) return MaintenanceWindow::openMaintenanceWindow();
+    if (windowId == kReorganiseDataFile) return reorganiseDataFileClasses();
     if (windowId == ClassBrowser::kWindowId) return ClassBrowser::openClassBrowser(file) ? kDone : kNotDone;
     if (windowId == ClassBrowser::kReportsWindowId || windowId == ClassBrowser::kSearchClassesWindowId) {
         const LibraryClassKind kind =

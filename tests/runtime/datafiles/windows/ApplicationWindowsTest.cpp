@@ -8,13 +8,18 @@
 #include "runtime/builtin/WindowAction.h"
 #include "runtime/datafiles/commands/ApplicationState.h"
 #include "runtime/datafiles/commands/RecordCommands.h"
+#include "runtime/datafiles/commands/SlotDefinitions.h"
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/datafiles/context/MaintenanceServices.h"
 #include "runtime/datafiles/windows/MainFileWindow.h"
 #include "runtime/datafiles/windows/MaintenanceReportWindow.h"
 #include "runtime/datafiles/windows/MaintenanceWindow.h"
+#include "runtime/datafiles/windows/Reorganisation.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/shell/events/Event.h"
+#include "tests/runtime/datafiles/support/Shop.h"
 
 namespace pardo {
 namespace {
@@ -166,6 +171,56 @@ TEST_F(ShopWindows, AMethodWaitsBehindTheMaintenanceReportThatItOpens) {
     desk.run();
     runQueuedMethods();
     EXPECT_EQ(variable("Start", "done"), "1");
+}
+
+/// Answers every question as the test says and keeps the texts shown.
+class Answers final : public AlertPresenter {
+public:
+    std::optional<bool> present(const AlertRequest& alert) override {
+        texts.push_back(alert.text);
+        return answer;
+    }
+    std::vector<std::string> texts;
+    bool answer = true;
+};
+
+/// The class Orders stored with a field of another type than its library class gives it.
+class Reorganisation : public ShopWindows {
+protected:
+    Reorganisation() {
+        EXPECT_EQ(dataFileDefineClass(*applicationCurrentDataFile(), "Orders",
+                                      test::namedDefinitions({{"orderNo", {DataType::Character, 0, 10}}})),
+                  DataFileError::None);
+    }
+    ChangeLevel storedChange() {
+        DataFileHandle& file = *applicationCurrentDataFile();
+        ChangeAnalysis analysis;
+        EXPECT_EQ(analyseSlotDefinitions(file, dataFileFindSlotByName(file, "Orders"), analysis), DataFileError::None);
+        return analysis.level;
+    }
+
+    Answers answers;
+    Service<AlertPresenter>::Scope installedAnswers{answers};
+};
+
+TEST_F(Reorganisation, TheStoredClassesFollowTheirLibraryDefinitionsOnceTheUserAgreesTwice) {
+    ASSERT_NE(storedChange(), ChangeLevel::None);
+    answers.answer = false;
+    EXPECT_EQ(reorganiseDataFileClasses(), 1);
+    EXPECT_NE(storedChange(), ChangeLevel::None) << "declined: nothing changed";
+
+    answers.answer = true;
+    answers.texts.clear();
+    EXPECT_EQ(reorganiseDataFileClasses(), 0);
+    EXPECT_EQ(storedChange(), ChangeLevel::None);
+    ASSERT_EQ(answers.texts.size(), 3u) << "two questions and the outcome";
+    EXPECT_EQ(answers.texts.back(), "The classes of the data file are in line with their definitions.");
+}
+
+TEST_F(Reorganisation, WithoutADataFileTheDefaultOneOpensFirst) {
+    ASSERT_TRUE(closeApplicationDataFile({}));
+    EXPECT_EQ(reorganiseDataFileClasses(), 0);
+    EXPECT_TRUE(answers.texts.empty()) << "nothing is asked before the data file is open";
 }
 
 }  // namespace
