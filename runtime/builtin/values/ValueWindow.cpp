@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/builtin/itemmenus/ItemMenu.h"
+#include "runtime/builtin/values/ValueWindowHooks.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/text/LetterCase.h"
@@ -66,6 +67,12 @@ void ValueTextField::mouseAction(int code, ScreenPoint point, int32_t column, in
 ValueWindow::ValueWindow(const BuiltInWindowRow& row, Library* library, ItemRef item)
     : BuiltInWindow(row, library), m_item(std::move(item)) {
     ++s_count;
+    ValueWindowHooks::valueWindowsChanged();
+}
+
+ValueWindow::~ValueWindow() {
+    --s_count;
+    ValueWindowHooks::valueWindowsChanged();
 }
 
 ValueWindow* ValueWindow::openValueWindow(const ItemRef& item) {

@@ -42,7 +42,7 @@ public:
     ValueWindow(const BuiltInWindowRow& row, Library* library, ItemRef item);
     ValueWindow(const ValueWindow&) = delete;
     ValueWindow& operator=(const ValueWindow&) = delete;
-    ~ValueWindow() override { --s_count; }
+    ~ValueWindow() override;
 
     /// Whether any value window exists, also one that is closing: a change of any value asks this.
     static bool anyExists() { return s_count > 0; }

@@ -25,6 +25,24 @@ protected:
 
 }  // namespace
 
+ValueWindowHooks::ValueWindowHooks(ItemHooks& next)
+    : ItemHooks({.overridesValues = next.interests().overridesValues, .watchesChanges = true}), m_next(next) {
+    s_installed = this;
+    updateInterest();
+}
+
+ValueWindowHooks::~ValueWindowHooks() {
+    if (s_installed == this) s_installed = nullptr;
+}
+
+void ValueWindowHooks::updateInterest() {
+    setWatchesChanges(m_next.interests().watchesChanges || ValueWindow::anyExists());
+}
+
+void ValueWindowHooks::valueWindowsChanged() {
+    if (s_installed) s_installed->updateInterest();
+}
+
 void ValueWindowHooks::notifyItemChanged(const PlainItem& item) {
     m_next.notifyItemChanged(item);
     if (refreshPending || !ValueWindow::anyExists()) return;

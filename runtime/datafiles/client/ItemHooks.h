@@ -38,6 +38,10 @@ public:
     /// Called after each assignment to a variable or field, for whoever watches items.
     virtual void notifyItemChanged(const PlainItem& /*item*/) {}
 
+protected:
+    /// For hooks whose listeners come and go: while none listens, assignments need not call notifyItemChanged().
+    void setWatchesChanges(bool watching) { m_interests.watchesChanges = watching; }
+
 private:
     Interests m_interests;
 };

@@ -50,8 +50,9 @@ void conform(Value& value, const TypeDesc& column, Precision precision) {
 /// The whole number that an integer column keeps of a number. A whole number, which loop counters are, is its own
 /// rounding.
 int32_t integerOfNumber(double number) {
-    const bool whole = number >= -INT32_MAX && number <= INT32_MAX && number == std::trunc(number);
-    return whole ? static_cast<int32_t>(number) : roundToInt32(number);
+    if (!(number >= -INT32_MAX && number <= INT32_MAX)) return roundToInt32(number);
+    const auto whole = static_cast<int32_t>(number);
+    return static_cast<double>(whole) == number ? whole : roundToInt32(number);
 }
 
 /// Stores an inline scalar in a numeric or boolean column of a matching type as storeCell() would, conformed as

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "runtime/foundation/text/NumberText.h"
@@ -26,15 +27,25 @@ double factorial(double x) {
     return product;
 }
 
+/// Whether a remainder of the two may use the narrower division, which the processor does in fewer cycles.
+bool fitsNarrowDivision(int64_t x, int64_t y) {
+    const auto fits = [](int64_t n) { return n > INT32_MIN && n <= INT32_MAX; };
+    return fits(x) && fits(y);
+}
+
 /// fmod(), which gives the remainder of whole numbers, loop counters among them, exactly: the processor's integer
 /// remainder gives the same, the sign of a zero included, at a fraction of the cost.
 double remainderOf(double x, double y) {
     constexpr double kExactWholeNumbers = 0x1p53;
     if (y == 0) return 0;
-    const bool whole = std::fabs(x) < kExactWholeNumbers && std::fabs(y) < kExactWholeNumbers && x == std::trunc(x) &&
-                       y == std::trunc(y);
-    if (!whole) return std::fmod(x, y);
-    const auto rest = static_cast<double>(static_cast<int64_t>(x) % static_cast<int64_t>(y));
+    // Within that range a whole number survives the trip through an integer, which costs less than trunc().
+    if (!(std::fabs(x) < kExactWholeNumbers && std::fabs(y) < kExactWholeNumbers)) return std::fmod(x, y);
+    const auto wholeX = static_cast<int64_t>(x);
+    const auto wholeY = static_cast<int64_t>(y);
+    if (static_cast<double>(wholeX) != x || static_cast<double>(wholeY) != y) return std::fmod(x, y);
+    const auto rest = static_cast<double>(fitsNarrowDivision(wholeX, wholeY)
+                                              ? static_cast<int32_t>(wholeX) % static_cast<int32_t>(wholeY)
+                                              : wholeX % wholeY);
     return rest == 0 ? std::copysign(0.0, x) : rest;
 }
 

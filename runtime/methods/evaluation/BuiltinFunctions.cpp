@@ -109,18 +109,12 @@ constexpr double kDegreesPerRadian = 180.0 / M_PI;
 
 /// The maths functions: trigonometry in degrees unless the settings ask for radians.
 double mathsByCode(uint8_t code, double x, double y) {
-    const bool degrees = !settings().anglesInRadians;
     const auto function = static_cast<NumericFunction>(code);
-    if (code >= 61 && code <= 63) return numericFunction(function, degrees ? x / kDegreesPerRadian : x);
-    if (code >= 64 && code <= 66) {
-        const double angle = numericFunction(function, x);
-        return degrees ? angle * kDegreesPerRadian : angle;
-    }
-    if (code == 67) {
-        const double angle = numericFunction(function, x, y);
-        return degrees ? angle * kDegreesPerRadian : angle;
-    }
-    return numericFunction(function, x, y);
+    if (code < 61 || code > 67) return numericFunction(function, x, y);
+    const bool degrees = !settings().anglesInRadians;
+    if (code <= 63) return numericFunction(function, degrees ? x / kDegreesPerRadian : x);
+    const double angle = numericFunction(function, x, y);
+    return degrees ? angle * kDegreesPerRadian : angle;
 }
 
 void runMaths(FunctionCall& call) {

@@ -158,6 +158,9 @@ void applyScalarBinary(uint8_t code, Value& left, const Value& right) {
     }
     const double a = left.getNumber();
     const double b = right.getNumber();
+    // Products and quotients take no places from their operands.
+    if (code == kTimes) return left.setNumber(clampHuge(a * b));
+    if (code == kDivide) return left.setNumber(b == 0 ? kHuge : clampHuge(a / b));
     const int leftPlaces = placesOf(left);
     const int rightPlaces = placesOf(right);
     const auto places = static_cast<uint8_t>(std::max(leftPlaces, rightPlaces));
@@ -166,8 +169,6 @@ void applyScalarBinary(uint8_t code, Value& left, const Value& right) {
     switch (code) {
         case kPlus: return left.setNumber(a + b, places);
         case kMinus: return left.setNumber(a - b, places);
-        case kTimes: return left.setNumber(clampHuge(a * b));
-        case kDivide: return left.setNumber(b == 0 ? kHuge : clampHuge(a / b));
         case kAndCode:
         case kOrCode: {
             const bool x = scalarTruth(a, leftInteger, leftPlaces);

@@ -309,5 +309,20 @@ TEST(NumericFunctions, HaveAnAnswerOutsideTheirDomains) {
         EXPECT_NEAR(numericFunction(NumericFunction{code}, x, y), result, std::fabs(result) * 1e-14) << code;
 }
 
+TEST(NumericFunctions, RemaindersOfWholeNumbersAreThoseOfFmod) {
+    // Whole numbers on both sides of the narrow division's range, its lowest value among them, and fractions.
+    const double numbers[] = {0,           -0.0,        7,          -7,     2147483647, -2147483647, -2147483648.0,
+                              2147483648., 4294967301., -1e15 - 7., 0x1p53, 1e300,      2.5,         -7.5};
+    const double divisors[] = {3, -3, 1, -1, 2147483647, -2147483648.0, 4294967296., 0.75};
+    constexpr int kRemainder = 68;
+    for (const double x : numbers)
+        for (const double y : divisors) {
+            const double got = numericFunction(NumericFunction{kRemainder}, x, y);
+            const double expected = std::fmod(x, y);
+            EXPECT_EQ(got, expected) << x << " mod " << y;
+            EXPECT_EQ(std::signbit(got), std::signbit(expected)) << x << " mod " << y;
+        }
+}
+
 }  // namespace
 }  // namespace pardo
