@@ -1,5 +1,8 @@
 #include "runtime/methods/execution/ClipboardCommands.h"
 
+#include <array>
+#include <utility>
+
 #include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/methods/code/CommandLine.h"
@@ -47,10 +50,10 @@ bool copyItem(const ItemRef& item, const TypeDesc& type) {
     Value value;
     if (type.type == DataType::Picture) {
         currentItems().getItemValue(item, type.type, type.subtype, value);
-        return pendingTransfers().queue(formatFor(type.type), value.bytes(), true) == 0;
+        return pendingTransfers().queueClipboardBytes(formatFor(type.type), value.bytes(), true) == 0;
     }
     currentItems().getItemValue(item, DataType::Character, kNoSubtype, value);
-    return pendingTransfers().queue(formatFor(type.type), value.bytes(), true) == 0;
+    return pendingTransfers().queueClipboardBytes(formatFor(type.type), value.bytes(), true) == 0;
 }
 
 void clearItem(const ItemRef& item) {
@@ -104,7 +107,7 @@ constexpr CommandRow kClipboardCommands[] = {
 
 }  // namespace
 
-int16_t PendingTransfers::queue(int format, Bytes data, bool flush) {
+int16_t PendingTransfers::queueClipboardBytes(int format, Bytes data, bool flush) {
     if (static_cast<int>(m_entries.size()) >= kMaxEntries) {
         m_entries.clear();
         return kStackFull;
@@ -114,12 +117,32 @@ int16_t PendingTransfers::queue(int format, Bytes data, bool flush) {
     return flushAll();
 }
 
+std::vector<const PendingTransfers::Entry*> PendingTransfers::chosenEntries() const {
+    enum Kind { kText, kPicture, kMethodLists, kOther, kKinds };
+    constexpr int kOtherPicture = 19;
+    const auto kindOf = [](int format) {
+        if (format == kOtherPicture) return kPicture;
+        switch (static_cast<ClipboardKind>(format)) {
+            case ClipboardKind::Text:
+            case ClipboardKind::RichText: return kText;
+            case ClipboardKind::Picture: return kPicture;
+            case ClipboardKind::Sequence: return kMethodLists;
+            default: return kOther;
+        }
+    };
+    std::array<bool, kKinds> taken{};
+    std::vector<const Entry*> chosen;
+    for (const Entry& entry : m_entries)
+        if (!std::exchange(taken[static_cast<size_t>(kindOf(entry.format))], true)) chosen.push_back(&entry);
+    return chosen;
+}
+
 int16_t PendingTransfers::flushAll() {
     RuntimeClipboard clipboard;
     clipboard.openClipboardForWrite();
     int16_t error = 0;
-    for (const Entry& entry : m_entries) {
-        error = static_cast<int16_t>(clipboard.putOnClipboard(entry.format, entry.data));
+    for (const Entry* entry : chosenEntries()) {
+        error = static_cast<int16_t>(clipboard.putOnClipboard(entry->format, entry->data));
         if (error != 0) break;
     }
     if (error == 0) clipboard.closeClipboard();
@@ -128,7 +151,7 @@ int16_t PendingTransfers::flushAll() {
 }
 
 int16_t PendingMethodClipboard::putMethodList(Bytes block) {
-    return pendingTransfers().queue(kMethodListFormat, block, true);
+    return pendingTransfers().queueClipboardBytes(kMethodListFormat, block, true);
 }
 
 std::optional<std::vector<uint8_t>> PendingMethodClipboard::takeMethodList() {

@@ -14,9 +14,10 @@ public:
     static constexpr int kMaxEntries = 7;
     static constexpr int16_t kStackFull = 1222;
 
-    /// Pushes the data (format 0 pushes nothing); with `flush` everything pending goes to the clipboard. 0, or an
-    /// error number, after which nothing is pending.
-    int16_t queue(int format, Bytes data, bool flush);
+    /// Pushes a copy of the data (format 0 pushes nothing); with `flush` what is pending goes to the clipboard as
+    /// one content, the first data queued of each kind (text, picture, method lists, anything else). 0, or an error
+    /// number, after which nothing is pending; nothing is pending after a flush either.
+    int16_t queueClipboardBytes(int format, Bytes data, bool flush);
     bool empty() const { return m_entries.empty(); }
 
 private:
@@ -25,6 +26,8 @@ private:
         std::vector<uint8_t> data;
     };
     int16_t flushAll();
+    /// The entries that a flush writes, in the order in which they were queued.
+    std::vector<const Entry*> chosenEntries() const;
 
     std::vector<Entry> m_entries;
 };

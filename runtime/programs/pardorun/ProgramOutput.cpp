@@ -17,7 +17,8 @@ OutputError ProgramDestinationHost::printJobLine(std::string_view text) {
 }
 
 void ProgramDestinationHost::queueClipboardText(std::string text) {
-    const int16_t error = pendingTransfers().queue(static_cast<int>(ClipboardKind::Text), asBytes(text), true);
+    const int16_t error =
+        pendingTransfers().queueClipboardBytes(static_cast<int>(ClipboardKind::Text), asBytes(text), true);
     if (error != 0) alertMessage(error);
 }
 

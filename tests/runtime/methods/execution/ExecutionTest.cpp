@@ -8,6 +8,7 @@
 #include "platform/desktop/Display.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/lists/ListValue.h"
@@ -16,6 +17,7 @@
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/execution/ApplicationCommands.h"
 #include "runtime/methods/execution/Assignment.h"
+#include "runtime/methods/execution/ClipboardCommands.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/EngineTrace.h"
 #include "runtime/methods/execution/ExecutionState.h"
@@ -1282,6 +1284,29 @@ TEST_F(Execution, TheClipboardCommandsCopyClearPasteAndTestAnItem) {
     run("Clip", 0);
     EXPECT_EQ(ran, (std::vector<Ran>{{0, 5}, {0, 10}, {0, 14}})) << "copied, a paste that found no picture, the test";
     EXPECT_EQ(std::string(valueOf("text", DataType::Character).toText().view()), "hello");
+}
+
+TEST(PendingTransfers, AFlushWritesTheFirstTextQueuedAndAnEighthTransferEmptiesTheStack) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ASSERT_TRUE(platform::desktop::Display::open("methods-tests", "offscreen"));
+    constexpr int kText = static_cast<int>(ClipboardKind::Text);
+    const auto clipboardText = [] {
+        const auto text = RuntimeClipboard().getFromClipboard(kText);
+        return text ? std::string(platform::asText(*text)) : std::string("(none)");
+    };
+    PendingTransfers transfers;
+    EXPECT_EQ(transfers.queueClipboardBytes(kText, asBytes("first"), false), 0);
+    EXPECT_FALSE(transfers.empty());
+    EXPECT_EQ(transfers.queueClipboardBytes(kText, asBytes("second"), true), 0);
+    EXPECT_TRUE(transfers.empty());
+    EXPECT_EQ(clipboardText(), "first");
+
+    for (int n = 1; n <= PendingTransfers::kMaxEntries; ++n)
+        EXPECT_EQ(transfers.queueClipboardBytes(kText, asBytes("pending"), false), 0) << n;
+    EXPECT_EQ(transfers.queueClipboardBytes(kText, asBytes("eighth"), true), PendingTransfers::kStackFull);
+    EXPECT_TRUE(transfers.empty());
+    EXPECT_EQ(transfers.queueClipboardBytes(0, {}, true), 0) << "nothing to flush";
+    EXPECT_EQ(clipboardText(), "first") << "the discarded transfers never reached the clipboard";
 }
 
 TEST_F(Execution, AMethodCopiedToTheClipboardIsPastedWithTheVariablesItUses) {
