@@ -61,6 +61,18 @@ protected:
     }
     void libraryOpen(Library* library) override { application.library = library; }
 
+    /// Opens the built library as the application's; false when it does not open.
+    bool openBuilt(LibraryFile& library) {
+        if (library.open(built.string(), {}, {}) != DataFileError::None) return false;
+        application.library = &library;
+        return true;
+    }
+    /// The number of the built library's class of that name, 0 for none.
+    static ClassNumber classNamed(LibraryFile& library, std::string_view name) {
+        const auto found = library.findClass(name, {.includeOrdinary = true, .includeAll = true});
+        return found ? found->number : 0;
+    }
+
     OneLibrary application;
     Service<ApplicationLayer>::Scope applicationInstalled{application};
 };
@@ -155,11 +167,10 @@ TEST_F(LibraryPaths, AKeptPathLooksAgainAfterTheClassIsRenamed) {
 TEST_F(LibraryPaths, AVariableReachedThroughTheCallingClassIsLentResolvedWhileNothingChanges) {
     ASSERT_TRUE(build("        Calculate result as 1\n"));
     LibraryFile library(client);
-    ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
-    application.library = &library;
-    const auto example = library.findClass("Example", {.includeOrdinary = true, .includeAll = true});
-    ASSERT_TRUE(example);
-    const ItemScope scope = MethodScope(&library, example->number, 0).itemScope();
+    ASSERT_TRUE(openBuilt(library));
+    const ClassNumber example = classNamed(library, "Example");
+    ASSERT_NE(example, 0);
+    const ItemScope scope = MethodScope(&library, example, 0).itemScope();
     const auto storedBytes = [&](std::string_view path) {
         const ParsedPath parsed = parseNotationPath(nullptr, scope, path, 0, {});
         return parsed.last ? parsed.last->objectPath() : MemHandle();
@@ -298,20 +309,19 @@ TEST_F(DataFilePaths, ASegmentAddedThroughItsGroupIsMadeOnDisk) {
 TEST_F(LibraryPaths, APathNamesAClassOrAMethodOfOne) {
     ASSERT_TRUE(build("        Calculate result as 1\n"));
     LibraryFile library(client);
-    ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
-    application.library = &library;
-    const auto example = library.findClass("Example", {.includeOrdinary = true, .includeAll = true});
-    const auto orders = library.findClass("Orders", {.includeOrdinary = true, .includeAll = true});
-    ASSERT_TRUE(example && orders);
-    const MethodScope scope(&library, example->number, 0);
+    ASSERT_TRUE(openBuilt(library));
+    const ClassNumber example = classNamed(library, "Example");
+    const ClassNumber orders = classNamed(library, "Orders");
+    ASSERT_TRUE(example != 0 && orders != 0);
+    const MethodScope scope(&library, example, 0);
     const struct {
         std::string_view path;
         std::optional<NotationClass> named;
     } cases[] = {
-        {"$clib.$classes.Orders", NotationClass{{&library, orders->number}, 2}},
-        {"Orders", NotationClass{{&library, orders->number}, 2}},
-        {"$cclass.$methods.1", NotationClass{{&library, example->number}, NotationClass::kMethodPath, 1}},
-        {"$cclass", NotationClass{{&library, example->number}, 5}},
+        {"$clib.$classes.Orders", NotationClass{{&library, orders}, 2}},
+        {"Orders", NotationClass{{&library, orders}, 2}},
+        {"$cclass.$methods.1", NotationClass{{&library, example}, NotationClass::kMethodPath, 1}},
+        {"$cclass", NotationClass{{&library, example}, 5}},
         {"$clib", std::nullopt},
         {"$clib.$classes.Nothing", std::nullopt},
         {"$clib.$classes.Orders extra", std::nullopt},
@@ -419,14 +429,13 @@ TEST_F(LibraryPaths, AWindowClassesObjectsAreMembersOfItsGroups) {
 TEST_F(LibraryPaths, AClassMemberIsFoundAgainByItsIdentifierAfterTheObjectsMove) {
     ASSERT_TRUE(build("        Calculate result as 1\n"));
     LibraryFile library(client);
-    ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
-    application.library = &library;
-    const auto orders = library.findClass("Orders", {.includeOrdinary = true, .includeAll = true});
-    ASSERT_TRUE(orders);
-    const ClassRef ref{&library, orders->number};
+    ASSERT_TRUE(openBuilt(library));
+    const ClassNumber orders = classNamed(library, "Orders");
+    ASSERT_NE(orders, 0);
+    const ClassRef ref{&library, orders};
     const auto amount = makeClassMemberItem(ref, LibraryClassKind::Window, 2);
     {
-        ItemList items(library, orders->number, false);
+        ItemList items(library, orders, false);
         ASSERT_TRUE(items.selectItem(1));
         ASSERT_EQ(items.addItem(0, false, 1, 1, 10, 10, true), ItemList::Error::None);
     }
@@ -774,12 +783,11 @@ TEST_F(PreferencePaths, TheEntriesOfTheLibrarysTablesAreReadAndChanged) {
 TEST_F(LibraryPaths, AMemberFoundWhileReadingStaysItselfWhenTheRestOfThePathResolves) {
     ASSERT_TRUE(build("        Calculate result as 1\n"));
     LibraryFile library(client);
-    ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
-    application.library = &library;
-    const auto example = library.findClass("Example", {.includeOrdinary = true, .includeAll = true});
-    ASSERT_TRUE(example);
-    const MethodScope scope(&library, example->number, 0);
-    const std::string exampleNumber = std::to_string(example->number);
+    ASSERT_TRUE(openBuilt(library));
+    const ClassNumber example = classNamed(library, "Example");
+    ASSERT_NE(example, 0);
+    const MethodScope scope(&library, example, 0);
+    const std::string exampleNumber = std::to_string(example);
     // The library and the class are members found as the text is read; the call after them makes
     // the chain resolve again from the root.
     const struct {
