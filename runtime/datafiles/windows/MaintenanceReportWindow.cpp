@@ -8,12 +8,15 @@
 #include "runtime/datafiles/context/MaintenanceServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/datafiles/maintenance/MaintenanceReport.h"
+#include "runtime/datafiles/windows/MaintenanceWork.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/output/listings/ClassListings.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "runtime/widgets/menus/EditMenu.h"
 
 namespace pardo {
 namespace {
@@ -23,7 +26,6 @@ const BuiltInWindowRow kReportRow{.windowId = MaintenanceReportWindow::kWindowId
                                   .opener = OpenerRule::OnePerProcess,
                                   .owner = OwnerRule::None};
 
-constexpr int32_t kFileInUseAlert = 1278;
 constexpr int32_t kNothingOpenAlert = 12506;
 constexpr int32_t kProblemsLeftAlert = 12507;
 constexpr int32_t kAllRepairedAlert = 12508;
@@ -57,7 +59,54 @@ MaintenanceReportWindow* MaintenanceReportWindow::shown() {
 
 void MaintenanceReportWindow::build() {
     fill();
-    maintenanceReport().setListener([this](size_t /*row*/) { fill(); });
+    maintenanceReport().setListener([this](size_t row) { showRow(row); });
+}
+
+void MaintenanceReportWindow::showRow(size_t row) {
+    auto* list = dynamic_cast<ListField*>(&control(kList));
+    const std::vector<MaintenanceReportEntry>& entries = maintenanceReport().entries();
+    if (!list || row == 0 || row > entries.size()) return fill();
+    const auto line = static_cast<int32_t>(row);
+    const std::string text(entries[row - 1].text().view());
+    if (line <= list->lineCount()) {
+        (void)list->setLine(line, text, 0);
+    } else if (line == list->lineCount() + 1) {
+        (void)list->insertLine(0, text);
+    } else {
+        return fill();
+    }
+    list->setCurrentLine(line);
+}
+
+void MaintenanceReportWindow::deleteSelectedRows() {
+    auto* list = dynamic_cast<ListField*>(&control(kList));
+    if (!list) return;
+    // Each deletion shows the report again: the rows are taken first, and go from the last one up.
+    std::vector<size_t> rows;
+    for (int32_t line = list->lineCount(); line >= 1; --line)
+        if (list->isLineSelected(line)) rows.push_back(static_cast<size_t>(line));
+    for (const size_t row : rows) maintenanceReport().deleteRow(row);
+}
+
+void MaintenanceReportWindow::offerEditCommands() {
+    constexpr int32_t kCut = 2;
+    constexpr int32_t kDelete = 5;
+    constexpr int32_t kSelectAll = 6;
+    EditMenuState& state = editMenuState();
+    state.setAll(false);
+    for (const int32_t command : {kCut, kDelete, kSelectAll}) state.setEnabled(command, true);
+    updateEditMenu(state);
+}
+
+bool MaintenanceReportWindow::takeEditEvent(const Event& event) {
+    const auto* ui = dynamic_cast<const UiEvent*>(&event);
+    if (!ui) return false;
+    switch (ui->code()) {
+        case kUiCut:
+        case kUiClear: deleteSelectedRows(); return true;
+        case kUiMenuOpening: offerEditCommands(); return true;
+        default: return false;
+    }
 }
 
 void MaintenanceReportWindow::fill() {
@@ -89,7 +138,8 @@ void MaintenanceReportWindow::repairOpenProblems() {
     alertMessage(filesWithOpenProblems().empty() ? kAllRepairedAlert : kProblemsLeftAlert);
 }
 
-bool MaintenanceReportWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+bool MaintenanceReportWindow::handleAction(const WindowAction& action, Event& event, EventSlot& /*slot*/) {
+    if (takeEditEvent(event)) return true;
     if (action.is(WindowAction::Kind::Cancel)) {
         closeWindow();
         return true;
@@ -123,10 +173,8 @@ void MaintenanceReportWindows::printReport() {
     if (!output) return beep();
     std::vector<std::string> lines;
     for (const MaintenanceReportEntry& entry : maintenanceReport().entries()) lines.emplace_back(entry.text().view());
-    setCursorShape(CursorShape::Save);
-    setCursorShape(CursorShape::Waiting);
+    const WaitCursor waiting;
     (void)listListLines(*output, output->destinations().settings().code, kReportTitle, {}, lines);
-    setCursorShape(CursorShape::Restore);
 }
 
 }  // namespace pardo

@@ -29,6 +29,12 @@ protected:
 
 private:
     void fill();
+    /// The row (from 1) was added or changed, and becomes the current line; 0 shows every row again.
+    void showRow(size_t row);
+    /// Cut and Clear take the selected rows out of the report; the Edit menu offers them and Select All.
+    bool takeEditEvent(const Event& event);
+    void deleteSelectedRows();
+    void offerEditCommands();
     void repairOpenProblems();
 };
 

@@ -12,6 +12,7 @@
 #include "runtime/datafiles/io/FileNames.h"
 #include "runtime/datafiles/io/Folder.h"
 #include "runtime/datafiles/maintenance/SegmentMaintenance.h"
+#include "runtime/datafiles/windows/MaintenanceWork.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/TextField.h"
 #include "runtime/foundation/system/Desktop.h"
@@ -20,6 +21,7 @@
 #include "runtime/foundation/values/Value.h"
 #include "runtime/output/listings/ClassListings.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/app/AppDialogs.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
 
 namespace pardo {
@@ -73,34 +75,20 @@ constexpr TextId kMenuTitle{14100};
 constexpr int32_t kMenuPosition = 300;
 constexpr TextId kHeadings{14021};
 constexpr TextId kBlocksUnknown{14026};
-constexpr int32_t kReadOnlyAlert = 1593;
-constexpr int32_t kLockRefusedAlert = 1278;
 constexpr uint16_t kFirstSegment = 1;
 constexpr int16_t kNoWindow = 1109;
 constexpr char kSeparator = HeadedListField::kColumnSeparator;
 
-/// The working message for the length of a piece of work.
-class Working {
-public:
-    explicit Working(TextId text) { showWorkingMessage(resourceText(text), true); }
-    Working(const Working&) = delete;
-    Working& operator=(const Working&) = delete;
-    ~Working() { workingMessage().close(); }
-};
-
-/// The text with each "$" in turn replaced by one of the values.
-std::string filledWith(TextId id, std::initializer_list<std::string> values) {
-    CountedString text(resourceText(id));
-    for (const std::string& value : values) text.substituteDollar(value);
-    return std::string(text.view());
-}
-
 }  // namespace
 
 MaintenanceWindow::MaintenanceWindow(const BuiltInWindowRow& row, Library* library, DataFileHandle* file)
-    : BuiltInWindow(row, library), m_file(file) {}
+    : BuiltInWindow(row, library), m_file(file) {
+    maintenanceBegins();
+}
 
-MaintenanceWindow::~MaintenanceWindow() = default;
+MaintenanceWindow::~MaintenanceWindow() {
+    maintenanceEnds();
+}
 
 MaintenanceWindow* MaintenanceWindow::openFor(DataFileHandle& file) {
     if (MaintenanceWindow* window = shown()) {
@@ -183,11 +171,11 @@ std::vector<uint32_t> MaintenanceWindow::selectedSlots() const {
 
 bool MaintenanceWindow::mayChange(DataFileLock& lock) const {
     if (dataFileReadOnly(*m_file)) {
-        alertMessage(kReadOnlyAlert);
+        alertMessage(kRefusesChangesAlert);
         return false;
     }
     if (lock.lock(m_file) != DataFileError::None) {
-        alertMessage(kLockRefusedAlert);
+        alertMessage(kFileInUseAlert);
         return false;
     }
     return true;
@@ -261,7 +249,7 @@ bool MaintenanceWindow::runMenuCommand(int32_t command) {
         case kReport: printReport(); return true;
         case kLockTables: switchLockTables(); return true;
         case kSegments:
-            if (dataFileReadOnly(*m_file)) return alertMessage(kReadOnlyAlert), true;
+            if (dataFileReadOnly(*m_file)) return alertMessage(kRefusesChangesAlert), true;
             (void)SegmentsWindow::openFor(*this);
             return true;
         default: return false;
@@ -274,6 +262,7 @@ void MaintenanceWindow::doCommand(int32_t command, int32_t /*first*/, int32_t /*
 
 void MaintenanceWindow::activationChanged(bool active) {
     installMenu(active);
+    if (AppDialogs* dialogs = appDialogs(); dialogs && active) dialogs->setModeFlag(true, false);
 }
 
 void MaintenanceWindow::installMenu(bool on) {
@@ -436,7 +425,7 @@ bool SegmentsWindow::takeSize() {
 
 void SegmentsWindow::removeLast() {
     DataFileLock lock;
-    if (lock.lock(&m_file) != DataFileError::None) return alertMessage(kLockRefusedAlert);
+    if (lock.lock(&m_file) != DataFileError::None) return alertMessage(kFileInUseAlert);
     if (m_shown <= 1 || !canRemoveSegment(m_file.dataFile(), m_shown)) return alertMessage(kNotRemovable);
     const DataFileError removed = dataFileRemoveSegment(m_file, m_shown);
     readSegments();
@@ -446,7 +435,7 @@ void SegmentsWindow::removeLast() {
 
 void SegmentsWindow::askForFolder() {
     DataFileLock lock;
-    if (lock.lock(&m_file) != DataFileError::None) return alertMessage(kLockRefusedAlert);
+    if (lock.lock(&m_file) != DataFileError::None) return alertMessage(kFileInUseAlert);
     if (!dataFileCanAddSegment(m_file)) return alertMessage(kNoMoreSegments);
     (void)SegmentFolderWindow::openFor(*this);
 }
@@ -536,7 +525,7 @@ void SegmentFolderWindow::addInCurrentFolder() {
     if (!list || list->currentLine() == 0) return beep();
     DataFileLock lock;
     if (lock.lock(&m_owner.dataFile()) != DataFileError::None) {
-        alertMessage(kLockRefusedAlert);
+        alertMessage(kFileInUseAlert);
     } else {
         std::string folder = list->lineText(list->currentLine());
         if (folder.size() > kLongestFolder) folder.resize(kLongestFolder);

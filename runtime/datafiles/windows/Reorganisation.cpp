@@ -8,6 +8,7 @@
 #include "runtime/datafiles/context/DataFileLock.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/MaintenanceServices.h"
+#include "runtime/datafiles/windows/MaintenanceWork.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/app/Alerts.h"
 
@@ -19,20 +20,9 @@ constexpr int32_t kConfirmAll = 12000;
 constexpr int32_t kConfirmAgain = 12001;
 constexpr int32_t kAllInLine = 12003;
 constexpr int32_t kSomeLeftAlone = 12004;
-constexpr TextId kProgress{12540};
 constexpr TextId kReorganising{12541};
 constexpr TextId kClassStep{12011};
-constexpr int16_t kRefusesChanges = 1593;
-constexpr int16_t kFileInUse = 1278;
 constexpr int16_t kNotAll = 1;
-
-/// What the working message shows while the slot's class is brought in line.
-std::string progressText(std::string_view slotName) {
-    CountedString text(resourceText(kProgress));
-    text.substituteDollar(resourceText(kReorganising));
-    text.substituteDollar(fillText(kClassStep, slotName).view());
-    return std::string(text.view());
-}
 
 /// Changes the stored class as far as its definitions ask, or only stores them when they differ in nothing that
 /// the records show.
@@ -52,7 +42,7 @@ DataFileError bringEveryClassInLine(DataFileHandle& file) {
     for (uint32_t slot = 0; dataFileNextSlot(file, slot);) {
         const CountedString name = dataFileSlotName(file, slot);
         if (!findLibraryClassForSlot(name.view())) continue;
-        showWorkingMessage(progressText(name.view()), true);
+        setProgressText(kReorganising, kClassStep, name.view());
         const DataFileError done = bringInLine(file, slot);
         if (done == DataFileError::Declined) {
             result = done;
@@ -72,13 +62,13 @@ int16_t reorganiseDataFileClasses() {
         return 0;
     }
     if (dataFileReadOnly(*file)) {
-        alertMessage(kRefusesChanges);
-        return kRefusesChanges;
+        alertMessage(kRefusesChangesAlert);
+        return kRefusesChangesAlert;
     }
     DataFileLock lock;
     if (lock.lock(file) != DataFileError::None) {
-        alertMessage(kFileInUse);
-        return kFileInUse;
+        alertMessage(kFileInUseAlert);
+        return kFileInUseAlert;
     }
     if (!askYesNo(kConfirmAll) || !askYesNo(kConfirmAgain)) return kNotAll;
     const DataFileError result = bringEveryClassInLine(*file);

@@ -25,4 +25,16 @@ enum class CursorShape {
 void setCursorShape(CursorShape request);
 CursorShape currentCursorShape();
 
+/// Shows the busy cursor for the length of a piece of work and gives back the shape that was there before.
+class WaitCursor {
+public:
+    WaitCursor() {
+        setCursorShape(CursorShape::Save);
+        setCursorShape(CursorShape::Busy);
+    }
+    ~WaitCursor() { setCursorShape(CursorShape::Restore); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 }  // namespace pardo

@@ -13,6 +13,7 @@
 #include "runtime/builtin/output/ReportWindows.h"
 #include "runtime/builtin/windowlist/WindowList.h"
 #include "runtime/datafiles/commands/RecordCommandEvents.h"
+#include "runtime/datafiles/windows/CheckWindow.h"
 #include "runtime/datafiles/windows/MainFileWindow.h"
 #include "runtime/datafiles/windows/MaintenanceWindow.h"
 #include "runtime/datafiles/windows/Reorganisation.h"
@@ -501,6 +502,7 @@ int16_t ProgramCommandServices::openWindow(int32_t windowId, OpenLibrary* librar
     if (windowId == LibraryWindow::kWindowId) return LibraryWindow::openLibraryWindow(file);
     if (windowId == MaintenanceWindow::kWindowId) return MaintenanceWindow::openMaintenanceWindow();
     if (windowId == kReorganiseDataFile) return reorganiseDataFileClasses();
+    if (windowId == CheckWindow::kWindowId) return CheckWindow::openCheckWindow();
     if (windowId == ClassBrowser::kWindowId) return ClassBrowser::openClassBrowser(file) ? kDone : kNotDone;
     if (windowId == ClassBrowser::kReportsWindowId || windowId == ClassBrowser::kSearchClassesWindowId) {
         const LibraryClassKind kind =

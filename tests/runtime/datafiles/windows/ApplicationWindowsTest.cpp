@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "../../builtin/support/BuiltInTesting.h"
 #include "../../windows/WindowTestbed.h"
+#include "runtime/builtin/FieldCheckState.h"
 #include "runtime/builtin/WindowAction.h"
 #include "runtime/datafiles/commands/ApplicationState.h"
 #include "runtime/datafiles/commands/RecordCommands.h"
 #include "runtime/datafiles/commands/SlotDefinitions.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/MaintenanceServices.h"
+#include "runtime/datafiles/windows/CheckWindow.h"
 #include "runtime/datafiles/windows/MainFileWindow.h"
 #include "runtime/datafiles/windows/MaintenanceReportWindow.h"
 #include "runtime/datafiles/windows/MaintenanceWindow.h"
@@ -18,7 +21,10 @@
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/shell/app/AppEvents.h"
 #include "runtime/shell/events/Event.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "runtime/widgets/menus/EditMenu.h"
 #include "tests/runtime/datafiles/support/Shop.h"
 
 namespace pardo {
@@ -29,7 +35,7 @@ constexpr const char* kShop = R"(library variables
 class 1 Customers
     field customerNo (Long integer)
 class 1 Orders
-    field orderNo (Long integer)
+    field orderNo (Long integer) indexed
 class 1 Scratch
     field note (Character 20)
 class 5 Start
@@ -221,6 +227,205 @@ TEST_F(Reorganisation, WithoutADataFileTheDefaultOneOpensFirst) {
     ASSERT_TRUE(closeApplicationDataFile({}));
     EXPECT_EQ(reorganiseDataFileClasses(), 0);
     EXPECT_TRUE(answers.texts.empty()) << "nothing is asked before the data file is open";
+}
+
+/// Notes the application events that reach the platform layer and hands each on.
+class HeardEvents final : public AppEventHandlers {
+public:
+    AppReply handleWindowEvent(const AppInput& event) override { return m_previous.handleWindowEvent(event); }
+    AppReply handlePlatformEvent(const AppInput& event) override {
+        codes.push_back(static_cast<int32_t>(event.code));
+        return m_previous.handlePlatformEvent(event);
+    }
+    int count(AppEventCode code) const {
+        return static_cast<int>(std::ranges::count(codes, static_cast<int32_t>(code)));
+    }
+
+    std::vector<int32_t> codes;
+
+private:
+    AppEventHandlers& m_previous = Service<AppEventHandlers>::get();
+};
+
+/// Window 1250 over the shop's data file, whose class Orders needs a reorganisation.
+class CheckWindowTest : public Reorganisation {
+protected:
+    ~CheckWindowTest() override {
+        if (CheckWindow* window = CheckWindow::shown()) window->closeWindow();
+        if (MaintenanceReportWindow* report = MaintenanceReportWindow::shown()) report->closeWindow();
+        desk.run();
+        maintenanceReport().clearReport();
+    }
+
+    CheckWindow& open() {
+        EXPECT_EQ(CheckWindow::openCheckWindow(), 0);
+        desk.run();
+        CheckWindow* window = CheckWindow::shown();
+        EXPECT_NE(window, nullptr);
+        return *window;
+    }
+    /// The lines, a selected one marked with a final "<".
+    static std::vector<std::string> lines(const CheckWindow& window) {
+        std::vector<std::string> texts;
+        const ListField& list = *window.slotList();
+        for (int32_t line = 1; line <= list.lineCount(); ++line)
+            texts.push_back(list.lineText(line) + (list.isLineSelected(line) ? "<" : ""));
+        return texts;
+    }
+    void tell(CheckWindow& window, EventDescription description) {
+        builtin_test::DescribedEvent event(description);
+        EventSlot slot;
+        window.defaultEventAction(event, slot);
+        desk.run();
+    }
+    /// Chooses the action and sets the check boxes of the check as given.
+    void choose(CheckWindow& window, int32_t action, std::initializer_list<int32_t> boxes = {}) {
+        tell(window, builtin_test::clickOn(action));
+        for (const int32_t box :
+             {CheckWindow::kStructure, CheckWindow::kRecords, CheckWindow::kIndexes, CheckWindow::kRepair}) {
+            const bool wanted = std::ranges::find(boxes, box) != boxes.end();
+            if (isChecked(window, box) == wanted) continue;
+            // The box changes itself as it is pressed; the window hears of the click.
+            fieldCheckState().setChecked(*window.findChild(box), wanted);
+            tell(window, builtin_test::clickOn(box));
+        }
+    }
+    static bool isChecked(const CheckWindow& window, int32_t id) {
+        return fieldCheckState().isChecked(*window.findChild(id));
+    }
+    static bool isShown(const CheckWindow& window, int32_t id) { return window.findChild(id)->isShown(); }
+    std::vector<std::string> reportLines() {
+        std::vector<std::string> texts;
+        for (const MaintenanceReportEntry& entry : maintenanceReport().entries())
+            texts.emplace_back(entry.text().view());
+        return texts;
+    }
+    uint32_t ordersSlot() { return dataFileFindSlotByName(*applicationCurrentDataFile(), "Orders"); }
+};
+
+TEST_F(CheckWindowTest, ListsTheDescribedClassesWithWhatTheyNeedAndReorganisesTheSelected) {
+    HeardEvents heard;
+    Service<AppEventHandlers>::Scope hearing{heard};
+    CheckWindow& window = open();
+    EXPECT_EQ(heard.count(AppEvents::kMaintenanceBegins), 1);
+    // The directories have no class of a library; the class that needs a reorganisation starts selected.
+    EXPECT_EQ(lines(window), (std::vector<std::string>{"* Orders<"}));
+    EXPECT_TRUE(isChecked(window, CheckWindow::kReorganise));
+    EXPECT_TRUE(isShown(window, CheckWindow::kConvertPictures));
+    EXPECT_FALSE(isShown(window, CheckWindow::kRepair)) << "the check's boxes show for the check alone";
+    saveShot("data-file-check");
+    EXPECT_EQ(CheckWindow::openCheckWindow(), 0);
+    EXPECT_EQ(CheckWindow::shown(), &window) << "the window exists once";
+
+    answers.texts.clear();
+    answers.answer = false;
+    tell(window, builtin_test::accept());
+    EXPECT_EQ(answers.texts, (std::vector<std::string>{"1 classes will be reorganised. Do you want to go on?"}));
+    EXPECT_NE(storedChange(), ChangeLevel::None) << "declined: nothing changed";
+
+    answers.answer = true;
+    tell(window, builtin_test::doubleClickOn(CheckWindow::kList));
+    EXPECT_EQ(storedChange(), ChangeLevel::None);
+    EXPECT_EQ(lines(window), (std::vector<std::string>{"  Orders"})) << "filled again: nothing more to do";
+
+    tell(window, builtin_test::cancel());
+    EXPECT_EQ(CheckWindow::shown(), nullptr);
+    EXPECT_EQ(heard.count(AppEvents::kMaintenanceEnds), 1);
+}
+
+TEST_F(CheckWindowTest, WithoutASelectedClassOnlyTheStructureIsChecked) {
+    CheckWindow& window = open();
+    window.slotList()->selectLine(1, false);
+    answers.texts.clear();
+    choose(window, CheckWindow::kConvertOlderLayout);
+    EXPECT_FALSE(isShown(window, CheckWindow::kConvertPictures));
+    tell(window, builtin_test::accept());
+    EXPECT_EQ(answers.texts, (std::vector<std::string>{"No class is selected."}));
+
+    answers.texts.clear();
+    choose(window, CheckWindow::kCheck, {CheckWindow::kRecords});
+    tell(window, builtin_test::accept());
+    EXPECT_EQ(answers.texts, (std::vector<std::string>{"No class is selected."})) << "records need a class";
+
+    answers.texts.clear();
+    choose(window, CheckWindow::kCheck, {CheckWindow::kStructure, CheckWindow::kRecords});
+    tell(window, builtin_test::accept());
+    EXPECT_EQ(
+        answers.texts,
+        (std::vector<std::string>{"The structure of the data file will be checked. Do you want to start the check?"}));
+    ASSERT_NE(MaintenanceReportWindow::shown(), nullptr) << "the check shows its report";
+    EXPECT_EQ(reportLines(), (std::vector<std::string>{"Check of data file shop.df1", ""}))
+        << "a sound file: its title and the end of the check";
+}
+
+TEST_F(CheckWindowTest, AClassWhoseIndexesWereClearedIsReportedAndRepaired) {
+    CheckWindow& window = open();
+    answers.answer = true;
+    tell(window, builtin_test::accept());  // Orders in line with the library: now it has its index
+    ASSERT_EQ(storedChange(), ChangeLevel::None);
+    ASSERT_EQ(dataFileMarkIndexesForRebuild(*applicationCurrentDataFile(), ordersSlot()), DataFileError::None);
+
+    window.slotList()->selectLine(1, true);
+    choose(window, CheckWindow::kCheck, {CheckWindow::kIndexes});
+    answers.texts.clear();
+    tell(window, builtin_test::accept());
+    EXPECT_EQ(answers.texts, (std::vector<std::string>{"1 classes will be checked. Do you want to start the check?"}));
+    ASSERT_EQ(reportLines().size(), 3u);
+    EXPECT_EQ(reportLines()[1], "Found      The index (orderNo) of Orders needs rebuilding");
+    EXPECT_FALSE(dataFileHasNoOpenProblems(*applicationCurrentDataFile()));
+
+    choose(window, CheckWindow::kCheck, {CheckWindow::kIndexes, CheckWindow::kRepair});
+    answers.texts.clear();
+    tell(window, builtin_test::accept());
+    EXPECT_EQ(
+        answers.texts,
+        (std::vector<std::string>{"1 classes will be checked and repaired where they need it. Do you want to go on?"}));
+    EXPECT_TRUE(dataFileHasNoOpenProblems(*applicationCurrentDataFile()));
+    EXPECT_EQ(reportLines()[1].substr(0, 7), "Rebuilt") << reportLines()[1];
+}
+
+TEST_F(CheckWindowTest, TheReportWindowRepairsWhatACheckFoundAndItsRowsCanBeCut) {
+    CheckWindow& window = open();
+    answers.answer = true;
+    tell(window, builtin_test::accept());
+    ASSERT_EQ(dataFileMarkIndexesForRebuild(*applicationCurrentDataFile(), ordersSlot()), DataFileError::None);
+    window.slotList()->selectLine(1, true);
+    choose(window, CheckWindow::kCheck, {CheckWindow::kIndexes});
+    tell(window, builtin_test::accept());
+    MaintenanceReportWindow* report = MaintenanceReportWindow::shown();
+    ASSERT_NE(report, nullptr);
+    auto& list = dynamic_cast<ListField&>(*report->findChild(MaintenanceReportWindow::kList));
+    ASSERT_EQ(list.lineCount(), 3);
+    saveShot("maintenance-report-finding");
+
+    answers.texts.clear();
+    builtin_test::DescribedEvent repair(builtin_test::clickOn(MaintenanceReportWindow::kRepair));
+    EventSlot slot;
+    report->defaultEventAction(repair, slot);
+    EXPECT_EQ(answers.texts.back(), "Every problem of the report has been repaired.");
+    EXPECT_EQ(list.lineText(2).substr(0, 7), "Rebuilt") << "the row shows its new state at once";
+
+    list.selectLine(2, true);
+    UiEvent cut(kUiCut);
+    report->defaultEventAction(cut, slot);
+    EXPECT_EQ(reportLines(), (std::vector<std::string>{"Check of data file shop.df1", ""}));
+    EXPECT_EQ(list.lineCount(), 2);
+    list.selectLine(1, true);
+    list.selectLine(2, true);
+    UiEvent clear(kUiClear);
+    report->defaultEventAction(clear, slot);
+    EXPECT_TRUE(reportLines().empty());
+
+    UiEvent menu(kUiMenuOpening);
+    report->defaultEventAction(menu, slot);
+    EXPECT_TRUE(editMenuState().isEnabled(5));
+    EXPECT_FALSE(editMenuState().isEnabled(4)) << "nothing to paste into the report";
+}
+
+TEST_F(CheckWindowTest, WithoutADataFileTheDefaultOneOpensFirst) {
+    ASSERT_TRUE(closeApplicationDataFile({}));
+    EXPECT_EQ(CheckWindow::openCheckWindow(), 0);
+    EXPECT_EQ(CheckWindow::shown(), nullptr) << "the window waits for the data file";
 }
 
 }  // namespace
