@@ -29,7 +29,7 @@ bool BuiltInWindow::reuse(BuiltInWindow& shown, const BuiltInWindowRow& row, con
 void BuiltInWindow::showNew(std::unique_ptr<BuiltInWindow> window) {
     BuiltInWindow& made = *window;
     WindowObject* owner = made.m_row.owner == OwnerRule::ActiveWindow ? activeWindowObject() : nullptr;
-    NativeWindow& native = createWindowFromTemplate(std::move(window), made.m_row.templateId);
+    NativeWindow& native = createFromTemplate(std::move(window), made.m_row.templateId);
     native.setWindowId(made.m_row.windowId);
     native.setTemplateId(made.m_row.templateId);
     made.replacePlaceholders();

@@ -73,7 +73,7 @@ ClassEditorFrame::~ClassEditorFrame() {
 int16_t ClassEditorFrame::openOn(std::unique_ptr<TempLibraryFile> document, bool changed, ClassEditorFrame** made) {
     auto frame = std::unique_ptr<ClassEditorFrame>(new ClassEditorFrame(std::move(document)));
     ClassEditorFrame& built = *frame;
-    NativeWindow& native = createWindowFromTemplate(std::move(frame), kTemplate);
+    NativeWindow& native = createFromTemplate(std::move(frame), kTemplate);
     native.setWindowId(kWindowId);
     native.setTemplateId(kTemplate);
     if (const int16_t error = built.build(changed); error != 0) {

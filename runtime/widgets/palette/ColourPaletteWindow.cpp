@@ -82,7 +82,7 @@ int32_t openColourPaletteWindow(Library& library) {
     loadLibraryColourMap(library);
     auto window = std::make_unique<ColourPaletteWindow>(library);
     ColourPaletteWindow& made = *window;
-    NativeWindow& native = createWindowFromTemplate(std::move(window), ColourPaletteWindow::kWindowId);
+    NativeWindow& native = createFromTemplate(std::move(window), ColourPaletteWindow::kWindowId);
     native.setWindowId(ColourPaletteWindow::kWindowId);
     native.setOwnerObject(&made, false);
     made.build();

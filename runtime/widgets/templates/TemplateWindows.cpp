@@ -299,11 +299,11 @@ ControlKind controlKind(std::string_view className) {
     }
 }
 
-NativeWindow& createWindowFromTemplate(std::unique_ptr<WindowObject> window, int32_t templateId) {
-    return createWindowFromTemplate(std::move(window), requireTemplate(templateId));
+NativeWindow& createFromTemplate(std::unique_ptr<WindowObject> window, int32_t templateId) {
+    return createFromTemplate(std::move(window), requireTemplate(templateId));
 }
 
-NativeWindow& createWindowFromTemplate(std::unique_ptr<WindowObject> window, const DialogTemplate& form) {
+NativeWindow& createFromTemplate(std::unique_ptr<WindowObject> window, const DialogTemplate& form) {
     const int32_t templateId = form.number;
     const DialogScale scale = DialogScale::current();
     const uint16_t type = typeFromStyle(form.style);

@@ -47,8 +47,8 @@ ControlKind controlKind(std::string_view className);
 /// Makes the runtime window of a template: a native window of the template's type, rectangle and title that shows
 /// `window`, with a field for each control. The window lists own the result. A template that does not exist is the
 /// fatal out-of-memory error, as is a field that the field framework cannot make.
-NativeWindow& createWindowFromTemplate(std::unique_ptr<WindowObject> window, int32_t templateId);
-NativeWindow& createWindowFromTemplate(std::unique_ptr<WindowObject> window, const DialogTemplate& form);
+NativeWindow& createFromTemplate(std::unique_ptr<WindowObject> window, int32_t templateId);
+NativeWindow& createFromTemplate(std::unique_ptr<WindowObject> window, const DialogTemplate& form);
 
 /// Adds the fields of a template's controls to a window that exists, moved by the offsets, their identifiers raised
 /// by `idOffset`; with `showFields` clear every field starts hidden.

@@ -92,7 +92,7 @@ constexpr DialogTemplate kEveryClassTemplate{.number = 9001,
                                              .controls = kEveryClass};
 
 TEST_F(TemplateWindows, ControlsBecomeFieldsOfTheirKinds) {
-    NativeWindow& native = createWindowFromTemplate(std::make_unique<WindowObject>(1), kEveryClassTemplate);
+    NativeWindow& native = createFromTemplate(std::make_unique<WindowObject>(1), kEveryClassTemplate);
     const auto& window = dynamic_cast<const WindowObject&>(*native.windowObject());
     EXPECT_EQ(native.getTitle(), "Every class");
     EXPECT_EQ(native.templateId(), 9001);
@@ -136,7 +136,7 @@ TEST_F(TemplateWindows, ControlsBecomeFieldsOfTheirKinds) {
 }
 
 TEST_F(TemplateWindows, ButtonsWithoutTextAreTheWindowsOkAndCancel) {
-    NativeWindow& native = createWindowFromTemplate(std::make_unique<WindowObject>(1), kEveryClassTemplate);
+    NativeWindow& native = createFromTemplate(std::make_unique<WindowObject>(1), kEveryClassTemplate);
     const auto& window = dynamic_cast<const WindowObject&>(*native.windowObject());
     EXPECT_EQ(window.defaultButton(), &field(window, 254));
     EXPECT_EQ(window.cancelButton(), &field(window, 255));
@@ -206,7 +206,7 @@ TEST(TemplateTypes, ClassNamesByTheirFirstLetters) {
 TEST_F(TemplateWindows, TheRuntimesTemplatesAreEmbedded) {
     ASSERT_NE(findDialogTemplate(30010), nullptr);
     EXPECT_EQ(findDialogTemplate(1), nullptr);
-    NativeWindow& native = createWindowFromTemplate(std::make_unique<WindowObject>(70), 70);
+    NativeWindow& native = createFromTemplate(std::make_unique<WindowObject>(70), 70);
     const auto& window = dynamic_cast<const WindowObject&>(*native.windowObject());
     EXPECT_EQ(native.kind(), WindowKind::Tool);
     for (const int32_t id : {990, 991, 992, 993, 994, 995, 996, 997}) EXPECT_TRUE(field(window, id).isShown()) << id;
@@ -215,7 +215,7 @@ TEST_F(TemplateWindows, TheRuntimesTemplatesAreEmbedded) {
 }
 
 TEST_F(TemplateWindows, AMissingTemplateIsFatal) {
-    EXPECT_THROW(createWindowFromTemplate(std::make_unique<WindowObject>(1), 1), FatalError);
+    EXPECT_THROW(createFromTemplate(std::make_unique<WindowObject>(1), 1), FatalError);
 }
 
 }  // namespace
