@@ -59,4 +59,17 @@ bool ObjectScrollBars::onSplitBox(ScreenPoint point, bool vertical) const {
     return set && set->onSplitBox(point);
 }
 
+bool ObjectScrollBars::setSplit(bool vertical, int32_t& position) {
+    ScrollBarSet* set = vertical ? m_vertical.get() : m_horizontal.get();
+    if (!set) return false;
+    const bool wasSplittable = set->isSplittable();
+    const ScreenRect oldBox = set->partRect(ScrollBarSet::Part::SplitBox);
+    const size_t oldPanes = m_object.panes().size();
+    int asked = position;
+    set->setSplit(asked);
+    position = asked;
+    return set->isSplittable() != wasSplittable || set->partRect(ScrollBarSet::Part::SplitBox) != oldBox ||
+           m_object.panes().size() != oldPanes;
+}
+
 }  // namespace pardo

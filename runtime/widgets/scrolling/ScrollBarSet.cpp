@@ -215,6 +215,9 @@ bool ScrollBarSet::setSplit(int& position) {
     } else if (position > 0) {
         const int boxStart = std::clamp(start() + position, start() + kShortestPane, end() - kShortestPane);
         splitAt(span(boxStart, boxStart + kSplitBoxLength));
+    } else if (isSplit()) {
+        // A box at the start leaves the first pane no room: the panes join.
+        applySplit(-1);
     } else {
         m_box = homeBox();
         refresh();

@@ -42,7 +42,7 @@ public:
     ScreenRect partRect(Part part) const;
 
     /// Splits at `position` pixels from the start of the bar area: negative joins the panes, 1 to 7 count as 0 (the
-    /// box at the start, nothing split) and 8 to 49 as 50. True when the first bar was made again because the set
+    /// box at the start, the panes joined) and 8 to 49 as 50. True when the first bar was made again because the set
     /// became splittable or stopped being so.
     bool setSplit(int& position);
     /// Puts the split box there (kept within the bar area, no pane shorter than kShortestPane) and splits, moves the

@@ -283,6 +283,33 @@ TEST(ScrollBars, SetSplitSnapsShortPositions) {
     EXPECT_EQ(set.findBar(1)->record().pane, &lines.field->mainPane());
 }
 
+TEST(ScrollBars, AMethodsSplitGivesABarWithoutASplitBoxOneAndTakesItAwayAgain) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    // As a window instance makes them: no split box until a method sets a split of 0 or more.
+    LinesWindow lines(1000, {.vertical = true, .splittable = false});
+    ObjectScrollBars& bars = lines.field->bars();
+    struct Case {
+        int32_t asked, kept;
+        bool changed, splittable;
+        size_t panes;
+    };
+    const Case cases[] = {
+        {-5, -1, false, false, 1}, {0, 0, true, true, 1},     {30, 50, true, true, 2},
+        {0, 0, true, true, 1},     {120, 120, true, true, 2}, {-3, -1, true, false, 1},
+    };
+    for (const auto& [asked, kept, changed, splittable, panes] : cases) {
+        int32_t position = asked;
+        EXPECT_EQ(bars.setSplit(true, position), changed) << asked;
+        EXPECT_EQ(position, kept) << asked;
+        EXPECT_EQ(bars.vertical()->isSplittable(), splittable) << asked;
+        EXPECT_EQ(lines.field->panes().size(), panes) << asked;
+        EXPECT_EQ(bars.vertical()->findBar(2) != nullptr, panes == 2) << asked;
+    }
+    int32_t sideways = 60;
+    EXPECT_FALSE(bars.setSplit(false, sideways));  // no bar that way
+}
+
 /// A scroll-bar field that records the codes its bar gives it.
 class BarField : public ScrollBarField {
 public:
