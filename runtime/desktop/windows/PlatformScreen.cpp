@@ -110,6 +110,13 @@ void PlatformScreen::present(const Image& image, const RectList& changed) {
     main->present(region);
 }
 
+void PlatformScreen::resizeMainWindow(int width, int height) {
+    pd::MainWindow* main = pd::MainWindow::current();
+    if (!main) return;
+    const pd::Rect client = main->geometry();
+    main->setGeometry({client.left, client.top, client.left + width, client.top + height});
+}
+
 void PlatformScreen::drawCaptionText(Image& image, const ScreenRect& area, std::string_view title, uint32_t colour,
                                      bool toolCaption) {
     static const pd::Font caption(

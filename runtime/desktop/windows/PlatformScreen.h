@@ -17,6 +17,7 @@ public:
 
     void collectInput(std::optional<uint64_t> timeout) override;
     void present(const Image& image, const RectList& changed) override;
+    void resizeMainWindow(int width, int height) override;
     void drawCaptionText(Image& image, const ScreenRect& area, std::string_view title, uint32_t colour,
                          bool toolCaption) override;
 

@@ -73,10 +73,12 @@ void WindowManager::killTimer(WindowId id, uint32_t timer) {
 bool WindowManager::feedStrip(const RawInput& input) {
     if (!m_stripPainter || m_capture != 0 || m_drag.window != 0) return false;
     if (!topStrip().contains(input.point) && !bottomStrip().contains(input.point)) return false;
+    const HitCode hit =
+        topStrip().contains(input.point) ? HitCode::Menu : m_stripPainter->bottomStripHit(input.point, bottomStrip());
     Message message{.window = kMainWindow,
                     .value = input.button == RawInput::Button::Right ? 1u : 0u,
                     .point = input.point,
-                    .hit = topStrip().contains(input.point) ? HitCode::Menu : HitCode::Nowhere,
+                    .hit = hit,
                     .modifiers = modifiersNow(),
                     .time = now()};
     switch (input.kind) {
@@ -88,12 +90,30 @@ bool WindowManager::feedStrip(const RawInput& input) {
     m_cursor = input.point - mainClientOrigin();
     if (input.kind != RawInput::Kind::MouseMove)
         m_keys[keyOfButton(input.button)] = input.kind == RawInput::Kind::ButtonPress;
+    if (input.kind == RawInput::Kind::ButtonPress && input.button == RawInput::Button::Left &&
+        hit == HitCode::BottomRight)
+        m_mainSizing = {.active = true, .start = input.point, .width = m_main.width(), .height = m_main.height()};
     post(message);
     return true;
 }
 
+bool WindowManager::sizeMainWindow(const RawInput& input) {
+    if (!m_mainSizing.active) return false;
+    if (input.kind != RawInput::Kind::MouseMove && input.kind != RawInput::Kind::ButtonRelease) return false;
+    const ScreenPoint d = input.point - m_mainSizing.start;
+    const int width = std::max(m_mainSizing.width + d.x, kSmallestMainSide);
+    const int height = std::max(m_mainSizing.height + d.y, kSmallestMainSide + m_stripTop + m_stripBottom);
+    if (m_link && (width != m_main.width() || height != m_main.height())) m_link->resizeMainWindow(width, height);
+    m_cursor = input.point - mainClientOrigin();
+    if (input.kind == RawInput::Kind::ButtonRelease) {
+        m_keys[keyOfButton(input.button)] = false;
+        m_mainSizing = {};
+    }
+    return true;
+}
+
 void WindowManager::feed(const RawInput& platformInput) {
-    if (feedStrip(platformInput)) return;
+    if (sizeMainWindow(platformInput) || feedStrip(platformInput)) return;
     // The platform's points are in the main image; the windows' area starts below the top strip, inside the edge.
     RawInput input = platformInput;
     input.point = input.point - mainClientOrigin();

@@ -38,6 +38,7 @@ void WindowManager::reset(int width, int height) {
     m_quitPosted = false;
     m_lastPress = {};
     m_drag = {};
+    m_mainSizing = {};
     m_main = Image();
     m_clientEdge = 0;
     m_workspaceColour = FrameColours::kWorkspace;

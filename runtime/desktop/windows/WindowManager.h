@@ -89,6 +89,11 @@ public:
     /// A press, release or move of the mouse in the top strip that nothing else handled: a non-client message
     /// of the main window, hit code Menu, its point in the main image's coordinates.
     virtual void stripInput(const Message& message) = 0;
+    /// What a point of the bottom strip (main image coordinates) is to the main window's frame: Nowhere, unless the
+    /// strip makes itself a border. A press of the left button on BottomRight sizes the main window.
+    virtual HitCode bottomStripHit(ScreenPoint /*point*/, const ScreenRect& /*bottom*/) const {
+        return HitCode::Nowhere;
+    }
 };
 
 /// Where the window manager's input comes from and where its composed image goes: the platform's main window.
@@ -100,6 +105,8 @@ public:
     virtual void collectInput(std::optional<uint64_t> timeout) = 0;
     /// Shows the main image; only `changed` differs from what is shown.
     virtual void present(const Image& image, const RectList& changed) = 0;
+    /// Gives the main window's client area this size; the platform tells of the new size as it does of any.
+    virtual void resizeMainWindow(int /*width*/, int /*height*/) {}
 };
 
 /// The runtime's own window manager: windows inside the one platform window, with frames, z-order, hit codes,
@@ -310,6 +317,14 @@ private:
         bool blinkOn = true;
         uint64_t nextBlink = 0;
     };
+    /// The main window being sized from the corner of its bottom strip: where the press was, in the main image,
+    /// and the size it started with. The top left stays where it is, so the image's coordinates hold.
+    struct MainSizing {
+        bool active = false;
+        ScreenPoint start;
+        int width = 0;
+        int height = 0;
+    };
     /// A frame being moved or sized with the mouse.
     struct FrameDrag {
         WindowId window = 0;
@@ -344,6 +359,8 @@ private:
     /// The parts of the main image around the windows' area that were painted again, in its coordinates.
     RectList paintFrameParts();
     bool feedStrip(const RawInput& input);
+    /// Follows the mouse while the main window is sized from its strip; false when it is not.
+    bool sizeMainWindow(const RawInput& input);
 
     const Clock* m_clock;
     ScreenLink* m_link = nullptr;
@@ -380,6 +397,7 @@ private:
         uint64_t time = 0;
     } m_lastPress;
     FrameDrag m_drag;
+    MainSizing m_mainSizing;
     HitCode m_buttonPress = HitCode::Nowhere;
 
     static constexpr uint64_t kDefaultDoubleClickTime = 500;
@@ -387,6 +405,8 @@ private:
     static constexpr uint64_t kCaretBlinkTime = 530;
     /// How far apart, in pixels, the two presses of a double-click may lie.
     static constexpr int kDoubleClickDistance = 4;
+    /// The smallest client area that sizing the main window leaves.
+    static constexpr int kSmallestMainSide = 100;
 };
 
 WindowManager& windowManager();

@@ -27,6 +27,8 @@ constexpr int kNewLookExtra = 2;
 constexpr int kStripMargin = 4;
 constexpr int kNewLookTextTop = 6;
 constexpr int kGripSize = 12;
+/// The sizing corner at the strip's right end is as long as a scroll bar is wide.
+constexpr int kSizingCornerLength = 16;
 
 // The tip: its first size, the width its text wraps at, and its margins, shadow and colours.
 constexpr int kTipOffset = 10;
@@ -179,6 +181,11 @@ void HelpLine::showLineText(std::string_view text) {
     if (m_text == text) return;
     m_text = std::string(text);
     windowManager().invalidateStrips();
+}
+
+HitCode HelpLine::bottomStripHit(ScreenPoint point, const ScreenRect& bottom) const {
+    if (!bottom.contains(point)) return HitCode::Nowhere;
+    return point.x >= bottom.right - kSizingCornerLength ? HitCode::BottomRight : HitCode::Border;
 }
 
 void HelpLine::paintStrips(Image& main, const ScreenRect& /*top*/, const ScreenRect& bottom) {

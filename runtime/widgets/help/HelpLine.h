@@ -42,6 +42,9 @@ public:
 
     void paintStrips(Image& main, const ScreenRect& top, const ScreenRect& bottom) override;
     void stripInput(const Message& /*message*/) override {}
+    /// The strip is a border of the main window, and its right end, a scroll bar's width long, the corner that
+    /// sizes it.
+    HitCode bottomStripHit(ScreenPoint point, const ScreenRect& bottom) const override;
 
     /// The help texts take this font; the strip takes its height.
     void setHelpLineFont(const HelpFont& font);

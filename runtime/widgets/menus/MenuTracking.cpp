@@ -424,6 +424,10 @@ void MenuBarStrip::paintStrips(Image& main, const ScreenRect& top, const ScreenR
     if (m_bottom && !bottom.isEmpty()) m_bottom->paintStrips(main, {}, bottom);
 }
 
+HitCode MenuBarStrip::bottomStripHit(ScreenPoint point, const ScreenRect& bottom) const {
+    return m_bottom ? m_bottom->bottomStripHit(point, bottom) : HitCode::Nowhere;
+}
+
 void MenuBarStrip::stripInput(const Message& message) {
     if (message.kind != MessageKind::NcButtonDown) return;
     const std::optional<BarTitle> title = barTitleAt(message.point);

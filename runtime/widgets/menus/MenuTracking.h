@@ -89,6 +89,7 @@ public:
     void redraw() override;
     void paintStrips(Image& main, const ScreenRect& top, const ScreenRect& bottom) override;
     void stripInput(const Message& message) override;
+    HitCode bottomStripHit(ScreenPoint point, const ScreenRect& bottom) const override;
 
     /// The menu whose title is highlighted while it is open, 0 for none.
     void setOpenMenu(uint16_t menu, bool keyboard);

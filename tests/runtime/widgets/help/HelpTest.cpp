@@ -212,5 +212,49 @@ TEST(HelpLines, TakeTheBottomStripOfTheFrame) {
     HelpManager::instance().reset();
 }
 
+/// A platform that takes the size it is given at once, as the main window tells of its resize.
+struct SizingScreen : ScreenLink {
+    SizingScreen() { windowManager().setScreenLink(this); }
+    ~SizingScreen() override { windowManager().setScreenLink(nullptr); }
+    void collectInput(std::optional<uint64_t> /*timeout*/) override {}
+    void present(const Image& /*image*/, const RectList& /*changed*/) override {}
+    void resizeMainWindow(int width, int height) override { windowManager().resizeMain(width, height); }
+};
+
+TEST(HelpLines, AreABorderOfTheMainWindowWhoseRightEndSizesIt) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    SizingScreen screen;
+    MenuBarStrip bar;
+    HelpLine line(bar);
+    HelpManager::instance().showHelpLine();
+    WindowManager& wm = windowManager();
+    const auto dragInStrip = [&](ScreenPoint from, ScreenPoint to) {
+        wm.feed({.kind = RawInput::Kind::ButtonPress, .button = RawInput::Button::Left, .point = from});
+        wm.feed({.kind = RawInput::Kind::MouseMove, .point = to});
+        wm.feed({.kind = RawInput::Kind::ButtonRelease, .button = RawInput::Button::Left, .point = to});
+        const std::optional<Message> pressed =
+            wm.peek({.first = MessageKind::NcButtonDown, .last = MessageKind::NcButtonDown});
+        while (wm.peek()) {
+        }
+        return pressed ? pressed->hit : HitCode::Client;
+    };
+    const ScreenRect strip = wm.bottomStrip();
+    const int width = wm.mainImage().width(), height = wm.mainImage().height();
+    // Along the strip the frame's border, which moves nothing.
+    EXPECT_EQ(dragInStrip({strip.left + 100, strip.top + 3}, {strip.left + 140, strip.top + 23}), HitCode::Border);
+    EXPECT_EQ(wm.mainImage().width(), width);
+    // Within a scroll bar's width of its right end the corner: the main window follows the mouse.
+    EXPECT_EQ(dragInStrip({strip.right - 5, strip.bottom - 3}, {strip.right + 35, strip.bottom + 17}),
+              HitCode::BottomRight);
+    EXPECT_EQ(wm.mainImage().width(), width + 40);
+    EXPECT_EQ(wm.mainImage().height(), height + 20);
+    // Once let go, the mouse sizes nothing more.
+    wm.feed({.kind = RawInput::Kind::MouseMove, .point = {strip.right + 80, strip.bottom + 60}});
+    EXPECT_EQ(wm.mainImage().width(), width + 40);
+    HelpManager::instance().hideHelpLine();
+    HelpManager::instance().reset();
+}
+
 }  // namespace
 }  // namespace pardo
