@@ -86,6 +86,10 @@ void WindowTestbed::openLibrary(const std::string& text, const std::string& name
     const test::Outcome outcome =
         test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", built.string()}});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.errors;
+    openBuiltLibrary(built);
+}
+
+void WindowTestbed::openBuiltLibrary(const std::filesystem::path& built) {
     library = m_parts->application->open(built);
     ASSERT_TRUE(library);
 }

@@ -38,6 +38,8 @@ protected:
 
     /// Builds the text as library `name` and opens it.
     void openLibrary(const std::string& text, const std::string& name = "app");
+    /// Opens a library file built already as the application's.
+    void openBuiltLibrary(const std::filesystem::path& built);
     /// Runs method `number` of the class and whatever it queues.
     void runMethod(const std::string& className, int32_t number);
     /// Runs what the method queue holds that is ready.
