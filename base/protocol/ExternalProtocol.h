@@ -16,6 +16,10 @@ using EngineCallback = int16_t (*)(int32_t op, intptr_t p1, intptr_t p2, intptr_
 using EntryFunction = int16_t (*)(int16_t message, void* perEntry, intptr_t mainWindow, intptr_t frontWindow,
                                   intptr_t instance, EngineCallback callback);
 
+/// The main window as entries and plug-ins receive it. The desktop numbers it 0, which an external reads as no window;
+/// the desktop never gives another window this id.
+inline constexpr intptr_t kMainWindow = UINT32_MAX;
+
 /// The entry of a resident module: the caller's block and the runtime's status word come first.
 using ResidentEntryFunction = int16_t (*)(void* block, void* statusWord, int16_t message, void* perEntry,
                                           intptr_t mainWindow, intptr_t frontWindow, intptr_t instance,

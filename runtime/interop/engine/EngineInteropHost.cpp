@@ -1,6 +1,10 @@
 #include "runtime/interop/engine/EngineInteropHost.h"
 
+#include "base/protocol/ExternalProtocol.h"
+
 #include "runtime/datafiles/commands/ApplicationState.h"
+#include "runtime/desktop/windows/MessagePump.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/interop/CallFrame.h"
@@ -14,6 +18,8 @@
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/notation/NotationHost.h"
+#include "runtime/notation/NotationItem.h"
+#include "runtime/notation/PathParser.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -75,6 +81,71 @@ bool EngineInteropHost::describeWindowObject(WindowObjectQuery& query) {
         return true;
     }
     return false;
+}
+
+ItemScope EngineInteropHost::scope() {
+    if (const CallFrame* frame = callFrames().current()) return frame->scope;
+    const ItemScope& running = execution().currentCommandScope;
+    if (MethodInstance::fromScope(running)) return running;
+    return {.library = paths::notationHost().currentLibrary()};
+}
+
+namespace {
+
+ItemScope scopeOfCall(const ItemRef& base) {
+    const CallFrame* frame = callFrames().current();
+    return frame ? frame->scope : base.scope();
+}
+
+/// The item at a notation path below the base, resolved; null when the path does not resolve completely.
+std::unique_ptr<paths::NotationItem> itemBelow(const ItemRef& base, std::string_view path, const ItemScope& scope) {
+    const MaybeOwned<NotationObject> object = base.objectFor();
+    const auto* start = dynamic_cast<const paths::NotationItem*>(object.get());
+    if (!start || path.empty()) return nullptr;
+    paths::ParsedPath parsed = paths::parseNotationPath(start->cloneItemChain(), scope, path, 0, {});
+    if (!parsed.last || parsed.end != path.size()) return nullptr;
+    return std::move(parsed.last->resolve(scope).item);
+}
+
+}  // namespace
+
+bool EngineInteropHost::readPath(const ItemRef& base, std::string_view path, Value& value) {
+    const ItemScope scope = scopeOfCall(base);
+    const std::unique_ptr<paths::NotationItem> item = itemBelow(base, path, scope);
+    if (!item) return false;
+    paths::CallRecord call;
+    call.scope = scope;
+    item->sendRequest(paths::Request{}, call, value);
+    return true;
+}
+
+bool EngineInteropHost::writePath(const ItemRef& base, std::string_view path, const Value& value) {
+    const ItemScope scope = scopeOfCall(base);
+    const std::unique_ptr<paths::NotationItem> item = itemBelow(base, path, scope);
+    if (!item) return false;
+    paths::CallRecord call;
+    call.scope = scope;
+    call.values = std::span<const Value>(&value, 1);
+    Value answer;
+    item->sendRequest(paths::Request{{paths::property::kAssign}}, call, answer);
+    return true;
+}
+
+intptr_t EngineInteropHost::mainWindow() {
+    return ::external::kMainWindow;
+}
+
+intptr_t EngineInteropHost::frontWindow() {
+    const NativeWindow* front = pardo::frontWindow();
+    return front ? static_cast<intptr_t>(front->handle()) : 0;
+}
+
+bool EngineInteropHost::runPendingEvents() {
+    MessagePump& pump = messagePump();
+    const bool broke = host().checkUserBreak(false) || pump.isBreakPending();
+    pump.clearBreakPending();
+    if (broke) execution().breakPending = true;
+    return broke;
 }
 
 std::optional<ItemRef> EngineInteropHost::findItem(const ItemScope& scope, std::string_view name) {

@@ -8,7 +8,19 @@ namespace pardo::interop {
 /// text through its tokenizer and evaluator, the flag of its commands and the user's break.
 class EngineInteropHost final : public InteropHost {
 public:
+    /// The innermost entry call's, else the running method's, else the current library's.
+    ItemScope scope() override;
     std::optional<ItemRef> findItem(const ItemScope& scope, std::string_view name) override;
+    /// The path continues the base's notation object (one is made for a plain variable or field) and is resolved
+    /// through in the innermost call's scope; a path that does not resolve completely reads and writes nothing.
+    bool readPath(const ItemRef& base, std::string_view path, Value& value) override;
+    bool writePath(const ItemRef& base, std::string_view path, const Value& value) override;
+    intptr_t mainWindow() override;
+    /// The desktop id of the runtime's active window.
+    intptr_t frontWindow() override;
+    /// Lets the interface take its waiting messages without the break setting; a break seen meanwhile is left
+    /// pending for the method engine.
+    bool runPendingEvents() override;
     /// Runs the command's handler with a line made of the texts and options of the request.
     bool runCommand(const CommandRequest& request) override;
     bool flag() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/protocol/ExternalProtocol.h"
 #include "runtime/desktop/windows/ScreenRect.h"
 #include "runtime/interop/plugins/PluginHost.h"
 #include "runtime/widgets/menus/EditMenu.h"
@@ -19,6 +20,7 @@ EditMenuState editMenuStateOf(const external::plugin::EditMenuBlock& block);
 /// item, help texts and the working message.
 class EnginePluginHost final : public PluginHost {
 public:
+    intptr_t mainWindow() override { return ::external::kMainWindow; }
     int16_t fieldCount(int32_t group, int16_t item) override;
     /// The kind of the runtime window whose client area the mouse is over, which its window id tells: 700 for a
     /// window instance, a built-in window's template number.

@@ -100,7 +100,10 @@ TEST_F(Registry, NumbersCommandsForThePaletteAndFunctionsForTheirList) {
         if (entry->numbering == Numbering::Palette) palette.insert(entry->number);
         if (entry->numbering == Numbering::FunctionList) functions.insert(entry->number);
     }
-    EXPECT_EQ(palette, (std::set<int16_t>{2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009, 2010}));
+    constexpr int16_t kTestCommands = 14;  // the command rows of the test externals
+    std::set<int16_t> numbered;
+    for (int16_t number = 2001; number < 2001 + kTestCommands; ++number) numbered.insert(number);
+    EXPECT_EQ(palette, numbered);
     EXPECT_EQ(functions, (std::set<int16_t>{256, 257, 258, 259, 260}));
     const DllFunction* readWrite = registry.findByName("ReadWrite", Numbering::Palette);
     ASSERT_NE(readWrite, nullptr);

@@ -1,6 +1,7 @@
 // A command external for the runtime's tests: each command exercises one part of the bridge.
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "kesbase/bridge/CallbackGlue.h"
@@ -15,9 +16,25 @@ namespace {
 constexpr int16_t kBaseId = 1000;
 constexpr int16_t kFirstParameter = external::field::kFirstParameter;
 
-enum class Command : int16_t { ReadWrite = 2, FillList, WorkerCall, LateWorker, Fatal, Nest, Say, Convert, Count };
+enum class Command : int16_t {
+    ReadWrite = 2,
+    FillList,
+    WorkerCall,
+    LateWorker,
+    Fatal,
+    Nest,
+    Say,
+    Convert,
+    Count,
+    Windows,
+    Named,
+    SetNamed,
+    Pending
+};
 
 std::thread s_lateWorker;
+intptr_t s_mainWindow = 0;
+intptr_t s_frontWindow = 0;
 std::atomic<int> s_lateAnswer{-1};
 
 void readWrite(RuntimeCallback cb) {
@@ -102,12 +119,43 @@ void count(RuntimeCallback cb) {
     cb(static_cast<int32_t>(external::Op::IncWorking), by.getValue(), 0, 0, 0, 0);
 }
 
+/// Gives the window ids that the entry received.
+void windows(RuntimeCallback cb) {
+    KesCBString(kFirstParameter, cb).setValue(std::to_string(s_mainWindow).c_str());
+    KesCBString(kFirstParameter + 1, cb).setValue(std::to_string(s_frontWindow).c_str());
+}
+
+/// Reads the text at a notation path below the item that the first parameter names.
+void named(RuntimeCallback cb) {
+    const KesString base = KesCBString(kFirstParameter, cb).getValue();
+    const KesString path = KesCBString(kFirstParameter + 1, cb).getValue();
+    KesCBNotation notation(cb);
+    KesCBString(kFirstParameter + 2, cb).setValue(notation.getNotationValue(base, path));
+}
+
+/// Writes a text at a notation path below the item that the first parameter names.
+void setNamed(RuntimeCallback cb) {
+    const std::string base = KesCBString(kFirstParameter, cb).getValue().toUtf8();
+    const std::string path = KesCBString(kFirstParameter + 1, cb).getValue().toUtf8();
+    const std::string value = KesCBString(kFirstParameter + 2, cb).getValue().toUtf8();
+    const int16_t reference = GetFldRef(base.c_str(), cb);
+    SetNamedVal(reference, path.c_str(), static_cast<int16_t>(external::ValueType::Text), value.c_str(), cb);
+    PurgeFldRef(reference, cb);
+}
+
+/// Lets the runtime's interface run.
+void pending(RuntimeCallback cb) {
+    DoSystemTask(cb);
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int16_t extmain(int16_t message, void* /*perEntry*/,
-                                                                  intptr_t /*mainWindow*/, intptr_t /*frontWindow*/,
+                                                                  intptr_t mainWindow, intptr_t frontWindow,
                                                                   intptr_t instance, RuntimeCallback cb) {
     const kes::ExternalCall scope;
+    s_mainWindow = mainWindow;
+    s_frontWindow = frontWindow;
     if (message == static_cast<int16_t>(external::Message::DesignInfo)) {
         DesignInfo(instance, kBaseId, cb);
         return 0;
@@ -128,6 +176,10 @@ extern "C" __attribute__((visibility("default"))) int16_t extmain(int16_t messag
             case Command::Say: say(cb); break;
             case Command::Convert: convert(cb); break;
             case Command::Count: count(cb); break;
+            case Command::Windows: windows(cb); break;
+            case Command::Named: named(cb); break;
+            case Command::SetNamed: setNamed(cb); break;
+            case Command::Pending: pending(cb); break;
         }
     } catch (const KesException& error) {
         SetFldInt(external::field::kStatus, static_cast<int16_t>(error.code()), cb);
