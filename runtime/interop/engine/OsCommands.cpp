@@ -16,6 +16,8 @@
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/output/OutputRuntime.h"
+#include "runtime/widgets/menus/MenuRecord.h"
+#include "runtime/widgets/menus/Menus.h"
 
 namespace pardo::interop {
 namespace {
@@ -106,10 +108,19 @@ bool printSetupConfirmed() {
     return output && output->printers().showPrintSetup() == 0;
 }
 
+/// The menu command that shows the output option.
+constexpr int32_t kOutputOptionItem = 72;
+
 /// The output option that reports and the exchange formats read: text they write is converted to the OEM character
-/// set, and text they read back.
+/// set, and text they read back. Every menu item of its command shows it.
 void setOutputOption(bool on) {
     if (OutputRuntime* output = OutputRuntime::installed()) output->setOemText(on);
+    MenuTable& menus = menuTable();
+    for (int index = 0; index <= menus.highestIndex(); ++index) {
+        MenuRecord* menu = menus.record(static_cast<uint16_t>(index));
+        if (menu && menu->findCommand(kOutputOptionItem))
+            MenuRef(static_cast<uint16_t>(index)).checkItem(kOutputOptionItem, on);
+    }
 }
 
 int16_t osCommands(CommandLine& line, const ItemScope& scope) {

@@ -13,6 +13,7 @@
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/output/OutputRuntime.h"
+#include "runtime/widgets/menus/Menus.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/support/Files.h"
 
@@ -141,12 +142,21 @@ TEST_F(OsCommands, TheOutputOptionFollowsOptionOne) {
     QuietOutput service;
     OutputRuntime output(service, &service, false);
     const OutputRuntime::Scope installed(output);
+    constexpr int32_t kOptionsMenu = 6000;
+    constexpr int32_t kOptionItem = 72;
+    MenuRef menu;
+    menu.create(kOptionsMenu, "Options");
+    menu.addItem(1, "First");
+    menu.addItem(kOptionItem, "OEM characters");
     for (const bool on : {true, false}) {
         EditableCommandLine line(299);
         if (on) line.setOption(1);
         commandHandler(299)(line, {});
         EXPECT_EQ(output.oemText(), on);
+        EXPECT_EQ(menu.isItemChecked(kOptionItem), on);
+        EXPECT_FALSE(menu.isItemChecked(1));
     }
+    menu.release();
 }
 
 TEST_F(OsCommands, APrinterIsChosenByNameAndOnlyWhenThereIsOne) {
