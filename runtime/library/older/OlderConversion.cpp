@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/File.h"
+#include "runtime/foundation/core/Host.h"
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/classes/ClassDataUse.h"
 #include "runtime/library/definitions/ClassDefinitions.h"
@@ -18,6 +19,9 @@ using namespace older;
 using Kind = LibraryClassKind;
 
 bool g_converting = false;
+
+/// The working message of a conversion.
+constexpr TextId kConvertingText{509};
 
 /// The older definition block of a file class.
 namespace definition_block {
@@ -55,11 +59,10 @@ public:
 
     DataFileError run() {
         if (const DataFileError error = copySettings(); error != DataFileError::None) return error;
-        const int total = static_cast<int>(m_from.classes().size());
-        int done = 0;
         for (const DirectoryEntry& entry : m_from.classes()) {
+            host().setWorkingMessageCount(1, true);
+            (void)host().checkUserBreak(false);
             if (const DataFileError error = copyClass(entry); error != DataFileError::None) return error;
-            olderConversionHost().progress(++done, total);
         }
         if (m_from.isLocked()) return m_to.lockLibrary();
         return DataFileError::None;
@@ -241,9 +244,10 @@ DataFileError convertOlderLibrary(LibraryFile& library, std::string_view name, c
     const std::filesystem::path path = std::filesystem::absolute(folder.path() + std::string(name));
     OlderLibrary older;
     if (older.open(path) != DataFileError::None) return DataFileError::NotALibrary;
-    if (!olderConversionHost().confirmConversion(path.filename().string())) return DataFileError::LibraryNotConverted;
+    if (!olderConversionHost().confirmLibraryConversion(path.string())) return DataFileError::LibraryNotConverted;
 
     const ConvertingScope converting;
+    const WorkingMessage working(kConvertingText);
     DataFileError error = DataFileError::None;
     const std::filesystem::path beside = convertBeside(older, path, library.client(), error);
     older.close();

@@ -22,14 +22,13 @@ namespace older {
 class OlderRecordBlock;
 }
 
-/// What the conversion of an older library asks of the layers above: the user's consent and the working message.
-/// The answers here are those of a runtime that asks nobody: it converts.
+/// What the conversion of an older library asks of the layers above: the user's consent. The answer here is that
+/// of a runtime that asks nobody: it converts.
 class OlderConversionHost {
 public:
     virtual ~OlderConversionHost() = default;
-    virtual bool confirmConversion(std::string_view /*fileName*/) { return true; }
-    /// A class was converted; `done` of `total`.
-    virtual void progress(int /*done*/, int /*total*/) {}
+    /// Whether the older library of that path is to be converted; asked once, before anything is written.
+    virtual bool confirmLibraryConversion(std::string_view /*path*/) { return true; }
 };
 
 inline OlderConversionHost& olderConversionHost() {
@@ -38,7 +37,8 @@ inline OlderConversionHost& olderConversionHost() {
 
 /// Converts the older library of that name into a library of the current format, and leaves `library` open on it.
 /// The new library is built beside the file and renamed over it once it is complete, with the file's permissions, so
-/// that after a failure or a kill the file is as it was. NotALibrary when the file is no older library;
+/// that after a failure or a kill the file is as it was. The working message shows while it runs, counting the
+/// classes. NotALibrary when the file is no older library;
 /// LibraryNotConverted when the user declined.
 DataFileError convertOlderLibrary(LibraryFile& library, std::string_view name, const Folder& folder,
                                   const LibraryOpenOptions& options);

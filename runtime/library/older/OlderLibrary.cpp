@@ -166,7 +166,7 @@ DataFileError OlderLibrary::readDirectory() {
         m_classes.push_back(std::move(entry));
     }
     if (record.damaged()) return DataFileError::NotALibrary;
-    if (m_version == kUpgradedVersion) return upgradeVersion3Directory();
+    if (m_version == kUpgradedVersion) return upgradeOlderVersion3();
     return DataFileError::None;
 }
 
@@ -177,7 +177,7 @@ DataFileError OlderLibrary::readRecord(uint16_t number, OlderRecordBlock& record
     return error;
 }
 
-DataFileError OlderLibrary::upgradeVersion3Directory() {
+DataFileError OlderLibrary::upgradeOlderVersion3() {
     if (!m_bigEndian) {
         CharMap& characters = m_textMap.emplace();
         if (!characters.loadResource(kVersion3Characters)) {

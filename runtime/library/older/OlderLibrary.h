@@ -33,7 +33,8 @@ uint16_t version3CheckWord(uint32_t libraryIdentifier, uint16_t number);
 /// The character map through which the names of a little-endian library of version 3 are read.
 constexpr int kVersion3Characters = 1;
 /// Brings a record of a version-3 library to version 4, in memory: its areas in the order of version 4, the fixes
-/// of its kind, and in a little-endian library its positions in pixels instead of character units.
+/// of its kind, and in a little-endian library its window style numbers and its positions in pixels instead of
+/// character units.
 void upgradeVersion3Record(OlderRecordBlock& record);
 /// Version 4 named the font tables by the byte order of the machine that made them. A table keeps its name when a
 /// class of the new name exists already.
@@ -85,7 +86,9 @@ private:
     DataFileError readChain(uint32_t first, OlderRecordBlock& record);
     DataFileError readDirectory();
     DataFileError readHeader();
-    DataFileError upgradeVersion3Directory();
+    /// Brings a library of version 3 to version 4 as it is read: its character table, its check words and the
+    /// names of its font tables; its records are upgraded one by one as they are read.
+    DataFileError upgradeOlderVersion3();
 
     FileObject m_file;
     uint32_t m_fileBlocks = 0;

@@ -48,6 +48,7 @@
 #include "runtime/interop/engine/OsCommands.h"
 #include "runtime/interop/plugins/PluginManager.h"
 #include "runtime/library/windows/ClassBrowserNotices.h"
+#include "runtime/library/windows/OlderConversionPrompts.h"
 #include "runtime/livewindows/InstanceWindows.h"
 #include "runtime/livewindows/ManagerToolbars.h"
 #include "runtime/methods/execution/MethodExecution.h"
@@ -216,6 +217,7 @@ private:
     Service<ApplicationMenus>::Scope m_libraryMenusScope{m_libraryMenus};
     StandardMenuNames m_menuNames;
     ApplicationClassNotices m_recentClassNotices{m_libraryMenus.recentClasses()};
+    OlderConversionPrompts m_olderConversionPrompts;
     CommandMenuHost m_menuHost{m_commands, m_libraryMenus};
     Service<MenuHost>::Scope m_menuHostScope{m_menuHost};
     ShellServices m_shell;

@@ -6,6 +6,7 @@
 #include "OlderTesting.h"
 #include "platform/File.h"
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/foundation/core/Host.h"
 #include "runtime/library/LibraryHost.h"
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/classes/ClassDataUse.h"
@@ -205,6 +206,39 @@ TEST_F(OlderLibraries, ALockedLibraryStaysLockedWithEveryClass) {
     ASSERT_EQ(library.open(path.native(), {}, {}), DataFileError::None);
     EXPECT_TRUE(library.isLibraryLocked());
     EXPECT_EQ(library.classFlags(7) & class_flag::kHidden, class_flag::kHidden);
+}
+
+/// Keeps what the working message shows and how often the interface is kept alive.
+class WorkingHost final : public Host {
+public:
+    bool isWorkingMessageOpen() const override { return open; }
+    void openWorkingMessage(TextId text) override {
+        open = true;
+        opened.push_back(static_cast<int32_t>(text));
+    }
+    void closeWorkingMessage() override { open = false; }
+    void setWorkingMessageCount(int32_t count, bool add) override { counter = add ? counter + count : count; }
+    bool checkUserBreak(bool breakable) override {
+        ++kept;
+        return breakable;
+    }
+    bool open = false;
+    std::vector<int32_t> opened;
+    int32_t counter = 0;
+    int kept = 0;
+};
+
+TEST_F(OlderLibraries, TheWorkingMessageCountsTheClassesWhileTheConversionRuns) {
+    constexpr int32_t kConvertingText = 509;
+    WorkingHost working;
+    const Service<Host>::Scope installed(working);
+    writeFile(test::older::write(sample(false, 4)).bytes);
+    LibraryFile library(client);
+    ASSERT_EQ(library.open(path.native(), {}, {}), DataFileError::None);
+    EXPECT_EQ(working.opened, std::vector<int32_t>{kConvertingText});
+    EXPECT_FALSE(working.open);
+    EXPECT_EQ(working.counter, 3);  // its three classes
+    EXPECT_EQ(working.kept, 3);
 }
 
 // Damage of every kind is refused without reading outside the file's records, and leaves the file as it was.
