@@ -248,6 +248,7 @@ std::vector<uint8_t> itemRecord(const Library& library, const Class& cls) {
         record.put16(40, 3500);
     } else {
         record.put16(26, cls.split);
+        record.put16(28, cls.windowOptions);
     }
     record.addDatum(cls.title);  // the first datum; an offset of 0 means no text
     std::vector<uint8_t> items;

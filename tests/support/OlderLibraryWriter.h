@@ -80,7 +80,8 @@ struct Class {
     std::vector<uint8_t> connections;
     // A window (2) or report (3):
     std::string title;
-    uint16_t split = 0;  ///< a window's items above it are shown first
+    uint16_t split = 0;          ///< a window's items above it are shown first
+    uint16_t windowOptions = 0;  ///< bits 0 and 1 and 2 its style, as the version writes it
     std::vector<Item> items;
     // A window, and a row table of kind 4 or 5 (the layout of the 40-byte header):
     std::vector<Variable> classVariables;

@@ -206,4 +206,10 @@ uint16_t AttrValue::packInto(Kind kind, uint16_t word) const {
     return word;
 }
 
+AttrValue attributeRecordFromOlder(int attribute, uint16_t stored) {
+    AttrValue value;
+    value.unpackFrom(static_cast<AttrValue::Kind>(attribute), stored);
+    return value;
+}
+
 }  // namespace pardo

@@ -105,4 +105,7 @@ private:
     uint16_t m_style = 0;
 };
 
+/// The appearance attribute record of an older item's attribute (1 to 14) from the value that the item stores.
+AttrValue attributeRecordFromOlder(int attribute, uint16_t stored);
+
 }  // namespace pardo

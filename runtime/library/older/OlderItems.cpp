@@ -1,9 +1,10 @@
-// Windows and reports of older libraries: their header and their 22-byte items, into the class's item list.
+// Windows and reports of older libraries: the view on their item records, and their conversion into item lists.
 
 #include <algorithm>
 
 #include "runtime/library/older/OlderAreas.h"
 #include "runtime/library/older/OlderConversion.h"
+#include "runtime/library/older/OlderItemRecord.h"
 #include "runtime/library/older/OlderRecordBlock.h"
 #include "runtime/library/views/ItemList.h"
 
@@ -13,12 +14,13 @@ namespace {
 using namespace older;
 
 constexpr size_t kItemCount = 24;
-constexpr size_t kItemSize = 22;
+constexpr size_t kItemSize = OlderItemRecord::kItemSize;
 constexpr uint16_t kLongLength = 0xFFFF;
+constexpr uint16_t kSelected = 0x8000;
 
 /// The fields of an item record.
 namespace older_item {
-constexpr size_t kTop = 0, kLeft = 2, kBottom = 4, kRight = 6, kGroup = 8, kItem = 9, kKind = 10;
+constexpr size_t kTop = 0, kLeft = 2, kBottom = 4, kRight = 6, kGroup = 8, kItem = 9;
 constexpr size_t kByte11 = 11, kByte12 = 12, kByte13 = 13, kWord = 14, kOptions = 16, kText = 18;
 }  // namespace older_item
 
@@ -51,81 +53,15 @@ ItemRef olderReference(const ItemScope& scope, uint8_t group, uint8_t item) {
     return convertOlderItemRef(group, item, scope, false);
 }
 
-/// Which appearance attributes an older item of the kind carries.
-bool olderAttributeApplies(int16_t kind, int attribute, bool report) {
-    if (attribute == 10 && report) return false;
-    if (attribute == 7 && !report) return false;
-    const auto in = [&](std::initializer_list<int> set) { return std::ranges::find(set, attribute) != set.end(); };
-    switch (kind) {
-        case 0:
-        case 16: return !in({3, 4}) && !(report && attribute == 2);
-        case 1:
-        case 2:
-        case 3:
-        case 7:
-        case 8:
-        case 9:
-        case 10: return !in({3, 4, 9});
-        case 4:
-        case 32:
-        case 33: return false;
-        case 5: return !in({3, 4});
-        case 6: return in({1, 2, 9});
-        case 22: return in({1, 4});
-        default: return in({1, 2, 3, 4});
-    }
-}
-
-AttrValue olderAttribute(const OlderRecordBlock& record, size_t item, int attribute) {
-    uint16_t stored = record.u16(item + older_item::kWord);
-    if (attribute == 1 || attribute == 2) stored = record.byte(item + older_item::kByte12);
-    if (attribute == 3 || attribute == 8 || attribute == 9) stored = record.byte(item + older_item::kByte11);
-    if (attribute == 10) stored = record.byte(item + older_item::kByte13);
-    AttrValue value;
-    value.unpackFrom(static_cast<AttrValue::Kind>(attribute), stored);
-    return value;
-}
-
 void setOption(ItemDescriptor& d, int attribute, bool on) {
     if (on) d.options.add(attribute);
 }
 
-void decodeWindowOptions(ItemDescriptor& d, uint16_t options) {
-    setOption(d, 17, options & bit(0));
-    setOption(d, 26, options & bit(4));
-    setOption(d, 27, options & bit(5));
-    d.options.add(31);
-    d.options.add(34);
-    if (d.kind == item_kind::kEntry) {
-        setOption(d, 26, options & bit(1));
-        setOption(d, 18, options & bit(1));
-        setOption(d, 28, options & bit(6));
-    }
-}
-
-void decodeReportOptions(ItemDescriptor& d, const OlderRecordBlock& record, size_t item, uint16_t options) {
-    setOption(d, 12, options & bit(0));
-    setOption(d, 14, options & bit(2));
-    if (d.kind == item_kind::kEntry) {
-        constexpr std::pair<int, int> kBits[] = {{1, 13}, {3, 15}, {4, 16}, {5, 17}, {6, 18}};
-        for (const auto& [from, attribute] : kBits) setOption(d, attribute, options & bit(from));
-    }
-    if (d.kind == item_kind::kSection) {
-        constexpr uint8_t kHighNumber = 0x70, kLowNumber = 0x0F;
-        constexpr uint16_t kLow15 = 0x7FFF;
-        const uint8_t numbers = record.byte(item + older_item::kGroup);
-        d.section = {static_cast<int16_t>(record.byte(item + older_item::kByte11)),
-                     static_cast<int16_t>((numbers & kHighNumber) >> 4), static_cast<int16_t>(numbers & kLowNumber),
-                     static_cast<int16_t>(record.u16(item + older_item::kWord)),
-                     static_cast<int16_t>(options & kLow15)};
-    }
-    if (d.kind == item_kind::kKind33) d.kind33Word = static_cast<int16_t>(record.u16(item + older_item::kWord));
-}
-
-void convertWindowHeader(const OlderRecordBlock& record, ItemList& items) {
+void convertWindowHeader(const OlderItemRecord& items, ItemList& list) {
     using namespace older_window;
+    const OlderRecordBlock& record = items.record();
     const auto word = [&](size_t at) { return static_cast<uint32_t>(record.u16(at)); };
-    items.setClassBounds(word(kTop) | word(kLeft) << 16, word(kBottom) | word(kRight) << 16);
+    list.setClassBounds(word(kTop) | word(kLeft) << 16, word(kBottom) | word(kRight) << 16);
     const uint16_t options = record.u16(kOptions);
     const uint8_t flagByte = record.byte(kFlagByte);
     ClassFlags flags;
@@ -137,13 +73,13 @@ void convertWindowHeader(const OlderRecordBlock& record, ItemList& items) {
                     (flagByte & bit(1)) != 0,
                     false,
                     false};
-    items.setClassFlags(flags);
-    items.setClassFlag16(flagByte & bit(2));
+    list.setClassFlags(flags);
+    list.setClassFlag16(flagByte & bit(2));
     constexpr uint16_t kValueBits = 0x0F, kColourShift = 4, kNoValue = 15;
     const uint16_t patternAndColour = record.u16(kPatternAndColour);
     const uint16_t value = patternAndColour & kValueBits;
-    items.setClassWord13(static_cast<int16_t>(value == 1 || value == kNoValue ? 0 : value));
-    items.setClassColour((patternAndColour >> kColourShift) & kValueBits, false, false);
+    list.setClassWord13(static_cast<int16_t>(value == 1 || value == kNoValue ? 0 : value));
+    list.setClassColour((patternAndColour >> kColourShift) & kValueBits, false, false);
     const uint32_t grid = record.u32(kGrid);
     constexpr uint32_t kByteMask = 0xFF;
     constexpr int16_t kDefaultSpacing = 16;
@@ -151,9 +87,8 @@ void convertWindowHeader(const OlderRecordBlock& record, ItemList& items) {
                           .vertical = static_cast<int16_t>(grid & kByteMask),
                           .flags = {(grid & bit(16)) != 0, (grid & bit(17)) != 0, (grid & bit(18)) != 0}};
     if (grid == 0) settings.horizontal = settings.vertical = kDefaultSpacing;
-    items.setGridSettings(settings);
-    const std::vector<uint8_t> title = record.mappedText(datum(record, 0));
-    items.setClassTitle(asText(title));
+    list.setGridSettings(settings);
+    list.setClassTitle(asText(items.title()));
 }
 
 void convertReportHeader(const OlderRecordBlock& record, ItemList& items) {
@@ -188,59 +123,20 @@ void convertReportHeader(const OlderRecordBlock& record, ItemList& items) {
                            .flags = {(flags & bit(0)) != 0, (flags & bit(1)) != 0, (flags & bit(2)) != 0}});
 }
 
-/// The items in the order of display: for a window those above the header's split, fields first, then its
-/// background texts, then the rest from 1; for a report in their order.
-std::vector<int> walkOrder(const OlderRecordBlock& record, int count, bool report) {
-    std::vector<int> order;
-    if (report) {
-        for (int n = 1; n <= count; ++n) order.push_back(n);
-        return order;
-    }
-    const int split = std::clamp<int>(static_cast<int16_t>(record.u16(older_window::kSplit)), 0, count);
-    const size_t first = static_cast<size_t>(record.headerLength());
-    const auto kindOf = [&](int n) {
-        return record.byte(first + kItemSize * static_cast<size_t>(n - 1) + older_item::kKind);
-    };
-    for (int n = split + 1; n <= count; ++n)
-        if (kindOf(n) < item_kind::kFirstBackground) order.push_back(n);
-    for (int n = split + 1; n <= count; ++n)
-        if (kindOf(n) >= item_kind::kFirstBackground) order.push_back(n);
-    for (int n = 1; n <= split; ++n) order.push_back(n);
-    return order;
-}
-
-DataFileError convertItem(const OlderRecordBlock& record, size_t item, ItemList& items) {
-    using namespace older_item;
-    const bool report = items.isReport();
+DataFileError convertItem(const OlderItemRecord& record, ItemList& items) {
     ItemDescriptor d;
-    d.kind = record.byte(item + kKind);
+    d.kind = record.itemKind();
     if (const ItemList::Error error = items.addItem(d.kind, true, 0, 0, 0, 0, true); error != ItemList::Error::None)
         return static_cast<DataFileError>(error);
-    for (int attribute = 1; attribute <= 14; ++attribute)
-        if (olderAttributeApplies(d.kind, attribute, report) && items.hasStyleAttribute(attribute))
-            items.setStyleAttribute(olderAttribute(record, item, attribute));
+    for (int attribute = 1; attribute <= OlderItemRecord::kAttributes; ++attribute)
+        if (record.itemAttributeApplies(attribute) && items.hasStyleAttribute(attribute))
+            items.setStyleAttribute(record.itemAttribute(attribute));
     items.describeItem(d, true);
-    d.options.clear();
-    const auto top = static_cast<int16_t>(record.u16(item + kTop));
-    const auto left = static_cast<int16_t>(record.u16(item + kLeft));
-    d.top = top;
-    d.left = left;
-    d.height = static_cast<int16_t>(static_cast<int16_t>(record.u16(item + kBottom)) - top);
-    d.width = static_cast<int16_t>(static_cast<int16_t>(record.u16(item + kRight)) - left);
-    if (d.kind != item_kind::kSection)
-        d.dataName = olderReference(items.getScope(), record.byte(item + kGroup), record.byte(item + kItem));
-    const uint16_t options = record.u16(item + kOptions);
-    if (report)
-        decodeReportOptions(d, record, item, options);
-    else
-        decodeWindowOptions(d, options);
+    record.decodeItem(d, items.getScope());
     (void)items.storeItemDescriptor(d, false, true);
-    constexpr uint16_t kSelected = 0x8000;
-    items.setSelected(options & kSelected);
-    if (const uint32_t text = record.u32(item + kText); text != 0) {
-        const std::vector<uint8_t> bytes = record.mappedText(datum(record, text));
-        items.setItemData(parameter_kind::kText, bytes);
-    }
+    items.setSelected(record.isSelected());
+    if (const std::vector<uint8_t> text = record.itemText(); !text.empty())
+        items.setItemData(parameter_kind::kText, text);
     return DataFileError::None;
 }
 
@@ -262,35 +158,218 @@ std::vector<uint8_t> olderDatum(const OlderRecordBlock& record, int area, uint32
     return {bytes.begin(), bytes.end()};
 }
 
-std::vector<int> olderMethodPlaces(const OlderRecordBlock& items) {
+std::vector<int> olderMethodPlaces(const OlderRecordBlock& record) {
     constexpr size_t kMethods = 256;
     constexpr int kNoMethod = -1;
     std::vector<int> places(kMethods, kNoMethod);
     places[0] = 0;
-    const int count = std::clamp<int>(static_cast<int16_t>(items.u16(kItemCount)), 0, kMethods - 1);
-    const size_t first = static_cast<size_t>(std::max(items.headerLength(), 0));
+    OlderItemRecord items(record, false);
     int field = 0;
-    for (const int n : walkOrder(items, count, false)) {
-        const size_t at = first + kItemSize * static_cast<size_t>(n - 1) + older_item::kKind;
-        if (items.byte(at) < item_kind::kFirstBackground) places[static_cast<size_t>(n)] = ++field;
-    }
+    while (items.nextItem())
+        if (items.currentItem() < static_cast<int>(kMethods) && items.isForeground())
+            places[static_cast<size_t>(items.currentItem())] = ++field;
     return places;
 }
 
 DataFileError convertOlderItems(const OlderRecordBlock& record, ItemList& items) {
-    const bool report = items.isReport();
-    const int count = static_cast<int16_t>(record.u16(kItemCount));
-    const size_t first = static_cast<size_t>(std::max(record.headerLength(), 0));
-    if (count < 0 || first + kItemSize * static_cast<size_t>(count) > record.size()) return DataFileError::NotALibrary;
-    if (report)
+    OlderItemRecord older(record, items.isReport());
+    if (!older.countFits()) return DataFileError::NotALibrary;
+    if (older.report())
         convertReportHeader(record, items);
     else
-        convertWindowHeader(record, items);
-    for (const int n : walkOrder(record, count, report)) {
-        const DataFileError error = convertItem(record, first + kItemSize * static_cast<size_t>(n - 1), items);
-        if (error != DataFileError::None) return error;
-    }
+        convertWindowHeader(older, items);
+    while (older.nextItem())
+        if (const DataFileError error = convertItem(older, items); error != DataFileError::None) return error;
     return record.damaged() ? DataFileError::NotALibrary : DataFileError::None;
 }
 
+namespace older {
+
+OlderItemRecord::OlderItemRecord(const OlderRecordBlock& record, bool report) : m_record(record), m_report(report) {
+    m_first = static_cast<size_t>(std::max(record.headerLength(), 0));
+    const int stated = static_cast<int16_t>(record.u16(kItemCount));
+    const size_t room = record.size() > m_first ? (record.size() - m_first) / kItemSize : 0;
+    m_countFits = stated >= 0 && static_cast<size_t>(stated) <= room;
+    m_count = std::clamp<int>(stated, 0, static_cast<int>(room));
+    if (m_report) {
+        for (int n = 1; n <= m_count; ++n) m_order.push_back(n);
+        return;
+    }
+    // A window shows the items above its header's split first, its fields before its background, then the rest.
+    const int split = std::clamp<int>(static_cast<int16_t>(record.u16(older_window::kSplit)), 0, m_count);
+    const auto background = [&](int n) {
+        return record.byte(itemStart(n) + kKindOffset) >= item_kind::kFirstBackground;
+    };
+    for (int n = split + 1; n <= m_count; ++n)
+        if (!background(n)) m_order.push_back(n);
+    for (int n = split + 1; n <= m_count; ++n)
+        if (background(n)) m_order.push_back(n);
+    for (int n = 1; n <= split; ++n) m_order.push_back(n);
+}
+
+size_t OlderItemRecord::itemStart(int n) const {
+    return m_first + kItemSize * static_cast<size_t>(n - 1);
+}
+
+uint8_t OlderItemRecord::itemByte(size_t offset) const {
+    return m_current == 0 ? 0 : m_record.byte(itemStart(m_current) + offset);
+}
+
+uint16_t OlderItemRecord::itemWord(size_t offset) const {
+    return m_current == 0 ? 0 : m_record.u16(itemStart(m_current) + offset);
+}
+
+bool OlderItemRecord::step(int direction, bool selectedOnly) {
+    const int places = static_cast<int>(m_order.size());
+    for (int place = m_place + direction; place >= 0 && place < places; place += direction) {
+        m_place = place;
+        m_current = m_order[static_cast<size_t>(place)];
+        if (!selectedOnly || isSelected()) return true;
+    }
+    m_place = direction > 0 ? places : -1;
+    m_current = 0;
+    return false;
+}
+
+bool OlderItemRecord::nextItem(bool selectedOnly) {
+    return step(1, selectedOnly);
+}
+
+bool OlderItemRecord::previousItem(bool selectedOnly) {
+    if (m_current == 0 && m_place < 0) m_place = static_cast<int>(m_order.size());
+    return step(-1, selectedOnly);
+}
+
+void OlderItemRecord::setCurrentItem(int n) {
+    const auto found = std::ranges::find(m_order, n);
+    if (n <= 0 || found == m_order.end()) {
+        m_current = 0;
+        m_place = -1;
+        return;
+    }
+    m_current = n;
+    m_place = static_cast<int>(found - m_order.begin());
+}
+
+bool OlderItemRecord::isBackground() const {
+    return itemKind() >= item_kind::kFirstBackground;
+}
+bool OlderItemRecord::isSection() const {
+    return itemKind() == item_kind::kSection;
+}
+bool OlderItemRecord::isKind33() const {
+    return itemKind() == item_kind::kKind33;
+}
+bool OlderItemRecord::isBounding() const {
+    constexpr uint8_t kBoundingKind = 22;
+    return itemKind() == kBoundingKind;
+}
+bool OlderItemRecord::isSelected() const {
+    return (itemWord(older_item::kOptions) & kSelected) != 0;
+}
+
+bool OlderItemRecord::itemAttributeApplies(int attribute) const {
+    if (m_current == 0) return false;
+    if (attribute == 10 && m_report) return false;
+    if (attribute == 7 && !m_report) return false;
+    const auto in = [&](std::initializer_list<int> set) { return std::ranges::find(set, attribute) != set.end(); };
+    switch (itemKind()) {
+        case 0:
+        case 16: return !in({3, 4}) && !(m_report && attribute == 2);
+        case 1:
+        case 2:
+        case 3:
+        case 7:
+        case 8:
+        case 9:
+        case 10: return !in({3, 4, 9});
+        case 4:
+        case 32:
+        case 33: return false;
+        case 5: return !in({3, 4});
+        case 6: return in({1, 2, 9});
+        case 22: return in({1, 4});
+        default: return in({1, 2, 3, 4});
+    }
+}
+
+AttrValue OlderItemRecord::itemAttribute(int attribute) const {
+    constexpr int kLastStored = 11;
+    if (attribute < 1 || attribute > kLastStored) return {};
+    uint16_t stored = itemWord(older_item::kWord);
+    if (attribute == 1 || attribute == 2) stored = itemByte(older_item::kByte12);
+    if (attribute == 3 || attribute == 8 || attribute == 9) stored = itemByte(older_item::kByte11);
+    if (attribute == 10) stored = itemByte(older_item::kByte13);
+    return attributeRecordFromOlder(attribute, stored);
+}
+
+void OlderItemRecord::decodeWindowOptions(ItemDescriptor& d, uint16_t options) const {
+    setOption(d, 17, options & bit(0));
+    setOption(d, 26, options & bit(4));
+    setOption(d, 27, options & bit(5));
+    d.options.add(31);
+    d.options.add(34);
+    if (d.kind == item_kind::kEntry) {
+        setOption(d, 26, options & bit(1));
+        setOption(d, 18, options & bit(1));
+        setOption(d, 28, options & bit(6));
+    }
+}
+
+void OlderItemRecord::decodeReportOptions(ItemDescriptor& d, uint16_t options) const {
+    setOption(d, 12, options & bit(0));
+    setOption(d, 14, options & bit(2));
+    if (d.kind == item_kind::kEntry) {
+        constexpr std::pair<int, int> kBits[] = {{1, 13}, {3, 15}, {4, 16}, {5, 17}, {6, 18}};
+        for (const auto& [from, attribute] : kBits) setOption(d, attribute, options & bit(from));
+    }
+    if (d.kind == item_kind::kSection) {
+        constexpr uint8_t kHighNumber = 0x70, kLowNumber = 0x0F;
+        constexpr uint16_t kLow15 = 0x7FFF;
+        const uint8_t numbers = itemByte(older_item::kGroup);
+        d.section = {static_cast<int16_t>(itemByte(older_item::kByte11)),
+                     static_cast<int16_t>((numbers & kHighNumber) >> 4), static_cast<int16_t>(numbers & kLowNumber),
+                     static_cast<int16_t>(itemWord(older_item::kWord)), static_cast<int16_t>(options & kLow15)};
+    }
+    if (d.kind == item_kind::kKind33) d.kind33Word = static_cast<int16_t>(itemWord(older_item::kWord));
+}
+
+void OlderItemRecord::decodeItem(ItemDescriptor& d, const ItemScope& scope) const {
+    using namespace older_item;
+    d.kind = itemKind();
+    d.options.clear();
+    const auto top = static_cast<int16_t>(itemWord(kTop));
+    const auto left = static_cast<int16_t>(itemWord(kLeft));
+    d.top = top;
+    d.left = left;
+    d.height = static_cast<int16_t>(static_cast<int16_t>(itemWord(kBottom)) - top);
+    d.width = static_cast<int16_t>(static_cast<int16_t>(itemWord(kRight)) - left);
+    if (!isSection()) d.dataName = olderReference(scope, itemByte(kGroup), itemByte(kItem));
+    const uint16_t options = itemWord(kOptions);
+    if (m_report)
+        decodeReportOptions(d, options);
+    else
+        decodeWindowOptions(d, options);
+}
+
+std::vector<uint8_t> OlderItemRecord::itemText() const {
+    const uint32_t offset = m_current == 0 ? 0 : m_record.u32(itemStart(m_current) + older_item::kText);
+    return offset == 0 ? std::vector<uint8_t>{} : m_record.mappedText(datum(m_record, offset));
+}
+
+std::vector<uint8_t> OlderItemRecord::title() const {
+    return m_record.mappedText(datum(m_record, 0));
+}
+
+void convertItemRecord(OlderRecordBlock& record, bool reorder) {
+    if (!reorder || record.kind() != record_kind::kWindow) return;
+    // Version 3 numbered the window styles 1 to 4 otherwise; 0 and 5 to 7 kept their meaning.
+    constexpr uint16_t kStyleBits = 0x0007;
+    constexpr uint16_t kVersion4Style[] = {0, 4, 1, 2, 3, 5, 6, 7};
+    const uint16_t options = record.u16(older_window::kOptions);
+    record.setU16(older_window::kOptions,
+                  static_cast<uint16_t>((options & ~kStyleBits) | kVersion4Style[options & kStyleBits]));
+}
+
+}  // namespace older
 }  // namespace pardo

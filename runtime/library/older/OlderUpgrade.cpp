@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "runtime/library/older/OlderItemRecord.h"
 #include "runtime/library/older/OlderLibrary.h"
 
 namespace pardo::older {
@@ -132,6 +133,7 @@ uint16_t version3CheckWord(uint32_t libraryIdentifier, uint16_t number) {
 void upgradeVersion3Record(OlderRecordBlock& record) {
     const bool littleEndian = !record.bigEndian();
     if (littleEndian) record.moveSecondAreaLast();
+    convertItemRecord(record, littleEndian);
     switch (record.kind()) {
         case record_kind::kFileClass: record.clear(kFileClassCleared, kFileClassClearedLength); break;
         case record_kind::kWindow:
