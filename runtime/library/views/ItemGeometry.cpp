@@ -50,7 +50,7 @@ Rect16 ItemList::itemRectangle() {
     if (height < 0) height = -height * kTextLineHeight;
     Rect16 rect = Rect16::of(left, top, left + width, top + height);
     if (const int32_t grid = itemOrder(); grid != 0)
-        if (const auto cell = itemHost().gridCellRect(*this, grid)) rect.offset(cell->left, cell->top);
+        if (const auto cell = itemHost().cellRect(*this, grid)) rect.offset(cell->left, cell->top);
     return rect;
 }
 
@@ -113,7 +113,7 @@ std::array<Rect16, 4> ItemList::getItemHandles() {
     const int right = rect.right + kHandleGrowth - kHandleSize, bottom = rect.bottom + kHandleGrowth - kHandleSize;
     handles = {handleAt(left, top), handleAt(right, top), handleAt(left, bottom), handleAt(right, bottom)};
     if (const int32_t grid = itemOrder(); grid != 0) {
-        if (const auto cell = itemHost().gridCellRect(*this, grid)) {
+        if (const auto cell = itemHost().cellRect(*this, grid)) {
             Rect16 clip = Rect16::of(cell->left, cell->top, cell->right, cell->bottom);
             for (Rect16& handle : handles)
                 if (!handle.intersect(clip)) handle.clear();

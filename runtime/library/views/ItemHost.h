@@ -47,9 +47,9 @@ public:
     virtual void designGridChanged(ItemList& /*items*/, int /*grid*/, bool /*rebuild*/) {}
     virtual void rebuildDesignWindow(ItemList& /*items*/) {}
     /// The cell of the live grid object that shows the current item as a column of the grid; none without one.
-    virtual std::optional<Rect16> gridCellRect(ItemList& /*items*/, int /*grid*/) { return std::nullopt; }
+    virtual std::optional<Rect16> cellRect(ItemList& /*items*/, int /*grid*/) { return std::nullopt; }
     /// Draws the live grid object of the current grid item, within the clip; false when the window has none.
-    virtual bool drawLiveGrid(ItemList& /*items*/, NativeDrawing& /*window*/, const Rect16& /*clip*/) { return false; }
+    virtual bool drawClipped(ItemList& /*items*/, NativeDrawing& /*window*/, const Rect16& /*clip*/) { return false; }
     /// Draws the preview of the current kind-10 item's component in the rectangle; false when no component can.
     virtual bool drawComponentPreview(ItemList& /*items*/, NativeDrawing& /*window*/, const Rect16& /*rect*/) {
         return false;

@@ -101,7 +101,7 @@ void drawFieldPreview(ItemList& items, NativeDrawing& window, const FieldPreview
             break;
         case item_kind::kGrid: {
             Rect16 clip = window.getClip();
-            if (clip.intersect(preview.rect)) (void)itemHost().drawLiveGrid(items, window, clip);
+            if (clip.intersect(preview.rect)) (void)itemHost().drawClipped(items, window, clip);
             return;
         }
         default: break;
