@@ -134,7 +134,7 @@ bool isClassActive(const ClassRef& ref) {
     switch (kindOf(ref)) {
         case LibraryClassKind::Window: return host.hasOpenWindows(ref);
         case LibraryClassKind::RowTable: {
-            const ClassRef current = host.currentSearchClass();
+            const ClassRef current = host.currentFileClass();
             return current.library == ref.library && current.number == ref.number;
         }
         case LibraryClassKind::Menu: return host.isMenuInstalled(ref);

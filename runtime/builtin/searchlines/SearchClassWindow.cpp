@@ -79,7 +79,7 @@ void SearchClassWindow::save(bool /*current*/) {
     m_editor->lines().table().notifyOwner(true);
     (void)library()->writeClassData(classNumber(), std::nullopt);
     m_stored = m_editor->lines().snapshot();
-    classOperationHost().setCurrentSearchClass({library(), classNumber()});
+    classOperationHost().setCurrentFileClass({library(), classNumber()});
 }
 
 void SearchClassWindow::notify(int32_t code, int32_t a, int32_t b) {

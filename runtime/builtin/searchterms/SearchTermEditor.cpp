@@ -220,7 +220,7 @@ void SearchTermEditor::save(bool current) {
     saveCurrentLine();
     m_table->notifyOwner(true);
     (void)library()->writeClassData(classNumber(), std::nullopt);
-    if (current) classOperationHost().setCurrentSearchClass({library(), classNumber()});
+    if (current) classOperationHost().setCurrentFileClass({library(), classNumber()});
     m_table->setCurrentRow(m_currentLine);
 }
 

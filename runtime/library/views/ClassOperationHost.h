@@ -46,8 +46,9 @@ public:
 
     virtual ClassRef currentClassItems() { return {}; }
     virtual void setCurrentClassItems(const ClassRef& /*ref*/) {}
-    virtual ClassRef currentSearchClass() { return {}; }
-    virtual void setCurrentSearchClass(const ClassRef& /*ref*/) {}
+    /// The application's current search class.
+    virtual ClassRef currentFileClass() { return {}; }
+    virtual void setCurrentFileClass(const ClassRef& /*ref*/) {}
     virtual bool isMenuInstalled(const ClassRef& /*ref*/) { return false; }
     virtual void installMenu(const ClassRef& /*ref*/) {}
     /// A null library takes out the menu installed last; `all` every menu.

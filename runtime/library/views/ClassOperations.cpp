@@ -236,8 +236,8 @@ int16_t ClassOperationRun::remove() {
     };
     if (kind == Kind::Report && sameClass(operationHost().currentClassItems()))
         operationHost().setCurrentClassItems({});
-    if (kind == Kind::RowTable && sameClass(operationHost().currentSearchClass()))
-        operationHost().setCurrentSearchClass({});
+    if (kind == Kind::RowTable && sameClass(operationHost().currentFileClass()))
+        operationHost().setCurrentFileClass({});
     const bool lock = kind == Kind::File && !temporary;
     if (lock && library().lockFile() != DataFileError::None) return err::kDataFileLocked;
     operationHost().classDeleted(m_ref);
@@ -279,7 +279,7 @@ int16_t ClassOperationRun::design() {
     const auto* editor = std::ranges::find_if(kEditors, [&](const Editor& e) { return e.kind == kind; });
     if (editor == std::end(kEditors)) return 0;
     if (kind == Kind::Report) operationHost().setCurrentClassItems(m_ref);
-    if (kind == Kind::RowTable) operationHost().setCurrentSearchClass(m_ref);
+    if (kind == Kind::RowTable) operationHost().setCurrentFileClass(m_ref);
     operationHost().postOpenClass(m_ref, editor->code, m_position);
     return 0;
 }
@@ -329,12 +329,12 @@ int16_t ClassOperationRun::makeCurrentForItems() {
 }
 
 int16_t ClassOperationRun::makeSearchClass() {
-    operationHost().setCurrentSearchClass(m_ref);
+    operationHost().setCurrentFileClass(m_ref);
     return 0;
 }
 
 int16_t ClassOperationRun::clearSearchClass() {
-    operationHost().setCurrentSearchClass({});
+    operationHost().setCurrentFileClass({});
     return 0;
 }
 

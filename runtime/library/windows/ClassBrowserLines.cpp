@@ -25,7 +25,7 @@ bool isCurrentOfKind(const ClassRef& ref, Kind kind) {
     switch (kind) {
         case Kind::Window: return host.hasInstances(ref);
         case Kind::Report: return same(host.currentClassItems());
-        case Kind::RowTable: return same(host.currentSearchClass());
+        case Kind::RowTable: return same(host.currentFileClass());
         case Kind::Menu: return host.isMenuInstalled(ref);
         default: return false;
     }

@@ -13,6 +13,7 @@
 #include "runtime/builtin/output/ReportWindows.h"
 #include "runtime/builtin/windowlist/WindowList.h"
 #include "runtime/datafiles/commands/RecordCommandEvents.h"
+#include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/datafiles/windows/CheckWindow.h"
 #include "runtime/datafiles/windows/MainFileWindow.h"
 #include "runtime/datafiles/windows/MaintenanceWindow.h"
@@ -714,6 +715,45 @@ ClassRef ApplicationClassNotices::currentClassItems() {
 
 void ApplicationClassNotices::setCurrentClassItems(const ClassRef& ref) {
     if (Application* app = application()) app->setCurrentClassItems(app->findByFile(ref.library), ref.number);
+}
+
+ClassRef ApplicationClassNotices::currentFileClass() {
+    const auto& search = recordCommandState().searchClass;
+    return search ? ClassRef{search->library, static_cast<ClassNumber>(search->number)} : ClassRef{};
+}
+
+void ApplicationClassNotices::setCurrentFileClass(const ClassRef& ref) {
+    RecordCommandState& state = recordCommandState();
+    if (ref.library)
+        state.setSearchClass({ref.library, static_cast<int32_t>(ref.number)});
+    else if (state.searchClass)
+        state.clearSearch();
+}
+
+bool ApplicationClassNotices::isMenuInstalled(const ClassRef& ref) {
+    const Application* app = application();
+    OpenLibrary* open = app ? openLibraryOf(*app, ref.library) : nullptr;
+    return open && applicationMenus().menuIsInstalled(open, static_cast<int32_t>(ref.number));
+}
+
+void ApplicationClassNotices::installMenu(const ClassRef& ref) {
+    const Application* app = application();
+    if (OpenLibrary* open = app ? openLibraryOf(*app, ref.library) : nullptr)
+        applicationMenus().installMenu(open, static_cast<int32_t>(ref.number), true);
+}
+
+void ApplicationClassNotices::removeMenu(const ClassRef& ref, bool all) {
+    ApplicationMenus& menus = applicationMenus();
+    if (!ref.library) {
+        if (all)
+            menus.removeInstalledMenuClasses();
+        else
+            menus.removeNewestMenu();
+        return;
+    }
+    const Application* app = application();
+    if (OpenLibrary* open = app ? openLibraryOf(*app, ref.library) : nullptr)
+        menus.installMenu(open, static_cast<int32_t>(ref.number), false);
 }
 
 bool ApplicationClassNotices::isCurrentLibrary(const Library* library) {

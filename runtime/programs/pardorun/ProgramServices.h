@@ -239,6 +239,15 @@ public:
 
     ClassRef currentClassItems() override;
     void setCurrentClassItems(const ClassRef& ref) override;
+    /// The current search class is that of the record commands; a null library takes the class away, and with it
+    /// the search.
+    ClassRef currentFileClass() override;
+    void setCurrentFileClass(const ClassRef& ref) override;
+    /// Menu classes are installed in the menu bar by their open library; a null library stands for the menu
+    /// installed last, or with `all` for every one.
+    bool isMenuInstalled(const ClassRef& ref) override;
+    void installMenu(const ClassRef& ref) override;
+    void removeMenu(const ClassRef& ref, bool all) override;
     bool isCurrentLibrary(const Library* library) override;
     /// The open library becomes the application's current one, as the libraries' menu makes it.
     void makeCurrentLibrary(Library& library) override;

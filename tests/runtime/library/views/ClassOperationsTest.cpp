@@ -35,8 +35,8 @@ public:
     bool isMenuInstalled(const ClassRef& ref) override { return ref.number == installedMenu; }
     void installMenu(const ClassRef& ref) override { installedMenu = ref.number; }
     void removeMenu(const ClassRef& /*ref*/, bool /*all*/) override { installedMenu = 0; }
-    ClassRef currentSearchClass() override { return search; }
-    void setCurrentSearchClass(const ClassRef& ref) override { search = ref; }
+    ClassRef currentFileClass() override { return search; }
+    void setCurrentFileClass(const ClassRef& ref) override { search = ref; }
     bool designPermitted(const Library& /*library*/) override { return design; }
     bool captureOpenInstance(const ClassRef& ref, std::vector<uint8_t>& packed) override {
         if (!instance || ref.number != instanceOf) return false;

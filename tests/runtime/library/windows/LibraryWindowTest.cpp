@@ -408,8 +408,8 @@ public:
     void postOpenClass(const ClassRef& ref, int code, int /*position*/) override {
         opened.emplace_back(ref.number, code);
     }
-    ClassRef currentSearchClass() override { return search; }
-    void setCurrentSearchClass(const ClassRef& ref) override { search = ref; }
+    ClassRef currentFileClass() override { return search; }
+    void setCurrentFileClass(const ClassRef& ref) override { search = ref; }
     bool designPermitted(const Library& /*library*/) override { return true; }
     bool isCurrentLibrary(const Library* library) override { return library == current; }
 

@@ -5,6 +5,7 @@
 #include "EngineMethods.h"
 #include "ProgramServices.h"
 
+#include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/devtools/editor/EditorOpening.h"
@@ -19,6 +20,7 @@
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/RuntimeHosts.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/menus/LibraryMenus.h"
 #include "runtime/shell/menus/MenuItemNames.h"
 #include "runtime/shell/menus/RecentClasses.h"
 #include "runtime/shell/objects/ScreenObject.h"
@@ -348,6 +350,47 @@ TEST_F(DesignModeWiring, OpeningOneClassAloneClosesTheOtherClassesEditorsUnlessT
     EXPECT_TRUE(inDesign(second));
     ASSERT_EQ(operate(0, class_operation::kCloseAllDesign), 0);
     EXPECT_FALSE(inDesign(second));
+    app.closeLibrary(opened);
+}
+
+TEST_F(DesignModeWiring, TheSearchClassAndTheMenuOperationsActOnTheApplication) {
+    OpenLibrary* opened = openNewLibrary("MENUS.lbs");
+    ASSERT_NE(opened, nullptr);
+    LibraryFile& library = opened->file();
+    test::buildLibraryText(library,
+                           "class 4 Unpaid\n"
+                           "class 5 Orders\n"
+                           "class 5 Reports\n");
+    LibraryMenus menus;
+    const Service<ApplicationMenus>::Scope menusInstalled(menus);
+    ApplicationClassNotices notices(menus.recentClasses());
+    const auto number = [&](std::string_view name) { return library.findClass(name, {})->number; };
+    const auto operate = [&](ClassNumber which, int code) {
+        ClassRef ref{&library, which};
+        return doClassOperation(ref, code);
+    };
+
+    ASSERT_EQ(operate(number("Unpaid"), class_operation::kMakeSearchClass), 0);
+    ASSERT_TRUE(recordCommandState().searchClass);
+    EXPECT_EQ(recordCommandState().searchClass->library, &library);
+    EXPECT_EQ(recordCommandState().searchClass->number, static_cast<int32_t>(number("Unpaid")));
+    EXPECT_EQ(notices.currentFileClass().number, number("Unpaid"));
+    ASSERT_EQ(operate(number("Unpaid"), class_operation::kClearSearchClass), 0);
+    EXPECT_FALSE(recordCommandState().searchClass);
+
+    const ClassRef orders{&library, number("Orders")}, reports{&library, number("Reports")};
+    ASSERT_EQ(operate(orders.number, class_operation::kInstallMenu), 0);
+    ASSERT_EQ(operate(reports.number, class_operation::kInstallMenu), 0);
+    EXPECT_TRUE(notices.isMenuInstalled(orders));
+    EXPECT_TRUE(notices.isMenuInstalled(reports));
+    ASSERT_EQ(operate(orders.number, class_operation::kRemoveMenu), 0);
+    EXPECT_FALSE(notices.isMenuInstalled(orders));
+    ASSERT_EQ(operate(orders.number, class_operation::kInstallMenu), 0);
+    ASSERT_EQ(operate(0, class_operation::kRemoveLastMenu), 0);
+    EXPECT_FALSE(notices.isMenuInstalled(orders)) << "installed last";
+    EXPECT_TRUE(notices.isMenuInstalled(reports));
+    ASSERT_EQ(operate(0, class_operation::kRemoveAllMenus), 0);
+    EXPECT_FALSE(notices.isMenuInstalled(reports));
     app.closeLibrary(opened);
 }
 
