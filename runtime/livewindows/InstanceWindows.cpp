@@ -459,7 +459,7 @@ public:
         } else if (request.property == kTextColour) {
             m_field.setTextColour(colour, true);
         } else {
-            m_window.instance()->recreateField(number());
+            m_window.instance()->rebuildField(number());
         }
         return true;
     }
@@ -515,18 +515,17 @@ public:
         }
         return true;
     }
-    std::optional<int32_t> splitLineCount(int table) override {
+    std::optional<GridLayout> gridLayout() override {
         ItemList* items = gridItems();
-        const std::optional<GridLayout> layout = items ? readGridLayout(*items) : std::nullopt;
-        return layout ? layout->lineCount(table) : std::nullopt;
+        return items ? readGridLayout(*items) : std::nullopt;
     }
-    std::optional<int32_t> addSplitLine(int table, int32_t position, bool flag) override {
-        std::optional<int32_t> added;
-        changeLayout([&](GridLayout& layout) { return (added = layout.addLine(table, position, flag)).has_value(); });
-        return added;
-    }
-    bool removeSplitLine(int table, int32_t line) override {
-        return changeLayout([&](GridLayout& layout) { return layout.removeLine(table, line); });
+    bool setGridLayout(const GridLayout& layout) override {
+        ItemList* items = gridItems();
+        if (!items) return false;
+        writeGridLayout(*items, layout);
+        m_window.definitionChanged();
+        refreshGrid(identifier());
+        return true;
     }
 
 private:
@@ -597,21 +596,10 @@ private:
                     if (member.number == number) return true;
         return false;
     }
-    /// Changes the grid's layout record and shows the grid afresh; false, changing nothing, when `change` refuses.
-    template <class Change>
-    bool changeLayout(Change change) {
-        ItemList* items = gridItems();
-        std::optional<GridLayout> layout = items ? readGridLayout(*items) : std::nullopt;
-        if (!layout || !change(*layout)) return false;
-        writeGridLayout(*items, *layout);
-        m_window.definitionChanged();
-        refreshGrid(identifier());
-        return true;
-    }
     /// The grid's object is made again from its definition, found by its identifier since numbers may have moved.
     /// This field object is gone afterwards.
     void refreshGrid(int32_t identifier) {
-        if (const int32_t grid = m_window.numberOfIdentifier(identifier)) m_window.instance()->recreateField(grid);
+        if (const int32_t grid = m_window.numberOfIdentifier(identifier)) m_window.instance()->rebuildField(grid);
     }
 
     Window& m_window;

@@ -8,6 +8,7 @@
 #include "runtime/notation/ClassMemberView.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/live/GridCollections.h"
+#include "runtime/notation/live/GridColumnItems.h"
 #include "runtime/widgets/attributes/GridPaneMembers.h"
 #include "runtime/widgets/attributes/GridRecord.h"
 
@@ -38,7 +39,8 @@ private:
     bool isSplitLines() const { return m_asked.group >= kSplitLinesAcross; }
     bool isBackground() const { return m_asked.group >= kFirstBackgroundObjects && !isSplitLines(); }
     int pane() const { return (m_asked.group - kFirstPaneObjects) % (kFirstBackgroundObjects - kFirstPaneObjects) + 1; }
-    int table() const { return m_asked.group == kSplitLinesAcross ? 0 : 1; }
+    int table() const { return splitLineTable(m_asked.group); }
+    bool isFirstSection() const { return m_asked.group == kSplitLinesAcross; }
     std::unique_ptr<NotationItem> parent() const { return groupParent(m_call, m_grid, m_asked.group); }
     bool selectGrid() { return m_view.items().selectItemByIdent(m_grid.identifier()); }
 
@@ -140,14 +142,15 @@ bool Collection::answerPaneObjects() {
 
 bool Collection::answerLine(std::optional<int> line) {
     if (!line) return false;
-    auto item = makeItem<ClassSplitLineItem>(parent(), m_grid.ref(), m_grid.identifier(), table(), *line);
-    answerItem(m_result, std::move(item));
+    answerItem(m_result, makeGridColumnItem(m_grid.ref(), m_grid.currentNumber(), static_cast<int16_t>(*line),
+                                            isFirstSection(), parent()));
     return true;
 }
 
 int32_t Collection::lineArgument() const {
-    const auto line = argumentOfClass<ClassSplitLineItem>(m_call, 1);
-    return line && line->isOf(m_grid.ref(), m_grid.identifier(), table()) ? line->line() : 0;
+    const auto line = argumentOfClass<GridColumnItem>(m_call, 1);
+    const GridColumnItem own(m_grid.ref(), m_grid.currentNumber(), 0, isFirstSection());
+    return line && line->isOfSameGrid(own) ? line->column() : 0;
 }
 
 bool Collection::answerSplitLines() {
@@ -186,31 +189,6 @@ bool Collection::answerSplitLines() {
 
 }  // namespace
 }  // namespace class_grid
-
-ClassSplitLineItem::ClassSplitLineItem(const ClassRef& ref, int32_t gridIdentifier, int table, int32_t line)
-    : NotationItem(ItemClass::GridSplitLine, property::kNone, grid_collection::kSplitLineProperties),
-      m_ref(ref),
-      m_grid(gridIdentifier),
-      m_table(table),
-      m_line(line) {}
-
-bool ClassSplitLineItem::isOf(const ClassRef& ref, int32_t gridIdentifier, int table) const {
-    return sameClass(m_ref, ref) && m_grid == gridIdentifier && m_table == table;
-}
-
-bool ClassSplitLineItem::sameFields(const NotationItem& other) const {
-    const auto& item = static_cast<const ClassSplitLineItem&>(other);
-    return isOf(item.m_ref, item.m_grid, item.m_table) && m_line == item.m_line;
-}
-
-void ClassSplitLineItem::handleRequest(Request request, const CallRecord& call, Value& result) {
-    const auto [first, second, third] = request.codes;
-    if (first == property::kNumber && third == 0) {
-        if (second == 0) return result.setInt(m_line);
-        if (second == property::kCanUse) return result.setInt(1);
-    }
-    handleCommonRequest(request, call, result);
-}
 
 bool answerClassGridCollection(ClassMemberItem& grid, Request request, const CallRecord& call, Value& result) {
     if (!grid_collection::isGridCollection(request.codes[0])) return false;

@@ -56,7 +56,6 @@ enum class ItemClass : int32_t {
     StatusPane = 49,
     WindowMenu = 50,
     ClassMenu = 51,
-    GridSplitLine = 52,
     Variable = 26,
     ListColumn = 27,
     ListCell = 28,
@@ -67,6 +66,7 @@ enum class ItemClass : int32_t {
     FontTableEntry = 33,
     ColourTableEntry = 34,
     DateFormatEntry = 35,
+    GridColumn = 36,
     PaletteEntry = 37,
 };
 

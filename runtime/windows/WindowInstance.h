@@ -186,7 +186,7 @@ public:
     int32_t addFieldOfKind(int16_t kind, const ScreenRect& rect, FieldPlace place, const NewFieldState& state);
     /// Makes field n's object again from its item; the new one takes over the old one's place and state. False
     /// when field n has no object.
-    bool recreateField(int32_t n);
+    bool rebuildField(int32_t n);
     /// Deletes field n's object and its item; the later fields keep their methods.
     void removeField(int32_t n);
 

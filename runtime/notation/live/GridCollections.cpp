@@ -5,6 +5,7 @@
 
 #include "runtime/foundation/text/MappedCase.h"
 #include "runtime/notation/GroupRequests.h"
+#include "runtime/notation/live/GridColumnItems.h"
 #include "runtime/notation/live/LiveDispatchers.h"
 #include "runtime/notation/live/WindowItems.h"
 
@@ -130,62 +131,55 @@ bool answerPaneObjects(const Collection& c) {
     }
 }
 
-// --- the split lines ---
+// --- the split lines, the columns of the grid's sections ---
 
-int tableOf(int16_t group) {
-    return group == kSplitLinesAcross ? 0 : 1;
+bool isFirstSection(int16_t group) {
+    return group == kSplitLinesAcross;
 }
 
 void answerLine(const Collection& c, int32_t line) {
-    auto item = std::make_unique<SplitLineItem>(&c.window, c.gridIdentifier, tableOf(c.group.group), line);
-    item->setParent(c.parent());
-    answerItem(c.result, std::move(item));
+    const auto number = static_cast<int16_t>(c.grid.number());
+    answerItem(c.result, makeInstanceGridColumnItem(c.window, number, static_cast<int16_t>(line),
+                                                    isFirstSection(c.group.group), c.parent()));
 }
 
-/// The line that argument 1 names: a split line of this grid's table; 0 for anything else.
+/// The line that argument 1 names: a column of this grid's section; 0 for anything else.
 int32_t lineOfArgument(const Collection& c) {
-    auto line = argumentOfClass<SplitLineItem>(c.call, 1);
-    if (!line || !line->isOf(&c.window, c.gridIdentifier, tableOf(c.group.group))) return 0;
-    return line->line();
+    auto line = argumentOfClass<GridColumnItem>(c.call, 1);
+    const auto number = static_cast<int16_t>(c.grid.number());
+    const GridColumnItem own(c.window, number, 0, isFirstSection(c.group.group));
+    return line && line->isOfSameGrid(own) ? line->column() : 0;
 }
 
 bool answerSplitLines(const Collection& c) {
-    const int table = tableOf(c.group.group);
-    const std::optional<int32_t> count = c.grid.splitLineCount(table);
-    if (!count) return false;
+    std::optional<GridLayout> layout = c.grid.gridLayout();
+    if (!layout) return false;
+    const auto method = static_cast<CollectionMethod>(c.group.method);
+    std::vector<int32_t> arguments;
     switch (c.group.method) {
-        case group_method::kFindByNumber: {
-            const int32_t line = argumentInt(c.call, 1);
-            if (line < 1 || line > *count) return false;
-            return answerLine(c, line), true;
-        }
-        case group_method::kFirst:
-            if (*count == 0) return false;
-            return answerLine(c, 1), true;
+        case group_method::kFindByNumber: arguments = {argumentInt(c.call, 1)}; break;
+        case group_method::kFirst: break;
         case group_method::kAdd:
         case group_method::kAddBefore:
         case group_method::kAddAfter: {
-            if (c.group.method != group_method::kAdd && lineOfArgument(c) == 0) return false;
+            if (c.group.method != group_method::kAdd) arguments.push_back(lineOfArgument(c));
             const int first = c.group.firstAddArgument();
             Value position;
             if (!c.call.argument(first, position)) return false;
-            const std::optional<int32_t> added =
-                c.grid.addSplitLine(table, position.getInt(), argumentInt(c.call, first + 1) != 0);
-            if (!added) return false;
-            return answerLine(c, *added), true;
+            arguments.push_back(position.getInt());
+            arguments.push_back(argumentInt(c.call, first + 1));
+            break;
         }
-        case group_method::kNext: {
-            const int32_t line = lineOfArgument(c);
-            if (line == 0 || line >= *count) return false;
-            return answerLine(c, line + 1), true;
-        }
-        case group_method::kRemove: {
-            const int32_t line = lineOfArgument(c);
-            if (line == 0 || !c.grid.removeSplitLine(table, line)) return false;
-            return answerFlag(c.result, true), true;
-        }
+        case group_method::kNext:
+        case group_method::kRemove: arguments = {lineOfArgument(c)}; break;
         default: return false;
     }
+    const std::optional<int> answered = gridSplitLines(*layout, splitLineTable(c.group.group), method, arguments);
+    if (!answered) return false;
+    const bool changes = c.group.method == group_method::kRemove || c.group.isAdd();
+    if (changes && !c.grid.setGridLayout(*layout)) return false;
+    if (c.group.method == group_method::kRemove) return answerFlag(c.result, true), true;
+    return answerLine(c, *answered), true;
 }
 
 }  // namespace
@@ -201,8 +195,9 @@ bool GridMemberItem::isOf(const LiveWindow* window, int32_t gridIdentifier) cons
 }
 
 bool GridMemberItem::sameFields(const NotationItem& other) const {
-    const auto& item = static_cast<const GridMemberItem&>(other);
-    return m_window == item.m_window && m_grid == item.m_grid && m_identifier == item.m_identifier;
+    // A field of an open window has the same class code.
+    const auto* item = dynamic_cast<const GridMemberItem*>(&other);
+    return item && m_window == item->m_window && m_grid == item->m_grid && m_identifier == item->m_identifier;
 }
 
 void GridMemberItem::handleRequest(Request request, const CallRecord& call, Value& result) {
@@ -221,27 +216,6 @@ void GridMemberItem::handleRequest(Request request, const CallRecord& call, Valu
             return grid->memberAttribute(m_identifier, definition);
         }))
         return;
-    handleCommonRequest(request, call, result);
-}
-
-SplitLineItem::SplitLineItem(LiveWindow* window, int32_t gridIdentifier, int table, int32_t line)
-    : NotationItem(ItemClass::GridSplitLine, property::kNone, kSplitLineProperties),
-      m_window(window),
-      m_grid(gridIdentifier),
-      m_table(table),
-      m_line(line) {}
-
-bool SplitLineItem::isOf(const LiveWindow* window, int32_t gridIdentifier, int table) const {
-    return window && liveWindow() == window && m_grid == gridIdentifier && m_table == table;
-}
-
-bool SplitLineItem::sameFields(const NotationItem& other) const {
-    const auto& item = static_cast<const SplitLineItem&>(other);
-    return m_window == item.m_window && m_grid == item.m_grid && m_table == item.m_table && m_line == item.m_line;
-}
-
-void SplitLineItem::handleRequest(Request request, const CallRecord& call, Value& result) {
-    if (answerNumberAndUse(request, m_line, result)) return;
     handleCommonRequest(request, call, result);
 }
 

@@ -21,6 +21,11 @@ inline constexpr int16_t kSplitLinesDown = 486;
 constexpr bool isGridCollection(int16_t property) {
     return property >= kFirstPaneObjects && property <= kSplitLinesDown;
 }
+/// The column table of a group of split lines: table 1 holds the first section's columns (485), table 0 the
+/// second's.
+constexpr int splitLineTable(int16_t group) {
+    return group == kSplitLinesAcross ? 1 : 0;
+}
 
 // What the collections of a class's grid and of an open window's grid answer alike.
 inline constexpr int16_t kSplitLineProperties[] = {property::kNumber};
@@ -45,7 +50,7 @@ inline GroupDefaults paneObjectDefaults(ItemClass members) {
             .addDescription = TextId{910},
             .removeDescription = TextId{907}};
 }
-inline const GroupDefaults kSplitLineDefaults{.memberClass = ItemClass::GridSplitLine,
+inline const GroupDefaults kSplitLineDefaults{.memberClass = ItemClass::GridColumn,
                                               .addArguments = kSplitLineAddArguments,
                                               .supported = kSplitLineMethods,
                                               .addDescription = TextId{927}};
@@ -70,28 +75,6 @@ private:
     LiveWindowRef m_window;
     int32_t m_grid = 0;
     int32_t m_identifier = 0;
-};
-
-/// One split line of a grid of an open window, by its table and its number from 1. Like the window's own item it
-/// keeps the window's serial number, and the grid is found again by its identifier.
-class SplitLineItem final : public NotationItem {
-public:
-    SplitLineItem(LiveWindow* window, int32_t gridIdentifier, int table, int32_t line);
-
-    LiveWindow* liveWindow() const { return m_window.get(); }
-    /// Whether it is a line of this grid's table.
-    bool isOf(const LiveWindow* window, int32_t gridIdentifier, int table) const;
-    int32_t line() const { return m_line; }
-
-    std::unique_ptr<NotationItem> clone() const override { return std::make_unique<SplitLineItem>(*this); }
-    bool sameFields(const NotationItem& other) const override;
-    void handleRequest(Request request, const CallRecord& call, Value& result) override;
-
-private:
-    LiveWindowRef m_window;
-    int32_t m_grid = 0;
-    int m_table = 0;
-    int32_t m_line = 0;
 };
 
 /// Answers a request to one of the collections of `grid`, a field of `window` that `owner` stands for: methods

@@ -14,6 +14,7 @@
 #include "runtime/foundation/memory/MemHandle.h"
 #include "runtime/methods/scope/PropertyRequest.h"
 #include "runtime/notation/live/LiveToolbars.h"
+#include "runtime/widgets/attributes/GridLayout.h"
 
 namespace pardo {
 class Library;
@@ -65,8 +66,8 @@ public:
     /// appearance); an assignment that it takes also reaches the field on show. False when it has no such property.
     virtual bool definitionAttribute(PropertyRequest& request) = 0;
 
-    // A grid's collections: the objects of its panes and its two tables of split lines. A field that is no grid
-    // has none of them. The objects of a pane are definitions of the window's class, which the grid shows as its
+    // A grid's collections: the objects of its panes and its two column tables (its split lines). A field that is no
+    // grid has none of them. The objects of a pane are definitions of the window's class, which the grid shows as its
     // columns; they go by their identifiers (plus kIdentifierBase).
 
     /// One object of a pane: its number in the window's class and its identifier.
@@ -84,11 +85,12 @@ public:
     /// Answers a property of the definition of an object of the grid's panes, as definitionAttribute does for the
     /// field itself; a change shows the grid afresh.
     virtual bool memberAttribute(int32_t identifier, PropertyRequest& request) = 0;
-    /// The number of lines of table 0 or 1; nothing when the grid's layout cannot be read.
-    virtual std::optional<int32_t> splitLineCount(int table) = 0;
-    /// Adds a line at a position (counted from the second pane boundary for table 0); its number, or nothing.
-    virtual std::optional<int32_t> addSplitLine(int table, int32_t position, bool flag) = 0;
-    virtual bool removeSplitLine(int table, int32_t line) = 0;
+    /// The grid's stored layout, as the window's copy of its definition holds it; nothing for a field that is no
+    /// grid or a layout that cannot be read.
+    virtual std::optional<GridLayout> gridLayout() = 0;
+    /// Stores the layout and makes the grid anew from its changed definition, so that the window shows it. False
+    /// for a field that is no grid.
+    virtual bool setGridLayout(const GridLayout& layout) = 0;
 
     // A grid's element list: the settings of the objects of its panes for one line, which the grid draws that line
     // with. An object goes by its number in the window's class; lines count from 1.

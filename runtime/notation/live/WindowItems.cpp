@@ -262,8 +262,9 @@ LiveField* InstanceFieldItem::currentField(LiveWindow& window) const {
 }
 
 bool InstanceFieldItem::sameFields(const NotationItem& other) const {
-    const auto& item = static_cast<const InstanceFieldItem&>(other);
-    return m_window == item.m_window && currentNumber() == item.currentNumber();
+    // An object of a grid's pane has the same class code.
+    const auto* item = dynamic_cast<const InstanceFieldItem*>(&other);
+    return item && m_window == item->m_window && currentNumber() == item->currentNumber();
 }
 
 void InstanceFieldItem::handleRequest(Request request, const CallRecord& call, Value& result) {

@@ -13,6 +13,9 @@ constexpr size_t kBoundaries = 30;
 constexpr size_t kFirstTable = 36;
 constexpr size_t kEntryPosition = 12;
 constexpr size_t kEntryKind = 14;
+constexpr size_t kEntryPattern = 0;
+constexpr size_t kEntryColour = 4;
+constexpr size_t kEntryFlagB = 15;
 constexpr uint8_t kFirstTableKind = 2;
 constexpr uint8_t kFlaggedKind = 0;
 constexpr uint8_t kPlainKind = 1;
@@ -140,6 +143,41 @@ bool GridLayout::setPaneSize(int pane, int32_t size, const std::function<void(in
         if (wordAt(m_record, at) >= old) putWord(m_record, at, wordAt(m_record, at) + change);
     }
     if (moveItems) moveItems(old, change);
+    return true;
+}
+
+std::optional<std::vector<GridColumn>> readGridColumns(const GridLayout& layout, int table) {
+    const std::optional<int> count = layout.lineCount(table);
+    if (!count) return std::nullopt;
+    const Bytes record(layout.m_record);
+    const size_t start = *layout.tableOffset(table);
+    std::vector<GridColumn> columns;
+    columns.reserve(static_cast<size_t>(*count));
+    for (int line = 1; line <= *count; ++line) {
+        const size_t at = layout.entryOffset(start, line);
+        columns.push_back({.pattern = loadBig<uint32_t>(record, at + kEntryPattern),
+                           .colour = loadBig<uint32_t>(record, at + kEntryColour),
+                           .width = wordAt(layout.m_record, at + kEntryPosition),
+                           .flagA = layout.m_record[at + kEntryKind],
+                           .flagB = layout.m_record[at + kEntryFlagB]});
+    }
+    return columns;
+}
+
+bool writeGridColumns(GridLayout& layout, int table, std::span<const GridColumn> columns) {
+    const std::optional<int> count = layout.lineCount(table);
+    if (!count || static_cast<size_t>(*count) != columns.size()) return false;
+    const MutableBytes record(layout.m_record);
+    const size_t start = *layout.tableOffset(table);
+    for (int line = 1; line <= *count; ++line) {
+        const GridColumn& column = columns[static_cast<size_t>(line - 1)];
+        const size_t at = layout.entryOffset(start, line);
+        storeBig<uint32_t>(record, at + kEntryPattern, column.pattern);
+        storeBig<uint32_t>(record, at + kEntryColour, column.colour);
+        putWord(layout.m_record, at + kEntryPosition, column.width);
+        layout.m_record[at + kEntryKind] = column.flagA;
+        layout.m_record[at + kEntryFlagB] = column.flagB;
+    }
     return true;
 }
 

@@ -10,6 +10,19 @@
 
 namespace pardo {
 
+/// An entry of a table seen as a column of the grid's section: packed pattern and colour codes (appearance kinds 4
+/// and 1), its width (the line's position) and two flag bytes. Table 1 holds the first section's columns, table 0
+/// the second's.
+struct GridColumn {
+    uint32_t pattern = 0;
+    uint32_t colour = 0;
+    int16_t width = 0;
+    uint8_t flagA = 0;
+    uint8_t flagB = 0;
+
+    bool operator==(const GridColumn&) const = default;
+};
+
 /// The stored layout record of a grid field, as far as its panes and split lines go. Fields are big-endian: three
 /// 32-bit appearance codes at bytes 18, 22 and 26, three 16-bit pane boundaries at 30, 32 and 34, then two tables
 /// of split lines, each a 16-bit count followed by 16-byte entries (the line's position at entry byte 12, its kind
@@ -43,6 +56,9 @@ public:
     /// the first table, and the grid's items through `moveItems`) moves by the change.
     bool setPaneSize(int pane, int32_t size, const std::function<void(int32_t from, int32_t by)>& moveItems);
 
+    /// Where the positions of table 0 are measured from: the second pane boundary.
+    int16_t tableZeroOrigin() const { return boundary(1); }
+
     static constexpr int kPanes = 3;
     static constexpr int32_t kLongestPosition = 30000;
     static constexpr int kEntrySize = 16;
@@ -54,8 +70,17 @@ private:
     void setBoundary(int index, int32_t value);
     size_t entryOffset(size_t table, int line) const { return table + 2 + static_cast<size_t>(line - 1) * kEntrySize; }
 
+    friend std::optional<std::vector<GridColumn>> readGridColumns(const GridLayout&, int);
+    friend bool writeGridColumns(GridLayout&, int, std::span<const GridColumn>);
+
     std::vector<uint8_t> m_record;
 };
+
+/// The columns of a table, a copy; nothing when the record is unusable.
+std::optional<std::vector<GridColumn>> readGridColumns(const GridLayout& layout, int table);
+/// Puts the columns back over the table's entries; false, changing nothing, when their count differs from the
+/// table's or the record is unusable.
+bool writeGridColumns(GridLayout& layout, int table, std::span<const GridColumn> columns);
 
 /// The methods of a grid's collections (its pane objects and its split lines), by their codes.
 enum class CollectionMethod : int32_t {

@@ -12,6 +12,7 @@
 #include "runtime/notation/ClassMemberItems.h"
 #include "runtime/notation/MethodItem.h"
 #include "runtime/notation/live/GridCollections.h"
+#include "runtime/notation/live/GridColumnItems.h"
 #include "runtime/notation/live/WindowItems.h"
 #include "runtime/widgets/attributes/GridRecord.h"
 #include "runtime/windows/WindowInstance.h"
@@ -100,6 +101,8 @@ class 5 Start
         Calculate result as $topwind.$objs.1.$pane3bobjs(1002,1)
     method 30 30
         Calculate result as $topwind.$objs.1.$pane3objs(2,2).$enabled.$assign(0)
+    method 31 31
+        Calculate result as con($topwind.$objs.1.$vsplitlines.$add(5).$colwidth,'/',$topwind.$objs.1.$vsplitlines.1.$colwidth.$assign(20),'/',$topwind.$objs.1.$vsplitlines.1.$colwidth,'/',$topwind.$objs.1.$vsplitlines.1.$backcolour.$assign(4),'/',$topwind.$objs.1.$vsplitlines.1.$backcolour)
     method 15 15
         Calculate result as $topwind.$objs.$add(KindButton,100,10,20,80).$order
     method 11 11
@@ -319,9 +322,36 @@ TEST_F(GridPaths, SplitLinesKeepTheirOrder) {
     ASSERT_TRUE(items.selectItem(1));
     const std::optional<GridLayout> layout = readGridLayout(items);
     ASSERT_TRUE(layout.has_value());
-    EXPECT_EQ(layout->lineCount(0), 1);
-    EXPECT_EQ(layout->linePosition(0, 1), 350);  // from the second boundary
     EXPECT_EQ(layout->lineCount(1), 1);
+    EXPECT_EQ(layout->linePosition(1, 1), 50);
+    EXPECT_EQ(layout->lineCount(0), 1);
+    EXPECT_EQ(layout->linePosition(0, 1), 305);  // the second section's, from the second boundary
+}
+
+TEST_F(GridPaths, AColumnOfAnOpenWindowsGridIsChangedInThatWindowAndGoesWithIt) {
+    runMethod("Start", 22);
+    EXPECT_EQ(run(31), "5/1/20/1/4");
+    ItemList items(top());
+    ASSERT_TRUE(items.selectItem(1));
+    const std::optional<GridLayout> layout = readGridLayout(items);
+    ASSERT_TRUE(layout.has_value());
+    EXPECT_EQ(layout->linePosition(0, 1), 320);
+
+    const auto column = paths::makeInstanceGridColumnItem(windows.of(top()), 1, 1, false);
+    Value grid;
+    column->sendRequest(paths::Request{{473}}, {}, grid);
+    const auto* holder = dynamic_cast<const paths::InstanceFieldItem*>(grid.heldObject());
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->currentNumber(), 1);
+    EXPECT_EQ(ask(*column, 497), "20");
+
+    // Once the window closes, and another opens in its place, the column names nothing.
+    runMethod("Start", 2);
+    runMethod("Start", 22);
+    Value value;
+    column->sendRequest(paths::Request{{paths::property::kValue}}, {}, value);
+    EXPECT_EQ(value.heldObject(), nullptr);
+    EXPECT_EQ(ask(*column, 497), "");
 }
 
 TEST_F(GridPaths, TheSplitLineAfterAnotherIsTheNextLineOfItsTable) {

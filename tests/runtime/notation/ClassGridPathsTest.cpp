@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/foundation/core/Bytes.h"
+#include "runtime/foundation/system/AttrValue.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/widgets/attributes/GridRecord.h"
@@ -112,9 +113,62 @@ TEST_F(ClassGridPaths, SplitLinesKeepTheirOrderAndReachTheFile) {
     EXPECT_EQ(reports.errors, "");
     const std::optional<GridLayout> layout = storedLayout();
     ASSERT_TRUE(layout.has_value());
-    EXPECT_EQ(layout->lineCount(0), 1);
-    EXPECT_EQ(layout->linePosition(0, 1), 350);  // from the second boundary
+    // The first section's columns are table 1; the second's, table 0, are measured from the second boundary.
     EXPECT_EQ(layout->lineCount(1), 1);
+    EXPECT_EQ(layout->linePosition(1, 1), 50);
+    EXPECT_EQ(layout->lineCount(0), 1);
+    EXPECT_EQ(layout->linePosition(0, 1), 305);
+}
+
+/// The method adds a column to each section of the grid first: at 50 in the first, at 5 in the second.
+std::string withColumns(std::string_view calculation) {
+    return onGrid("con(@.$hsplitlines.$add(50).$ident,@.$vsplitlines.$add(5).$ident)") + onGrid(calculation);
+}
+
+TEST_F(ClassGridPaths, AColumnsSettingsAreReadAndSetInItsSectionsMeasure) {
+    const Case cases[] = {
+        // A column's name is its number; it knows its section.
+        {withColumns("con(@.$hsplitlines.1.$name,'/',@.$hsplitlines.1.$firstsection,'/',"
+                     "@.$vsplitlines.1.$firstsection,'/',@.$vsplitlines.1.$ident)"),
+         "1/1/0/1"},
+        // Colours and patterns go from 1 to 16; outside that nothing changes.
+        {withColumns("con(@.$hsplitlines.1.$backcolour.$assign(16),'/',@.$hsplitlines.1.$backcolour.$assign(17),'/',"
+                     "@.$hsplitlines.1.$backcolour.$assign(0),'/',@.$hsplitlines.1.$backcolour,'/',"
+                     "@.$hsplitlines.1.$linestyle.$assign(3),'/',@.$hsplitlines.1.$linestyle)"),
+         "1/0/0/16/1/3"},
+        // A column of the first section added without the flag is hidden; only such columns can be shown.
+        {withColumns("con(@.$hsplitlines.1.$colshown,'/',@.$hsplitlines.$add(60,1).$colshown,'/',"
+                     "@.$hsplitlines.1.$colshown.$assign(1),'/',@.$hsplitlines.1.$colshown,'/',"
+                     "@.$hsplitlines.2.$colshown.$assign(0),'/',@.$hsplitlines.2.$colshown,'/',"
+                     "@.$vsplitlines.1.$colshown.$assign(1),'/',@.$vsplitlines.1.$colshown,'/',"
+                     "@.$vsplitlines.1.$colshown.$canassign,'/',@.$hsplitlines.1.$colshown.$canassign)"),
+         "0/1/1/1/1/0/0/0/0/1"},
+        // The second section's widths are measured from its boundary at 300; a column that is none is not changed.
+        {withColumns("con(@.$vsplitlines.1.$colwidth,'/',@.$vsplitlines.1.$colwidth.$assign(20),'/',"
+                     "@.$vsplitlines.1.$colwidth,'/',@.$vsplitlines.1.$colwidth.$assign(29701),'/',"
+                     "@.$vsplitlines.1.$colwidth.$assign(-301),'/',@.$hsplitlines.1.$colwidth)"),
+         "5/1/20/0/0/50"},
+    };
+    expectResults(cases);
+}
+
+TEST_F(ClassGridPaths, AColumnsChangeReachesTheFile) {
+    EXPECT_EQ(run(withColumns("con(@.$hsplitlines.1.$backcolour.$assign(16),@.$hsplitlines.1.$colshown.$assign(1),"
+                              "@.$vsplitlines.1.$colwidth.$assign(20))")),
+              "111");
+    EXPECT_EQ(reports.errors, "");
+    const std::optional<GridLayout> layout = storedLayout();
+    ASSERT_TRUE(layout.has_value());
+    const auto first = readGridColumns(*layout, 1);
+    const auto second = readGridColumns(*layout, 0);
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(first->size(), 1U);
+    ASSERT_EQ(second->size(), 1U);
+    AttrValue colour;
+    colour.set(AttrValue::Kind::ForeColour, (*first)[0].colour);
+    EXPECT_EQ(colour.payload(), 15U);  // colour 16 is stored as 15
+    EXPECT_EQ((*first)[0].flagA, 0);
+    EXPECT_EQ((*second)[0].width, 320);
 }
 
 /// The class's part of the library as another process writes it out.
