@@ -148,6 +148,8 @@ public:
         if (!band) return {};
         return {.container = band->toolbar().container(), .number = band->toolbar().number(), .window = m_serial};
     }
+    int32_t toolbarPosition() const override { return instance()->toolbarPosition(); }
+    bool setToolbarPosition(int32_t position) override { return instance()->setToolbarPosition(position); }
     paths::LiveMenuBar& menuBar() override { return m_menuBar; }
     bool hasMenuBar() const override { return instance()->menuBar() != nullptr; }
     void setMenuBar(bool shown) override {

@@ -157,17 +157,52 @@ void WindowInstance::makeBands() {
     if (m_options.statusBar)
         bands().set(Band::StatusBar, std::make_unique<StatusBarField>(ScreenRect{}),
                     statusBandHeight(attributes().font));
-    if (m_madeToolbar) {
-        constexpr WindowBands::Edge kEdges[] = {WindowBands::Edge::Top, WindowBands::Edge::Bottom,
-                                                WindowBands::Edge::Left, WindowBands::Edge::Right};
-        const WindowBands::Edge edge = kEdges[static_cast<int>(m_madeToolbar->position()) - 1];
-        const int size = m_madeToolbar->bandSize();
-        bands().set(Band::Toolbar, std::move(m_madeToolbar), size, edge);
-    }
+    if (m_madeToolbar) placeToolbarBand(std::move(m_madeToolbar));
+}
+
+void WindowInstance::placeToolbarBand(std::unique_ptr<ToolbarBand> band) {
+    constexpr WindowBands::Edge kEdges[] = {WindowBands::Edge::Top, WindowBands::Edge::Bottom, WindowBands::Edge::Left,
+                                            WindowBands::Edge::Right};
+    const WindowBands::Edge edge = kEdges[static_cast<int>(band->position()) - 1];
+    const int size = band->bandSize();
+    bands().set(WindowBands::Band::Toolbar, std::move(band), size, edge);
 }
 
 ToolbarBand* WindowInstance::toolbarBand() const {
     return ToolbarBand::of(*this);
+}
+
+int WindowInstance::toolbarPosition() const {
+    const ToolbarBand* band = toolbarBand();
+    return band ? static_cast<int>(band->position()) : 0;
+}
+
+namespace {
+
+/// What a toolbar band adds to the window's width and height.
+ScreenPoint roomOf(const ToolbarBand* band) {
+    if (!band) return {};
+    return isVertical(band->position()) ? ScreenPoint{band->bandSize(), 0} : ScreenPoint{0, band->bandSize()};
+}
+
+}  // namespace
+
+bool WindowInstance::setToolbarPosition(int position) {
+    if (position < 0 || position > static_cast<int>(ToolbarPosition::Right)) return false;
+    if (position == toolbarPosition()) return true;
+    std::unique_ptr<ToolbarBand> band;
+    if (toolbarBand()) band.reset(static_cast<ToolbarBand*>(bands().take(WindowBands::Band::Toolbar).release()));
+    const ScreenPoint before = roomOf(band.get());
+    if (position == 0) band.reset();
+    const auto edge = static_cast<ToolbarPosition>(position);
+    if (band)
+        band->setPosition(edge);
+    else if (position != 0)
+        band = ToolbarBand::ofClass(*m_library, m_classNumber, edge, m_options.largeToolbarButtons);
+    const ScreenPoint after = roomOf(band.get());
+    if (band) placeToolbarBand(std::move(band));
+    growBy(after.x - before.x, after.y - before.y);
+    return true;
 }
 
 WindowMenuBar* WindowInstance::menuBar() const {
@@ -222,10 +257,11 @@ void WindowInstance::setStatusBarFont(const FontSpec& font) {
     if (showsStatusBar()) bands().setHeight(WindowBands::Band::StatusBar, statusBandHeight(font));
 }
 
-void WindowInstance::growBy(int dy) {
+void WindowInstance::growBy(int dx, int dy) {
     NativeWindow* native = nativeWindow();
-    if (!native || dy == 0) return;
+    if (!native || (dx == 0 && dy == 0)) return;
     ScreenRect frame = native->getRect();
+    frame.right += dx;
     frame.bottom += dy;
     native->moveRepaint(frame, true);
     // The window follows at once rather than when the window layer reports the new size.

@@ -132,6 +132,12 @@ public:
     void setStatusBarFont(const FontSpec& font);
     /// The toolbar band of the class's toolbar; null while the window has none.
     ToolbarBand* toolbarBand() const;
+    /// The edge of the toolbar band (1 to 4, as ToolbarPosition numbers them); 0 while the window has none.
+    int toolbarPosition() const;
+    /// Puts the toolbar band along another edge, or takes it away for 0; the band is made from the class's toolbar
+    /// when the window has none. The window grows or shrinks by the bands' sizes, so that its fields keep their
+    /// room. False for a position outside 0 to 4; a class without a toolbar gives no band.
+    bool setToolbarPosition(int position);
     static constexpr int kStatusBandMargin = 11;
 
     /// The class title with the calculations that it embeds worked out, at most 255 characters.
@@ -256,11 +262,14 @@ private:
     void applyClassSettings(ItemList& items);
     /// The bands that the class asks for, and how much room they take from the client area.
     void makeBands();
+    /// Puts the band along the edge of its position, at its size.
+    void placeToolbarBand(std::unique_ptr<ToolbarBand> band);
     /// How much the bands that the class asks for add to the client area's width and height.
     ScreenPoint bandsRoom() const;
     int statusBandHeight(const FontSpec& font) const;
-    /// Moves the native window's bottom edge by `dy`, keeping everything else.
-    void growBy(int dy);
+    /// Moves the native window's right edge by `dx` and its bottom edge by `dy`, keeping everything else.
+    void growBy(int dx, int dy);
+    void growBy(int dy) { growBy(0, dy); }
     void paintBackground(const BackgroundItem& item, const PaneView& view);
 
     void queueMethod(const FieldMethodBinding& method);

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "runtime/foundation/values/Constants.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/TypeConstants.h"
 
@@ -117,6 +118,14 @@ constexpr Attribute<LiveWindow> scrollAttribute() {
             }};
 }
 
+/// The constants of the toolbar's edges: each one's value is its position, 0 for none.
+constexpr ConstantRange kToolbarPositions{449, 454};
+
+void getToolbarPosition(LiveWindow& window, Value& result) {
+    const std::optional<int> constant = findConstantByValue(kToolbarPositions, window.toolbarPosition());
+    result.setText(constant ? constantNameOf(*constant) : std::string_view());
+}
+
 bool sizeCanBeSet(const LiveWindow& window) {
     return !window.drawsOwnFrame();
 }
@@ -153,6 +162,8 @@ constexpr Attribute<LiveWindow> kWindowAttributes[] = {
          w.setMenuBar(v.getInt() != 0);
          return true;
      }},
+    {653, getToolbarPosition, [](LiveWindow& w, const Value& v) { return w.setToolbarPosition(v.getInt()); }, nullptr,
+     DataType::Character},
     splitAttribute<428, false>(),
     splitAttribute<429, true>(),
     scrollAttribute<498, false>(),

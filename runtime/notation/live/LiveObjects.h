@@ -228,6 +228,11 @@ public:
     virtual LiveStatusBar& statusBar() = 0;
     /// The toolbar of the window's own band; no container while the window has none.
     virtual ToolbarPlace toolbarBand() const = 0;
+    /// The edge of the window's toolbar band, 1 to 4 (top, bottom, left, right); 0 while it has none.
+    virtual int32_t toolbarPosition() const = 0;
+    /// Moves the band to another edge or takes it away for 0; the window keeps its fields' room. False for a
+    /// position outside 0 to 4.
+    virtual bool setToolbarPosition(int32_t position) = 0;
     /// The window's menu bar, which exists only while the window has one.
     virtual LiveMenuBar& menuBar() = 0;
     virtual bool hasMenuBar() const = 0;

@@ -98,6 +98,11 @@ ToolbarBand* ToolbarBand::of(const WindowObject& window) {
     return bands ? dynamic_cast<ToolbarBand*>(bands->object(WindowBands::Band::Toolbar)) : nullptr;
 }
 
+void ToolbarBand::setPosition(ToolbarPosition position) {
+    m_container.m_position = position;
+    toolbar().resize();
+}
+
 bool ToolbarBand::setLargeButtons(bool large) {
     if (m_container.m_largeButtons == large) return false;
     m_container.m_largeButtons = large;

@@ -33,6 +33,8 @@ public:
     /// The room the band takes across its edge: its height along the top or bottom, its width along a side.
     int bandSize() const { return m_container.bandSize(); }
     bool largeButtons() const { return m_container.largeButtons(); }
+    /// Moves the band to another edge (top, bottom, left or right); its toolbar is sized for it.
+    void setPosition(ToolbarPosition position);
     /// Switches the toolbar's buttons between the large and the usual size and sizes it again; false when they
     /// already were so. The window gives the band its new size.
     bool setLargeButtons(bool large);

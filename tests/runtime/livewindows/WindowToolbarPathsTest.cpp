@@ -52,6 +52,12 @@ class 5 Start
         Calculate result as con($topwind.$toolbar.$controls.0.$enabled.$assign(0),'/',$topwind.$toolbar.$controls.count.$enabled,'/',$topwind.$toolbar.$controls.print.$enabled)
     method 9 9
         Calculate result as con($topwind.$toolbar.$controls.0.$enabled.$assign(1),'/',$topwind.$toolbar.$controls.print.$enabled)
+    method 10 10
+        Calculate result as con($topwind.$toolbarpos,'/',$topwind.$toolbarpos.$assign(DockLeft),'/',$topwind.$toolbarpos,'/',$topwind.$toolbarpos.$assign(5),'/',$topwind.$toolbarpos)
+    method 11 11
+        Calculate result as con($topwind.$toolbarpos.$assign(0),'/',$topwind.$toolbarpos)
+    method 12 12
+        Calculate result as con($topwind.$toolbarpos.$assign(2),'/',$topwind.$toolbarpos)
     method 7 7
         Calculate result as con($topwind.$toolbar.$levelflag,'/',$topwind.$toolbar.$levelflag.$assign(1),'/',$topwind.$toolbar.$buttonchecked)
 )";
@@ -122,6 +128,34 @@ TEST_F(WindowToolbarPaths, AWindowWithoutABandHasAToolbarWithNoControls) {
     runMethod("Start", 2);
     EXPECT_EQ(top().toolbarBand(), nullptr);
     EXPECT_EQ(run(7), "0/0/0");
+}
+
+TEST_F(WindowToolbarPaths, TheBandMovesToAnotherEdgeAndGoesWhileTheFieldsKeepTheirRoom) {
+    const int across = bandHeight();
+    const ScreenRect frame = top().nativeWindow()->getRect();
+    // A position past the right edge is refused.
+    EXPECT_EQ(run(10), "DockTop/1/DockLeft/0/DockLeft");
+    ASSERT_EQ(band().position(), ToolbarPosition::Left);
+    const int down = bandHeight();
+    EXPECT_EQ(band().getContentRect().left, 0);
+    const ScreenRect moved = top().nativeWindow()->getRect();
+    EXPECT_EQ(moved.width(), frame.width() + down);
+    EXPECT_EQ(moved.height(), frame.height() - across);
+    desk.run();
+    saveShot("window-toolbar-moved-left");
+
+    EXPECT_EQ(run(11), "1/DockNone");
+    EXPECT_EQ(top().toolbarBand(), nullptr);
+    EXPECT_EQ(top().nativeWindow()->getRect().width(), frame.width());
+    // The band is made again from the class's toolbar.
+    EXPECT_EQ(run(12), "1/DockBottom");
+    EXPECT_EQ(band().position(), ToolbarPosition::Bottom);
+    EXPECT_EQ(band().toolbar().items().count(), 4);
+    EXPECT_EQ(top().nativeWindow()->getRect().height(), frame.height());
+
+    // A class without a toolbar gets no band.
+    runMethod("Start", 2);
+    EXPECT_EQ(run(12), "1/DockNone");
 }
 
 TEST_F(WindowToolbarPaths, KeptItemsOfAClosedWindowStayGoneWhenAnotherWindowOpens) {
