@@ -201,7 +201,7 @@ int16_t switchFlushing(CommandLine& line, const ItemScope& scope) {
 }
 
 int16_t flushNow(CommandLine& /*line*/, const ItemScope& /*scope*/) {
-    for (DataFileHandle* file = nextOpenDataFile(nullptr); file; file = nextOpenDataFile(file))
+    for (DataFileHandle* file = nextGlobalContext(nullptr); file; file = nextGlobalContext(file))
         (void)file->dataFile().segments().flushToDisk();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/commands/CommandFrame.h"
 #include "runtime/datafiles/commands/DataFileCommands.h"
 #include "runtime/datafiles/commands/MaintenanceWindows.h"
@@ -14,7 +15,9 @@
 #include "runtime/datafiles/context/MaintenanceServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/datafiles/maintenance/MaintenanceReport.h"
+#include "runtime/foundation/system/Cursor.h"
 #include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodInstance.h"
@@ -37,16 +40,70 @@ constexpr int kIndexesOption = 4;
 
 constexpr char kRenameSeparator = '/';
 
-/// The slots that the names give in the data file; 25209 for a name that gives none.
-int16_t slotsNamed(DataFileHandle& file, std::string_view text, std::vector<uint32_t>& slots) {
-    for (const std::string_view name : namesOf(text)) {
-        const uint32_t slot = dataFileFindSlotByName(file, name);
-        if (slot == 0) return kNoSuchClass;
-        if (std::ranges::find(slots, slot) != slots.end()) continue;
-        slots.push_back(slot);
-        detachSlot(file, slot);
+constexpr int32_t kNotADataFileClass = 25210;
+
+/// What the names of a line give: the file classes they resolve to, and for 432 and 433 the slot of the current
+/// data file that a name of no class gives.
+struct NamedClasses {
+    std::vector<ItemRef> classes;
+    uint32_t currentFileSlot = 0;
+};
+
+/// Whether the commands that name one class (432, 433, 436, 437) take the whole text as its name.
+bool namesOneClass(CommandNumber command) {
+    using namespace maintenance_command;
+    return command == kDeleteSlot || command == kRenameSlot || command == kClearIndexes || command == kRebuildIndexes;
+}
+
+/// Whether the class may be kept in a data file in the current record context.
+bool keptInDataFile(const ItemRef& fileClass) {
+    RecordContext& context = currentRecordContext();
+    if (const ClassDescriptor* descriptor = context.client().findClass(fileClass))
+        return isDataFileKind(context.classKind(*descriptor));
+    Library* library = fileClass.scope().library;
+    return library && isDataFileKind(fileClassMode(*library, static_cast<ClassNumber>(fileClass.groupCode())));
+}
+
+/// 25209 for a name that gives no class (nor, for 432 and 433, a slot of the current data file); 25210, raised as
+/// a runtime error, for a class that no data file keeps.
+int16_t resolveNames(CommandNumber command, const ItemScope& scope, DataFileHandle& current,
+                     const std::vector<std::string_view>& names, NamedClasses& named) {
+    const bool slotOfNoClass =
+        command == maintenance_command::kDeleteSlot || command == maintenance_command::kRenameSlot;
+    for (const std::string_view name : names) {
+        std::optional<ItemRef> fileClass = resolveClassReference(scope, name);
+        if (!fileClass) {
+            named.currentFileSlot = slotOfNoClass ? dataFileFindSlotByName(current, name) : 0;
+            if (named.currentFileSlot == 0) return kNoSuchClass;
+            continue;
+        }
+        if (!keptInDataFile(*fileClass)) {
+            setRuntimeError(kNotADataFileClass);
+            return kNotADataFileClass;
+        }
+        fileClass->setItemNumber(0);
+        named.classes.push_back(*fileClass);
     }
     return 0;
+}
+
+void addSlot(DataFileHandle& file, uint32_t slot, std::vector<uint32_t>& slots) {
+    if (slot == 0 || std::ranges::find(slots, slot) != slots.end()) return;
+    slots.push_back(slot);
+    detachSlot(file, slot);
+}
+
+/// The slots of the data file that the named classes are kept in: those of the classes attached to it.
+std::vector<uint32_t> slotsOfClasses(DataFileHandle& file, const NamedClasses& named, bool current) {
+    std::vector<uint32_t> slots;
+    if (current) addSlot(file, named.currentFileSlot, slots);
+    RecordContext& context = currentRecordContext();
+    for (const ItemRef& fileClass : named.classes) {
+        const ClassDescriptor* descriptor = context.client().findClass(fileClass);
+        if (descriptor && descriptor->dataFile() == &file)
+            addSlot(file, dataFileFindSlotByName(file, descriptor->name()), slots);
+    }
+    return slots;
 }
 
 /// The data file's lock for the length of a change; false, with the runtime error raised, when another user has it.
@@ -156,11 +213,8 @@ DataFileError worse(DataFileError before, DataFileError now) {
 /// Every slot of the file that a file class of the open libraries gives definitions.
 std::vector<uint32_t> slotsWithLibraryClasses(DataFileHandle& file) {
     std::vector<uint32_t> slots;
-    for (uint32_t slot = 0; dataFileNextSlot(file, slot);) {
-        if (!findLibraryClassForSlot(dataFileSlotName(file, slot).view())) continue;
-        slots.push_back(slot);
-        detachSlot(file, slot);
-    }
+    for (uint32_t slot = 0; dataFileNextSlot(file, slot);)
+        if (findLibraryClassForSlot(dataFileSlotName(file, slot).view())) addSlot(file, slot, slots);
     return slots;
 }
 
@@ -187,9 +241,9 @@ DataFileError workOnFile(SlotWork& work, const CommandLine& line, DataFileHandle
     return slotBySlot(work, file, slots);
 }
 
-/// 432 to 438 and 440. Names are those of the current data file's slots, and an empty text stands for every slot
-/// there that a class of the open libraries describes; 440 then goes on to the other open data files, whose
-/// structure it checks.
+/// 432 to 438 and 440, on each open data file in turn: the slots there of the classes that the text names, or, with
+/// an empty text, every slot of the current data file that a class of the open libraries describes. 440 checks the
+/// structure of every open data file even without a slot.
 int16_t slotCommand(CommandLine& line, const ItemScope& scope) {
     DataFileHandle* current = currentDataFile();
     if (!current) return runAgainAfterOpeningDataFile(scope);
@@ -197,31 +251,35 @@ int16_t slotCommand(CommandLine& line, const ItemScope& scope) {
     SlotWork work{.command = line.command()};
     const CountedString text = line.getTextParameter(scope, true);
     std::string_view names = text.view();
-    std::optional<RenameText> rename;
     if (work.command == maintenance_command::kRenameSlot) {
-        rename = splitRename(names);
+        const std::optional<RenameText> rename = splitRename(names);
         if (!rename) return trimmed(names).empty() ? kNoSuchClass : kNoNewName;
         names = rename->from;
         work.newName = rename->to;
     }
-    const bool takesAll = work.command == maintenance_command::kCheckClasses || takesAnalyseOption(work.command);
-    if (!takesAll && trimmed(names).empty()) return kNoSuchClass;
-    std::vector<uint32_t> slots;
-    if (trimmed(names).empty()) {
-        slots = slotsWithLibraryClasses(*current);
-    } else if (const int16_t error = slotsNamed(*current, names, slots)) {
-        return error;
+    const bool allWhenEmpty = !namesOneClass(work.command);
+    if (!allWhenEmpty && trimmed(names).empty()) return kNoSuchClass;
+    NamedClasses named;
+    if (!trimmed(names).empty()) {
+        const std::vector<std::string_view> listed =
+            allWhenEmpty ? namesOf(names) : std::vector<std::string_view>{trimmed(names)};
+        if (const int16_t error = resolveNames(work.command, scope, *current, listed, named))
+            return error == kNotADataFileClass ? 0 : error;
     }
     work.analyseOnly = takesAnalyseOption(work.command) && line.testOption(kAnalyseOption);
     work.moveRecords = line.testOption(kMoveRecordsOption);
     work.convertPictures = line.testOption(kPicturesOption);
 
     bool refused = false;
-    DataFileError result = workOnFile(work, line, *current, slots, refused);
-    if (work.command == maintenance_command::kCheckClasses)
-        for (DataFileHandle* file = nextOpenDataFile(nullptr); file && !refused && isGoOn(result);
-             file = nextOpenDataFile(file))
-            if (file != current) result = worse(result, workOnFile(work, line, *file, {}, refused));
+    DataFileError result = DataFileError::None;
+    for (DataFileHandle* file = nextGlobalContext(nullptr); file && !refused && isGoOn(result);
+         file = nextGlobalContext(file)) {
+        const bool isCurrent = file == current;
+        const std::vector<uint32_t> slots = trimmed(names).empty()
+                                                ? (isCurrent ? slotsWithLibraryClasses(*file) : std::vector<uint32_t>{})
+                                                : slotsOfClasses(*file, named, isCurrent);
+        result = worse(result, workOnFile(work, line, *file, slots, refused));
+    }
     if (refused) return 0;
     if (!isGoOn(result)) return dataFileResult(result);
     setFlag(work.analyseOnly ? work.found : result == DataFileError::None);
@@ -248,18 +306,19 @@ int16_t quickCheck(CommandLine& line, const ItemScope& scope) {
 }
 
 bool anyOpenProblems() {
-    for (DataFileHandle* file = nextOpenDataFile(nullptr); file; file = nextOpenDataFile(file)) {
+    for (DataFileHandle* file = nextGlobalContext(nullptr); file; file = nextGlobalContext(file)) {
         if (!dataFileHasNoOpenProblems(*file)) return true;
     }
     return false;
 }
 
 int16_t openProblems(CommandLine& line, const ItemScope& /*scope*/) {
+    const WaitCursor waiting;
     if (!line.testOption(kRepairOption)) {
         setFlag(anyOpenProblems());
         return 0;
     }
-    for (DataFileHandle* file = nextOpenDataFile(nullptr); file; file = nextOpenDataFile(file)) {
+    for (DataFileHandle* file = nextGlobalContext(nullptr); file; file = nextGlobalContext(file)) {
         if (dataFileHasNoOpenProblems(*file)) continue;
         DataFileLock lock;
         if (!lockForMaintenance(lock, *file)) break;

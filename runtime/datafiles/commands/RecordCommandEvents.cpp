@@ -11,6 +11,7 @@
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/records/RecordBuffer.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/execution/CommandTable.h"
@@ -219,7 +220,11 @@ void RecordCommandEvent::perform(std::unique_ptr<Event>& /*self*/) {
     EditableCommandLine line(choice.command);
     if (choice.option) line.setOption(choice.option);
     buildCommandTable();
-    const int16_t result = commandHandler(choice.command)(line, currentLibraryScope());
+    int16_t result = 0;
+    {
+        const WaitCursor waiting;
+        result = commandHandler(choice.command)(line, currentLibraryScope());
+    }
     if (!result_code::isErrorNumber(result)) return;
 
     if (next && next->queue() && next->queue()->containsEvent(*next)) next->queue()->remove(*next);

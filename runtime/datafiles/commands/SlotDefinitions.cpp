@@ -33,9 +33,8 @@ struct SlotClass {
     std::unique_ptr<DefinitionList> definitions;
 };
 
-std::optional<SlotClass> slotClass(DataFileHandle& file, uint32_t slot) {
-    const CountedString name = dataFileSlotName(file, slot);
-    const std::optional<LibraryFileClass> found = findLibraryClassForSlot(name.view());
+std::optional<SlotClass> slotClass(DataFileHandle& file, uint32_t slot, std::optional<LibraryFileClass> found) {
+    if (!found) found = findLibraryClassForSlot(dataFileSlotName(file, slot).view());
     if (!found) return std::nullopt;
     std::unique_ptr<DefinitionList> definitions =
         classLibraries().classDefinitionsFromLibrary(found->library, found->number);
@@ -88,14 +87,16 @@ void detachSlot(DataFileHandle& file, uint32_t slot) {
         find->recordSet.reset();
 }
 
-DataFileError analyseSlotDefinitions(DataFileHandle& file, uint32_t slot, ChangeAnalysis& analysis) {
-    const std::optional<SlotClass> found = slotClass(file, slot);
+DataFileError analyseSlotDefinitions(DataFileHandle& file, uint32_t slot, ChangeAnalysis& analysis,
+                                     std::optional<LibraryFileClass> fileClass) {
+    const std::optional<SlotClass> found = slotClass(file, slot, fileClass);
     if (!found) return DataFileError::Declined;
     return dataFileAnalyseDefinitionChange(file, slot, wantedOf(*found, false), analysis);
 }
 
-DataFileError changeSlotDefinitions(DataFileHandle& file, uint32_t slot, ChangeLevel level, bool convertPictures) {
-    const std::optional<SlotClass> found = slotClass(file, slot);
+DataFileError changeSlotDefinitions(DataFileHandle& file, uint32_t slot, ChangeLevel level, bool convertPictures,
+                                    std::optional<LibraryFileClass> fileClass) {
+    const std::optional<SlotClass> found = slotClass(file, slot, fileClass);
     if (!found) return DataFileError::Declined;
     return asFailedChange(dataFileChangeClassDefinitions(file, slot, wantedOf(*found, convertPictures), level));
 }

@@ -26,11 +26,13 @@ std::optional<LibraryFileClass> findLibraryClassForSlot(std::string_view slotNam
 /// Before a slot's class changes: drops every buffer on it, and the record set of its library class's find.
 void detachSlot(DataFileHandle& file, uint32_t slot);
 
-/// Compares the slot's stored definitions with its library class's. Declined when no open library has such a class
-/// or its definitions cannot be read.
-DataFileError analyseSlotDefinitions(DataFileHandle& file, uint32_t slot, ChangeAnalysis& analysis);
+/// Compares the slot's stored definitions with those of the class, by default the library class of the slot's name.
+/// Declined when there is no such class or its definitions cannot be read.
+DataFileError analyseSlotDefinitions(DataFileHandle& file, uint32_t slot, ChangeAnalysis& analysis,
+                                     std::optional<LibraryFileClass> fileClass = std::nullopt);
 
-/// Gives the slot its library class's definitions, going as deep as `level` or the change needs. Declined as above.
-DataFileError changeSlotDefinitions(DataFileHandle& file, uint32_t slot, ChangeLevel level, bool convertPictures);
+/// Gives the slot the class's definitions, going as deep as `level` or the change needs. Declined as above.
+DataFileError changeSlotDefinitions(DataFileHandle& file, uint32_t slot, ChangeLevel level, bool convertPictures,
+                                    std::optional<LibraryFileClass> fileClass = std::nullopt);
 
 }  // namespace pardo

@@ -19,7 +19,7 @@ DataFileError openDataFile(DataFileHandle*& handle, std::string_view name, const
     }
 }
 
-DataFileHandle* nextOpenDataFile(const DataFileHandle* handle, bool markedOnly) {
+DataFileHandle* nextGlobalContext(const DataFileHandle* handle, bool markedOnly) {
     bool passed = handle == nullptr;
     for (const auto& open : dataClient().openFiles()) {
         if (passed && (open->marked || !markedOnly)) return open.get();

@@ -31,7 +31,7 @@ inline bool isOpenDataFile(const DataFileHandle* handle) {
 }
 
 /// Steps through the open files, newest first, from null. Null at the end.
-DataFileHandle* nextOpenDataFile(const DataFileHandle* handle, bool markedOnly = false);
+DataFileHandle* nextGlobalContext(const DataFileHandle* handle, bool markedOnly = false);
 
 /// Whether the file is shared, and changing that; see DataFileHandle::setShared().
 inline bool dataFileOpenMode(const DataFileHandle& handle) {

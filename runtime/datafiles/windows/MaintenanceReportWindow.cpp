@@ -35,7 +35,7 @@ constexpr TextId kReportTitle{12600};
 
 std::vector<DataFileHandle*> filesWithOpenProblems() {
     std::vector<DataFileHandle*> files;
-    for (DataFileHandle* file = nextOpenDataFile(nullptr); file; file = nextOpenDataFile(file))
+    for (DataFileHandle* file = nextGlobalContext(nullptr); file; file = nextGlobalContext(file))
         if (!dataFileHasNoOpenProblems(*file)) files.push_back(file);
     return files;
 }

@@ -35,4 +35,13 @@ std::string filledWith(TextId id, std::initializer_list<std::string_view> values
 void maintenanceBegins();
 void maintenanceEnds();
 
+/// Maintenance that begins and ends with a piece of work.
+class MaintenanceSpan {
+public:
+    MaintenanceSpan() { maintenanceBegins(); }
+    ~MaintenanceSpan() { maintenanceEnds(); }
+    MaintenanceSpan(const MaintenanceSpan&) = delete;
+    MaintenanceSpan& operator=(const MaintenanceSpan&) = delete;
+};
+
 }  // namespace pardo

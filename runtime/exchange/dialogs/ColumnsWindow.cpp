@@ -52,7 +52,7 @@ std::string_view formatName(int32_t number) {
 }
 
 bool askForDataFileFirst(int32_t command) {
-    if (nextOpenDataFile(nullptr) != nullptr) return false;
+    if (nextGlobalContext(nullptr) != nullptr) return false;
     // Both go to the front: the data file is asked for first.
     mainEventQueue().postFront(std::make_unique<MenuCommandEvent>(command));
     mainEventQueue().postFront(std::make_unique<MenuCommandEvent>(kOpenDataFileCommand));

@@ -365,7 +365,7 @@ ExchangeResult makeRuntimeFormat(std::unique_ptr<ExchangeFormat>& format, int32_
 }
 
 ExchangeResult checkExchangeSpec(ExchangeSpec& spec, ExchangeFormat::Direction direction) {
-    if (nextOpenDataFile(nullptr) == nullptr) return ExchangeResult::NoDataFile;
+    if (nextGlobalContext(nullptr) == nullptr) return ExchangeResult::NoDataFile;
     if (spec.fileClass.isEmpty()) return ExchangeResult::NoFileClass;
     const bool exporting = direction == ExchangeFormat::Direction::Write;
     const ClassKind kind = kindOfClass(spec.fileClass);

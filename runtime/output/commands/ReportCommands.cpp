@@ -465,7 +465,7 @@ int16_t reportRunCommands(CommandLine& line, const ItemScope& scope) {
         case c::kEndReport: flag() = report_run::endReportJob(*output); return 0;
         default: {
             const ReportChoices& choices = output->choices();
-            if (!choices.printFromList && nextOpenDataFile(nullptr) == nullptr)
+            if (!choices.printFromList && nextGlobalContext(nullptr) == nullptr)
                 return runAgainAfterOpeningDataFile(scope);
             const int16_t error =
                 report_run::printWholeReport(*output, report, choices.mainFile, applicationMainFile());
@@ -477,7 +477,7 @@ int16_t reportRunCommands(CommandLine& line, const ItemScope& scope) {
 
 /// Runs the report of a report document file; without a data file the line runs again once one is open.
 int16_t printDocument(CommandLine& line, const ItemScope& scope) {
-    if (nextOpenDataFile(nullptr) == nullptr) return runAgainAfterOpeningDataFile(scope);
+    if (nextGlobalContext(nullptr) == nullptr) return runAgainAfterOpeningDataFile(scope);
     flag() = false;
     OutputRuntime* output = OutputRuntime::installed();
     if (output == nullptr) return kNoOutput;

@@ -12,6 +12,7 @@
 #include "runtime/datafiles/commands/RecordCommandEvents.h"
 #include "runtime/datafiles/commands/RecordCommands.h"
 #include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/foundation/system/Cursor.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
@@ -35,6 +36,7 @@ struct ChainEntry {
     std::function<void()> accept;
     int entries = 0;
     bool lockWaitDuringEntry = false;
+    CursorShape cursorDuringEntry = CursorShape::None;
     int redisplays = 0;
 };
 ChainEntry g_entry;
@@ -44,6 +46,7 @@ constexpr int16_t kEntryFailure = 1500;
 int16_t enterData(CommandLine& /*line*/, const ItemScope& /*scope*/) {
     ++g_entry.entries;
     g_entry.lockWaitDuringEntry = !execution().recordChecksOff;
+    g_entry.cursorDuringEntry = currentCursorShape();
     if (g_entry.outcome == ChainEntry::Outcome::Fail) return kEntryFailure;
     const bool accepted = g_entry.outcome == ChainEntry::Outcome::Accept;
     if (accepted) g_entry.accept();
@@ -153,9 +156,12 @@ TEST_F(RecordMenuChains, NextAndPreviousStepTheMainFileAndRedisplay) {
 TEST_F(RecordMenuChains, AnEditChainStoresTheEntryWithLockWaitOnAndGivesTheSettingBack) {
     enteredAmount = 42;
     openClassWindow();
+    const CursorShape before = currentCursorShape();
     runChain(record_menu::kEdit);
     EXPECT_EQ(g_entry.entries, 1);
     EXPECT_TRUE(g_entry.lockWaitDuringEntry);
+    EXPECT_EQ(g_entry.cursorDuringEntry, CursorShape::Busy) << "each step's command runs with the wait cursor";
+    EXPECT_EQ(currentCursorShape(), before);
     EXPECT_TRUE(execution().recordChecksOff);
     EXPECT_TRUE(prepareEnded());
     EXPECT_EQ(amounts(), (std::vector<int32_t>{5, 9, 42}));

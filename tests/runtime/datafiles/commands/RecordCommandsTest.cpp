@@ -449,27 +449,8 @@ protected:
     Service<ApplicationLayer>::Scope installedShop{shop};
 };
 
-TEST_F(MaintenanceCommands, RenameAtTheLastInnerSlashAndNeedANewName) {
-    ASSERT_EQ(runNamed(maintenance_command::kRenameSlot, " Orders / Sales "), 0);
-    EXPECT_TRUE(flag());
-    EXPECT_TRUE(hasSlot("Sales"));
-    EXPECT_FALSE(hasSlot("Orders"));
-    EXPECT_EQ(runNamed(maintenance_command::kRenameSlot, "Sales/"), 25212);
-    EXPECT_EQ(runNamed(maintenance_command::kRenameSlot, "Nothing/Else"), 25209);
-}
-
-TEST_F(MaintenanceCommands, IndexesAreClearedAndRebuilt) {
-    ASSERT_EQ(runNamed(maintenance_command::kClearIndexes, "Orders"), 0);
-    EXPECT_TRUE(flag());
-    ASSERT_EQ(runNamed(maintenance_command::kRebuildIndexes, "Orders"), 0);
-    EXPECT_TRUE(flag());
-    EXPECT_EQ(stepAmounts(find_command::kFirst, find_command::kNext), (std::vector<int32_t>{3, 3, 5, 9}));
-}
-
 TEST_F(MaintenanceCommands, ChecksFindNothingInASoundFile) {
     ASSERT_EQ(runNamed(maintenance_command::kCheckClasses, "", {2}), 0);
-    EXPECT_TRUE(flag());
-    ASSERT_EQ(runNamed(maintenance_command::kCheckClasses, "Orders,Clients", {2, 3, 4}), 0);
     EXPECT_TRUE(flag());
     ASSERT_EQ(run(maintenance_command::kQuickCheck), 0);
     EXPECT_TRUE(flag());  // no problems
@@ -477,8 +458,56 @@ TEST_F(MaintenanceCommands, ChecksFindNothingInASoundFile) {
     EXPECT_FALSE(flag());  // no data file has open problems
 }
 
+/// The shop's library is open, and its order class may have changed since the data file was made.
+class LibraryMaintenance : public MaintenanceCommands {
+protected:
+    class OpenShop : public ShopApplication {
+    public:
+        OpenShop(DataFileHandle*& file, Library* library) : ShopApplication(file), m_library(library) {}
+        std::vector<Library*> openLibraries() override { return {m_library}; }
+        std::vector<ClassEntry> libraryClasses(Library* /*library*/) override {
+            return {{.number = test::kClients, .name = "Clients", .isFileClass = true},
+                    {.number = test::kOrders, .name = "Orders", .isFileClass = true}};
+        }
+
+    private:
+        Library* m_library;
+    };
+
+    enum class OrdersChange { None, GainANote, RetypeTheRegion };
+
+    std::unique_ptr<DefinitionList> classDefinitionsFromLibrary(Library* library, ClassCode code) override {
+        std::unique_ptr<DefinitionList> definitions = MaintenanceCommands::classDefinitionsFromLibrary(library, code);
+        if (code != test::kOrders) return definitions;
+        if (ordersChange == OrdersChange::GainANote) {
+            const int note = definitions->count() + 1;
+            definitions->setName(note, "Note");
+            definitions->setType(note, {DataType::Character, 0, 40});
+        } else if (ordersChange == OrdersChange::RetypeTheRegion) {
+            definitions->setType(test::kRegion, {DataType::Integer});
+        }
+        return definitions;
+    }
+
+    /// Runs each command with option 1 (compare only) on the classes that the library describes (the clients stay as
+    /// they were), and gives what each found.
+    std::vector<bool> analysed() {
+        std::vector<bool> found;
+        for (const CommandNumber command : {maintenance_command::kStoreDefinitions, maintenance_command::kReorganise,
+                                            maintenance_command::kConvertOlderLayout}) {
+            EXPECT_EQ(runNamed(command, "", {1}), 0) << command;
+            found.push_back(flag());
+        }
+        return found;
+    }
+
+    OrdersChange ordersChange = OrdersChange::None;
+    OpenShop library{handle, scope.library};
+    Service<ApplicationLayer>::Scope installedLibrary{library};
+};
+
 /// The shop's data file, closed while one of its blocks is damaged and opened again.
-class DamagedShop : public MaintenanceCommands {
+class DamagedShop : public LibraryMaintenance {
 protected:
     BlockAddress recordBlock() {
         EXPECT_EQ(run(find_command::kFirst), 0);
@@ -497,17 +526,17 @@ protected:
         });
     }
 
-    /// Runs 440 over the orders with every check, then 449, and gives the two flags.
+    /// Runs 440 over the classes that the library describes with every check, then 449, and gives the two flags.
     std::pair<bool, bool> checkThenAskForOpenProblems(bool repair) {
         std::vector<int> options{2, 3, 4};
         if (repair) options.push_back(1);
-        EXPECT_EQ(run(maintenance_command::kCheckClasses,
-                      [&](EditableCommandLine& line) {
-                          line.setParameterBytes(
-                              0, {kindByte(ParameterKind::Calculation), calculator.compile("'Orders'").bytes()});
-                          for (const int option : options) line.setOption(option);
-                      }),
-                  0);
+        EXPECT_EQ(
+            run(maintenance_command::kCheckClasses,
+                [&](EditableCommandLine& line) {
+                    line.setParameterBytes(0, {kindByte(ParameterKind::Calculation), calculator.compile("''").bytes()});
+                    for (const int option : options) line.setOption(option);
+                }),
+            0);
         const bool checked = flag();
         EXPECT_EQ(run(maintenance_command::kOpenProblems), 0);
         return {checked, flag()};
@@ -564,65 +593,6 @@ TEST_F(DamagedShop, AStructureCheckWithoutNamesTakesEveryOpenDataFile) {
     closeDataFile(*copy);
 }
 
-TEST_F(MaintenanceCommands, AParentThatAClassNamesIsNotDeleted) {
-    ASSERT_EQ(runNamed(maintenance_command::kDeleteSlot, "Clients"), 0);
-    EXPECT_FALSE(flag());
-    EXPECT_EQ(currentRuntimeError().number, 25211);
-    EXPECT_TRUE(hasSlot("Clients"));
-    ASSERT_EQ(runNamed(maintenance_command::kDeleteSlot, "Orders,Clients"), 0);
-    EXPECT_TRUE(flag());
-    EXPECT_FALSE(hasSlot("Orders"));
-    EXPECT_FALSE(hasSlot("Clients"));
-    EXPECT_EQ(runNamed(maintenance_command::kDeleteSlot, ""), 25209);
-}
-
-/// The shop's library is open, and its order class may have changed since the data file was made.
-class LibraryMaintenance : public MaintenanceCommands {
-protected:
-    class OpenShop : public ShopApplication {
-    public:
-        OpenShop(DataFileHandle*& file, Library* library) : ShopApplication(file), m_library(library) {}
-        std::vector<Library*> openLibraries() override { return {m_library}; }
-        std::vector<ClassEntry> libraryClasses(Library* /*library*/) override {
-            return {{.number = test::kClients, .name = "Clients", .isFileClass = true},
-                    {.number = test::kOrders, .name = "Orders", .isFileClass = true}};
-        }
-
-    private:
-        Library* m_library;
-    };
-
-    enum class OrdersChange { None, GainANote, RetypeTheRegion };
-
-    std::unique_ptr<DefinitionList> classDefinitionsFromLibrary(Library* library, ClassCode code) override {
-        std::unique_ptr<DefinitionList> definitions = MaintenanceCommands::classDefinitionsFromLibrary(library, code);
-        if (code != test::kOrders) return definitions;
-        if (ordersChange == OrdersChange::GainANote) {
-            const int note = definitions->count() + 1;
-            definitions->setName(note, "Note");
-            definitions->setType(note, {DataType::Character, 0, 40});
-        } else if (ordersChange == OrdersChange::RetypeTheRegion) {
-            definitions->setType(test::kRegion, {DataType::Integer});
-        }
-        return definitions;
-    }
-
-    /// Runs each command with option 1 (compare only) on the orders, and gives what each found.
-    std::vector<bool> analysed() {
-        std::vector<bool> found;
-        for (const CommandNumber command : {maintenance_command::kStoreDefinitions, maintenance_command::kReorganise,
-                                            maintenance_command::kConvertOlderLayout}) {
-            EXPECT_EQ(runNamed(command, "Orders", {1}), 0) << command;
-            found.push_back(flag());
-        }
-        return found;
-    }
-
-    OrdersChange ordersChange = OrdersChange::None;
-    OpenShop library{handle, scope.library};
-    Service<ApplicationLayer>::Scope installedLibrary{library};
-};
-
 TEST_F(LibraryMaintenance, AGainedFieldNeedsOnlyTheDefinitions) {
     EXPECT_EQ(analysed(), (std::vector<bool>{false, false, false}));
     ordersChange = OrdersChange::GainANote;
@@ -643,12 +613,12 @@ TEST_F(LibraryMaintenance, ARetypedFieldIsConvertedInEveryRecord) {
     }
     ordersChange = OrdersChange::RetypeTheRegion;
     EXPECT_EQ(analysed(), (std::vector<bool>{false, true, false}));
-    ASSERT_EQ(runNamed(maintenance_command::kReorganise, "Orders, Clients"), 0);
+    ASSERT_EQ(runNamed(maintenance_command::kReorganise, ""), 0);
     EXPECT_TRUE(flag());
     EXPECT_EQ(analysed(), (std::vector<bool>{false, false, false}));
-    ASSERT_EQ(runNamed(maintenance_command::kReorganise, "Orders", {2}), 0);  // moves every record
+    ASSERT_EQ(runNamed(maintenance_command::kReorganise, "", {2}), 0);  // moves every record
     EXPECT_TRUE(flag());
-    ASSERT_EQ(runNamed(maintenance_command::kCheckClasses, "Orders", {2, 3, 4}), 0);
+    ASSERT_EQ(runNamed(maintenance_command::kCheckClasses, "", {2, 3, 4}), 0);
     EXPECT_TRUE(flag());
     dataClient().dropClassData(scope, test::kOrders);
     std::vector<int32_t> regions;
@@ -668,7 +638,7 @@ TEST_F(LibraryMaintenance, ReorganisingAfterStoredDefinitionsGainedAFieldKeepsTh
     ASSERT_EQ(runNamed(maintenance_command::kStoreDefinitions, ""), 0);
     // The records were never written with the gained field: the reorganisation reads them with fewer cells.
     ordersChange = OrdersChange::RetypeTheRegion;
-    ASSERT_EQ(runNamed(maintenance_command::kReorganise, "Orders"), 0);
+    ASSERT_EQ(runNamed(maintenance_command::kReorganise, ""), 0);
     EXPECT_TRUE(flag());
     dataClient().dropClassData(scope, test::kOrders);
     EXPECT_EQ(stepAmounts(find_command::kFirst, find_command::kNext), (std::vector<int32_t>{3, 3, 5, 9}));
@@ -678,15 +648,12 @@ TEST_F(LibraryMaintenance, AFindDoesNotGoOnInTheRecordsOfAReorganisedClass) {
     ASSERT_EQ(runOn(find_command::kFirst, order(kAmount)), 0);
     ASSERT_TRUE(fileClassSearchState(order())->recordSet);
     ordersChange = OrdersChange::RetypeTheRegion;
-    ASSERT_EQ(runNamed(maintenance_command::kReorganise, "Orders", {2}), 0);
+    ASSERT_EQ(runNamed(maintenance_command::kReorganise, "", {2}), 0);
     EXPECT_FALSE(fileClassSearchState(order())->recordSet);
 }
 
-TEST_F(LibraryMaintenance, NamesThatGiveNoClass) {
-    EXPECT_EQ(runNamed(maintenance_command::kReorganise, "Orders,Nothing"), 25209);
+TEST_F(LibraryMaintenance, WithoutALibraryNoClassIsDescribed) {
     Service<ApplicationLayer>::Scope withoutLibraries{shop};
-    ASSERT_EQ(runNamed(maintenance_command::kReorganise, "Orders"), 0);
-    EXPECT_FALSE(flag());  // no library defines it
     ASSERT_EQ(runNamed(maintenance_command::kReorganise, ""), 0);
     EXPECT_TRUE(flag());  // an empty list: nothing to do
 }

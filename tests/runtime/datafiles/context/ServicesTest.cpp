@@ -146,9 +146,9 @@ TEST_F(Services, OpenFilesAreListedAndLockedTogether) {
     require(createDataFile(second.native()));
     require(openDataFile(shared, second.native(), {}, {.shared = true}));
     handle->marked = true;
-    EXPECT_EQ(nextOpenDataFile(nullptr), shared);
-    EXPECT_EQ(nextOpenDataFile(nullptr, true), handle);
-    EXPECT_EQ(nextOpenDataFile(handle), nullptr);
+    EXPECT_EQ(nextGlobalContext(nullptr), shared);
+    EXPECT_EQ(nextGlobalContext(nullptr, true), handle);
+    EXPECT_EQ(nextGlobalContext(handle), nullptr);
     EXPECT_TRUE(dataFileIsNamed(*shared, second.native()));
     EXPECT_FALSE(dataFileIsNamed(*handle, second.native()));
 

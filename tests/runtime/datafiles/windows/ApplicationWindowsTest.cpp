@@ -428,5 +428,36 @@ TEST_F(CheckWindowTest, WithoutADataFileTheDefaultOneOpensFirst) {
     EXPECT_EQ(CheckWindow::shown(), nullptr) << "the window waits for the data file";
 }
 
+TEST_F(Reorganisation, OneClassFollowsItsDefinitionsOnceTheUserAgreesToConvertItsRecords) {
+    HeardEvents heard;
+    Service<AppEventHandlers>::Scope hearing{heard};
+    answers.answer = false;
+    EXPECT_EQ(reorganiseDataFileClasses(*library, numberOf("Orders")), 3);
+    EXPECT_EQ(answers.texts, (std::vector<std::string>{
+                                 "The records of the class must be converted to its new definitions. Do you want to "
+                                 "go on?"}));
+    EXPECT_NE(storedChange(), ChangeLevel::None) << "declined: nothing changed";
+
+    answers.answer = true;
+    answers.texts.clear();
+    EXPECT_EQ(reorganiseDataFileClasses(*library, numberOf("Orders")), 0);
+    EXPECT_EQ(storedChange(), ChangeLevel::None);
+    EXPECT_EQ(answers.texts.size(), 1u) << "the question alone: a success shows nothing";
+    EXPECT_EQ(reorganiseDataFileClasses(*library, numberOf("Customers")), 0) << "a class with no slot needs nothing";
+    EXPECT_EQ(heard.count(AppEvents::kMaintenanceBegins), 3);
+    EXPECT_EQ(heard.count(AppEvents::kMaintenanceEnds), 3);
+}
+
+TEST_F(Reorganisation, WithoutADataFileOneClassHasNothingToFollowAndMaintenanceStillEnds) {
+    ASSERT_TRUE(closeApplicationDataFile({}));
+    HeardEvents heard;
+    Service<AppEventHandlers>::Scope hearing{heard};
+    EXPECT_EQ(reorganiseDataFileClasses(*library, numberOf("Orders")), 1);
+    EXPECT_EQ(reorganiseDataFileClasses(), 0);
+    EXPECT_TRUE(answers.texts.empty());
+    EXPECT_EQ(heard.count(AppEvents::kMaintenanceBegins), 2);
+    EXPECT_EQ(heard.count(AppEvents::kMaintenanceEnds), 2) << "every beginning has its end";
+}
+
 }  // namespace
 }  // namespace pardo
