@@ -21,6 +21,7 @@
 #include "runtime/library/windows/LibraryWindowsCommon.h"
 #include "runtime/methods/scope/ListAccess.h"
 #include "runtime/output/OutputRuntime.h"
+#include "runtime/output/listings/ClassListings.h"
 #include "runtime/output/listings/ListingJob.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/Focus.h"
@@ -58,7 +59,11 @@ constexpr int32_t kConfirmRefresh = 13065;
 constexpr TextId kRefreshing{13066};
 constexpr TextId kCheckedMessage{14005};
 constexpr TextId kNotListed{24999};
-constexpr TextId kListingTitle{15802};
+constexpr TextId kListingTitle{13020};
+constexpr TextId kListingSizes{13026};
+constexpr TextId kLibraryBlocks{13023};
+constexpr TextId kClassBlocks{13024};
+constexpr TextId kFreeBlocks{13025};
 constexpr int32_t kInUseAlert = 1277;
 constexpr uint16_t kFirstSegment = 1;
 constexpr int32_t kMenuNumber = 13100;
@@ -388,6 +393,15 @@ void LibraryWindow::printLibraryListing() {
         for (auto listed = shownLibrary.findClassOfKind(0, kind, kEveryClass); printed && listed;
              listed = shownLibrary.findClassOfKind(listed->number, kind, kEveryClass))
             printed = job->printLine(classListLine(shownLibrary, listed->number, m_tabs).text);
+    Library::Usage usage;
+    if (printed && shownLibrary.usage(usage) == DataFileError::None) {
+        for (const std::string_view line :
+             {std::string_view(), resourceText(kListingSizes), std::string_view(), std::string_view()})
+            printed = printed && job->printLine(line);
+        printed = printed && job->printLine(countLine(kLibraryBlocks, usage.size)) &&
+                  job->printLine(countLine(kClassBlocks, usage.used)) &&
+                  job->printLine(countLine(kFreeBlocks, usage.free));
+    }
     output->endListing(*job);
 }
 

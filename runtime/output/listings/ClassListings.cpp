@@ -219,8 +219,8 @@ std::string slotLine(DataFileHandle& file, uint32_t slot, const SlotInfo& info, 
 
 }  // namespace data_file
 
-/// A count line of a text with "$" for the count: from its first "=" on it stands at that "="'s column, so that the
-/// counts of several such lines stand in line.
+}  // namespace
+
 std::string countLine(TextId text, uint32_t count) {
     CountedString filled(resourceText(text));
     filled.substituteDollar(std::to_string(count));
@@ -231,8 +231,6 @@ std::string countLine(TextId text, uint32_t count) {
     line.at(0, whole.substr(0, equals)).at(static_cast<int>(equals), whole.substr(equals));
     return std::string(line.view());
 }
-
-}  // namespace
 
 bool listFileClass(OutputRuntime& output, DestinationCode code, const ClassRef& owner) {
     using namespace file_class;

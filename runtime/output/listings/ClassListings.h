@@ -24,6 +24,10 @@ bool listFileClass(OutputRuntime& output, DestinationCode code, const ClassRef& 
 /// the file, of its classes and free. An error with a message has been shown when it could not be printed.
 bool listDataFile(OutputRuntime& output, DestinationCode code, DataFileHandle& file);
 
+/// A count line of a text with "$" for the count: from its first "=" on it stands at that "="'s column, so that the
+/// counts of several such lines stand in line.
+std::string countLine(TextId text, uint32_t count);
+
 /// The lines of a list as a listing under the caller's title, `title` or, when that is 0, `titleOverride`.
 bool listListLines(OutputRuntime& output, DestinationCode code, TextId title, std::string_view titleOverride,
                    std::span<const std::string> lines);

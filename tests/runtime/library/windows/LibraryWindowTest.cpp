@@ -293,6 +293,21 @@ TEST_F(LibraryWindowTest, TheListingsGoToTheCurrentDestination) {
     ASSERT_NE(tools, std::string::npos) << printed;
     EXPECT_LT(tools, printed.find("   Customers "));
     EXPECT_LT(printed.find("   Orders "), printed.find("   Sales "));
+    // Below the classes, the library's blocks, each count at the column of its "=".
+    Library::Usage usage;
+    ASSERT_EQ(library.usage(usage), DataFileError::None);
+    const std::string sizes(resourceText(TextId{13026}));
+    const size_t note = printed.find("\n\n" + sizes + "\n\n\n");
+    ASSERT_NE(note, std::string::npos) << printed;
+    const std::string counts = printed.substr(note);
+    EXPECT_LT(note, printed.find("Quit method"));
+    for (const auto& [label, count] :
+         {std::pair{"Blocks in the library", usage.size}, std::pair{"Blocks of its classes", usage.used},
+          std::pair{"Free blocks          ", usage.free}})
+        EXPECT_NE(counts.find(std::string(label) + " = " + std::to_string(count) + "\n"), std::string::npos)
+            << label << "\n"
+            << counts;
+    EXPECT_GT(usage.size, 0U) << counts;
     EXPECT_NE(printed.find("Quit method"), std::string::npos) << printed;
 }
 
