@@ -192,6 +192,9 @@ public:
         if (!from || !from->findField(number)) return 0;
         return instance()->addFieldFromWindow(*from, number, placeBefore(before), true);
     }
+    void classItemAdded(int32_t number) override {
+        if (WindowInstance* window = instance()) window->showClassItem(number);
+    }
 
     /// The window's item list with the field's item selected; null when it has no such item. The list is kept from
     /// one request to the next while no library has noted a change.

@@ -9,6 +9,7 @@
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/live/GridCollections.h"
 #include "runtime/notation/live/GridColumnItems.h"
+#include "runtime/notation/live/LiveObjects.h"
 #include "runtime/widgets/attributes/GridPaneMembers.h"
 #include "runtime/widgets/attributes/GridRecord.h"
 
@@ -110,6 +111,10 @@ std::optional<int> Collection::add(GridPaneMembers& members) {
     request.width = measure(4);
     const std::optional<int> added = members.add(request);
     if (!added || !m_view.commit()) return std::nullopt;
+    // The open windows of the class share its data: each shows the new object in its grid.
+    for (LiveWindow* window : liveWindows().openWindows())
+        if (window->library() == m_grid.ref().library && window->classNumber() == m_grid.ref().number)
+            window->classItemAdded(*added);
     return added;
 }
 

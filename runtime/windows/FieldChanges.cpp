@@ -105,12 +105,7 @@ int32_t WindowInstance::addFieldFromItem(ItemList& source, FieldPlace place, con
     }
     items.selectItem(added);
     if (items.isBackgroundKind()) {
-        ItemDescriptor d;
-        items.describeItem(d, false);
-        loadBackground(items);
-        const BackgroundItem shown = BackgroundItem::of(items, d);
-        coverInScrollRange(shown.rect);
-        invalidateRectInPanes(shown.rect);
+        showBackgroundItem(items);
         return added;
     }
     FieldObject* field = placeField(items);
@@ -118,6 +113,24 @@ int32_t WindowInstance::addFieldFromItem(ItemList& source, FieldPlace place, con
     bindFieldMethod(added, method);
     showAddedField(field, open);
     return added;
+}
+
+void WindowInstance::showBackgroundItem(ItemList& items) {
+    ItemDescriptor d;
+    items.describeItem(d, false);
+    loadBackground(items);
+    const BackgroundItem shown = BackgroundItem::of(items, d);
+    coverInScrollRange(shown.rect);
+    invalidateRectInPanes(shown.rect);
+}
+
+void WindowInstance::showClassItem(int32_t n) {
+    ItemList items(*this);
+    if (!items.selectItem(n)) return;
+    if (items.isBackgroundKind()) return showBackgroundItem(items);
+    FieldObject* field = placeField(items);
+    renumberFields(items);
+    showAddedField(field, true);
 }
 
 int32_t WindowInstance::addFieldFromWindow(WindowInstance& source, int32_t number, FieldPlace place, bool open) {

@@ -195,6 +195,10 @@ public:
     bool rebuildField(int32_t n);
     /// Deletes field n's object and its item; the later fields keep their methods.
     void removeField(int32_t n);
+    /// The class, whose data the window shares, gained item n: the window shows it (a field gets its object, a
+    /// grid's column shows in its grid, a background item is drawn) and the later fields take their new numbers,
+    /// keeping their methods.
+    void showClassItem(int32_t n);
 
     /// The window as it is now, as class data in its stored form: its fields where they lie now, each with the code
     /// of the method that it is bound to, the background items, and the class's bounds where the window lies.
@@ -247,6 +251,8 @@ private:
     void renumberFields(ItemList& items);
     /// A field was added: it shows its value, opens when asked and the scroll range covers it.
     void showAddedField(FieldObject* field, bool open);
+    /// Draws the background item that the item list is on.
+    void showBackgroundItem(ItemList& items);
     /// Where the rectangle's right and bottom edges end up in the scroll range.
     void coverInScrollRange(const ScreenRect& rect);
     /// Find mode's answer to accept or cancel: true when the mode ends. A find that fails keeps the mode on.

@@ -261,6 +261,8 @@ public:
     virtual int32_t addField(const NewField& field) = 0;
     /// Adds a copy of a field of an open window (this one or another); its number, 0 when it could not be added.
     virtual int32_t addCopy(LiveWindow& source, int32_t number, int32_t before) = 0;
+    /// The window's class, whose data the window shares, gained the item of that number: the window shows it.
+    virtual void classItemAdded(int32_t /*number*/) {}
 };
 
 /// The open windows, which a layer above the notation provides; without it there are none.

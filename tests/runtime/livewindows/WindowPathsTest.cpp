@@ -103,6 +103,9 @@ class 5 Start
         Calculate result as $topwind.$objs.1.$pane3objs(2,2).$enabled.$assign(0)
     method 31 31
         Calculate result as con($topwind.$objs.1.$vsplitlines.$add(5).$colwidth,'/',$topwind.$objs.1.$vsplitlines.1.$colwidth.$assign(20),'/',$topwind.$objs.1.$vsplitlines.1.$colwidth,'/',$topwind.$objs.1.$vsplitlines.1.$backcolour.$assign(4),'/',$topwind.$objs.1.$vsplitlines.1.$backcolour)
+    method 32 32
+        Open window {Grids}
+        Calculate result as con($clib.$classes.Grids.$objs.1.$pane2objs.$add(KindEntry,10,5,20,50).$ident,'/',$topwind.$objs.1.$pane2objs.$first().$ident)
     method 15 15
         Calculate result as $topwind.$objs.$add(KindButton,100,10,20,80).$order
     method 11 11
@@ -266,6 +269,16 @@ TEST_F(GridPaths, APanesObjectsAreTheGridsColumnsThere) {
     // Only an object of the pane is removed from it.
     EXPECT_EQ(run(24), "1//");
     EXPECT_EQ(items.foregroundCount(), 2);
+}
+
+TEST_F(GridPaths, AnOpenWindowOfTheClassShowsAnObjectAddedToTheClasssGrid) {
+    // The window's grid takes the new entry field as its second column, at its place in the second pane.
+    EXPECT_EQ(run(32), "1003/1003");
+    const auto* grid = dynamic_cast<GridField*>(top().findField(1));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->columnCount(), 2U);
+    EXPECT_EQ(grid->columnDefinition(1).identifier, 1003);
+    EXPECT_EQ(grid->columnDefinition(1).rect.top, 110);
 }
 
 TEST_F(GridPaths, AnElementIsAFieldOfTheGridInOneLineAndKeepsThatLinesSettings) {
