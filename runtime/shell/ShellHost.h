@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "runtime/desktop/windows/ScreenRect.h"
 #include "runtime/foundation/core/Service.h"
@@ -42,6 +43,25 @@ public:
 
 inline ObjectDragging& objectDragging() {
     return Service<ObjectDragging>::get();
+}
+
+/// Picking the text under a context press while the debugger runs, which the development tools install; without
+/// them picking is off and a context press goes its usual way.
+class TextPicking {
+public:
+    virtual ~TextPicking() = default;
+    /// Context presses pick the text under them.
+    virtual bool isOn() const { return false; }
+    /// The object drew `text` where the press at `point` (in its native window's client coordinates) came, on its
+    /// character at `index` (1-based): true when a menu about the name there was shown, which handles the press.
+    virtual bool showMenuFor(ScreenObject& /*object*/, std::string_view /*text*/, int /*index*/,
+                             ScreenPoint /*point*/) {
+        return false;
+    }
+};
+
+inline TextPicking& textPicking() {
+    return Service<TextPicking>::get();
 }
 
 /// What the shell's events and objects ask of the layers that stand on them: the application's top handler, the

@@ -54,6 +54,14 @@ public:
     void startDrag(ScreenObject& object) override;
 };
 
+/// While the debugger runs, a context press on a name that the runtime drew opens the menu about that variable or
+/// field, or about the class of that name.
+class DebuggerTextPicking final : public TextPicking {
+public:
+    bool isOn() const override;
+    bool showMenuFor(ScreenObject& object, std::string_view text, int index, ScreenPoint point) override;
+};
+
 /// The engine's trace lines go to the development tools' trace log.
 class DevToolsTrace final : public EngineTrace {
 public:

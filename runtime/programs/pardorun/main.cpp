@@ -223,6 +223,8 @@ private:
     ShellServices m_shell;
     FieldDragging m_dragging;
     Service<ObjectDragging>::Scope m_draggingScope{m_dragging};
+    DebuggerTextPicking m_textPicking;
+    Service<TextPicking>::Scope m_textPickingScope{m_textPicking};
     BuiltInServices m_builtIn;
     WindowProcedures m_procedures;
     PlatformScreen m_screen;

@@ -15,6 +15,7 @@
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/shell/objects/TextCapture.h"
 
 namespace pardo {
 namespace {
@@ -158,6 +159,8 @@ bool isMainLoopRunning() {
 
 void reportFatalError(int32_t message, std::string_view text) {
     setMethodQueueRedirect(nullptr);
+    // Painting reaches the screen again, also when the error came while a capture painted.
+    endTextCapture();
     if (g_inFatalError) return;
     const ReportingFatal reporting;
     try {

@@ -7,6 +7,7 @@
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/events/Event.h"
 #include "runtime/shell/objects/ScreenObject.h"
+#include "runtime/shell/objects/TextCapture.h"
 
 namespace pardo {
 
@@ -54,6 +55,31 @@ void ScreenObject::clickOutsidePanes(ScreenPoint /*point*/, KeyCode /*key*/, boo
     holdPress(secondButton);
 }
 
+void ScreenObject::pickPaneText(ScreenObject* hitChild, const PaneView& /*view*/, ScreenPoint point, int32_t /*column*/,
+                                int32_t /*row*/, KeyCode /*key*/, EventSlot& reply) {
+    if (!hitChild) pickText(point, reply);
+}
+
+void ScreenObject::pickObjectText(const PaneView& /*view*/, ScreenPoint point, KeyCode /*key*/, EventSlot& reply) {
+    pickText(point, reply);
+}
+
+void ScreenObject::pickText(ScreenPoint point, EventSlot& reply) {
+    NativeDrawing* record = drawing();
+    if (!textPicking().isOn() || !record || !isShownOnScreen()) return;
+    // The whole object paints, since its texts may lie outside the pane that was pressed; nothing shows meanwhile.
+    CapturedText captured;
+    {
+        struct CaptureScope {
+            CaptureScope(ScreenPoint at, NativeDrawing& measuring) { beginTextCapture(at, measuring); }
+            ~CaptureScope() { endTextCapture(); }
+        } capture(point, *record);
+        paint(visibleRect());
+        captured = capturedText();
+    }
+    if (captured.index > 0 && textPicking().showMenuFor(*this, captured.text, captured.index, point)) reply.setNull();
+}
+
 bool ScreenObject::autoScroll(PaneView& view, ScreenPoint& point, bool clampOnly) {
     ScrollPane& pane = *const_cast<ScrollPane*>(view.path.own);
     const ScreenRect shown = pane.rect.translated(view.offset);
@@ -82,15 +108,17 @@ void ScreenObject::trackPress(int button, ScreenPoint point, KeyCode key, EventS
     if (!paneAt(at, view, column, row)) {
         // A press on the object outside its panes goes to what lies there; one beside it is only held.
         if (visibleRect().contains(point)) {
-            if (button == kInspectionButton) return;
+            if (button == kInspectionButton) return pickObjectText(view, point, key, reply);
             if (!second && m_scrollBars && m_scrollBars->press(point, key)) return;
             setCurrentPane(&mainPane());
             clickOutsidePanes(point, key, second, reply);
             return;
         }
+        // An inspection press goes its usual way afterwards, so it holds nothing here.
+        if (button == kInspectionButton) return;
         return holdPress(second);
     }
-    if (button == kInspectionButton) return;
+    if (button == kInspectionButton) return pickPaneText(nullptr, view, point, column, row, key, reply);
     if (isDisabled()) return holdPress(second);
     setPanePath(view.path);
     // A press that proves to be a drag of what lies under it is over once the drag start is posted.

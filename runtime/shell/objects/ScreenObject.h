@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -175,6 +176,15 @@ public:
     std::unique_ptr<UiEvent> clickReply(const UiEvent& click);
     /// The pixels of a pane move: the root form moves them in the native window.
     virtual void scrollContent(const PaneView& view, int columns, int rows);
+    /// The scroll-bar options of the object's definition, across and down: not 0 asks for that scroll bar with a
+    /// split box; 1 keeps room for 6 bar widths along the bar in the minimum size instead of 2.
+    void setScrollBarOptions(uint8_t horizontal, uint8_t vertical) {
+        m_scrollBarOptions[0] = horizontal;
+        m_scrollBarOptions[1] = vertical;
+    }
+    uint8_t scrollBarOption(bool vertical) const { return m_scrollBarOptions[vertical ? 1 : 0]; }
+    /// Whether the object's scroll bar that way shows a split box.
+    bool hasSplitHandle(bool vertical) const { return scrollBarOption(vertical) != 0; }
     /// The scroll bars that show and move the panes; none unless the object was given them.
     PaneScrollBars* scrollBars() const { return m_scrollBars.get(); }
     void setScrollBars(std::unique_ptr<PaneScrollBars> bars);
@@ -300,6 +310,12 @@ public:
                              bool /*secondButton*/, EventSlot& /*reply*/) {}
     /// A press that met none of the object's panes; the root form waits for the release.
     virtual void clickOutsidePanes(ScreenPoint point, KeyCode key, bool secondButton, EventSlot& reply);
+    /// An inspection press in a pane, on `hitChild` when a child takes it: while text picking is on, the root form
+    /// picks the text that it draws under the point and shows the menu about the name there, which handles the press.
+    virtual void pickPaneText(ScreenObject* hitChild, const PaneView& view, ScreenPoint point, int32_t column,
+                              int32_t row, KeyCode key, EventSlot& reply);
+    /// An inspection press on the object outside its panes: as pickPaneText.
+    virtual void pickObjectText(const PaneView& view, ScreenPoint point, KeyCode key, EventSlot& reply);
     /// A key that the library hears of first: its notification (51) runs, then command 8002, then the key's own
     /// event. The slot is handled.
     static void postKeyToMethodQueue(std::unique_ptr<UiEvent> keyEvent, EventSlot& slot);
@@ -371,6 +387,8 @@ private:
     void layout();
     void layoutPanes();
     void keyboardClick(KeyCode key, EventSlot& reply);
+    /// Paints the object with text capture on and offers the name under the point to text picking.
+    void pickText(ScreenPoint point, EventSlot& reply);
     /// Waits for the release of a press that nothing takes.
     static void holdPress(bool secondButton);
     /// The visible areas of contents, frame or both, through every pane combination.
@@ -395,6 +413,7 @@ private:
     std::vector<std::unique_ptr<ScrollPane>> m_panes;
     ScrollPane* m_currentPane = nullptr;
     ScrollSettings m_scroll;
+    std::array<uint8_t, 2> m_scrollBarOptions{};
     int32_t m_splitX = -1;
     int32_t m_splitY = -1;
     uint32_t m_paneVisibility = 0;

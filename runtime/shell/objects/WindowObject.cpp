@@ -479,8 +479,15 @@ bool WindowObject::contextPress(AppEvent& event, EventSlot& slot) {
     const bool takes = clicked->windowId() == kInstanceWindowId      ? !shellHost().secondaryMousePref(object)
                        : kind >= kFirstEditor && kind <= kLastEditor ? shellHost().editorTakesContextPress(object)
                                                                      : true;
-    if (!takes) return false;
     ScreenObject* at = object->objectAt(event.point(), HitMode::Context);
+    if (at && textPicking().isOn()) {
+        // While the debugger runs, the press first asks about the name under it; without one it goes on as usual.
+        Handle<ScreenObject> alive(*at);
+        at->trackPress(kInspectionButton, event.point(), event.key(), slot);
+        if (!slot.isEmpty()) return true;
+        if (!alive) return false;
+    }
+    if (!takes) return false;
     std::unique_ptr<Event> made = at ? at->trackMouseDown(HitMode::Context, event.point(), event.key()) : nullptr;
     if (!made) return false;
     slot.release(std::move(made));
@@ -531,6 +538,11 @@ void WindowObject::handlePress(AppEvent& event, EventSlot& slot) {
     }
     activationClickWindow = 0;
     ScreenObject* hit = objectAt(event.point(), twice ? HitMode::DoublePress : HitMode::Press);
+    // The window's own scroll bars and split boxes take the presses that land on them.
+    if (hit == this && !isSecondary(event.key()) && scrollBars() && scrollBars()->press(event.point(), event.key())) {
+        slot.setNull();
+        return;
+    }
     if (hit == this) {
         ScreenObject* area = objectAt(event.point(), twice ? HitMode::DoubleArea : HitMode::Area);
         if (area && area->hasMouseEvents() && (area != this || !visibleRect().contains(event.point()))) {

@@ -1,5 +1,6 @@
 // The rectangles of screen objects, their panes and their scroll settings.
 
+#include "runtime/desktop/app/SystemMetrics.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/RectList.h"
 #include "runtime/desktop/windows/WindowManager.h"
@@ -29,6 +30,18 @@ void ScreenObject::minimumSize(int& width, int& height) const {
     constexpr int kInnerMinimum = 4;
     width = m_hitMargins.left + m_hitMargins.right + kInnerMinimum;
     height = m_hitMargins.top + m_hitMargins.bottom + kInnerMinimum;
+    // A scroll bar keeps room along itself for its arrows and thumb, and across the object for its own width.
+    constexpr int kRoomyOption = 1;
+    constexpr int kRoomyBars = 6, kNarrowBars = 2;
+    const int bar = screenMetrics().scrollBarSize;
+    const auto along = [&](bool vertical) {
+        return (scrollBarOption(vertical) == kRoomyOption ? kRoomyBars : kNarrowBars) * bar;
+    };
+    const bool across = scrollBarOption(false) != 0, down = scrollBarOption(true) != 0;
+    if (across) width = along(false);
+    if (down) height = along(true);
+    if (across) height += bar;
+    if (down) width += bar;
 }
 
 void ScreenObject::maximumSize(int& width, int& height) const {

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "runtime/desktop/app/SystemMetrics.h"
 #include "runtime/shell/objects/AutomationHook.h"
+#include "runtime/shell/objects/ScreenObject.h"
 #include "runtime/shell/painting/NumberTable.h"
 
 namespace pardo {
@@ -37,6 +39,34 @@ public:
 private:
     std::vector<std::string>& m_log;
 };
+
+TEST(ScreenObjectSize, ScrollBarOptionsKeepRoomForTheBarsInTheSmallestSize) {
+    const int bar = screenMetrics().scrollBarSize;
+    constexpr int kInner = 4;  // the smallest inside of an object without margins
+    struct Case {
+        uint8_t across, down;
+        int width, height;
+    };
+    // Option 1 keeps room for 6 bar widths along the bar, any other for 2.
+    const Case cases[] = {
+        {0, 0, kInner, kInner},        {1, 0, 6 * bar, kInner + bar}, {2, 0, 2 * bar, kInner + bar},
+        {0, 1, kInner + bar, 6 * bar}, {2, 2, 3 * bar, 3 * bar},
+    };
+    for (const Case& c : cases) {
+        ScreenObject object(0, 0, nullptr, {0, 0, 1, 1});
+        object.setScrollBarOptions(c.across, c.down);
+        int width = 0, height = 0;
+        object.minimumSize(width, height);
+        EXPECT_EQ(width, c.width) << int(c.across) << "/" << int(c.down);
+        EXPECT_EQ(height, c.height) << int(c.across) << "/" << int(c.down);
+        EXPECT_EQ(object.hasSplitHandle(false), c.across != 0);
+        EXPECT_EQ(object.hasSplitHandle(true), c.down != 0);
+        // An object that lays itself out grows to that size.
+        object.open();
+        object.setRect({0, 0, 1, 1});
+        EXPECT_EQ(object.rect().width(), c.width);
+    }
+}
 
 TEST(Automation, SwitchingOnOpensTheInterfaceAndARefusalLeavesTheSwitchOff) {
     std::vector<std::string> log;

@@ -284,6 +284,25 @@ TEST(Tracking, ADisabledObjectWithScrollBarsScrollsButTakesNoOtherPress) {
     EXPECT_NE(t.nested.window->objectAt({f2.left + 5, f2.top + 5}, HitMode::Press), t.nested.fields[1]);
 }
 
+TEST(Tracking, AWindowsOwnScrollBarsTakeThePressesOnThem) {
+    TrackingDesk t;
+    WindowObject& window = *t.nested.window;
+    auto owned = std::make_unique<NotedScrollBars>(window);
+    NotedScrollBars& bars = *owned;
+    window.setScrollBars(std::move(owned));
+    const ScreenRect shown = window.visibleRect();
+    const ScreenPoint onBar{shown.right - 4, shown.top + 30};
+    t.desk.click(t.inMain(onBar));
+    t.desk.run();
+    EXPECT_EQ(bars.presses, (std::vector<ScreenPoint>{onBar}));
+    // A press on a field goes to the field, and a secondary press on the bar to the window's context handling.
+    t.desk.click(t.inMain({60, 200}));
+    t.desk.click(t.inMain(onBar), true);
+    t.desk.run();
+    EXPECT_EQ(bars.presses.size(), 1u);
+    EXPECT_FALSE(t.field->actions.empty());
+}
+
 TEST(Tracking, TabWalksTheFieldsOfNestedBoxesInOrder) {
     TrackingDesk t;
     const ScreenRect first = t.nested.fields[0]->rect();

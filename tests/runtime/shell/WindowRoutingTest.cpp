@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "runtime/desktop/drawing/FontSpec.h"
+#include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/FramePainter.h"
+#include "runtime/shell/ShellHost.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/painting/DrawingPass.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 
 namespace pardo {
@@ -172,6 +176,94 @@ TEST(SecondaryPress, GoesToTheContextMenuUnlessTheLibraryTakesSecondaryClicks) {
         EXPECT_EQ(context, !libraryTakesThem);
         EXPECT_EQ(!desk.log.starting("F 3/0").empty(), libraryTakesThem);  // then it is a click like any other
     }
+}
+
+/// A field that shows a qualified name in two runs that touch, as a list shows a file class and its field, and a
+/// word on a line below.
+class NameField : public ContextField {
+public:
+    using ContextField::ContextField;
+    void paint(const ScreenRect& area) override {
+        NativeDrawing* record = drawing();
+        if (!record) return;
+        DrawingPass pass(*record, area);
+        const FontSpec& font = attributes().font;
+        record->drawText(rect().left, rect().top, kQualifier, font, 0, kBlackColour);
+        record->drawText(rect().left + record->textWidth(kQualifier, font, 0), rect().top, "name", font, 0,
+                         kBlackColour);
+        record->drawText(rect().left, rect().top + kLineStep, "total", font, 0, kBlackColour);
+    }
+    static constexpr std::string_view kQualifier = "Customers.";
+    static constexpr int kLineStep = 20;
+};
+
+/// Text picking that notes what it was offered, shows a menu when told to.
+class NotedPicking final : public TextPicking {
+public:
+    bool isOn() const override { return on; }
+    bool showMenuFor(ScreenObject& object, std::string_view text, int index, ScreenPoint /*point*/) override {
+        picks.push_back({&object, std::string(text), index});
+        return shows;
+    }
+    struct Pick {
+        ScreenObject* object;
+        std::string text;
+        int index;
+        bool operator==(const Pick&) const = default;
+    };
+    std::vector<Pick> picks;
+    bool on = true;
+    bool shows = true;
+
+private:
+    Service<TextPicking>::Scope m_scope{*this};
+};
+
+TEST(TextPicking, AContextPressPicksTheNameUnderItAndItsMenuHandlesThePress) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    Desk desk;
+    initDefaultFonts(false);
+    NotedPicking picking;
+    auto object = std::make_unique<KitWindow>("W", 0xFFFFFF, desk.log);
+    auto& field = static_cast<NameField&>(
+        object->insertChild(std::make_unique<NameField>("F", 1, ScreenRect{10, 10, 200, 50}, 0xC0C0C0, desk.log)));
+    field.setOpen(true);
+    NativeWindow& window = desk.open(std::move(object), {20, 20, 300, 200}, kDocument);
+    desk.run();
+    NativeDrawing& measure = *field.drawing();
+    const FontSpec& font = field.attributes().font;
+    const int qualifierWidth = measure.textWidth(NameField::kQualifier, font, 0);
+    struct Case {
+        bool on, shows;
+        ScreenPoint at;  // in the field
+        std::vector<NotedPicking::Pick> picks;
+        bool contextMenu;
+    };
+    const int firstOfName = static_cast<int>(NameField::kQualifier.size()) + 1;
+    const Case cases[] = {
+        // On the first letter of the second run: the runs join into one text.
+        {true, true, {qualifierWidth + 1, 3}, {{&field, "Customers.name", firstOfName}}, false},
+        {true, true, {1, NameField::kLineStep + 3}, {{&field, "total", 1}}, false},
+        // No menu was shown: the press goes on to the field's own context menu.
+        {true, false, {1, 3}, {{&field, "Customers.name", 1}}, true},
+        // Beside every text nothing is picked.
+        {true, true, {150, 3}, {}, true},
+        {false, true, {1, 3}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y << " on " << c.on << " shows " << c.shows);
+        picking.on = c.on;
+        picking.shows = c.shows;
+        picking.picks.clear();
+        desk.log.clear();
+        const ScreenPoint inWindow = field.rect().topLeft() + c.at;
+        desk.click(windowManager().clientRect(window.handle()).topLeft() + inWindow, true);
+        desk.run();
+        EXPECT_EQ(picking.picks, c.picks);
+        EXPECT_EQ(!desk.log.starting("F 22/91").empty(), c.contextMenu);
+    }
+    // Painting shows on the screen again once the press is picked.
+    EXPECT_EQ(screenTextCapture(), nullptr);
 }
 
 TEST(WindowClosing, AWindowClosedByItsOwnHandlerGoesAtTheNextPass) {

@@ -1,0 +1,86 @@
+// The menus that a context press opens on a name that the runtime drew, while the debugger runs.
+
+#include <optional>
+#include <string>
+
+#include "ProgramServices.h"
+#include "runtime/builtin/itemmenus/ClassMenu.h"
+#include "runtime/builtin/itemmenus/ItemMenu.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/text/LetterCase.h"
+#include "runtime/library/Library.h"
+#include "runtime/library/views/ItemWindow.h"
+#include "runtime/shell/objects/ScreenObject.h"
+#include "runtime/windows/DevTools.h"
+
+namespace pardo {
+
+namespace {
+
+constexpr char kNameSeparator = '.';
+/// Longer names are not looked up.
+constexpr size_t kLongestName = 200;
+/// The menu opens a little below the point, so that the name stays readable.
+constexpr int kMenuDrop = 4;
+
+bool isNamePart(char character) {
+    return isAlphaChar(character) || (character >= '0' && character <= '9') ||
+           std::string_view("_#$%").find(character) != std::string_view::npos ||
+           static_cast<uint8_t>(character) >= 0x80;
+}
+
+/// Where the name that holds `position` begins (backwards, over qualifying names too) or ends (forwards, within
+/// its own part).
+size_t scanNameBoundary(std::string_view text, size_t position, bool forwards) {
+    if (forwards) {
+        while (position < text.size() && isNamePart(text[position])) ++position;
+        return position;
+    }
+    while (position > 0 && (isNamePart(text[position - 1]) || text[position - 1] == kNameSeparator)) --position;
+    while (position < text.size() && text[position] == kNameSeparator) ++position;
+    return position;
+}
+
+/// The scope in which the names that the object shows are found: that of the class its window shows, else the
+/// current one.
+std::optional<ItemScope> scopeOf(const ScreenObject& object) {
+    const NativeWindow* native = object.nativeWindow();
+    if (auto* shown = native ? dynamic_cast<const ItemWindow*>(native->windowObject()) : nullptr) return shown->scope();
+    return itemNames().currentNamingScope();
+}
+
+}  // namespace
+
+bool DebuggerTextPicking::isOn() const {
+    return devTools().isDebugMode();
+}
+
+bool DebuggerTextPicking::showMenuFor(ScreenObject& object, std::string_view text, int index, ScreenPoint point) {
+    const auto at = static_cast<size_t>(index - 1);
+    NativeWindow* native = object.nativeWindow();
+    if (!native || at >= text.size() || !isNamePart(text[at])) return false;
+    const std::optional<ItemScope> scope = scopeOf(object);
+    if (!scope) return false;
+    const size_t start = scanNameBoundary(text, at, false);
+    size_t end = scanNameBoundary(text, at, true);
+    const ScreenPoint menuPoint{point.x, point.y + kMenuDrop};
+    for (;;) {
+        const std::string_view name = text.substr(start, end - start);
+        if (name.size() > kLongestName) return false;
+        if (const std::optional<ItemRef> item = itemNames().resolveItemName(*scope, name)) {
+            popupItemMenu(*native, *item, menuPoint);
+            return true;
+        }
+        if (scope->library)
+            if (const auto found = scope->library->findClass(name, ClassFilter{}); found) {
+                popupClassMenu(*native, {scope->library, found->number}, menuPoint);
+                return true;
+            }
+        // A name part that follows over a separator may complete the name.
+        if (end + 1 >= text.size() || text[end] != kNameSeparator || !isNamePart(text[end + 1])) return false;
+        end = scanNameBoundary(text, end + 1, true);
+    }
+}
+
+}  // namespace pardo
