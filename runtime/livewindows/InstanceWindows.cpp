@@ -190,7 +190,11 @@ public:
         auto* window = dynamic_cast<Window*>(&source);
         WindowInstance* from = window ? window->instance() : nullptr;
         if (!from || !from->findField(number)) return 0;
-        return instance()->addFieldFromWindow(*from, number, placeBefore(before), true);
+        return instance()->copyFieldFrom(*from, number, placeBefore(before), true);
+    }
+
+    int32_t addClassField(Library& library, int32_t classNumber, int32_t number, int32_t before) override {
+        return instance()->addClassField(library, classNumber, number, placeBefore(before), true);
     }
     void classItemAdded(int32_t number) override {
         if (WindowInstance* window = instance()) window->showClassItem(number);
@@ -645,7 +649,7 @@ std::vector<paths::LiveWindow*> InstanceWindows::openWindows() {
 }
 
 paths::LiveWindow* InstanceWindows::windowOfClass(const Library* library, int32_t classNumber) {
-    WindowInstance* window = findWindowInstanceOfClass(library, classNumber);
+    WindowInstance* window = findOpenWindowOfClass(library, classNumber);
     return window ? &of(*window) : nullptr;
 }
 

@@ -133,10 +133,19 @@ void WindowInstance::showClassItem(int32_t n) {
     showAddedField(field, true);
 }
 
-int32_t WindowInstance::addFieldFromWindow(WindowInstance& source, int32_t number, FieldPlace place, bool open) {
+int32_t WindowInstance::copyFieldFrom(WindowInstance& source, int32_t number, FieldPlace place, bool open) {
     ItemList items(source);
     if (!items.selectItem(number) || !items.isForegroundKind()) return 0;
     return addFieldFromItem(items, place, source.fieldMethod(number), open);
+}
+
+int32_t WindowInstance::addClassField(Library& library, ClassNumber classNumber, int32_t number, FieldPlace place,
+                                      bool open) {
+    DataFileError error = DataFileError::None;
+    ItemList items(library, classNumber, false, &error);
+    if (error != DataFileError::None || !items.hasRow() || !items.selectItem(number) || !items.isForegroundKind())
+        return 0;
+    return addFieldFromItem(items, place, {&library, classNumber, number}, open);
 }
 
 int32_t WindowInstance::addFieldOfKind(int16_t kind, const ScreenRect& rect, FieldPlace place,

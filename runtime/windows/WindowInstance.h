@@ -181,7 +181,10 @@ public:
     /// shows its value and, when asked, opens.
     int32_t addFieldFromItem(ItemList& source, FieldPlace place, const FieldMethodBinding& method, bool open);
     /// The same for field `number` of another window instance, with its method.
-    int32_t addFieldFromWindow(WindowInstance& source, int32_t number, FieldPlace place, bool open);
+    int32_t copyFieldFrom(WindowInstance& source, int32_t number, FieldPlace place, bool open);
+    /// The same for foreground field `number` of a window class, bound to that class's method of its number; 0 when
+    /// the class has no such field.
+    int32_t addClassField(Library& library, ClassNumber classNumber, int32_t number, FieldPlace place, bool open);
     /// What a field of a kind starts with besides its kind and rectangle.
     struct NewFieldState {
         bool flagB = false;
@@ -309,7 +312,7 @@ std::vector<WindowInstance*> windowInstances(bool includeClosing = false);
 /// The first window instance in window order; null for none.
 WindowInstance* topWindowInstance();
 /// The open window instance of the class; null for none.
-WindowInstance* findWindowInstanceOfClass(const Library* library, ClassNumber classNumber);
+WindowInstance* findOpenWindowOfClass(const Library* library, ClassNumber classNumber);
 /// The field number of a child identifier: the item number of that foreground item; 0 for none.
 int32_t fieldNumberOfObject(const WindowInstance& window, int32_t childIdentifier);
 /// Whether the field shows a list: a list, a combo box, a pop-up list or a grid.

@@ -263,6 +263,9 @@ public:
     virtual int32_t addCopy(LiveWindow& source, int32_t number, int32_t before) = 0;
     /// The window's class, whose data the window shares, gained the item of that number: the window shows it.
     virtual void classItemAdded(int32_t /*number*/) {}
+    /// Adds a field built from the definition of foreground field `number` of a window class; its number, 0 when
+    /// the class has no such field.
+    virtual int32_t addClassField(Library& library, int32_t classNumber, int32_t number, int32_t before) = 0;
 };
 
 /// The open windows, which a layer above the notation provides; without it there are none.

@@ -5,6 +5,7 @@
 
 #include "runtime/foundation/text/MappedCase.h"
 #include "runtime/notation/ClassItem.h"
+#include "runtime/notation/ClassMemberItems.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/LibraryItem.h"
 #include "runtime/notation/MethodItem.h"
@@ -102,7 +103,7 @@ bool WindowInstanceItem::sameFields(const NotationItem& other) const {
 void WindowInstanceItem::handleRequest(Request request, const CallRecord& call, Value& result) {
     const auto [first, second, third] = request.codes;
     LiveWindow* window = liveWindow();
-    if (first == kFieldsGroup || first == kBackgroundGroup) return answerFieldsGroup(request, call, result);
+    if (first == kFieldsGroup || first == kBackgroundGroup) return windowFieldsGroup(request, call, result);
     if (first == kWindowMenusGroup) return answerWindowMenusGroup(*this, window, request, call, result);
     if (second == 0 && third == 0) {
         switch (first) {
@@ -122,8 +123,7 @@ void WindowInstanceItem::handleRequest(Request request, const CallRecord& call, 
                 if (window && notationHost().isOpenLibrary(window->library()))
                     return answerItem(result, makeLibraryItem(window->library()));
                 return answerNone(result);
-            case property::kOwner:
-                return answerItem(result, makeItem<PropertyItem>(std::make_unique<RootItem>(), kOpenWindowsGroup));
+            case property::kOwner: return answerItem(result, makeOpenWindowsGroup());
             case kStatusBarProperty: return answerItem(result, window ? makeStatusBarItem(*window) : nullptr);
             default: break;
         }
@@ -141,7 +141,7 @@ std::unique_ptr<NotationItem> WindowInstanceItem::makeChild(int16_t code) const 
     return std::make_unique<StatusBarItem>(window);
 }
 
-void WindowInstanceItem::answerFieldsGroup(Request request, const CallRecord& call, Value& result) {
+void WindowInstanceItem::windowFieldsGroup(Request request, const CallRecord& call, Value& result) {
     const GroupRequest group = GroupRequest::of(request);
     const bool background = group.group == kBackgroundGroup;
     LiveWindow* window = liveWindow();
@@ -210,6 +210,10 @@ int32_t WindowInstanceItem::addField(LiveWindow& window, const CallRecord& call,
         LiveWindow* from = field->liveWindow();
         return from ? window.addCopy(*from, field->currentNumber(), before) : 0;
     }
+    if (auto member = argumentOfClass<ClassMemberItem>(call, first)) {
+        const int16_t number = member->kind() == LibraryClassKind::Window ? member->currentNumber() : 0;
+        return number != 0 ? window.addClassField(*member->ref().library, member->ref().number, number, before) : 0;
+    }
     const std::optional<int32_t> kind = source.constantValue(kFieldKindConstants);
     if (!kind || call.argumentCount() - first + 1 < kKindArguments) return 0;
     LiveWindow::NewField added{.before = before, .kind = static_cast<int16_t>(*kind)};
@@ -220,9 +224,16 @@ int32_t WindowInstanceItem::addField(LiveWindow& window, const CallRecord& call,
     return window.addField(added);
 }
 
+std::unique_ptr<NotationItem> makeOpenWindowsGroup() {
+    return makeItem<PropertyItem>(std::make_unique<RootItem>(), kOpenWindowsGroup);
+}
+
 std::unique_ptr<NotationItem> makeWindowInstanceItem(LiveWindow& window, int16_t propertyCode) {
-    return makeItem<WindowInstanceItem>(makeItem<PropertyItem>(std::make_unique<RootItem>(), kOpenWindowsGroup),
-                                        &window, propertyCode);
+    return makeItem<WindowInstanceItem>(makeOpenWindowsGroup(), &window, propertyCode);
+}
+
+std::unique_ptr<NotationItem> makeWindowFieldsGroup(LiveWindow& window, bool background) {
+    return makeItem<PropertyItem>(makeWindowInstanceItem(window), background ? kBackgroundGroup : kFieldsGroup);
 }
 
 // A field of an open window.
@@ -285,7 +296,15 @@ void InstanceFieldItem::handleRequest(Request request, const CallRecord& call, V
                 if (!field) return answerNone(result);
                 return answerItem(result, makeInstanceFieldItem(*window, number, m_background)->takeParent());
             case property::kNumber:
-                return result.setInt(m_byNumber ? number : (field ? field->identifier() : m_identifier));
+                // A path that is written names a field reached by number by its number.
+                if (m_byNumber && isWritingNumbers()) return result.setInt(number);
+                return result.setInt(field ? field->identifier() : m_identifier);
+            case property::kClass:
+            case property::kLibrary:
+            case property::kInstance:
+                // The field's window answers for it.
+                if (!field) break;
+                return makeWindowInstanceItem(*window)->handleRequest(request, call, result);
             case property::kMethod: return answerItem(result, fieldMethod(true));
             default: break;
         }
@@ -337,8 +356,7 @@ std::unique_ptr<NotationItem> InstanceFieldItem::makeChild(int16_t code) const {
 }
 
 std::unique_ptr<NotationItem> makeInstanceFieldItem(LiveWindow& window, int32_t number, bool background) {
-    auto group = makeItem<PropertyItem>(makeWindowInstanceItem(window), background ? kBackgroundGroup : kFieldsGroup);
-    return makeItem<InstanceFieldItem>(std::move(group), &window, number, background);
+    return makeItem<InstanceFieldItem>(makeWindowFieldsGroup(window, background), &window, number, background);
 }
 
 // The root's windows.

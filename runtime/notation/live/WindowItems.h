@@ -46,7 +46,8 @@ public:
     std::unique_ptr<NotationItem> makeChild(int16_t code) const override;
 
 private:
-    void answerFieldsGroup(Request request, const CallRecord& call, Value& result);
+    /// The field groups 151 and 152: finding, adding and removing the window's fields.
+    void windowFieldsGroup(Request request, const CallRecord& call, Value& result);
     /// Adds the field that the creation arguments from `first` describe: a copy of a field item, or a field of a
     /// kind with its measures and options. Its number; 0 for none.
     static int32_t addField(LiveWindow& window, const CallRecord& call, int first, int32_t before);
@@ -92,6 +93,10 @@ private:
     bool m_background = false;
 };
 
+/// The root's group of open windows.
+std::unique_ptr<NotationItem> makeOpenWindowsGroup();
+/// A window's group of foreground fields (151) or of background objects (152).
+std::unique_ptr<NotationItem> makeWindowFieldsGroup(LiveWindow& window, bool background);
 /// An open window below its default parent, the root's group of open windows.
 std::unique_ptr<NotationItem> makeWindowInstanceItem(LiveWindow& window, int16_t propertyCode = property::kNone);
 /// A field of an open window below its default parent, the window's field group.

@@ -106,6 +106,8 @@ class 5 Start
     method 32 32
         Open window {Grids}
         Calculate result as con($clib.$classes.Grids.$objs.1.$pane2objs.$add(KindEntry,10,5,20,50).$ident,'/',$topwind.$objs.1.$pane2objs.$first().$ident)
+    method 33 33
+        Calculate result as con($topwind.$objs.$add($clib.$classes.Tall.$objs.2).$top,'/',$topwind.$objs.$addbefore($topwind.$objs.City,$clib.$classes.Tall.$objs.1).$order,'/',$topwind.$objs.$add($clib.$classes.Tall.$objs.9).$top,'/',$topwind.$objs.3.$ident)
     method 15 15
         Calculate result as $topwind.$objs.$add(KindButton,100,10,20,80).$order
     method 11 11
@@ -371,6 +373,27 @@ TEST_F(GridPaths, TheSplitLineAfterAnotherIsTheNextLineOfItsTable) {
     runMethod("Start", 22);
     // The lines lie at 20 and 50; the last line has none after it.
     EXPECT_EQ(run(25), "1/1/2/");
+}
+
+TEST_F(WindowPaths, AFieldIsAddedFromAWindowClassesFieldAndAsksItsWindowForClassAndLibrary) {
+    runMethod("Start", 1);
+    // At the end, and before City; a field that the class lacks adds nothing. A field reached by its number
+    // still gives its identifier.
+    EXPECT_EQ(run(33), "2000/2//1002");
+    ItemList items(top());
+    EXPECT_EQ(items.foregroundCount(), 5);
+    ASSERT_TRUE(items.selectItem(5));
+    EXPECT_EQ(items.getItemColumn(item_column::kTop), 2000);
+    ASSERT_NE(top().findField(5), nullptr);
+
+    // The field's class, library and window are its window's.
+    const auto field = paths::makeInstanceFieldItem(windows.of(top()), 3, false);
+    Value answer;
+    field->sendRequest(paths::Request{{paths::property::kClass}}, {}, answer);
+    const auto* item = dynamic_cast<const paths::NotationItem*>(answer.heldObject());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->itemClass(), paths::ItemClass::GenericClass);
+    EXPECT_EQ(ask(*field, paths::property::kNumber), "1002");
 }
 
 TEST_F(WindowPaths, AKeptWindowItemAnswersAsGoneOnceItsWindowClosesAndAnotherOpens) {
