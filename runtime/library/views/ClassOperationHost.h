@@ -52,7 +52,7 @@ public:
     virtual bool isMenuInstalled(const ClassRef& /*ref*/) { return false; }
     virtual void installMenu(const ClassRef& /*ref*/) {}
     /// A null library takes out the menu installed last; `all` every menu.
-    virtual void removeMenu(const ClassRef& /*ref*/, bool /*all*/) {}
+    virtual void removeInstalledMenu(const ClassRef& /*ref*/, bool /*all*/) {}
     virtual bool isCurrentLibrary(const Library* /*library*/) { return false; }
     virtual void makeCurrentLibrary(Library& /*library*/) {}
     /// Sends the notice to the first design window of the class; false when none is open.

@@ -229,7 +229,7 @@ int16_t ClassOperationRun::remove() {
     if (kind == Kind::File && !closing) return err::kFileClassNeedsClosing;
     if (kind == Kind::Menu && operationHost().isMenuInstalled(m_ref)) {
         if (!closing) return err::kMenuInstalled;
-        operationHost().removeMenu(m_ref, false);
+        operationHost().removeInstalledMenu(m_ref, false);
     }
     const auto sameClass = [&](const ClassRef& other) {
         return other.library == m_ref.library && other.number == m_ref.number;
@@ -345,9 +345,9 @@ int16_t ClassOperationRun::installMenu() {
 
 int16_t ClassOperationRun::removeMenu() {
     if (m_code == kRemoveMenu)
-        operationHost().removeMenu(m_ref, false);
+        operationHost().removeInstalledMenu(m_ref, false);
     else
-        operationHost().removeMenu({}, m_code == kRemoveAllMenus);
+        operationHost().removeInstalledMenu({}, m_code == kRemoveAllMenus);
     return 0;
 }
 

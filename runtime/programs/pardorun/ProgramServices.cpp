@@ -742,7 +742,7 @@ void ApplicationClassNotices::installMenu(const ClassRef& ref) {
         applicationMenus().installMenu(open, static_cast<int32_t>(ref.number), true);
 }
 
-void ApplicationClassNotices::removeMenu(const ClassRef& ref, bool all) {
+void ApplicationClassNotices::removeInstalledMenu(const ClassRef& ref, bool all) {
     ApplicationMenus& menus = applicationMenus();
     if (!ref.library) {
         if (all)

@@ -255,7 +255,7 @@ public:
     /// installed last, or with `all` for every one.
     bool isMenuInstalled(const ClassRef& ref) override;
     void installMenu(const ClassRef& ref) override;
-    void removeMenu(const ClassRef& ref, bool all) override;
+    void removeInstalledMenu(const ClassRef& ref, bool all) override;
     bool isCurrentLibrary(const Library* library) override;
     /// The open library becomes the application's current one, as the libraries' menu makes it.
     void makeCurrentLibrary(Library& library) override;

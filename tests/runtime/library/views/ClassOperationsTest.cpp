@@ -34,7 +34,7 @@ public:
     }
     bool isMenuInstalled(const ClassRef& ref) override { return ref.number == installedMenu; }
     void installMenu(const ClassRef& ref) override { installedMenu = ref.number; }
-    void removeMenu(const ClassRef& /*ref*/, bool /*all*/) override { installedMenu = 0; }
+    void removeInstalledMenu(const ClassRef& /*ref*/, bool /*all*/) override { installedMenu = 0; }
     ClassRef currentFileClass() override { return search; }
     void setCurrentFileClass(const ClassRef& ref) override { search = ref; }
     bool designPermitted(const Library& /*library*/) override { return design; }

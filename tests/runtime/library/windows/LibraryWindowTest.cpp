@@ -12,6 +12,7 @@
 #include "../../output/destinations/RecordingHost.h"
 #include "../../output/support/PrintedPages.h"
 #include "../LibraryTesting.h"
+#include "ScriptedAlerts.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/library/file/LibraryFile.h"
@@ -49,16 +50,7 @@ constexpr std::string_view kTargetText =
 
 using library_test::FailingLibrary;
 
-/// Keeps the texts of the alerts, each answered as its default answers.
-class Alerts final : public AlertPresenter {
-public:
-    std::optional<bool> present(const AlertRequest& alert) override {
-        shown.push_back(alert.text);
-        return answer;
-    }
-    std::vector<std::string> shown;
-    std::optional<bool> answer;
-};
+using Alerts = library_test::ScriptedAlerts;
 
 /// The output layer with the file destination current, in pages of 66 lines: what the listings print goes there.
 class ListingFile {

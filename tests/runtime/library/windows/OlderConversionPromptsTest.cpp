@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../older/OlderTesting.h"
+#include "ScriptedAlerts.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/shell/app/Alerts.h"
@@ -13,16 +14,7 @@
 namespace pardo {
 namespace {
 
-/// Answers every alert as scripted, keeping its text.
-class ScriptedAlerts final : public AlertPresenter {
-public:
-    std::optional<bool> present(const AlertRequest& alert) override {
-        shown.push_back(alert.text);
-        return answer;
-    }
-    std::vector<std::string> shown;
-    std::optional<bool> answer;
-};
+using library_test::ScriptedAlerts;
 
 TEST(LibraryConversionQuestion, NamesTheFileShortenedFromItsStartWhenTheQuestionWouldBeTooLong) {
     const std::string question(resourceText(TextId{508}));
