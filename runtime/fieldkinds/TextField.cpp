@@ -128,7 +128,9 @@ void TextField::paintPane(const PaneView& view, const ScreenRect& clip) {
     const ScreenRect inside = getContentRect().translated(view.offset);
     const FontSpec& font = attributes().font;
     const int height = lineHeight(*record, font);
-    const std::string& all = m_editor.text();
+    constexpr char kMaskSign = '*';
+    const std::string masked = m_masked ? std::string(m_editor.text().size(), kMaskSign) : std::string();
+    const std::string& all = m_masked ? masked : m_editor.text();
     const std::vector<TextLine> lines = linesOf(all, m_multiLine);
     int y = m_multiLine ? inside.top + kTextInset : inside.top + std::max(0, (inside.height() - height) / 2);
     const bool focused = hasFocus();

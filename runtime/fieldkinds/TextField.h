@@ -34,6 +34,9 @@ public:
     void setReadOnly(bool on) { m_readOnly = on; }
     void setMaxLength(size_t length) { m_editor.setMaxLength(length); }
     void setUpperCase(bool on) { m_editor.setUpperCase(on); }
+    /// A masked field, such as a password's, draws one sign for each character and never its text.
+    void setMasked(bool on) { m_masked = on; }
+    bool isMasked() const { return m_masked; }
     /// Selects from `start` to `end` (character positions, clamped); the caret goes to `end`.
     void setSelection(size_t start, size_t end);
 
@@ -61,6 +64,7 @@ private:
     Alignment m_alignment = Alignment::Left;
     bool m_multiLine = false;
     bool m_readOnly = false;
+    bool m_masked = false;
     bool m_writingBack = false;
 };
 
