@@ -40,6 +40,8 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     /// The level (0 to 8) whose password opened it.
     int passwordLevel() const { return m_passwordLevel; }
+    /// The user logged on at another level.
+    void setPasswordLevel(int level) { m_passwordLevel = level; }
     /// The open mode that the application set, and what it allows: -1 forbids the library's use.
     int16_t openModeValue() const { return m_openModeValue; }
     int16_t openModeResult() const { return m_openModeResult; }
