@@ -10,6 +10,7 @@
 #include "runtime/builtin/builders/MenuBuilder.h"
 #include "runtime/builtin/fonts/FontTableWindow.h"
 #include "runtime/builtin/formats/FormatEditors.h"
+#include "runtime/builtin/levels/UserLevels.h"
 #include "runtime/builtin/options/OptionsWindows.h"
 #include "runtime/builtin/output/ReportWindows.h"
 #include "runtime/builtin/placements/PlacementEditor.h"
@@ -71,6 +72,7 @@ int16_t currentPageSettings(Library* /*library*/) {
 
 /// Sorted by window id.
 constexpr OpenerRow kOpeners[] = {
+    {LogOnWindow::kWindowId, static_cast<Opener>(openLogOn)},
     {CatalogWindow::kWindowId, catalogue},
     {ReportDestinationWindow::kWindowId, openReportDestinationWindow},
     {93, portSettings},

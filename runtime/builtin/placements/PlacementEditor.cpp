@@ -1,5 +1,6 @@
 #include "runtime/builtin/placements/PlacementEditor.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "runtime/builtin/BuiltInWindows.h"
@@ -7,6 +8,8 @@
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/compiler/CommandText.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/events/ObjectCallEvent.h"
+#include "runtime/widgets/menus/Menus.h"
 #include "runtime/windows/DesignHooks.h"
 
 namespace pardo {
@@ -21,6 +24,35 @@ constexpr int kKeepsItsSize = 6;
 constexpr int kStandardDialogFont = 1;
 /// The titles of the sample windows: this text plus the code.
 constexpr int32_t kTitleTexts = 16400;
+
+/// The editor's menu: its title, the commands on the whole group and those on the front sample window.
+constexpr TextId kMenuTitle{16100};
+/// Menu 670 stands before the menu at this position.
+constexpr int32_t kMenuPosition = 300;
+namespace command {
+constexpr int32_t kClose = 2601;
+constexpr int32_t kDefaults = 2602;
+constexpr int32_t kAsOpened = 2603;
+constexpr int32_t kShowCode = 2610;
+constexpr int32_t kLastShowCode = 2649;
+constexpr int32_t kPrevious = 2651;
+constexpr int32_t kDefault = 2652;
+constexpr int32_t kCascade = 2653;
+}  // namespace command
+struct CommandText {
+    int32_t command;
+    TextId text;
+};
+constexpr CommandText kGroupCommands[] = {
+    {command::kDefaults, TextId{16421}}, {command::kAsOpened, TextId{16422}}, {command::kClose, TextId{16423}}};
+constexpr CommandText kFrontCommands[] = {
+    {command::kPrevious, TextId{16424}}, {command::kDefault, TextId{16425}}, {command::kCascade, TextId{16426}}};
+
+/// Codes whose windows may cascade away from open windows; the others lie where they are put.
+bool mayCascade(int code) {
+    constexpr int kFixed[] = {5, 6, 8, 9, 14};
+    return std::ranges::find(kFixed, code) == std::end(kFixed);
+}
 
 /// The sample windows are laid out by code: strips along the bottom, a fixed column, a column on the right, a
 /// small window, and the ordinary one.
@@ -56,13 +88,44 @@ PlacementWindow* openMember(Library* library, int code, PlacementWindow* leader)
     return BuiltInWindow::openWindow<PlacementWindow>(rowOf(code), library, code, leader);
 }
 
+std::string sampleTitle(int code) {
+    return stripAmpersands(resourceText(TextId{kTitleTexts + code}));
+}
+
+/// Menu 670 and its submenu 16150, made once and kept while the runtime runs.
+MenuRef placementMenu() {
+    MenuRef menu;
+    if (menu.find(PlacementWindow::kMenuNumber)) return menu;
+    menu.create(PlacementWindow::kMenuNumber, resourceText(kMenuTitle));
+    menu.clearItems();
+    for (int code = WindowPlacementTable::kFirstCode; code <= WindowPlacementTable::kLastCode; ++code)
+        menu.addItem(command::kShowCode + code, resourceText(TextId{kTitleTexts + code}));
+    menu.addItem(0, {});
+    for (const CommandText& item : kGroupCommands) menu.addItem(item.command, resourceText(item.text));
+    menu.addItem(0, {});
+    MenuRef front;
+    front.create(PlacementWindow::kFrontWindowMenu, {});
+    front.clearItems();
+    for (const CommandText& item : kFrontCommands) front.addItem(item.command, resourceText(item.text));
+    menu.addItem(PlacementWindow::kFrontWindowMenu, {});
+    menu.setItemSubmenu(PlacementWindow::kFrontWindowMenu, front);
+    return menu;
+}
+
+/// Every item of the menu calls the window.
+void sendCommandsTo(MenuRef& menu, PlacementWindow& window) {
+    for (int32_t item = 0; menu.nextCommand(item);)
+        if (item != PlacementWindow::kFrontWindowMenu)
+            menu.setItemEvent(item, std::make_unique<ObjectCallEvent>(window, item));
+}
+
 }  // namespace
 
 PlacementWindow::PlacementWindow(const BuiltInWindowRow& row, Library* library, int code, PlacementWindow* leader)
     : BuiltInWindow(row, library), m_placementCode(code), m_groupLeader(leader) {}
 
 void PlacementWindow::build() {
-    const std::string title = stripAmpersands(resourceText(TextId{kTitleTexts + m_placementCode}));
+    const std::string title = sampleTitle(m_placementCode);
     nativeWindow()->setTitle(title);
     if (ScreenObject* strip = findChild(kDragStrip)) strip->setVisible(false);
     if (ScreenObject* label = findChild(kTitleLabel)) {
@@ -160,10 +223,25 @@ void PlacementWindow::switchCascade() {
     table.setEntry(m_placementCode, placement);
 }
 
+void PlacementWindow::activationChanged(bool active) {
+    MenuRef menu = placementMenu();
+    if (!active) {
+        // Another sample window that comes to the front takes the menu over.
+        if (!front()) menu.install(0);
+        return;
+    }
+    showSinglePopup(nullptr, nullptr);
+    sendCommandsTo(menu, *this);
+    if (menu.installKey() == 0) menu.install(kMenuPosition);
+    refreshPlacementMenus();
+}
+
+void PlacementWindow::doCommand(int32_t command, int32_t /*first*/, int32_t /*second*/) {
+    menuCommand(command);
+}
+
 void PlacementWindow::menuCommand(int32_t command) {
-    constexpr int32_t kClose = 2601, kDefaults = 2602, kAsOpened = 2603;
-    constexpr int32_t kShowCode = 2610, kLastShowCode = 2649;
-    constexpr int32_t kPrevious = 2651, kDefault = 2652, kCascade = 2653;
+    using namespace command;
     switch (command) {
         case kClose: return closeWindow();
         case kDefaults: {
@@ -181,7 +259,7 @@ void PlacementWindow::menuCommand(int32_t command) {
             return;
         case kCascade:
             if (PlacementWindow* window = front()) window->switchCascade();
-            return;
+            return refreshPlacementMenus();
         default: break;
     }
     const int code = command - kShowCode;
@@ -211,6 +289,7 @@ void PlacementWindow::memberClosing() {
 }
 
 void PlacementWindow::leaderClosing() {
+    placementMenu().install(0);
     storePlacement();
     for (PlacementWindow* window : placementWindows()) {
         if (window == this) continue;
@@ -224,12 +303,27 @@ void PlacementWindow::leaderClosing() {
 
 PlacementWindow* findPlacementWindow(int code) {
     for (PlacementWindow* window : placementWindows())
-        if (window->code() == code) return window;
+        if (window->placementCode() == code) return window;
     return nullptr;
 }
 
 void applyAllPlacements() {
     for (PlacementWindow* window : placementWindows()) window->applyPlacement(true);
+}
+
+void refreshPlacementMenus() {
+    const std::vector<PlacementWindow*> windows = placementWindows();
+    MenuRef menu, front;
+    if (windows.empty() || !menu.find(PlacementWindow::kMenuNumber) || !front.find(PlacementWindow::kFrontWindowMenu))
+        return;
+    PlacementWindow& shown = *windows.front();
+    const int code = shown.placementCode();
+    sendCommandsTo(front, shown);
+    for (int each = WindowPlacementTable::kFirstCode; each <= WindowPlacementTable::kLastCode; ++each)
+        menu.checkItem(command::kShowCode + each, each == code);
+    front.enableItem(command::kCascade, mayCascade(code));
+    front.checkItem(command::kCascade, mayCascade(code) && windowPlacements().entry(code).cascadeFlag != 0);
+    menu.setItemText(PlacementWindow::kFrontWindowMenu, sampleTitle(code));
 }
 
 int16_t openPlacementEditor(Library* library) {

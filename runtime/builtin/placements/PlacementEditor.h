@@ -18,8 +18,21 @@ public:
 
     PlacementWindow(const BuiltInWindowRow& row, Library* library, int code, PlacementWindow* leader);
 
-    int code() const { return m_placementCode; }
+    static constexpr int32_t kMenuNumber = 670;
+    /// The submenu of the front sample window, titled with its title.
+    static constexpr int32_t kFrontWindowMenu = 16150;
+
+    /// 1 to 15.
+    int placementCode() const { return m_placementCode; }
+    /// The sample window of code 1 that made this one; null in the leader itself.
+    PlacementWindow* groupLeader() const { return m_groupLeader; }
     bool isLeader() const { return m_groupLeader == nullptr; }
+    /// The placement before the last move to the table's entry, as its 24 stored bytes.
+    const std::array<uint8_t, WindowPlacementTable::kEntrySize>& previousPlacement() const {
+        return m_previousPlacement;
+    }
+    /// The leader's copy of the table as it was when the editor opened; null in a member.
+    const WindowPlacementTable::Bytes416* savedPlacements() const { return m_savedPlacements.get(); }
 
     /// Records where the window lies as its code's placement; code 6 keeps its default size.
     void storePlacement();
@@ -35,6 +48,7 @@ public:
     /// back to the placement before the last move, 2652 to the default, and 2653 switches cascading, for the front
     /// sample window.
     void menuCommand(int32_t command);
+    void doCommand(int32_t command, int32_t first, int32_t second) override;
 
     /// The title stays in the middle however wide the window becomes.
     void resize(int width, int height) override;
@@ -43,6 +57,8 @@ public:
 
 protected:
     void build() override;
+    /// The front sample window puts the editor's menu into the bar; it goes when no sample window is in front.
+    void activationChanged(bool active) override;
 
 private:
     void centreTitle();
@@ -70,5 +86,7 @@ int16_t openPlacementEditor(Library* library);
 PlacementWindow* findPlacementWindow(int code);
 /// Every sample window to its placement, the place it leaves kept.
 void applyAllPlacements();
+/// The editor's menus follow the front sample window: its code checked, its cascade switch and its title.
+void refreshPlacementMenus();
 
 }  // namespace pardo

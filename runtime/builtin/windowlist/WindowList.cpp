@@ -1,8 +1,12 @@
 #include "runtime/builtin/windowlist/WindowList.h"
 
+#include <algorithm>
+
 #include "runtime/builtin/BuiltInWindows.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/system/Desktop.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
 namespace {
@@ -13,6 +17,11 @@ constexpr int16_t kNotDone = 1;
 constexpr int32_t kFirstWindowCommand = 8500;
 constexpr int32_t kListCommand = 8509;
 constexpr int32_t kLastWindowCommand = 8520;
+
+/// The window menu names this many windows; the window list names them all.
+constexpr size_t kMenuPlaces = 9;
+/// Text 202 ends the window menu's own items, so the item of the window list has a text of its own.
+constexpr TextId kMoreWindowsText{16427};
 
 const BuiltInWindowRow kListRow{
     .windowId = WindowListWindow::kWindowId, .templateId = 6004, .opener = OpenerRule::OnePerProcess};
@@ -43,6 +52,17 @@ std::vector<NativeWindow*> listedWindows() {
         windows.push_back(cursor);
     }
     return windows;
+}
+
+void fillWindowMenu(MenuRef& menu) {
+    const std::vector<NativeWindow*> windows = listedWindows();
+    const NativeWindow* active = frontWindow();
+    if (!windows.empty() && menu.itemCount() > 0) menu.addItem(0, {});
+    for (size_t place = 0; place < std::min(windows.size(), kMenuPlaces); ++place) {
+        const std::string text = "&" + std::to_string(place + 1) + " " + windowListTitle(*windows[place]);
+        menu.addItem(kFirstWindowCommand + static_cast<int32_t>(place), text, {}, true, windows[place] == active);
+    }
+    if (windows.size() > kMenuPlaces) menu.addItem(kListCommand, resourceText(kMoreWindowsText));
 }
 
 WindowListWindow::WindowListWindow(const BuiltInWindowRow& row, Library* library) : BuiltInWindow(row, library) {}

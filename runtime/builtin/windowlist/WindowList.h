@@ -8,6 +8,8 @@
 
 namespace pardo {
 
+class MenuRef;
+
 /// The open windows that the window menu and the window list name, in window order: visible ones with a title,
 /// the window list itself left out.
 std::vector<NativeWindow*> listedWindows();
@@ -30,6 +32,10 @@ protected:
 private:
     void fill();
 };
+
+/// The window menu: an item for each of the first nine listed windows, numbered 1 to 9 with the active one checked,
+/// and when more are listed an item that opens the window list.
+void fillWindowMenu(MenuRef& menu);
 
 /// Commands 8500 to 8520 of the window menu: 8509 from the menu opens the window list, any other brings the window
 /// of its place (from 8500 for the first) to the front. A place without a window beeps and gives 1.

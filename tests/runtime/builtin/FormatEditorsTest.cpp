@@ -2,12 +2,28 @@
 
 #include "runtime/builtin/formats/FormatEditors.h"
 #include "runtime/fieldkinds/ListFields.h"
+#include "runtime/shell/app/Alerts.h"
+#include "runtime/systemtables/DateFormats.h"
 #include "support/TableWindowTesting.h"
 
 namespace pardo {
 namespace {
 
 constexpr int kNumbers = 1;
+
+/// Answers every question as it was told to.
+class Answering final : public AlertPresenter {
+public:
+    explicit Answering(bool yes) : m_yes(yes) {}
+    std::optional<bool> present(const AlertRequest& /*alert*/) override {
+        ++asked;
+        return m_yes;
+    }
+    int asked = 0;
+
+private:
+    bool m_yes;
+};
 
 /// The editors with the field framework's own list and entry fields.
 class FormatEditors : public builtin_test::TableWindowTest {
@@ -83,6 +99,50 @@ TEST_F(FormatEditors, AMaskThatDoesNotReadKeepsItsLineCurrent) {
     type("(999) 999");
     choose(2);
     EXPECT_EQ(editor()->currentEntry(), 2);
+    tell(*editor(), builtin_test::cancel());
+}
+
+TEST_F(FormatEditors, TheDateFormatsOpenOnlyWhenTheUserAgrees) {
+    editorId = FormatEditorWindow::kDateFormats;
+    {
+        Answering no(false);
+        const Service<AlertPresenter>::Scope scope(no);
+        EXPECT_EQ(openDateFormatEditor(&library), 1);
+        EXPECT_EQ(no.asked, 1);
+        EXPECT_EQ(editor(), nullptr);
+    }
+    Answering yes(true);
+    const Service<AlertPresenter>::Scope scope(yes);
+    ASSERT_EQ(openDateFormatEditor(&library), 0);
+    ASSERT_NE(dynamic_cast<DateFormatEditorWindow*>(editor()), nullptr);
+    EXPECT_EQ(lines().lineCount(), 30);
+    // Any text is a date format; one that is longer than a format can be is cut.
+    type("D.M.Y and far too long for a date format");
+    tell(*editor(), builtin_test::editOf(FormatEditorWindow::kEntry));
+    EXPECT_TRUE(FormatEditorWindow::lastEntryValid());
+    EXPECT_EQ(lines().lineText(1), "1\t" + system_tables::dateFormatEntry(&library, 1, true));
+    tell(*editor(), builtin_test::accept());
+    EXPECT_EQ(editor(), nullptr);
+    system_tables::reloadSystemTable(library, std::string(DateFormatTable::kClassName));
+    const std::string stored = system_tables::dateFormatEntry(&library, 1, true);
+    EXPECT_FALSE(stored.empty());
+    EXPECT_LE(stored.size(), size_t{DateFormatEditorWindow::kMaxTextLength});
+    EXPECT_EQ(yes.asked, 1) << "accepting asks nothing more";
+}
+
+TEST_F(FormatEditors, AnEditedEntryIsKeptOnlyWhenItIsValid) {
+    ASSERT_EQ(openFormatTableEditor(kNumbers, &library), 0);
+    auto* table = dynamic_cast<FormatTableEditorWindow*>(editor());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->tableType(), kNumbers);
+    type("0.0.0.0x");
+    tell(*editor(), builtin_test::editOf(FormatEditorWindow::kEntry));
+    EXPECT_FALSE(FormatEditorWindow::lastEntryValid());
+    EXPECT_NE(lines().lineText(1), "1\t0.0.0.0x");
+    type("0.0");
+    tell(*editor(), builtin_test::editOf(FormatEditorWindow::kEntry));
+    EXPECT_TRUE(FormatEditorWindow::lastEntryValid());
+    EXPECT_EQ(lines().lineText(1), "1\t0.0");
     tell(*editor(), builtin_test::cancel());
 }
 

@@ -5,6 +5,7 @@
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/widgets/menus/Menus.h"
 #include "runtime/windows/DesignHooks.h"
 #include "support/BuiltInTesting.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
@@ -130,6 +131,43 @@ TEST_F(PlacementEditor, TheMenuCommandsGoBackResetCascadeAndReopen) {
     findPlacementWindow(7)->nativeWindow()->move({30, 30, 100, 100});
     leader->menuCommand(2603);
     EXPECT_EQ(findPlacementWindow(7)->nativeWindow()->getRect(), start) << "the table as the editor opened";
+}
+
+TEST_F(PlacementEditor, TheMenuFollowsTheFrontSampleWindowAndGoesWithTheEditor) {
+    Service<DesignHooks>::Scope scope{allowed};
+    ASSERT_EQ(openPlacementEditor(&library), 0);
+    desk.run();
+    MenuRef menu, front;
+    ASSERT_TRUE(menu.find(PlacementWindow::kMenuNumber));
+    ASSERT_TRUE(front.find(PlacementWindow::kFrontWindowMenu));
+    EXPECT_NE(menu.installKey(), 0);
+    EXPECT_TRUE(menu.isItemChecked(2611)) << "the leader is in front";
+
+    const struct {
+        int code;
+        bool cascades;
+    } cases[] = {{7, true}, {6, false}, {14, false}, {13, true}};
+    for (const auto& [code, cascades] : cases) {
+        findPlacementWindow(code)->nativeWindow()->bringToFront(true);
+        desk.run();
+        for (int each = 1; each <= 15; ++each) EXPECT_EQ(menu.isItemChecked(2610 + each), each == code) << code;
+        EXPECT_EQ(front.isItemEnabled(2653), cascades) << code;
+        EXPECT_EQ(menu.getItemText(PlacementWindow::kFrontWindowMenu),
+                  findPlacementWindow(code)->nativeWindow()->getTitle());
+    }
+
+    // The submenu's items go to the front window: switching cascade checks the item.
+    const bool cascaded = windowPlacements().entry(13).cascadeFlag != 0;
+    Event::run(front.getItemEvent(2653)->clone());
+    desk.run();
+    EXPECT_NE(windowPlacements().entry(13).cascadeFlag != 0, cascaded);
+    EXPECT_EQ(front.isItemChecked(2653), !cascaded);
+
+    Event::run(menu.getItemEvent(2601)->clone());  // close, from the menu of the front window
+    findPlacementWindow(1)->closeWindow();
+    desk.run();
+    EXPECT_EQ(openSampleWindows(), 0);
+    EXPECT_EQ(menu.installKey(), 0) << "the menu leaves the bar with the editor";
 }
 
 TEST_F(PlacementEditor, AnEditorOfAnotherLibraryClosesFirst) {

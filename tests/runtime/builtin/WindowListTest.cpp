@@ -4,6 +4,7 @@
 #include "runtime/builtin/output/ReportWindows.h"
 #include "runtime/builtin/windowlist/WindowList.h"
 #include "runtime/fieldkinds/ListFields.h"
+#include "runtime/widgets/menus/Menus.h"
 #include "runtime/windows/ReportOutput.h"
 #include "support/BuiltInTesting.h"
 
@@ -49,6 +50,35 @@ TEST_F(WindowList, TheListWindowBringsTheChosenLineToTheFront) {
     list->setCurrentLine(2);
     tell(*window, builtin_test::accept());
     EXPECT_EQ(shown<WindowListWindow>(WindowListWindow::kWindowId), nullptr);
+    EXPECT_EQ(frontTitle(), "Report Destination");
+}
+
+TEST_F(WindowList, TheWindowMenuNumbersNineWindowsAndOpensTheListForMore) {
+    constexpr uint16_t kDocument = static_cast<uint16_t>(WindowKind::Document) | kSystemMenu;
+    for (int n = 1; n <= 10; ++n) {
+        NativeWindow& window = desk.open(std::make_unique<kit::KitWindow>("W", 0xFFFFFF, desk.log),
+                                         {10 + n, 10 + n, 200 + n, 150 + n}, kDocument);
+        window.setTitle("Window " + std::to_string(n));
+    }
+    desk.run();
+    MenuRef menu;
+    menu.create(115, "Window");
+    fillWindowMenu(menu);
+    EXPECT_EQ(menu.getItemText(8500), "&1 Window 10");
+    EXPECT_TRUE(menu.isItemChecked(8500)) << "the front window";
+    EXPECT_FALSE(menu.isItemChecked(8501));
+    EXPECT_EQ(menu.getItemText(8508), "&9 Window 2");
+    EXPECT_FALSE(menu.getItemText(8509).empty()) << "eleven windows: the list names the rest";
+    menu.release();
+
+    // The page settings closed as they lost the front; the eleventh line is a window that the menu does not name.
+    ASSERT_EQ(handleWindowMenuCommand(8509, false), 0);
+    auto* window = shown<WindowListWindow>(WindowListWindow::kWindowId);
+    ASSERT_NE(window, nullptr);
+    auto* list = dynamic_cast<ListField*>(window->findChild(WindowListWindow::kList));
+    ASSERT_EQ(list->lineCount(), 11);
+    list->setCurrentLine(11);
+    tell(*window, builtin_test::accept());
     EXPECT_EQ(frontTitle(), "Report Destination");
 }
 

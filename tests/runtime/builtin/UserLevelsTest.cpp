@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "runtime/builtin/FieldCheckState.h"
+#include "runtime/builtin/levels/UserLevels.h"
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/fieldkinds/TextField.h"
+#include "runtime/library/definitions/ClassDefinitions.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "support/BuiltInTesting.h"
+#include "tests/runtime/datafiles/support/DataFileTest.h"
+
+namespace pardo {
+namespace {
+
+/// A level in force kept by the test.
+class TestLevel final : public LevelInForce {
+public:
+    explicit TestLevel(int& level) : m_level(level) {}
+    std::string libraryName() const override { return "LEVELS"; }
+    int level() const override { return m_level; }
+    void setLevel(int level) override { m_level = level; }
+
+private:
+    int& m_level;
+};
+
+/// A library with the passwords of the master level and of level 3, and two file classes.
+class UserLevels : public builtin_test::BuiltInWindowTest {
+protected:
+    UserLevels() {
+        EXPECT_EQ(library.open((folder / "Levels.df1").native(), {}, {.create = true}), DataFileError::None);
+        EXPECT_EQ(library.setHeaderName(0, "MASTER"), DataFileError::None);
+        EXPECT_EQ(library.setHeaderName(3, "CLERK"), DataFileError::None);
+        builtin_test::addFileClass(library, "ORDERS", {"ONE"});
+        builtin_test::addFileClass(library, "STOCK", {"TWO"});
+    }
+
+    LogOnWindow* logOn() { return shown<LogOnWindow>(LogOnWindow::kWindowId); }
+    UserLevelsWindow* levels() { return shown<UserLevelsWindow>(UserLevelsWindow::kWindowId); }
+    ListField& list(BuiltInWindow& window, int32_t id) { return *dynamic_cast<ListField*>(window.findChild(id)); }
+    void type(BuiltInWindow& window, int32_t id, std::string_view text) { window.findChild(id)->setText(text, false); }
+    bool checked(BuiltInWindow& window, int32_t box) { return fieldCheckState().isChecked(*window.findChild(box)); }
+    void openLogOnAt(int at) {
+        level = at;
+        ASSERT_EQ(openLogOn(library, std::make_unique<TestLevel>(level)), 0);
+        ASSERT_NE(logOn(), nullptr);
+    }
+    uint16_t accessOf(ClassNumber number) { return ClassDefinitions(library, number).slotMask(); }
+
+    ::test::TempDir folder;
+    DataFileServer server;
+    DataClient& client = server.connect();
+    MethodEngineServices services{client};
+    LibraryFile library{client};
+    Service<FieldFactory>::Scope frameworkScope{builtin_test::frameworkFactory()};
+    int level = 0;
+};
+
+TEST_F(UserLevels, TypingALevelsPasswordLogsOnAtThatLevel) {
+    openLogOnAt(0);
+    auto* entry = dynamic_cast<TextField*>(logOn()->findChild(LogOnWindow::kPassword));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isMasked());
+    EXPECT_TRUE(logOn()->findChild(LogOnWindow::kUserLevels)->isShown()) << "at the master level";
+    type(*logOn(), LogOnWindow::kPassword, "clerk");
+    tell(*logOn(), builtin_test::accept());
+    EXPECT_EQ(logOn(), nullptr);
+    EXPECT_EQ(level, 3);
+}
+
+TEST_F(UserLevels, AWrongPasswordKeepsTheWindowOpenAndTheLevel) {
+    openLogOnAt(3);
+    EXPECT_FALSE(logOn()->findChild(LogOnWindow::kUserLevels)->isShown());
+    EXPECT_EQ(logOn()->findChild(LogOnWindow::kLevelLabel)->text(), "You are at level 3.");
+    type(*logOn(), LogOnWindow::kPassword, "guess");
+    tell(*logOn(), builtin_test::accept());
+    ASSERT_NE(logOn(), nullptr);
+    EXPECT_EQ(logOn()->levelFound(), LogOnWindow::kNoLevel);
+    EXPECT_TRUE(logOn()->findChild(LogOnWindow::kLevelLabel)->text().empty());
+    tell(*logOn(), builtin_test::cancel());
+    EXPECT_EQ(level, 3) << "no level was found";
+}
+
+TEST_F(UserLevels, AnEmptyTextAtTheMasterLevelOpensTheUserLevels) {
+    openLogOnAt(0);
+    tell(*logOn(), builtin_test::clickOn(LogOnWindow::kUserLevels));
+    EXPECT_EQ(logOn(), nullptr);
+    ASSERT_NE(levels(), nullptr);
+    EXPECT_EQ(levels()->nativeWindow()->getTitle(), "User Levels of LEVELS");
+    EXPECT_EQ(level, 0);
+}
+
+TEST_F(UserLevels, TheLevelsWindowStoresPasswordsPermissionsAndClassAccess) {
+    ASSERT_EQ(openUserLevels(library, "LEVELS"), 0);
+    UserLevelsWindow& window = *levels();
+    EXPECT_EQ(list(window, UserLevelsWindow::kLevels).lineCount(), 9);
+    EXPECT_EQ(list(window, UserLevelsWindow::kClasses).lineCount(), 2);
+    EXPECT_EQ(window.findChild(UserLevelsWindow::kPassword)->text(), "MASTER");
+    EXPECT_FALSE(window.findChild(UserLevelsWindow::kClasses)->isShown()) << "the master level may do anything";
+
+    // Level 3: a new password, box 3 (bit 7) off, and the second file class.
+    list(window, UserLevelsWindow::kLevels).setCurrentLine(4);
+    tell(window, builtin_test::clickOn(UserLevelsWindow::kLevels));
+    EXPECT_EQ(window.shownLevel(), 3);
+    EXPECT_EQ(window.findChild(UserLevelsWindow::kPassword)->text(), "CLERK");
+    EXPECT_TRUE(window.findChild(UserLevelsWindow::kClasses)->isShown());
+    EXPECT_TRUE(checked(window, 3)) << "a box is on while its bit is clear";
+    type(window, UserLevelsWindow::kPassword, "teller");
+    fieldCheckState().setChecked(*window.findChild(3), false);  // the framework's check box changes itself
+    tell(window, builtin_test::clickOn(3));
+    list(window, UserLevelsWindow::kClasses).selectLine(2, true);
+    const ClassNumber stock = static_cast<ClassNumber>(list(window, UserLevelsWindow::kClasses).getLineDatum(2));
+    const ClassNumber orders = static_cast<ClassNumber>(list(window, UserLevelsWindow::kClasses).getLineDatum(1));
+    tell(window, builtin_test::accept());
+    EXPECT_EQ(levels(), nullptr);
+
+    EXPECT_EQ(library.headerName(3).view(), "TELLER") << "passwords are kept in upper case";
+    EXPECT_EQ(library.headerNumber(3), 0x0080);
+    EXPECT_EQ(accessOf(stock), 1u << 3);
+    EXPECT_EQ(accessOf(orders), 0u);
+    EXPECT_EQ(library.headerName(0).view(), "MASTER");
+}
+
+TEST_F(UserLevels, AsStoredDropsWhatWasChangedForTheLevel) {
+    ASSERT_EQ(openUserLevels(library, "LEVELS"), 0);
+    UserLevelsWindow& window = *levels();
+    type(window, UserLevelsWindow::kPassword, "other");
+    tell(window, builtin_test::clickOn(UserLevelsWindow::kShowAsStored));
+    EXPECT_EQ(window.findChild(UserLevelsWindow::kPassword)->text(), "MASTER");
+    tell(window, builtin_test::accept());
+    EXPECT_EQ(library.headerName(0).view(), "MASTER");
+}
+
+}  // namespace
+}  // namespace pardo
