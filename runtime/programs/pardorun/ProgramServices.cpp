@@ -51,6 +51,7 @@
 #include "runtime/shell/objects/ScreenObject.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/widgets/help/HelpManager.h"
+#include "runtime/widgets/menus/Menus.h"
 #include "runtime/windows/DevTools.h"
 #include "runtime/windows/ModeEvent.h"
 #include "runtime/windows/ReportOutput.h"
@@ -358,6 +359,15 @@ void ShellProcedureHost::endSession() {
 CommandItemState CommandMenuHost::commandState(int32_t command) {
     const MenuItemState state = m_commands.menuCommandState(command);
     return {.greyed = state.disabled || state.unavailable, .checked = state.checked};
+}
+
+bool CommandMenuHost::addWindowItems(MenuRef& menu) {
+    fillWindowMenu(menu);
+    return true;
+}
+
+void CommandMenuHost::menuOpening() {
+    if (MenuRef windows; windows.find(menu::kWindowList)) windows.refresh();
 }
 
 void CommandMenuHost::showMenuHelp(int32_t textNumber) {

@@ -119,6 +119,10 @@ public:
         return m_libraryMenus.findMenuByName(ownerKey, name);
     }
     void fillLibraryMenu(MenuRef& menu) override { m_libraryMenus.recentClasses().fill(menu); }
+    /// The window menu names the open windows.
+    bool addWindowItems(MenuRef& menu) override;
+    /// The window menu names the windows that are open as the bar's menus open.
+    void menuOpening() override;
     /// A standard menu's help shows on the help line.
     void showMenuHelp(int32_t textNumber) override;
     void clearMenuHelp() override;
