@@ -243,8 +243,11 @@ void ScrollBarSet::applySplit(int boxStart) {
         m_box = homeBox();
         if (m_object.panes().size() > 1) m_object.splitPanes(m_vertical, -1);
     } else {
-        // The first pane ends where the box starts; it keeps its position, and the new pane starts at it.
+        // The first pane ends where the box starts; it keeps its position, and the new pane starts at it. The
+        // object lays its bars out as it splits, before the second bar exists, which would send the box home.
+        const ScreenRect box = m_box;
         m_object.splitPanes(m_vertical, boxStart - (m_vertical ? content.top : content.left));
+        m_box = box;
         if (!m_bars[1]) m_bars[1] = makeBar(2);
     }
     refresh();

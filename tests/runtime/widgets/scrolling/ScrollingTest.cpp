@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -288,6 +289,7 @@ TEST(ScrollBars, AMethodsSplitGivesABarWithoutASplitBoxOneAndTakesItAwayAgain) {
     kit::Desk desk;
     // As a window instance makes them: no split box until a method sets a split of 0 or more.
     LinesWindow lines(1000, {.vertical = true, .splittable = false});
+    desk.run();
     ObjectScrollBars& bars = lines.field->bars();
     struct Case {
         int32_t asked, kept;
@@ -305,6 +307,15 @@ TEST(ScrollBars, AMethodsSplitGivesABarWithoutASplitBoxOneAndTakesItAwayAgain) {
         EXPECT_EQ(bars.vertical()->isSplittable(), splittable) << asked;
         EXPECT_EQ(lines.field->panes().size(), panes) << asked;
         EXPECT_EQ(bars.vertical()->findBar(2) != nullptr, panes == 2) << asked;
+        // The first bar ends at the split box, which lies where the split is.
+        const ScrollBarSet& set = *bars.vertical();
+        const int boxAt = set.partRect(ScrollBarSet::Part::SplitBox).top - set.rect().top;
+        EXPECT_EQ(boxAt, std::max(kept, 0)) << asked;
+        if (panes == 2) {
+            EXPECT_EQ(set.findBar(1)->rect().bottom - set.rect().top, kept) << asked;
+        }
+        desk.run();
+        if (kept == 120) saveShot("scroll-bar-method-split.png");
     }
     int32_t sideways = 60;
     EXPECT_FALSE(bars.setSplit(false, sideways));  // no bar that way
