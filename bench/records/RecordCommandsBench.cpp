@@ -96,7 +96,7 @@ public:
     ~Shop() {
         setApplicationCurrentList({});
         setApplicationMainFile({});
-        recordCommandState().clearSearch();
+        recordCommandState().setCurrentSearch();
         if (m_file) closeDataFile(*m_file);
         (void)m_library.close();
     }

@@ -198,7 +198,7 @@ void answerSegments(DataFileItem& owner, const GroupRequest& asked, Request requ
         case group_method::kRemove: {
             const auto segment = argumentSegment();
             return answerFlag(result,
-                              segment && dataFileRemoveSegment(file, segment->segment()) == DataFileError::None);
+                              segment && dataFileRemoveLastSegment(file, segment->segment()) == DataFileError::None);
         }
         default: return answerGroupDefaults(owner, kSegmentDefaults, request, call, result);
     }
@@ -359,7 +359,7 @@ void SlotItem::handleRequest(Request request, const CallRecord& call, Value& res
             if (asked.method != property::kAssign) break;
             const bool wanted = argumentIsSet(call);
             if (dataFileSlotFlag(file, m_slot)) return answerFlag(result, false);
-            (void)dataFileSetSlotFlag(file, m_slot, wanted);
+            (void)dataFileSetSlotLockTable(file, m_slot, wanted);
             const std::optional<SlotInfo> after = info();
             return answerFlag(result, after && after->usesLockedRecordList == wanted);
         }

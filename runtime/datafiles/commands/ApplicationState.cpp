@@ -87,7 +87,7 @@ void setApplicationCurrentDataFile(DataFileHandle* file) {
     if (Application* app = application()) app->setCurrentGlobalContext(file);
 }
 
-bool applicationHasDataFile() {
+bool dataFileOpen() {
     const Application* app = application();
     return app && app->isDataFileOpen();
 }

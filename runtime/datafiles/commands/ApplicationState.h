@@ -30,7 +30,7 @@ bool closeApplicationDataFile(std::string_view name);
 DataFileHandle* applicationDataFileNamed(std::string_view name);
 DataFileHandle* applicationCurrentDataFile();
 void setApplicationCurrentDataFile(DataFileHandle* file);
-bool applicationHasDataFile();
+bool dataFileOpen();
 
 /// An open library as the list of libraries shows it: the class that starts it, under the name by which the current
 /// library reaches it, and that class's description.

@@ -57,7 +57,7 @@ ClassKind modeOf(const ItemRef& fileClass) {
 }
 
 int16_t setMainFile(CommandLine& line, const ItemScope& scope) {
-    if (!applicationHasDataFile()) return runAgainAfterOpeningDataFile(scope);
+    if (!dataFileOpen()) return runAgainAfterOpeningDataFile(scope);
     const CountedString name = line.getTextParameter(scope, true);
     const auto fileClass = fileClassNamed(scope, trimmed(name.view()));
     if (!fileClass) return kMainFileNotFound;
@@ -169,7 +169,7 @@ int16_t chooseDataFile(CommandLine& line, const ItemScope& scope) {
 }
 
 int16_t attachClasses(CommandLine& line, const ItemScope& scope) {
-    if (!applicationHasDataFile()) return runAgainAfterOpeningDataFile(scope);
+    if (!dataFileOpen()) return runAgainAfterOpeningDataFile(scope);
     DataFileHandle* current = applicationCurrentDataFile();
     const bool fixed = line.command() == datafile_command::kAttachFixed;
     const CountedString text = line.getTextParameter(scope, true);
@@ -190,12 +190,12 @@ int16_t attachClasses(CommandLine& line, const ItemScope& scope) {
 int16_t switchFlushing(CommandLine& line, const ItemScope& scope) {
     const bool on = line.command() == datafile_command::kFlushOn;
     ApplicationLayer& layer = applicationLayer();
-    if (layer.flushesDataFiles() == on) {
+    if (layer.flushSegmentFiles() == on) {
         setFlag(false);
         return 0;
     }
-    addUndo(scope, [on] { applicationLayer().setFlushesDataFiles(!on); });
-    layer.setFlushesDataFiles(on);
+    addUndo(scope, [on] { applicationLayer().setFlushSegmentFiles(!on); });
+    layer.setFlushSegmentFiles(on);
     setFlag(true);
     return 0;
 }
@@ -254,7 +254,7 @@ public:
 
 protected:
     void perform(std::unique_ptr<Event>& self) override {
-        if (applicationHasDataFile()) MenuCommandEvent::perform(self);
+        if (dataFileOpen()) MenuCommandEvent::perform(self);
     }
 };
 

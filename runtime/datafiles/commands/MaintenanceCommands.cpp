@@ -137,7 +137,7 @@ DataFileError deleteSlots(DataFileHandle& file, const std::vector<uint32_t>& slo
         return DataFileError::None;
     }
     if (deletable != DataFileError::None) return deletable;
-    return dataFileDropClasses(file, slots);
+    return dataFileDeleteSlots(file, slots);
 }
 
 /// The options of 434, 435 and 438: compare only; and for 435, move every record and convert pictures.
@@ -175,15 +175,15 @@ DataFileError analyseSlot(SlotWork& work, DataFileHandle& file, uint32_t slot) {
 DataFileError workOnSlot(SlotWork& work, DataFileHandle& file, uint32_t slot) {
     if (work.analyseOnly) return analyseSlot(work, file, slot);
     switch (work.command) {
-        case maintenance_command::kRenameSlot: return dataFileRenameClass(file, slot, work.newName);
+        case maintenance_command::kRenameSlot: return dataFileRenameSlot(file, slot, work.newName);
         case maintenance_command::kStoreDefinitions:
             return changeSlotDefinitions(file, slot, ChangeLevel::DefinitionsOnly, false);
         case maintenance_command::kReorganise:
             return changeSlotDefinitions(file, slot, work.moveRecords ? ChangeLevel::Move : ChangeLevel::Reorganise,
                                          work.convertPictures);
-        case maintenance_command::kClearIndexes: return dataFileMarkIndexesForRebuild(file, slot);
+        case maintenance_command::kClearIndexes: return dataFileClearIndexes(file, slot);
         case maintenance_command::kConvertOlderLayout: return dataFileConvertOlderLayout(file, slot);
-        default: return dataFileRebuildMarkedIndexes(file, slot);
+        default: return dataFileRebuildDamagedIndexes(file, slot);
     }
 }
 

@@ -54,7 +54,7 @@ int16_t finish(int16_t result) {
 int16_t prepare(CommandLine& line, const ItemScope& scope) {
     const ItemRef mainFile = applicationMainFile();
     if (mainFile.isEmpty()) return kNoMainFile;
-    if (fileClassReadOnly(mainFile)) return kReadOnly;
+    if (isFileClassReadOnly(mainFile)) return kReadOnly;
     addUndo(scope, [] { endPrepare(); });
     RecordCommandState& state = recordCommandState();
     RecordContext& context = currentRecordContext();
@@ -193,7 +193,7 @@ int16_t clearItemRange(CommandLine& line, const ItemScope& scope) {
 }
 
 int16_t exclusiveUse(CommandLine& line, const ItemScope& scope) {
-    if (!applicationHasDataFile() || !runsInMethod(scope)) {
+    if (!dataFileOpen() || !runsInMethod(scope)) {
         setFlag(true);
         return 0;
     }

@@ -239,7 +239,7 @@ void RecordCommandEvent::perform(std::unique_ptr<Event>& /*self*/) {
 
 void postRecordCommand(int32_t command) {
     if (command == record_menu::kChooseMainFile) return;
-    if (!applicationHasDataFile()) return postAfterOpeningDataFile(command);
+    if (!dataFileOpen()) return postAfterOpeningDataFile(command);
     methodQueue().postFront(std::make_unique<RecordCommandEvent>(command, int16_t{0}, lockWaitOn()));
 }
 

@@ -48,19 +48,14 @@ std::vector<SortField> SortFieldTable::sortFields() const {
     return fields;
 }
 
-void RecordCommandState::clearSearch() {
+void RecordCommandState::setCurrentSearch(std::optional<SearchClass> chosen) {
     compiledSearch.reset();
     searchCalculation.reset();
-    searchClass.reset();
-}
-
-void RecordCommandState::setSearchClass(const SearchClass& chosen) {
-    clearSearch();
     searchClass = chosen;
 }
 
 void RecordCommandState::setSearchCalculation(std::unique_ptr<SearchCalculation> calculation) {
-    clearSearch();
+    setCurrentSearch();
     searchCalculation = std::move(calculation);
 }
 

@@ -72,8 +72,7 @@ struct RecordCommandState {
     ItemRef promptedFindField;
 
     /// Drops the compiled search and makes the search none, a class or a calculation.
-    void clearSearch();
-    void setSearchClass(const SearchClass& searchClass);
+    void setCurrentSearch(std::optional<SearchClass> searchClass = std::nullopt);
     void setSearchCalculation(std::unique_ptr<SearchCalculation> calculation);
 };
 

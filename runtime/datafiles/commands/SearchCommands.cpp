@@ -36,9 +36,9 @@ void saveSearchUndo(const ItemScope& scope) {
         if (calculation) {
             restored.setSearchCalculation(std::make_unique<SearchCalculation>(*calculation));
         } else if (searchClass) {
-            restored.setSearchClass(*searchClass);
+            restored.setCurrentSearch(*searchClass);
         } else {
-            restored.clearSearch();
+            restored.setCurrentSearch();
         }
     });
 }
@@ -46,7 +46,7 @@ void saveSearchUndo(const ItemScope& scope) {
 int16_t setSearchCalculation(CommandLine& line, const ItemScope& scope) {
     saveSearchUndo(scope);
     RecordCommandState& state = recordCommandState();
-    state.clearSearch();
+    state.setCurrentSearch();
     const Parameter calculation = line.getParameter(0, true);
     if (calculation.empty()) return 0;
     auto kept = std::make_unique<SearchCalculation>();
@@ -66,10 +66,11 @@ int16_t setSearchClass(CommandLine& line, const ItemScope& scope) {
     saveSearchUndo(scope);
     RecordCommandState& state = recordCommandState();
     if (resolved.result == MethodError::NothingToDo || !resolved.owner.library) {
-        state.clearSearch();
+        state.setCurrentSearch();
         return 0;
     }
-    state.setSearchClass({resolved.owner.library, static_cast<int32_t>(resolved.owner.number)});
+    state.setCurrentSearch(
+        RecordCommandState::SearchClass{resolved.owner.library, static_cast<int32_t>(resolved.owner.number)});
     return 0;
 }
 
@@ -96,7 +97,7 @@ int16_t searchCommands(CommandLine& line, const ItemScope& scope) {
             return 0;
         case kClearSearch:
             saveSearchUndo(scope);
-            recordCommandState().clearSearch();
+            recordCommandState().setCurrentSearch();
             return 0;
         default: return testRecord();
     }

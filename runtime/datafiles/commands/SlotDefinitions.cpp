@@ -80,7 +80,7 @@ std::optional<LibraryFileClass> findLibraryClassForSlot(std::string_view slotNam
 }
 
 void detachSlot(DataFileHandle& file, uint32_t slot) {
-    moveRecordBuffers(file, slot);
+    dataFileDetachSlotBuffers(file, slot);
     const std::optional<LibraryFileClass> found = findLibraryClassForSlot(dataFileSlotName(file, slot).view());
     if (!found) return;
     if (FindState* find = fileClassSearchState(ItemRef(ItemScope{found->library, 0, 0}, found->number, 0)))

@@ -60,14 +60,14 @@ public:
     virtual DataFileHandle* currentDataFile() { return nullptr; }
 
     /// The setting that has every commit wait for the disk, which methods and the maintenance window switch.
-    virtual bool flushesDataFiles() { return m_flushesDataFiles; }
-    void setFlushesDataFiles(bool on) { m_flushesDataFiles = on; }
+    virtual bool flushSegmentFiles() { return m_flushSegmentFiles; }
+    void setFlushSegmentFiles(bool on) { m_flushSegmentFiles = on; }
 
     virtual void systemInfo(int /*code*/, Value* /*result*/) {}
     virtual bool applicationNamedValue(std::string_view /*name*/, int /*kind*/, Value& /*result*/) { return false; }
 
 private:
-    bool m_flushesDataFiles = false;
+    bool m_flushSegmentFiles = false;
 };
 
 inline ApplicationLayer& applicationLayer() {

@@ -32,7 +32,7 @@ bool dataFileIsNamed(const DataFileHandle& handle, std::string_view name) {
     return handle.dataFile().segments().file(1).isSameFile(name);
 }
 
-bool fileClassReadOnly(const ItemRef& item) {
+bool isFileClassReadOnly(const ItemRef& item) {
     const RecordBuffer* buffer = currentRecordContext().recordBuffer(item);
     return !buffer || !buffer->fileClass() || buffer->fileClass()->isReadOnly();
 }
@@ -78,7 +78,7 @@ std::string definitionBitsText(uint32_t word) {
 }
 
 DataFileError flushDataFileChanges(bool commit, Prepare prepare) {
-    return flushDataFileChangesWith(commit, prepare, applicationLayer().flushesDataFiles() ? Flush::Yes : Flush::No);
+    return flushDataFileChangesWith(commit, prepare, applicationLayer().flushSegmentFiles() ? Flush::Yes : Flush::No);
 }
 
 FindState* fileClassSearchState(const ItemRef& item) {

@@ -45,12 +45,12 @@ inline bool setDataFileMode(DataFileHandle& handle, bool shared) {
 /// Whether the name leads to this file.
 bool dataFileIsNamed(const DataFileHandle& handle, std::string_view name);
 
-inline bool dataFileReadOnly(const DataFileHandle& handle) {
+inline bool dataFileIsReadOnly(const DataFileHandle& handle) {
     return handle.dataFile().isReadOnly();
 }
 
 /// Also true for a class that is in no data file.
-bool fileClassReadOnly(const ItemRef& item);
+bool isFileClassReadOnly(const ItemRef& item);
 
 inline DataFileHandle* fileClassDataFile(const ItemScope& scope, int32_t group) {
     return dataClient().classDataFile(scope, group);
@@ -69,7 +69,7 @@ inline void attachClassesToDataFile(const Library* library, const DataClient::Fi
 FileClass* fileClassDataObject(const ItemScope& scope, int32_t group, DataFileHandle& handle);
 
 /// Drops every buffer on the class of that number in the data file.
-inline void moveRecordBuffers(const DataFileHandle& handle, uint32_t slot) {
+inline void dataFileDetachSlotBuffers(const DataFileHandle& handle, uint32_t slot) {
     dataClient().dropFileClassBuffers(handle, slot);
 }
 

@@ -34,7 +34,7 @@ uint32_t dataFileFindSlotByName(DataFileHandle& handle, std::string_view name, T
     return findSlotByName(currentRecordContext(), handle.dataFile(), incomingName(name, translate));
 }
 
-DataFileError dataFileRenameClass(DataFileHandle& handle, uint32_t slot, std::string_view name, Translate translate) {
+DataFileError dataFileRenameSlot(DataFileHandle& handle, uint32_t slot, std::string_view name, Translate translate) {
     return renameSlot(currentRecordContext(), handle.dataFile(), slot, incomingName(name, translate));
 }
 

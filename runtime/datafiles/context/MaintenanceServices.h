@@ -23,8 +23,8 @@ CountedString dataFileSlotName(DataFileHandle& handle, uint32_t slot, Translate 
 CountedString dataFileObjectSlotName(DataFile& file, uint32_t slot, Translate translate = Translate::No);
 CountedString dataFileIndexDescription(DataFileHandle& handle, uint32_t index, Translate translate = Translate::No);
 uint32_t dataFileFindSlotByName(DataFileHandle& handle, std::string_view name, Translate translate = Translate::No);
-DataFileError dataFileRenameClass(DataFileHandle& handle, uint32_t slot, std::string_view name,
-                                  Translate translate = Translate::No);
+DataFileError dataFileRenameSlot(DataFileHandle& handle, uint32_t slot, std::string_view name,
+                                 Translate translate = Translate::No);
 
 /// Whether the slot is marked as built in, as the two directories are.
 bool dataFileSlotFlag(DataFileHandle& handle, uint32_t slot);
@@ -33,7 +33,7 @@ inline bool dataFileNextSlot(DataFileHandle& handle, uint32_t& slot) {
     return nextSlot(currentRecordContext(), handle.dataFile(), slot);
 }
 
-inline DataFileError dataFileSetSlotFlag(DataFileHandle& handle, uint32_t slot, bool useList) {
+inline DataFileError dataFileSetSlotLockTable(DataFileHandle& handle, uint32_t slot, bool useList) {
     return setSlotLockTable(currentRecordContext(), handle.dataFile(), slot, useList);
 }
 
@@ -48,7 +48,7 @@ inline DataFileError dataFileCheckSlotsDeletable(DataFileHandle& handle, std::sp
     return checkSlotsDeletable(currentRecordContext(), handle.dataFile(), slots, obstacle);
 }
 
-inline DataFileError dataFileDropClasses(DataFileHandle& handle, std::span<const uint32_t> slots) {
+inline DataFileError dataFileDeleteSlots(DataFileHandle& handle, std::span<const uint32_t> slots) {
     return deleteSlots(currentRecordContext(), handle.dataFile(), slots);
 }
 
@@ -66,11 +66,11 @@ inline DataFileError dataFileConvertOlderLayout(DataFileHandle& handle, uint32_t
     return handle.dataFile().convertOlderLayout(currentRecordContext(), slot);
 }
 
-inline DataFileError dataFileMarkIndexesForRebuild(DataFileHandle& handle, uint32_t slot) {
+inline DataFileError dataFileClearIndexes(DataFileHandle& handle, uint32_t slot) {
     return handle.dataFile().clearIndexes(currentRecordContext(), slot);
 }
 
-inline DataFileError dataFileRebuildMarkedIndexes(DataFileHandle& handle, uint32_t slot) {
+inline DataFileError dataFileRebuildDamagedIndexes(DataFileHandle& handle, uint32_t slot) {
     return handle.dataFile().rebuildDamagedIndexes(currentRecordContext(), slot);
 }
 
@@ -141,7 +141,7 @@ inline DataFileError dataFileAddSegment(DataFileHandle& handle, uint32_t size, c
     return addSegment(currentRecordContext(), handle.dataFile(), size, folder, namePrefix);
 }
 
-inline DataFileError dataFileRemoveSegment(DataFileHandle& handle, uint16_t segment) {
+inline DataFileError dataFileRemoveLastSegment(DataFileHandle& handle, uint16_t segment) {
     return removeLastSegment(currentRecordContext(), handle.dataFile(), segment);
 }
 

@@ -116,7 +116,7 @@ int16_t CheckWindow::openCheckWindow() {
         postAfterOpeningDataFile(kWindowId);
         return 0;
     }
-    if (dataFileReadOnly(*file)) {
+    if (dataFileIsReadOnly(*file)) {
         alertMessage(kRefusesChangesAlert);
         return kRefusesChangesAlert;
     }

@@ -27,7 +27,7 @@ DataFileHandle* dataFileOf(const ItemRef& mainFile) {
 MainFileWindow::MainFileWindow(const BuiltInWindowRow& row, Library* library) : BuiltInWindow(row, library) {}
 
 int16_t MainFileWindow::openMainFileWindow() {
-    if (!applicationHasDataFile()) {
+    if (!dataFileOpen()) {
         postAfterOpeningDataFile(kWindowId);
         return 0;
     }

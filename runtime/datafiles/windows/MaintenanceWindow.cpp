@@ -170,7 +170,7 @@ std::vector<uint32_t> MaintenanceWindow::selectedSlots() const {
 }
 
 bool MaintenanceWindow::mayChange(DataFileLock& lock) const {
-    if (dataFileReadOnly(*m_file)) {
+    if (dataFileIsReadOnly(*m_file)) {
         alertMessage(kRefusesChangesAlert);
         return false;
     }
@@ -186,7 +186,7 @@ void MaintenanceWindow::deleteSelected() {
     if (slots.empty()) return beep();
     DataFileLock lock;
     if (!mayChange(lock)) return;
-    for (const uint32_t slot : slots) moveRecordBuffers(*m_file, slot);
+    for (const uint32_t slot : slots) dataFileDetachSlotBuffers(*m_file, slot);
     SlotConnection obstacle;
     if (const DataFileError checked = dataFileCheckSlotsDeletable(*m_file, slots, obstacle);
         checked == DataFileError::ClassIsConnected) {
@@ -200,7 +200,7 @@ void MaintenanceWindow::deleteSelected() {
     DataFileError deleted = DataFileError::None;
     {
         const Working working(kDeleting);
-        deleted = dataFileDropClasses(*m_file, slots);
+        deleted = dataFileDeleteSlots(*m_file, slots);
     }
     if (deleted != DataFileError::None) alertMessage(static_cast<int32_t>(takeDataFileError(deleted)));
     fill();
@@ -228,8 +228,8 @@ void MaintenanceWindow::switchLockTables() {
     const std::optional<SlotInfo> first = dataFileSlotInfo(*m_file, m_usage, slots.front());
     const bool useList = !(first && first->usesLockedRecordList);
     for (const uint32_t slot : slots) {
-        moveRecordBuffers(*m_file, slot);
-        if (const DataFileError set = dataFileSetSlotFlag(*m_file, slot, useList); set != DataFileError::None) {
+        dataFileDetachSlotBuffers(*m_file, slot);
+        if (const DataFileError set = dataFileSetSlotLockTable(*m_file, slot, useList); set != DataFileError::None) {
             alertMessage(static_cast<int32_t>(takeDataFileError(set)));
             break;
         }
@@ -249,7 +249,7 @@ bool MaintenanceWindow::runMenuCommand(int32_t command) {
         case kReport: printReport(); return true;
         case kLockTables: switchLockTables(); return true;
         case kSegments:
-            if (dataFileReadOnly(*m_file)) return alertMessage(kRefusesChangesAlert), true;
+            if (dataFileIsReadOnly(*m_file)) return alertMessage(kRefusesChangesAlert), true;
             (void)SegmentsWindow::openFor(*this);
             return true;
         default: return false;
@@ -336,8 +336,8 @@ bool RenameSlotsWindow::rename(const std::string& name) {
     }
     DataFileLock lock;
     if (!m_owner.mayChange(lock)) return false;
-    moveRecordBuffers(file, m_slot);
-    if (const DataFileError renamed = dataFileRenameClass(file, m_slot, name); renamed != DataFileError::None) {
+    dataFileDetachSlotBuffers(file, m_slot);
+    if (const DataFileError renamed = dataFileRenameSlot(file, m_slot, name); renamed != DataFileError::None) {
         alertMessage(static_cast<int32_t>(takeDataFileError(renamed)));
         return false;
     }
@@ -427,7 +427,7 @@ void SegmentsWindow::removeLast() {
     DataFileLock lock;
     if (lock.lock(&m_file) != DataFileError::None) return alertMessage(kFileInUseAlert);
     if (m_shown <= 1 || !canRemoveSegment(m_file.dataFile(), m_shown)) return alertMessage(kNotRemovable);
-    const DataFileError removed = dataFileRemoveSegment(m_file, m_shown);
+    const DataFileError removed = dataFileRemoveLastSegment(m_file, m_shown);
     readSegments();
     fillList();
     if (removed != DataFileError::None) alertMessage(static_cast<int32_t>(takeDataFileError(removed)));

@@ -87,7 +87,7 @@ int16_t outcome(DataFileError result, bool allClasses) {
 int16_t reorganiseCurrentDataFile(std::optional<LibraryFileClass> one) {
     DataFileHandle* file = currentDataFile();
     DataFileLock lock;
-    if (file && dataFileReadOnly(*file)) {
+    if (file && dataFileIsReadOnly(*file)) {
         alertMessage(kRefusesChangesAlert);
         return kRefusesChangesAlert;
     }

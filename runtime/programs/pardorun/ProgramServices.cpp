@@ -735,9 +735,9 @@ ClassRef ApplicationClassNotices::currentFileClass() {
 void ApplicationClassNotices::setCurrentFileClass(const ClassRef& ref) {
     RecordCommandState& state = recordCommandState();
     if (ref.library)
-        state.setSearchClass({ref.library, static_cast<int32_t>(ref.number)});
+        state.setCurrentSearch(RecordCommandState::SearchClass{ref.library, static_cast<int32_t>(ref.number)});
     else if (state.searchClass)
-        state.clearSearch();
+        state.setCurrentSearch();
 }
 
 bool ApplicationClassNotices::isMenuInstalled(const ClassRef& ref) {

@@ -130,7 +130,7 @@ TEST_F(RecordAccess, OnlyAWritableClassInAWritableFileChanges) {
     require(openDataFile(handle, path.native(), {}, {.readOnly = true}));
     setFileClassDataFile(scope, kClients, handle);
     EXPECT_EQ(find("Ann"), KeyFound);
-    EXPECT_TRUE(fileClassReadOnly(client()));
+    EXPECT_TRUE(isFileClassReadOnly(client()));
     EXPECT_EQ(context().deleteRecord(client(), Wait::No), ReadOnly);
 }
 

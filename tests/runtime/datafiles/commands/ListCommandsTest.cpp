@@ -121,8 +121,8 @@ protected:
     ~ListCommands() override {
         methodQueue().clear();
         setApplicationCurrentList({});
-        applicationLayer().setFlushesDataFiles(false);
-        recordCommandState().clearSearch();
+        applicationLayer().setFlushSegmentFiles(false);
+        recordCommandState().setCurrentSearch();
         recordCommandState().sortFields.entries.clear();
     }
 
@@ -453,12 +453,12 @@ TEST_F(DataFileCommands, TheFileDialogOpensOrCreatesTheChosenFile) {
 TEST_F(DataFileCommands, FlushingIsSwitchedOnceAndClassesNeedADataFile) {
     ASSERT_EQ(run(datafile_command::kFlushOn), 0);
     EXPECT_TRUE(flag());
-    EXPECT_TRUE(applicationLayer().flushesDataFiles());
+    EXPECT_TRUE(applicationLayer().flushSegmentFiles());
     ASSERT_EQ(run(datafile_command::kFlushOn), 0);
     EXPECT_FALSE(flag());
     ASSERT_EQ(run(datafile_command::kFlushOff), 0);
     EXPECT_TRUE(flag());
-    EXPECT_FALSE(applicationLayer().flushesDataFiles());
+    EXPECT_FALSE(applicationLayer().flushSegmentFiles());
 
     // Without a data file the line waits for the default one; with one, an unknown class is an error.
     execution().commandFlag = true;
@@ -561,7 +561,7 @@ TEST_F(StockRecords, AReversibleBlockPutsTheMainFileModesDataFilesSearchSortAndS
                          .mode = fileClassMode(*library, static_cast<ClassNumber>(stock.groupCode())),
                          .currentDataFile = applicationCurrentDataFile(),
                          .stockDataFile = fileClassDataFile(stock.scope(), stock.groupCode()),
-                         .flushing = applicationLayer().flushesDataFiles()};
+                         .flushing = applicationLayer().flushSegmentFiles()};
         if (commands.searchCalculation) read.search = commands.searchCalculation->tokens;
         for (const SortFieldEntry& entry : commands.sortFields.entries) read.sortDescending.push_back(entry.descending);
         const FindState* find = fileClassSearchState(ItemRef(stock.scope(), stock.groupCode(), 0));
@@ -588,13 +588,13 @@ TEST_F(ListCommands, AReversibleBlockPutsTheSearchTheSortFieldsAndTheFlushingBac
     runMethod(0);
     EXPECT_TRUE(state.sortFields.entries.empty());
     EXPECT_FALSE(state.searchCalculation);
-    EXPECT_FALSE(applicationLayer().flushesDataFiles());
+    EXPECT_FALSE(applicationLayer().flushSegmentFiles());
 
     runMethod(1);
     ASSERT_EQ(state.sortFields.entries.size(), 1u);
     EXPECT_TRUE(state.sortFields.entries.front().descending);
     EXPECT_TRUE(state.searchCalculation);
-    EXPECT_TRUE(applicationLayer().flushesDataFiles());
+    EXPECT_TRUE(applicationLayer().flushSegmentFiles());
 }
 
 TEST_F(ListCommands, PromptingForASearchRunsTheSearchCommandAndTheBlockKeepsTheSearch) {

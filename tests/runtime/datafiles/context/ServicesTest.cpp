@@ -166,7 +166,7 @@ TEST_F(Services, MaintenanceWorksInTheCurrentContext) {
     exchangeDigitsAndLetters();
     require(dataFileDefineClass(*handle, "P1rts", customerDefinitions(), Translate::Yes));
     const uint32_t parts = dataFileFindSlotByName(*handle, "Parts");
-    require(dataFileRenameClass(*handle, parts, "Sp1res", Translate::Yes));
+    require(dataFileRenameSlot(*handle, parts, "Sp1res", Translate::Yes));
     EXPECT_EQ(dataFileSlotName(*handle, parts).view(), "Spares");
     EXPECT_FALSE(dataFileSlotFlag(*handle, parts));
     EXPECT_TRUE(dataFileSlotFlag(*handle, slot_directory::kClassNumber));

@@ -363,7 +363,7 @@ TEST_F(CheckWindowTest, AClassWhoseIndexesWereClearedIsReportedAndRepaired) {
     answers.answer = true;
     tell(window, builtin_test::accept());  // Orders in line with the library: now it has its index
     ASSERT_EQ(storedChange(), ChangeLevel::None);
-    ASSERT_EQ(dataFileMarkIndexesForRebuild(*applicationCurrentDataFile(), ordersSlot()), DataFileError::None);
+    ASSERT_EQ(dataFileClearIndexes(*applicationCurrentDataFile(), ordersSlot()), DataFileError::None);
 
     window.slotList()->selectLine(1, true);
     choose(window, CheckWindow::kCheck, {CheckWindow::kIndexes});
@@ -388,7 +388,7 @@ TEST_F(CheckWindowTest, TheReportWindowRepairsWhatACheckFoundAndItsRowsCanBeCut)
     CheckWindow& window = open();
     answers.answer = true;
     tell(window, builtin_test::accept());
-    ASSERT_EQ(dataFileMarkIndexesForRebuild(*applicationCurrentDataFile(), ordersSlot()), DataFileError::None);
+    ASSERT_EQ(dataFileClearIndexes(*applicationCurrentDataFile(), ordersSlot()), DataFileError::None);
     window.slotList()->selectLine(1, true);
     choose(window, CheckWindow::kCheck, {CheckWindow::kIndexes});
     tell(window, builtin_test::accept());
