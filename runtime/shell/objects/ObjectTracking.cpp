@@ -1,6 +1,8 @@
 // How a screen object follows a press of a mouse button: the pane and cell under it, the modal tracking loop and
 // scrolling while the point lies beyond the pane.
 
+#include "runtime/desktop/app/SystemMetrics.h"
+#include "runtime/desktop/windows/Clock.h"
 #include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
@@ -93,6 +95,32 @@ bool ScreenObject::autoScroll(PaneView& view, ScreenPoint& point, bool clampOnly
     const ScreenPoint before{pane.column, pane.row};
     scrollPaneTo(pane, pane.column + columns * m_scroll.stepX, pane.row + rows * m_scroll.stepY);
     view = PaneCombinations::throughPane(view, pane);
+    if (NativeWindow* window = nativeWindow()) window->updateNow();
+    return before != ScreenPoint{pane.column, pane.row};
+}
+
+bool ScreenObject::autoScrollDrag(ScreenPoint point, uint64_t dragStartMs) {
+    const PaneView view = PaneCombinations::current(*this, PaneCombinations::Own::EachPane);
+    ScrollPane& pane = *const_cast<ScrollPane*>(view.path.own);
+    const ScreenRect shown = pane.rect.translated(view.offset).intersected(view.clip);
+    if (shown.isEmpty() || shown.contains(point)) return false;
+    const int after = m_scrollBars ? screenMetrics().scrollBarSize : kDragScrollBand;
+    const ScreenRect band{shown.left - kDragScrollBand, shown.top - kDragScrollBand, shown.right + after,
+                          shown.bottom + after};
+    if (!band.contains(point)) return false;
+    if (windowManager().clock().milliseconds() < dragStartMs + kDragScrollDelayMs) return false;
+    const auto step = [&](int position, int low, int high, int unit, bool scrolls) {
+        if (!scrolls) return 0;
+        const int units = std::max(kDragScrollPixels / unit, 1);
+        return position < low ? -units : position >= high ? units : 0;
+    };
+    const int columns = step(point.x, shown.left, shown.right, m_scroll.unitX,
+                             pane.fixedX != ScrollPane::kFixed && m_scroll.maxX > m_scroll.minX);
+    const int rows = step(point.y, shown.top, shown.bottom, m_scroll.unitY,
+                          pane.fixedY != ScrollPane::kFixed && m_scroll.maxY > m_scroll.minY);
+    if (columns == 0 && rows == 0) return false;
+    const ScreenPoint before{pane.column, pane.row};
+    scrollPaneTo(pane, pane.column + columns, pane.row + rows);
     if (NativeWindow* window = nativeWindow()) window->updateNow();
     return before != ScreenPoint{pane.column, pane.row};
 }

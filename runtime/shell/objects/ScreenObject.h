@@ -319,6 +319,16 @@ public:
     /// A key that the library hears of first: its notification (51) runs, then command 8002, then the key's own
     /// event. The slot is handled.
     static void postKeyToMethodQueue(std::unique_ptr<UiEvent> keyEvent, EventSlot& slot);
+    /// A step of a drag of data out of the object, with the point in its native window's client coordinates: while
+    /// the point lies in the band just beyond the main pane's visible part (kDragScrollBand pixels before it, a
+    /// scroll bar's width after it where the object has scroll bars), the pane scrolls towards it by
+    /// kDragScrollPixels worth of units in each direction that it scrolls, once kDragScrollDelayMs have passed since
+    /// `dragStartMs` on the window manager's clock. True when the pane moved.
+    bool autoScrollDrag(ScreenPoint point, uint64_t dragStartMs);
+    static constexpr int kDragScrollBand = 6;
+    static constexpr int kDragScrollPixels = 12;
+    /// Ten ticks of a sixtieth of a second.
+    static constexpr uint64_t kDragScrollDelayMs = 167;
     /// Stops the next tracking loop before it starts, once.
     void stopNextTracking() { m_stopTracking = true; }
     /// The press that trackPress follows is the second of a double click.

@@ -5,6 +5,7 @@
 
 #include "platform/desktop/Display.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/windows/Clock.h"
 #include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
@@ -300,7 +301,15 @@ void runFieldDrag(ScreenObject& field, DragMode mode) {
     } current(state);
     ScreenPoint point = windowManager().cursor();
     dragStep(state, DragStep::Moved, point);
-    while (messagePump().trackMouseButton(point, true)) dragStep(state, DragStep::Moved, point);
+    // Data dragged out of a field scrolls the field while the pointer lies just beyond what it shows.
+    const bool scrollsSource = mode == DragMode::Data || mode == DragMode::OtherData;
+    const uint64_t started = windowManager().clock().milliseconds();
+    while (messagePump().trackMouseButton(point, true)) {
+        dragStep(state, DragStep::Moved, point);
+        ScreenObject* source = state.source.get();
+        if (scrollsSource && source && source->nativeWindow())
+            (void)source->autoScrollDrag(point - source->nativeWindow()->toMainClient({}), started);
+    }
     dragStep(state, DragStep::Released, point);
 }
 

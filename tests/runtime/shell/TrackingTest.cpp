@@ -147,6 +147,42 @@ TEST(Tracking, APressBesideEveryPaneWaitsForTheReleaseAndReportsNothing) {
     EXPECT_TRUE(t.field->actions.empty());
 }
 
+TEST(Tracking, ADataDragScrollsThePaneFromJustBeyondItOnceItsFirstTicksHavePassed) {
+    TrackingDesk t;
+    TrackedField& field = *t.field;
+    // The press that starts the drag makes the panes under it current.
+    ScreenPoint pressed{60, 200};
+    PaneView underPress;
+    int32_t column = 0, row = 0;
+    ASSERT_TRUE(field.paneAt(pressed, underPress, column, row));
+    field.setPanePath(underPress.path);
+    const PaneView view = PaneCombinations::current(field, PaneCombinations::Own::EachPane);
+    const ScreenRect shown = view.path.own->rect.translated(view.offset).intersected(view.clip);
+    const uint64_t started = windowManager().clock().milliseconds();
+    const ScreenPoint below{shown.left + 10, shown.bottom + 2};
+    struct Case {
+        ScreenPoint at;
+        uint64_t after;
+        int32_t rows;  // the row of the pane afterwards
+    };
+    const Case cases[] = {
+        {below, 0, 0},                                   // too early
+        {{shown.left + 10, shown.top + 10}, 200, 0},     // inside the pane
+        {{shown.left + 10, shown.bottom + 40}, 200, 0},  // beyond the band
+        {below, 200, 1},                                 // 12 pixels are one row of 14
+        {{shown.left + 10, shown.top - 3}, 400, 0},      // back up, just above
+        {{shown.left + 10, shown.top - ScreenObject::kDragScrollBand - 1}, 400, 0},
+    };
+    uint64_t elapsed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at.y);
+        t.desk.clock.advance(c.after - elapsed);
+        elapsed = c.after;
+        (void)field.autoScrollDrag(c.at, started);
+        EXPECT_EQ(field.mainPane().row, c.rows);
+    }
+}
+
 /// Notes the drag-start checks of presses and the drags that run; a check proves a drag when told to.
 class NotedDragging final : public ObjectDragging {
 public:
