@@ -468,7 +468,7 @@ public:
         } else if (request.property == kTextColour) {
             m_field.setTextColour(colour, true);
         } else {
-            m_window.instance()->rebuildField(number());
+            m_window.instance()->recreateField(number());
         }
         return true;
     }
@@ -608,7 +608,7 @@ private:
     /// The grid's object is made again from its definition, found by its identifier since numbers may have moved.
     /// This field object is gone afterwards.
     void refreshGrid(int32_t identifier) {
-        if (const int32_t grid = m_window.numberOfIdentifier(identifier)) m_window.instance()->rebuildField(grid);
+        if (const int32_t grid = m_window.numberOfIdentifier(identifier)) m_window.instance()->recreateField(grid);
     }
 
     Window& m_window;
@@ -649,7 +649,7 @@ std::vector<paths::LiveWindow*> InstanceWindows::openWindows() {
 }
 
 paths::LiveWindow* InstanceWindows::windowOfClass(const Library* library, int32_t classNumber) {
-    WindowInstance* window = findOpenWindowOfClass(library, classNumber);
+    WindowInstance* window = findWindowInstanceOfClass(library, classNumber);
     return window ? &of(*window) : nullptr;
 }
 

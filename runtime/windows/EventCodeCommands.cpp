@@ -121,7 +121,7 @@ NamedWindow namedWindow(CommandLine& line, const ItemScope& scope) {
     if (name.empty()) return {};
     const ClassResolution found = resolveClassName(name, runningClass(scope), scope, {});
     if (found.result != MethodError::None || !found.owner.library) return {true, false, nullptr};
-    return {true, true, findOpenWindowOfClass(found.owner.library, found.owner.number)};
+    return {true, true, findWindowInstanceOfClass(found.owner.library, found.owner.number)};
 }
 
 void postWindowEvent(WindowInstance* window, int32_t eventCode, int32_t subCode) {

@@ -175,7 +175,7 @@ int32_t WindowInstance::addFieldOfKind(int16_t kind, const ScreenRect& rect, Fie
     return added;
 }
 
-bool WindowInstance::rebuildField(int32_t n) {
+bool WindowInstance::recreateField(int32_t n) {
     FieldObject* old = findField(n);
     ItemList items(*this);
     if (!old || !items.selectItem(old->fieldNumber())) return false;

@@ -170,7 +170,7 @@ int16_t openWindow(CommandLine& line, const ItemScope& scope) {
     const OpenWindowText position = parseOpenWindowText(line.getTextParameter(scope, true).view());
     const auto [failure, found] = resolveWindowClass(position.className, scope);
     if (failure != 0) return failure;
-    WindowInstance* window = findOpenWindowOfClass(found.library, found.number);
+    WindowInstance* window = findWindowInstanceOfClass(found.library, found.number);
     const bool isNew = window == nullptr;
     const CommandNumber number = line.command();
     if (isNew) {
@@ -221,7 +221,7 @@ int16_t closeOrTestClass(CommandLine& line, const ItemScope& scope) {
         return resolved.result == MethodError::NothingToDo || resolved.result == MethodError::ResolveFailed
                    ? error::kClassNotFound
                    : static_cast<int16_t>(resolved.result);
-    WindowInstance* window = findOpenWindowOfClass(resolved.owner.library, resolved.owner.number);
+    WindowInstance* window = findWindowInstanceOfClass(resolved.owner.library, resolved.owner.number);
     if (line.command() == command::kTestOpen) return succeed(window != nullptr);
     if (window) {
         closeWindow(*window);

@@ -687,7 +687,7 @@ FieldObject* findFieldObject(const WindowInstance& window, int32_t n) {
 }
 
 void openWindowInstanceOfClass(Library& library, ClassNumber classNumber) {
-    if (WindowInstance* open = findOpenWindowOfClass(&library, classNumber)) {
+    if (WindowInstance* open = findWindowInstanceOfClass(&library, classNumber)) {
         open->nativeWindow()->bringToFront(true);
         return;
     }
@@ -715,7 +715,7 @@ WindowInstance* topWindowInstance() {
     return all.empty() ? nullptr : all.front();
 }
 
-WindowInstance* findOpenWindowOfClass(const Library* library, ClassNumber classNumber) {
+WindowInstance* findWindowInstanceOfClass(const Library* library, ClassNumber classNumber) {
     for (WindowInstance* window : windowInstances())
         if (&window->library() == library && window->classNumber() == classNumber) return window;
     return nullptr;

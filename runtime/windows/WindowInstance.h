@@ -195,7 +195,7 @@ public:
     int32_t addFieldOfKind(int16_t kind, const ScreenRect& rect, FieldPlace place, const NewFieldState& state);
     /// Makes field n's object again from its item; the new one takes over the old one's place and state. False
     /// when field n has no object.
-    bool rebuildField(int32_t n);
+    bool recreateField(int32_t n);
     /// Deletes field n's object and its item; the later fields keep their methods.
     void removeField(int32_t n);
     /// The class, whose data the window shares, gained item n: the window shows it (a field gets its object, a
@@ -312,7 +312,7 @@ std::vector<WindowInstance*> windowInstances(bool includeClosing = false);
 /// The first window instance in window order; null for none.
 WindowInstance* topWindowInstance();
 /// The open window instance of the class; null for none.
-WindowInstance* findOpenWindowOfClass(const Library* library, ClassNumber classNumber);
+WindowInstance* findWindowInstanceOfClass(const Library* library, ClassNumber classNumber);
 /// The field number of a child identifier: the item number of that foreground item; 0 for none.
 int32_t fieldNumberOfObject(const WindowInstance& window, int32_t childIdentifier);
 /// Whether the field shows a list: a list, a combo box, a pop-up list or a grid.

@@ -678,7 +678,7 @@ void ApplicationClassNotices::closeOtherDesignWindows(const ClassRef& ref) {
 }
 
 bool ApplicationClassNotices::captureOpenInstance(const ClassRef& ref, std::vector<uint8_t>& packed) {
-    WindowInstance* instance = findOpenWindowOfClass(ref.library, ref.number);
+    WindowInstance* instance = findWindowInstanceOfClass(ref.library, ref.number);
     if (!instance) return false;
     const MemHandle layout = instance->captureLayout();
     if (layout.empty()) return false;

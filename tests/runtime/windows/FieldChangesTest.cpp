@@ -114,14 +114,14 @@ TEST_F(FieldChanges, ARecreatedFieldKeepsItsFlagsBindingAndPlace) {
     FieldObject* old = top().findField(2);
     old->setFlagA(true);
     top().bindFieldMethod(2, {library, classOf("Form"), 4});
-    ASSERT_TRUE(top().rebuildField(2));
+    ASSERT_TRUE(top().recreateField(2));
     FieldObject* made = top().findField(2);
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->flagA());
     EXPECT_TRUE(made->isDisabled());
     EXPECT_EQ(methodOf(2), 4);
     EXPECT_EQ(top().fields()[1], made);
-    EXPECT_FALSE(top().rebuildField(9));
+    EXPECT_FALSE(top().recreateField(9));
 }
 
 TEST_F(FieldChanges, TheCapturedLayoutHoldsTheFieldsWhereTheyLieAndTheirBoundMethods) {

@@ -84,7 +84,7 @@ TEST_F(WindowOrder, QueuedCommands701AreCalledOffWhenTheBrowserOpensAClass) {
 
 TEST_F(WindowOrder, AWindowBehindTakesPressesOnlyWhenTheFrontOneLetsThemThroughAndNoMethodWaits) {
     const auto instanceOf = [&](const char* name) {
-        return findOpenWindowOfClass(library, library->findClass(name, {.includeOrdinary = true})->number);
+        return findWindowInstanceOfClass(library, library->findClass(name, {.includeOrdinary = true})->number);
     };
     WindowInstance* form = instanceOf("Form");
     WindowInstance* browser = instanceOf("format_browser");
@@ -114,7 +114,7 @@ TEST_F(WindowOrder, AWindowInstanceThatBecomesActiveEndsTheModeAndTheMethodsThat
         setActiveWindowObject(nullptr);
         shellHost().enterMode();
         setActiveWindowObject(
-            findOpenWindowOfClass(library, library->findClass("Form", {.includeOrdinary = true})->number));
+            findWindowInstanceOfClass(library, library->findClass("Form", {.includeOrdinary = true})->number));
     };
     methodQueue().postBack(std::make_unique<MenuCommandEvent>(12345));
     activateForm();

@@ -236,7 +236,7 @@ TEST_F(DesignModeWiring, TheOpenWindowIsWrittenAsAClassWithItsFieldsWhereTheyLie
 
     openWindowInstanceOfClass(library, orders);
     desk.run();
-    WindowInstance* window = findOpenWindowOfClass(&library, orders);
+    WindowInstance* window = findWindowInstanceOfClass(&library, orders);
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->fields().size(), 2u);
     FieldObject* moved = window->fields().back();
@@ -253,15 +253,15 @@ TEST_F(DesignModeWiring, TheOpenWindowIsWrittenAsAClassWithItsFieldsWhereTheyLie
         EXPECT_EQ(rect.left, place.left);
         EXPECT_EQ(rect.top, place.top);
     }
-    EXPECT_EQ(findOpenWindowOfClass(&library, copy), nullptr) << "storing opens nothing";
+    EXPECT_EQ(findWindowInstanceOfClass(&library, copy), nullptr) << "storing opens nothing";
     // Closing the design windows leaves the instance; closing the instances closes it.
     ClassRef shown{&library, orders};
     EXPECT_EQ(doClassOperation(shown, class_operation::kCloseDesign), 0);
     desk.run();
-    EXPECT_NE(findOpenWindowOfClass(&library, orders), nullptr);
+    EXPECT_NE(findWindowInstanceOfClass(&library, orders), nullptr);
     EXPECT_EQ(doClassOperation(shown, class_operation::kCloseInstances), 0);
     desk.run();
-    EXPECT_EQ(findOpenWindowOfClass(&library, orders), nullptr);
+    EXPECT_EQ(findWindowInstanceOfClass(&library, orders), nullptr);
     app.closeLibrary(opened);
 }
 
