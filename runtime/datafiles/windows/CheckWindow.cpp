@@ -58,9 +58,6 @@ constexpr TextId kConvertingClass{12020};
 constexpr TextId kChecking{12547};
 constexpr TextId kCheckingAndRepairing{12548};
 
-/// The notifications that end the window: the mode flag switched off (with a zero argument), and the mode left.
-constexpr int32_t kModeChanged = 19;
-constexpr int32_t kModeLeft = 20;
 /// A line's name starts after the two columns of its marks.
 constexpr size_t kMarkColumns = 2;
 constexpr int32_t kFirstShownError = 100;
@@ -173,7 +170,7 @@ void CheckWindow::activationChanged(bool active) {
 }
 
 void CheckWindow::notify(int32_t code, int32_t a, int32_t b) {
-    if ((code == kModeChanged && a == 0) || code == kModeLeft) closeWindow();
+    if (endsMaintenanceWindow(code, a)) closeWindow();
     BuiltInWindow::notify(code, a, b);
 }
 

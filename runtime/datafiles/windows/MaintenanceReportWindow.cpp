@@ -58,6 +58,8 @@ MaintenanceReportWindow* MaintenanceReportWindow::shown() {
 }
 
 void MaintenanceReportWindow::build() {
+    constexpr int kReportPlacement = 10;
+    if (NativeWindow* native = nativeWindow()) native->placeByCode(kReportPlacement);
     fill();
     maintenanceReport().setListener([this](size_t row) { showRow(row); });
 }

@@ -260,6 +260,11 @@ void MaintenanceWindow::doCommand(int32_t command, int32_t /*first*/, int32_t /*
     (void)runMenuCommand(command);
 }
 
+void MaintenanceWindow::notify(int32_t code, int32_t a, int32_t b) {
+    if (endsMaintenanceWindow(code, a)) closeWindow();
+    BuiltInWindow::notify(code, a, b);
+}
+
 void MaintenanceWindow::activationChanged(bool active) {
     installMenu(active);
     if (AppDialogs* dialogs = appDialogs(); dialogs && active) dialogs->setModeFlag(true, false);

@@ -48,6 +48,8 @@ public:
     bool mayChange(DataFileLock& lock) const;
     bool runMenuCommand(int32_t command);
 
+    void notify(int32_t code, int32_t a, int32_t b) override;
+
 protected:
     void build() override;
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;

@@ -35,6 +35,13 @@ std::string filledWith(TextId id, std::initializer_list<std::string_view> values
 void maintenanceBegins();
 void maintenanceEnds();
 
+/// Whether a notification ends a maintenance window: the mode flag switched off, or the mode left.
+constexpr bool endsMaintenanceWindow(int32_t code, int32_t argument) {
+    constexpr int32_t kModeChanged = 19;
+    constexpr int32_t kModeLeft = 20;
+    return (code == kModeChanged && argument == 0) || code == kModeLeft;
+}
+
 /// Maintenance that begins and ends with a piece of work.
 class MaintenanceSpan {
 public:

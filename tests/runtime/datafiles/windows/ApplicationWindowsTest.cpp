@@ -422,6 +422,24 @@ TEST_F(CheckWindowTest, TheReportWindowRepairsWhatACheckFoundAndItsRowsCanBeCut)
     EXPECT_FALSE(editMenuState().isEnabled(4)) << "nothing to paste into the report";
 }
 
+TEST_F(CheckWindowTest, TheMaintenanceWindowsCloseWhenTheModeFlagGoesOff) {
+    CheckWindow& check = open();
+    MaintenanceWindow* slots = MaintenanceWindow::openFor(*applicationCurrentDataFile());
+    ASSERT_NE(slots, nullptr);
+    desk.run();
+    constexpr int32_t kModeChanged = 19;
+    for (WindowObject* window : {static_cast<WindowObject*>(&check), static_cast<WindowObject*>(slots)})
+        window->notify(kModeChanged, 1, 0);
+    desk.run();
+    EXPECT_EQ(CheckWindow::shown(), &check) << "switched on: they stay";
+    EXPECT_EQ(MaintenanceWindow::shown(), slots);
+    for (WindowObject* window : {static_cast<WindowObject*>(&check), static_cast<WindowObject*>(slots)})
+        window->notify(kModeChanged, 0, 0);
+    desk.run();
+    EXPECT_EQ(CheckWindow::shown(), nullptr);
+    EXPECT_EQ(MaintenanceWindow::shown(), nullptr);
+}
+
 TEST_F(CheckWindowTest, WithoutADataFileTheDefaultOneOpensFirst) {
     ASSERT_TRUE(closeApplicationDataFile({}));
     EXPECT_EQ(CheckWindow::openCheckWindow(), 0);
