@@ -1,9 +1,12 @@
+#include <functional>
 #include <memory>
 
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/library/reports/QuerySqlSource.h"
 #include "runtime/library/views/TempLibraryFile.h"
+#include "runtime/methods/scope/RowTableSource.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/reports/ReportRun.h"
 #include "runtime/shell/app/Alerts.h"
@@ -12,10 +15,11 @@ namespace pardo {
 namespace {
 
 constexpr TextId kReportClassName{22007};
+constexpr TextId kQueryClassName{22006};
 constexpr int32_t kReadingRecords = 22041;
+constexpr int32_t kReadingRows = 22071;
 constexpr int16_t kUserBreak = 3;
-/// The SQL session cannot be had.
-constexpr int16_t kNoSession = 24500;
+constexpr int16_t kEndOfRows = QuerySqlSource::kEndOfRows;
 /// The working message counts the records printed in steps of this many.
 constexpr int32_t kCountStep = 10;
 
@@ -33,11 +37,11 @@ int32_t printingMessage(DestinationCode code) {
 /// Shows the working message for the run, retitling one that is open already, and leaves it as it found it.
 class RunMessage {
 public:
-    RunMessage() : m_wasOpen(workingMessage().isOpen()) {
+    explicit RunMessage(int32_t text) : m_wasOpen(workingMessage().isOpen()) {
         if (m_wasOpen)
-            workingMessage().setText(kReadingRecords, {});
+            workingMessage().setText(text, {});
         else
-            workingMessage().open({.withCounter = true}, kReadingRecords, {});
+            workingMessage().open({.withCounter = true}, text, {});
     }
     RunMessage(const RunMessage&) = delete;
     RunMessage& operator=(const RunMessage&) = delete;
@@ -67,13 +71,14 @@ private:
     int32_t m_pending = 0;
 };
 
-/// Prints the records of the cursor into the started report, at most `limit` of them.
-int16_t printRecords(OutputRuntime& output, RecordCursor& cursor, int32_t limit, RecordCounter& counter) {
+/// The next record or row: 0 when it is in the fields, kEndOfRows at the end, or an error.
+using NextRecord = std::function<int16_t()>;
+
+/// Prints the records into the started report, at most `limit` of them.
+int16_t printRecords(OutputRuntime& output, const NextRecord& next, int32_t limit, RecordCounter& counter) {
     int32_t printed = 0;
-    for (DataFileError step = cursor.navigate(FindOperation::First);
-         step != DataFileError::EndOfRecords && printed < limit; step = cursor.navigate(FindOperation::Next)) {
-        if (step == DataFileError::RecordNotFound) continue;  // deleted since the records were sorted
-        if (step != DataFileError::None) return static_cast<int16_t>(takeDataFileError(step));
+    for (int16_t step = next(); step != kEndOfRows && printed < limit; step = next()) {
+        if (step != 0) return step;
         if (!report_run::printReportRecord(output)) return kUserBreak;
         ++printed;
         counter.add();
@@ -85,6 +90,40 @@ int16_t printRecords(OutputRuntime& output, RecordCursor& cursor, int32_t limit,
     counter.flush();
     return 0;
 }
+
+/// Prints the report over the records that come one by one: the working message tells the destination and counts.
+int16_t printReport(OutputRuntime& output, const ClassRef& report, DestinationCode code, const NextRecord& next,
+                    int32_t limit) {
+    workingMessage().setText(printingMessage(code), {});
+    workingMessage().setCount(0, false);
+    if (const int16_t started = report_run::startReport(output, report, code); started != 0) return started;
+    RecordCounter counter(code != DestinationCode::Screen);
+    const int16_t result = printRecords(output, next, limit, counter);
+    (void)report_run::endReportJob(output);
+    return result;
+}
+
+/// The records of a cursor over the data files, first to last; a record deleted since they were sorted is passed.
+NextRecord cursorRecords(RecordCursor& cursor) {
+    return [&cursor, first = true]() mutable -> int16_t {
+        DataFileError step = DataFileError::RecordNotFound;
+        while (step == DataFileError::RecordNotFound) {
+            step = cursor.navigate(first ? FindOperation::First : FindOperation::Next);
+            first = false;
+        }
+        if (step == DataFileError::EndOfRecords) return kEndOfRows;
+        return step == DataFileError::None ? 0 : static_cast<int16_t>(takeDataFileError(step));
+    };
+}
+
+/// Ends the SQL source's query on every exit.
+class SqlQueryScope {
+public:
+    SqlQueryScope() = default;
+    SqlQueryScope(const SqlQueryScope&) = delete;
+    SqlQueryScope& operator=(const SqlQueryScope&) = delete;
+    ~SqlQueryScope() { querySqlSource().close(); }
+};
 
 }  // namespace
 
@@ -98,9 +137,9 @@ int16_t TempLibraryFile::runReport(OutputRuntime& output, const QueryReportReque
     if (const OutputError error = output.destinations().checkReportDestination(code, true); error != OutputError::None)
         return static_cast<int16_t>(error);
 
-    // The records of a library bound to an SQL session come through the session, which this runner has no way to.
-    if (isSqlMode()) return kNoSession;
-    const RunMessage message;
+    const ClassRef printed{this, report->number};
+    if (isSqlMode()) return runSqlReport(output, printed, code);
+    const RunMessage message(kReadingRecords);
     QueryData query;
     if (const int16_t error = buildQuery(query); error != 0) return error;
     if (query.fileClasses.empty()) return kQueryUnusable;
@@ -114,14 +153,21 @@ int16_t TempLibraryFile::runReport(OutputRuntime& output, const QueryReportReque
         opened != DataFileError::None)
         return static_cast<int16_t>(takeDataFileError(opened));
 
-    workingMessage().setText(printingMessage(code), {});
-    workingMessage().setCount(0, false);
-    if (const int16_t started = report_run::startReport(output, {this, report->number}, code); started != 0)
-        return started;
-    RecordCounter counter(code != DestinationCode::Screen);
-    const int16_t result = printRecords(output, *cursor, query.recordLimit, counter);
-    (void)report_run::endReportJob(output);
-    return result;
+    return printReport(output, printed, code, cursorRecords(*cursor), query.recordLimit);
+}
+
+int16_t TempLibraryFile::runSqlReport(OutputRuntime& output, const ClassRef& report, DestinationCode code) {
+    const RunMessage message(kReadingRows);
+    const auto query = findClass(resourceText(kQueryClassName), kEveryClass);
+    if (!query || query->kind != LibraryClassKind::RowTable) return kQueryUnusable;
+    DataFileError error = DataFileError::None;
+    RowTableSource table(*this, query->number, &error);
+    if (error != DataFileError::None) return static_cast<int16_t>(error);
+    int32_t limit = QueryData::kDefaultRecordLimit;
+    if (const int16_t opened = querySqlSource().open(sqlSession(), table, limit); opened != 0) return opened;
+    const SqlQueryScope ending;
+    return printReport(
+        output, report, code, [] { return querySqlSource().fetch(); }, limit);
 }
 
 }  // namespace pardo

@@ -97,8 +97,9 @@ public:
     /// when its settings flag is clear or it lists no file class.
     [[nodiscard]] int16_t buildQuery(QueryData& query);
     /// Prints the report class (text 22007) over the records that the query class selects, in its sort order,
-    /// counting them in the working message. 0, NotAReport, a user break (3) or the error of the output or the data
-    /// files. The file classes' modes, the record context and the working message are as they were afterwards.
+    /// counting them in the working message; in SQL mode over the rows that the query gives on the session's cursor.
+    /// 0, NotAReport, a user break (3) or the error of the output, the data files or the SQL session. The file
+    /// classes' modes, the record context and the working message are as they were afterwards.
     [[nodiscard]] int16_t runReport(OutputRuntime& output, const QueryReportRequest& request);
 
     /// Places a column for each print field of the query class in the report: a heading and a field in each section
@@ -117,6 +118,7 @@ private:
     DataFileError openWorkingCopy(bool create);
     void dropCopy();
     void setLibraryNameField();
+    int16_t runSqlReport(OutputRuntime& output, const ClassRef& report, DestinationCode code);
     /// A property 1 that begins with a tab names the SQL session.
     void readSqlMode();
 

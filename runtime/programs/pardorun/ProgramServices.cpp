@@ -38,6 +38,7 @@
 #include "runtime/interop/plugins/PluginManager.h"
 #include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/library/views/ItemWindow.h"
+#include "runtime/library/views/TempLibraryFile.h"
 #include "runtime/library/windows/ClassBrowser.h"
 #include "runtime/library/windows/LibraryWindow.h"
 #include "runtime/methods/execution/ExecutionState.h"
@@ -50,6 +51,7 @@
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/objects/ScreenObject.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
+#include "runtime/sql/CursorAccess.h"
 #include "runtime/widgets/help/HelpManager.h"
 #include "runtime/widgets/menus/Menus.h"
 #include "runtime/windows/DevTools.h"
@@ -774,6 +776,54 @@ bool ApplicationClassNotices::isCurrentLibrary(const Library* library) {
 void ApplicationClassNotices::makeCurrentLibrary(Library& library) {
     Application* app = application();
     if (OpenLibrary* open = app ? openLibraryOf(*app, &library) : nullptr) app->setCurrentLibrary(open, true);
+}
+
+int16_t SessionQueries::open(std::string_view session, RowTableSource& queryClass, int32_t& rowLimit) {
+    using namespace sql::cursor_access;
+    constexpr int16_t kNotConnected = 24501;
+    close();
+    const CursorId cursor = findSqlCursorByName(session);
+    if (cursor == 0) return kNoSession;
+    if (!isConnectedCursor(cursor)) return kNotConnected;
+    sql::QueryDefinition query;
+    if (const int16_t error = sql::readQueryClass(queryClass, query); error != 0) return error;
+    if (query.fileClasses.empty()) return TempLibraryFile::kQueryUnusable;
+    sql::SelectText select;
+    if (const int16_t error = sql::buildSelectText(query, false, select); error != 0) return error;
+    std::vector<FieldValue> values;
+    for (size_t column = 0; column < query.columns.size(); ++column)
+        values.push_back({query.columns[column], select.columns[column].type, {}});
+    if (!bindCursorFieldValues(cursor, std::move(values))) return kNoSession;
+    if (const int16_t status = executeCursorText(cursor, select.text); status != 0) {
+        closeCursorFieldValues(cursor);
+        return status;
+    }
+    m_cursor = cursor;
+    m_items = std::move(query.columns);
+    m_columns = std::move(select.columns);
+    rowLimit = select.rowLimit;
+    return 0;
+}
+
+int16_t SessionQueries::fetch() {
+    using namespace sql::cursor_access;
+    if (m_cursor == 0) return kEndOfRows;
+    if (const int16_t status = fetchCursorFieldValues(m_cursor); status != 0) return status;
+    ItemAccess& items = currentItems();
+    for (size_t column = 0; column < m_items.size(); ++column) {
+        Value value;
+        const TypeDesc& type = m_columns[column].type;
+        if (getCursorFieldValue(m_cursor, m_items[column], type.type, type.subtype, value))
+            items.setItemValue(m_items[column], value);
+    }
+    return 0;
+}
+
+void SessionQueries::close() {
+    if (m_cursor != 0) sql::cursor_access::closeCursorFieldValues(m_cursor);
+    m_cursor = 0;
+    m_items.clear();
+    m_columns.clear();
 }
 
 }  // namespace pardo

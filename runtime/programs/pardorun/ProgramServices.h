@@ -2,6 +2,7 @@
 
 #include "runtime/design/classes/ClassEditorHost.h"
 #include "runtime/desktop/app/WindowProcedures.h"
+#include "runtime/library/reports/QuerySqlSource.h"
 #include "runtime/library/windows/ClassBrowserNotices.h"
 #include "runtime/methods/execution/ApplicationCommands.h"
 #include "runtime/methods/execution/EngineTrace.h"
@@ -14,6 +15,7 @@
 #include "runtime/shell/commands/CommandServices.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/menus/LibraryMenus.h"
+#include "runtime/sql/SelectText.h"
 #include "runtime/widgets/help/HelpManager.h"
 #include "runtime/widgets/menus/MenuHost.h"
 
@@ -263,6 +265,21 @@ public:
     bool isCurrentLibrary(const Library* library) override;
     /// The open library becomes the application's current one, as the libraries' menu makes it.
     void makeCurrentLibrary(Library& library) override;
+};
+
+/// The rows of a working copy's report bound to an SQL session: its query class's SELECT runs on the cursor that
+/// has the session's name, and each row goes into the fields of the query's columns.
+class SessionQueries final : public QuerySqlSource {
+public:
+    int16_t open(std::string_view session, RowTableSource& queryClass, int32_t& rowLimit) override;
+    int16_t fetch() override;
+    void close() override;
+
+private:
+    uint64_t m_cursor = 0;
+    std::vector<sql::SelectColumn> m_columns;
+    std::vector<ItemRef> m_items;
+    Service<QuerySqlSource>::Scope m_scope{*this};
 };
 
 }  // namespace pardo

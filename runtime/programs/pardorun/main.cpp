@@ -218,6 +218,7 @@ private:
     StandardMenuNames m_menuNames;
     ApplicationClassNotices m_recentClassNotices{m_libraryMenus.recentClasses()};
     OlderConversionPrompts m_olderConversionPrompts;
+    SessionQueries m_sessionQueries;
     CommandMenuHost m_menuHost{m_commands, m_libraryMenus};
     Service<MenuHost>::Scope m_menuHostScope{m_menuHost};
     ShellServices m_shell;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
 #include "../../output/support/ReportDataFile.h"
@@ -11,6 +12,7 @@
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/library/definitions/LibraryServices.h"
+#include "runtime/library/reports/QuerySqlSource.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/library/views/ReportGenerator.h"
 #include "runtime/library/views/TempLibraryFile.h"
@@ -163,12 +165,96 @@ TEST_F(QueryReports, TheQueryGivesItsFieldsClassesAndSortOrder) {
     EXPECT_EQ(query.recordLimit, QueryData::kDefaultRecordLimit);
 }
 
-TEST_F(QueryReports, ALibraryBoundToAnSqlSessionReadsNoDataFile) {
+TEST_F(QueryReports, ALibraryBoundToAnSqlSessionHasNoSessionWithoutTheRuntimeSql) {
     addQuery();
     copy.setSqlMode(true, "Orders");
     EXPECT_EQ(runToFile(), 24500);
     EXPECT_TRUE(printed().empty());
     EXPECT_FALSE(workingMessage().isOpen());
+}
+
+/// The rows of an SQL session: `rows` people, as the data file holds them, put into the people's fields one by one;
+/// an error in place of the row `failAt`.
+class SessionRows final : public QuerySqlSource {
+public:
+    explicit SessionRows(std::function<void(int)> place) : m_place(std::move(place)) {}
+    int16_t open(std::string_view session, RowTableSource& queryClass, int32_t& rowLimit) override {
+        opened.emplace_back(session);
+        queryRows = queryClass.lastUsedRow(true);
+        rowLimit = limit;
+        m_next = 0;
+        return openError;
+    }
+    int16_t fetch() override {
+        if (++m_next == failAt) return kFetchError;
+        if (m_next > rows) return kEndOfRows;
+        m_place(m_next);
+        return 0;
+    }
+    void close() override { ++closed; }
+
+    static constexpr int16_t kFetchError = 24521;
+    int rows = kPeople;
+    int failAt = 0;
+    int32_t limit = 100'000;
+    int16_t openError = 0;
+    std::vector<std::string> opened;
+    int queryRows = 0;
+    int closed = 0;
+
+private:
+    std::function<void(int)> m_place;
+    int m_next = 0;
+};
+
+TEST_F(QueryReports, ALibraryBoundToAnSqlSessionPrintsTheRowsOfItsQuery) {
+    addQuery();
+    copy.setSqlMode(true, "ORDERS");
+    SessionRows session([this](int n) {
+        Value value;
+        value.setText(fmt::format("s{:02}", n));
+        currentItems().setItemValue(people(kName), value);
+        value.setNumber(n, 0);
+        currentItems().setItemValue(people(kAge), value);
+    });
+    const Service<QuerySqlSource>::Scope installed(session);
+
+    EXPECT_EQ(runToFile(), 0);
+    EXPECT_EQ(session.opened, std::vector<std::string>{"ORDERS"});
+    EXPECT_EQ(session.queryRows, 2) << "the query class's two field lines";
+    const auto lines = printed();
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kPeople));
+    for (int n = 1; n <= kPeople; ++n)
+        EXPECT_NE(lines[static_cast<size_t>(n - 1)].find(fmt::format("s{:02}", n)), std::string::npos) << n;
+    EXPECT_EQ(counter.counts, (std::vector<int32_t>{0, 10, 20, 25}));
+    EXPECT_EQ(session.closed, 1);
+    EXPECT_FALSE(workingMessage().isOpen());
+
+    struct Case {
+        const char* what;
+        int failAt;
+        int32_t limit;
+        int16_t openError;
+        int16_t result;
+        size_t printed;
+        int closed;
+    };
+    const Case cases[] = {
+        {"a failing fetch ends the run with its error", 4, 100'000, 0, SessionRows::kFetchError, 3, 1},
+        {"the query's limit ends the run", 0, 12, 0, 0, 12, 1},
+        {"a query that does not run prints nothing", 0, 100'000, 24501, 24501, 0, 0},
+    };
+    for (const Case& c : cases) {
+        session.failAt = c.failAt;
+        session.limit = c.limit;
+        session.openError = c.openError;
+        session.closed = 0;
+        EXPECT_EQ(runToFile(), c.result) << c.what;
+        EXPECT_EQ(printed().size(), c.printed) << c.what;
+        EXPECT_EQ(session.closed, c.closed) << c.what;
+        EXPECT_EQ(output.jobs().size(), 0u) << c.what;
+        EXPECT_FALSE(workingMessage().isOpen()) << c.what;
+    }
 }
 
 TEST_F(QueryReports, AReportClassOfAnotherKindIsNoReport) {

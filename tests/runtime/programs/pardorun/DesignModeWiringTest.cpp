@@ -5,17 +5,22 @@
 #include "EngineMethods.h"
 #include "ProgramServices.h"
 
+#include "../../sql/RecordingDam.h"
 #include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/devtools/editor/EditorOpening.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/FieldKindRegistry.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/library/windows/ClassBrowser.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/scope/RowTableSource.h"
 #include "runtime/notation/NotationService.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/RuntimeHosts.h"
@@ -24,6 +29,7 @@
 #include "runtime/shell/menus/MenuItemNames.h"
 #include "runtime/shell/menus/RecentClasses.h"
 #include "runtime/shell/objects/ScreenObject.h"
+#include "runtime/sql/SqlCursorList.h"
 #include "runtime/windows/WindowInstance.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
@@ -391,6 +397,57 @@ TEST_F(DesignModeWiring, TheSearchClassAndTheMenuOperationsActOnTheApplication) 
     EXPECT_TRUE(notices.isMenuInstalled(reports));
     ASSERT_EQ(operate(0, class_operation::kRemoveAllMenus), 0);
     EXPECT_FALSE(notices.isMenuInstalled(reports));
+    app.closeLibrary(opened);
+}
+
+TEST_F(DesignModeWiring, AReportOfAnSqlSessionGetsTheRowsOfItsQueryFromTheSessionsCursor) {
+    const MethodEngineServices names(dataClient());
+    test::RecordingDam dam;
+    ASSERT_EQ(sql::sqlCursors().selectSqlCursor(false, "WORK", false), 0);
+    ASSERT_EQ(sql::logon(test::RecordingDam::kName), 0);
+    ASSERT_EQ(sql::connect(*sql::sqlCursors().selected()->session(), sql::ConnectKeyword::Reconnect), 0);
+    OpenLibrary* opened = openNewLibrary("SESSION.lbs");
+    ASSERT_NE(opened, nullptr);
+    LibraryFile& library = opened->file();
+    test::buildLibraryText(library,
+                           "class 1 People\n"
+                           "    field age (Number 0 dp)\n"
+                           "    field name (Character 10)\n");
+    registerFileClasses(library);  // the query's lines name its fields
+    test::buildLibraryText(library,
+                           "class 4 #QUERY\n"
+                           "    settings 1 0 0\n"
+                           "    file People\n"
+                           "    line 1 name People.age\n"
+                           "    line 1 name People.name\n");
+    const ItemScope scope{.library = &library};
+    const auto item = [&](std::string_view name) { return *itemNames().resolveItemName(scope, name); };
+    const ItemRef age = item("People.age"), name = item("People.name");
+    {
+        RowTableSource query(library, library.findClass("#QUERY", {.includeAll = true})->number);
+        constexpr int kRows = 3;
+        dam.setRows(kRows);
+        SessionQueries sessions;
+        int32_t limit = 0;
+
+        EXPECT_EQ(sessions.open("NONE", query, limit), QuerySqlSource::kNoSession);
+        ASSERT_EQ(sessions.open("WORK", query, limit), 0);
+        EXPECT_NE(dam.prepared().find("from People"), std::string::npos) << dam.prepared();
+        EXPECT_EQ(limit, 100'000);
+        CountedString scratch;
+        for (int row = 1; row <= kRows; ++row) {
+            ASSERT_EQ(sessions.fetch(), 0) << row;
+            Value value;
+            currentItems().getItemValue(age, DataType::Integer, 0, value);
+            EXPECT_EQ(value.getInt(), row);
+            currentItems().getItemValue(name, DataType::Character, 0, value);
+            // The module gives "row n", and null for every third row.
+            EXPECT_EQ(value.peekText(scratch), row % 3 == 0 ? "" : "row " + std::to_string(row)) << row;
+        }
+        EXPECT_EQ(sessions.fetch(), QuerySqlSource::kEndOfRows);
+        sessions.close();
+        EXPECT_EQ(sessions.fetch(), QuerySqlSource::kEndOfRows) << "nothing is left open";
+    }
     app.closeLibrary(opened);
 }
 
