@@ -155,6 +155,7 @@ TEST_F(PlacementEditor, TheMenuFollowsTheFrontSampleWindowAndGoesWithTheEditor) 
         EXPECT_EQ(menu.getItemText(PlacementWindow::kFrontWindowMenu),
                   findPlacementWindow(code)->nativeWindow()->getTitle());
     }
+    shoot("placement-editor");
 
     // The submenu's items go to the front window: switching cascade checks the item.
     const bool cascaded = windowPlacements().entry(13).cascadeFlag != 0;

@@ -65,6 +65,7 @@ TEST_F(UserLevels, TypingALevelsPasswordLogsOnAtThatLevel) {
     EXPECT_TRUE(entry->isMasked());
     EXPECT_TRUE(logOn()->findChild(LogOnWindow::kUserLevels)->isShown()) << "at the master level";
     type(*logOn(), LogOnWindow::kPassword, "clerk");
+    shoot("log-on");
     tell(*logOn(), builtin_test::accept());
     EXPECT_EQ(logOn(), nullptr);
     EXPECT_EQ(level, 3);
@@ -111,6 +112,7 @@ TEST_F(UserLevels, TheLevelsWindowStoresPasswordsPermissionsAndClassAccess) {
     fieldCheckState().setChecked(*window.findChild(3), false);  // the framework's check box changes itself
     tell(window, builtin_test::clickOn(3));
     list(window, UserLevelsWindow::kClasses).selectLine(2, true);
+    shoot("user-levels");
     const ClassNumber stock = static_cast<ClassNumber>(list(window, UserLevelsWindow::kClasses).getLineDatum(2));
     const ClassNumber orders = static_cast<ClassNumber>(list(window, UserLevelsWindow::kClasses).getLineDatum(1));
     tell(window, builtin_test::accept());
