@@ -6,6 +6,8 @@
 #include "runtime/builtin/values/ValueWindow.h"
 #include "runtime/builtin/values/ValueWindowHooks.h"
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/lists/ListRef.h"
+#include "runtime/foundation/lists/ListValue.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/shell/events/Focus.h"
 #include "support/BuiltInTesting.h"
@@ -17,6 +19,7 @@ constexpr const char* kValues = R"(library variables
     Library variable amount (Number 2 dp) = 5
     Library variable count (Long integer) = 3
     Library variable note (Character 20) = "hello"
+    Library variable stock (List)
 class 5 Start
     method 1 1
         Calculate amount as 7
@@ -73,6 +76,74 @@ TEST_F(ValueWindows, ShowsTheValueAndStoresWhatIsTypedAsTheItemStoresIt) {
     enter(window, " 12.5 ");
     EXPECT_DOUBLE_EQ(valueOf("amount", DataType::Number).getNumber(), 12.5);
     EXPECT_EQ(shown(window), variable("Start", "amount")) << "the text is shown again as stored";
+}
+
+TEST_F(ValueWindows, AListShowsItsCellsAndACellWindowChangesOne) {
+    // A list of codes and names, its columns unnamed.
+    auto rows = std::make_unique<ListValue>();
+    (void)rows->defineColumn(1, {}, {DataType::Integer, 0, 0});
+    (void)rows->defineColumn(2, {}, {DataType::Character, 0, 20});
+    for (const auto& [code, name] : {std::pair{1, "bolt"}, std::pair{2, "nut"}}) {
+        ASSERT_EQ(rows->appendRow(), ErrorCode::None);
+        rows->setCellAt(rows->rowCount(), 1, Value::ofInt(code));
+        rows->setCellAt(rows->rowCount(), 2, Value::ofText(name));
+    }
+    Value stock;
+    stock.setList(std::move(rows));
+    currentItems().setItemValue(variableNamed("stock"), stock);
+    ValueWindow& window = windowOf("stock");
+    ASSERT_EQ(window.fieldKind(), ValueWindow::kListKind);
+    ASSERT_NE(window.parentList(), nullptr);
+    auto* list = dynamic_cast<ValueListField*>(window.findChild(ValueWindow::kValueField, true));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->lineCount(), 2);
+    EXPECT_EQ(list->columns().size(), 2u);
+    EXPECT_EQ(window.cellText(2, 1), "nut");
+    saveShot("value-window-list");
+
+    // Row 2, column 2 in a window of its own.
+    ValueWindow* cell = ValueWindow::openListCellWindow(window, 2, 2);
+    ASSERT_NE(cell, nullptr);
+    desk.run();
+    EXPECT_EQ(cell->parentWindow(), &window);
+    EXPECT_EQ(cell->nativeWindow()->getTitle(), "stock, row 2, column 2");
+    EXPECT_EQ(cell->fieldKind(), ValueWindow::kTextKind);
+    EXPECT_EQ(shown(*cell), "nut");
+    enter(*cell, "washer");
+    EXPECT_EQ(window.cellText(2, 1), "washer");
+    Value stored;
+    currentItems().getItemValue(variableNamed("stock"), DataType::List, kNoSubtype, stored);
+    ASSERT_NE(stored.heldList(), nullptr);
+    Value cellValue;
+    ListRef(*stored.heldList()).getCell(2, 2, DataType::Character, 0, cellValue);
+    EXPECT_EQ(cellValue.toText().view(), "washer") << "the cell is stored into the variable's list";
+
+    // The same cell opens once; closing the list's window closes its cells.
+    ValueWindow* again = ValueWindow::openListCellWindow(window, 2, 2);
+    desk.run();
+    int cells = 0;
+    for (NativeWindow* cursor = nullptr; nextWindow(cursor);)
+        if (auto* shownCell = dynamic_cast<ValueWindow*>(cursor->windowObject());
+            shownCell && shownCell->parentWindow())
+            ++cells;
+    EXPECT_EQ(cells, 1);
+    ASSERT_NE(again, nullptr);
+    // A double click on a line opens the window of its cell.
+    list = dynamic_cast<ValueListField*>(window.findChild(ValueWindow::kValueField, true));
+    list->setCurrentLine(1);
+    builtin_test::DescribedEvent twice(builtin_test::doubleClickOn(ValueWindow::kValueField));
+    EventSlot slot;
+    window.defaultEventAction(twice, slot);
+    desk.run();
+    const auto* first = dynamic_cast<ValueWindow*>(frontWindow()->windowObject());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->cellRow(), 1);
+    EXPECT_EQ(first->cellColumn(), 1);
+    saveShot("value-window-cell");
+    window.closeWindow();
+    desk.run();
+    for (NativeWindow* cursor = nullptr; nextWindow(cursor);)
+        EXPECT_EQ(dynamic_cast<ValueWindow*>(cursor->windowObject()), nullptr);
 }
 
 TEST_F(ValueWindows, TextThatDoesNotConvertStaysAndNothingIsStored) {
