@@ -281,11 +281,13 @@ void WindowInstance::applyClassSettings(ItemList& items) {
     if (const Rgb fore = items.getClassColour(false); fore != AttrValue::kNoColour) setForeground(fore, 0);
     if (const Rgb back = items.getClassColour(true); back != AttrValue::kNoColour)
         setBackground(back, items.getClassWord13());
+    setScrollBarOptions(m_options.horizontalScrollBar, m_options.verticalScrollBar);
+    // Each scroll bar that the class asks for comes with its split box.
     if (m_options.hasScrollBars())
         setScrollBars(std::make_unique<ObjectScrollBars>(
             *this, ObjectScrollBars::Directions{.horizontal = m_options.horizontalScrollBar,
                                                 .vertical = m_options.verticalScrollBar,
-                                                .splittable = false}));
+                                                .splittable = hasSplitHandle(m_options.verticalScrollBar)}));
     CommandServices& services = commandServices();
     if (m_options.installsMenu107 && !services.menuIsShown(kStandardMenu107)) {
         services.showMenu(kStandardMenu107, true);

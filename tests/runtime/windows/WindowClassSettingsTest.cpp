@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../widgets/ScriptedInput.h"
 #include "WindowTestbed.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
@@ -11,6 +12,7 @@
 #include "runtime/systemtables/SystemTables.h"
 #include "runtime/widgets/attributes/FieldAttributes.h"
 #include "runtime/widgets/menus/Menus.h"
+#include "runtime/widgets/scrolling/ObjectScrollBars.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -114,6 +116,31 @@ TEST_F(WindowClassSettings, ScrollBarsWidenTheWindowAndMenu107ComesAndGoesWithIt
     EXPECT_EQ(menus.shown, std::vector<int32_t>{107});
     runMethod("Start", 2);
     EXPECT_TRUE(menus.shown.empty());
+}
+
+TEST_F(WindowClassSettings, AScrollBarComesWithASplitBoxThatADragTurnsIntoTwoPanes) {
+    setOptions({false, true, false, false, false, false});
+    runMethod("Start", 1);
+    auto* bars = dynamic_cast<ObjectScrollBars*>(top().scrollBars());
+    ASSERT_NE(bars, nullptr);
+    ASSERT_EQ(bars->horizontal(), nullptr);
+    // The box lies at the top of the bar, along the window's right edge.
+    constexpr int kSearchedRows = 40;
+    const ScreenRect client = top().rect();
+    std::optional<ScreenPoint> box;
+    for (int y = client.top; y < client.top + kSearchedRows && !box; ++y)
+        if (const ScreenPoint p{client.right - 8, y}; bars->onSplitBox(p, true)) box = p;
+    ASSERT_TRUE(box);
+    constexpr int kDragDown = 90;
+    const ScreenPoint from = top().nativeWindow()->toMainClient(*box);
+    widgets::ScriptedInput script;
+    script.drag(from, {from + ScreenPoint{0, kDragDown / 2}, from + ScreenPoint{0, kDragDown}});
+    desk.run();
+    ASSERT_EQ(top().panes().size(), 2u);
+    // The first point found is the box's top: the first pane now ends where the box was dragged.
+    EXPECT_EQ(top().panes()[0]->rect.bottom, box->y + kDragDown);
+    ASSERT_NE(bars->vertical()->findBar(2), nullptr);
+    saveShot("window-split-by-its-box");
 }
 
 TEST_F(WindowClassSettings, AMenu107ThatWasThereStaysWhenTheWindowCloses) {
