@@ -55,6 +55,8 @@ public:
     virtual std::optional<std::vector<uint8_t>> pastePicture() { return std::nullopt; }
     /// Whether the data of some plug-in is on the clipboard.
     virtual bool pluginFormatAvailable() { return false; }
+    /// The same for the paste test, which passes over the plug-ins that ask not to be asked by it.
+    virtual bool pluginPasteAvailable() { return false; }
 };
 
 /// What the runtime puts on the clipboard at once, and what it reads back. Items put between openClipboardForWrite()

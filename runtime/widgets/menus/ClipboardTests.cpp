@@ -4,6 +4,7 @@
 
 #include "platform/desktop/Clipboard.h"
 #include "runtime/desktop/clipboard/RuntimeClipboard.h"
+#include "runtime/foundation/core/Service.h"
 
 namespace pardo {
 
@@ -32,8 +33,8 @@ bool textAvailable(bool rich) {
 }
 
 bool pictureAvailable(bool runtimeHoldsPicture) {
-    return runtimeHoldsPicture || offers(clipboard_type::kBmp) || offers(clipboard_type::kPng) ||
-           offers(clipboard_type::kMetafile);
+    return runtimeHoldsPicture || Service<PluginClipboard>::get().pluginPasteAvailable() ||
+           offers(clipboard_type::kBmp) || offers(clipboard_type::kPng) || offers(clipboard_type::kMetafile);
 }
 
 bool fieldAvailable() {

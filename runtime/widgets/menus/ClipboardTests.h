@@ -11,7 +11,7 @@ namespace pardo {
 bool pasteLinkAvailable(int32_t objectKind, bool hasLinkBlock);
 /// The runtime's rich text, or plain text.
 bool textAvailable(bool rich);
-/// A picture the runtime holds itself, else a bitmap, a device-independent bitmap or a metafile.
+/// A picture the runtime holds itself or a plug-in offers, else a bitmap, a device-independent bitmap or a metafile.
 bool pictureAvailable(bool runtimeHoldsPicture);
 bool fieldAvailable();
 bool sequenceAvailable();
