@@ -41,4 +41,9 @@ bool PluginPictures::pluginFormatAvailable() {
     return plugins && plugins->findPasteLibrary(false).has_value();
 }
 
+bool PluginPictures::pluginPasteAvailable() {
+    PluginManager* plugins = PluginManager::installed();
+    return plugins && plugins->findPasteLibrary(true).has_value();
+}
+
 }  // namespace pardo::interop

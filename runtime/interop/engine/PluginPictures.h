@@ -15,6 +15,7 @@ public:
     /// The plug-in hears of no target item.
     std::optional<std::vector<uint8_t>> pastePicture() override;
     bool pluginFormatAvailable() override;
+    bool pluginPasteAvailable() override;
 
 private:
     Service<PicturePlugins>::Scope m_scope{*this};
