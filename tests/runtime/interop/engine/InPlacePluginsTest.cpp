@@ -15,9 +15,15 @@
 #include "runtime/interop/engine/EnginePluginHost.h"
 #include "runtime/interop/engine/InterfaceResources.h"
 #include "runtime/interop/engine/ObjectFieldCalls.h"
+#include "runtime/interop/engine/PasteFromFile.h"
 #include "runtime/interop/engine/PluginPictures.h"
 #include "runtime/interop/plugins/PluginManager.h"
+#include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/widgets/menus/ClipboardTests.h"
 #include "runtime/windows/WindowInstance.h"
+#include "tests/support/Files.h"
 
 namespace pardo::interop {
 namespace {
@@ -232,6 +238,52 @@ TEST_F(InPlacePlugins, APictureOfAPluginsKindIsMeasuredByItsPlugin) {
     EXPECT_EQ(*size, (PictureSize{static_cast<int>(picture.size()), 33}));  // as the test plug-in measures
     picture[1] = 77;                                                        // a library that nobody registered
     EXPECT_FALSE(pictureBounds(picture, {800, 600}, 33));
+}
+
+TEST_F(InPlacePlugins, AFileOfAPluginsImportTypeBecomesTheCurrentComponentFieldsValue) {
+    ASSERT_NE(field, nullptr);
+    const std::vector<PasteFormat> formats = pasteFormats();
+    EXPECT_NE(pasteFilter(formats).find("alpha drawing (*.alp)|*.alp|"), std::string::npos);
+    const auto alpha = std::ranges::find(formats, "alp", &PasteFormat::extension);
+    ASSERT_NE(alpha, formats.end());
+    const int filter = static_cast<int>(alpha - formats.begin()) + 1;  // after the text files
+    const std::string drawing{'\0', static_cast<char>(kAlpha), 0, 0, 'd', 'r', 'a', 'w'};
+    test::writeFile(folder / "sketch.alp", drawing);
+
+    setCurrentField(field);
+    EXPECT_EQ(pasteFile(folder / "sketch.alp", filter, formats), 0);
+    EXPECT_EQ(field->text(), drawing);  // as the test plug-in takes data: unchanged
+    setCurrentField(nullptr);
+    EXPECT_EQ(pasteFile(folder / "missing.alp", filter, formats), 1);
+}
+
+TEST_F(InPlacePlugins, ATextFileGoesToTheClipboardAndThePasteCommandFollows) {
+    test::writeFile(folder / "note.txt", "pasted words");
+    ::setenv("QUELVANE_FILE_CHOICES", (folder / "note.txt").c_str(), 1);
+    setCurrentField(nullptr);  // so that the dialog starts from text files
+    mainEventQueue().clear();
+    EXPECT_EQ(pasteFromFile(), 0);
+    ::unsetenv("QUELVANE_FILE_CHOICES");
+    const std::optional<std::vector<uint8_t>> text = RuntimeClipboard().getFromClipboard(16);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(std::string(text->begin(), text->end()).substr(0, 12), "pasted words");
+    const auto* paste = dynamic_cast<const MenuCommandEvent*>(mainEventQueue().first());
+    ASSERT_NE(paste, nullptr);
+    EXPECT_EQ(paste->command(), 4);
+    mainEventQueue().clear();
+}
+
+TEST_F(InPlacePlugins, APluginsDataOnTheClipboardIsAPictureToPasteUnlessItsLibraryIsPassedOver) {
+    platform::desktop::Clipboard::clear();
+    EXPECT_FALSE(pictureAvailable(false));
+    platform::desktop::Clipboard::set({{"application/x-quelvane-alpha", {'a'}}});
+    EXPECT_TRUE(pictureAvailable(false));
+    ComponentLibrary* alpha = PluginManager::installed()->findLibrary(kAlpha, 0);
+    ASSERT_NE(alpha, nullptr);
+    alpha->skipPasteTest = true;
+    EXPECT_FALSE(pictureAvailable(false));
+    EXPECT_TRUE(RuntimeClipboard().isFormatAvailable(kPluginFormatAvailable));  // that test asks every library
+    platform::desktop::Clipboard::clear();
 }
 
 }  // namespace
