@@ -35,6 +35,7 @@
 #include "runtime/foundation/system/Keyboard.h"
 #include "runtime/interop/engine/DdeLinks.h"
 #include "runtime/interop/engine/ExternalCommands.h"
+#include "runtime/interop/engine/PasteFromFile.h"
 #include "runtime/interop/plugins/PluginManager.h"
 #include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/library/views/ItemWindow.h"
@@ -456,6 +457,7 @@ int16_t openReportEditorOfCurrentClass(int32_t command) {
 
 /// Commands of the trace-log family from this on are the text file's.
 constexpr int32_t kFirstTextFileCommand = 23901;
+constexpr int32_t kPasteFromFileCommand = 65;
 
 int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t command, int32_t first, int32_t second) {
     if (family == CommandFamily::ReportDestination) return selectReportDestination(command);
@@ -473,6 +475,7 @@ int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t c
     if (family == CommandFamily::Debugger) return methodDebugger().optionCommand(command, currentLibrary());
     if (family == CommandFamily::ClassKindEditor) return openReportEditorOfCurrentClass(command);
     if (family == CommandFamily::LayoutDesign) return designCurrentWindow();
+    if (family == CommandFamily::CommonDialogs && command == kPasteFromFileCommand) return interop::pasteFromFile();
     if (family == CommandFamily::ClassEditor) return runEditorCommand(command, first != 0);
     if (family == CommandFamily::TraceLog) {
         Library* library = currentLibrary();

@@ -1,13 +1,17 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "ProgramServices.h"
 
+#include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/interop/plugins/PluginManager.h"
+#include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/objects/ScreenObject.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/support/Files.h"
 
 namespace pardo {
 namespace {
@@ -33,6 +37,22 @@ TEST(PluginWiring, APluginMenuCommandIsOfferedToTheFirstLibraryWithTheFieldsText
     ASSERT_NE(first, nullptr);
     const std::string seen = reinterpret_cast<Seen>(::dlsym(first->module->handle, "seenMessages"))();
     EXPECT_TRUE(seen.ends_with("9:2/9102 picked,9:2/9101 ")) << seen;
+}
+
+TEST(PluginWiring, PasteFromFileIsTheCommonDialogsCommand65) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    ProgramCommandServices services;
+    const test::TempDir folder;
+    test::writeFile(folder.path() / "note.txt", "from a file");
+    ::setenv("QUELVANE_FILE_CHOICES", (folder.path() / "note.txt").c_str(), 1);
+    constexpr int32_t kPasteFromFile = 65;
+    EXPECT_EQ(services.runFamilyCommand(CommandFamily::CommonDialogs, kPasteFromFile, 0, 0), 0);
+    ::unsetenv("QUELVANE_FILE_CHOICES");
+    const auto text = RuntimeClipboard().getFromClipboard(static_cast<int>(ClipboardKind::Text));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(std::string(text->begin(), text->end()).substr(0, 11), "from a file");
+    mainEventQueue().clear();
 }
 
 }  // namespace
