@@ -357,6 +357,7 @@ bool AppDialogs::postsToNotifications(Event& event, EventSlot& slot) {
     EventParameters parameters;
     parameters.kind = methodCall ? kMethodCallParameters : kApplicationParameters;
     parameters.eventCode = code;
+    (void)event.parameterValue(parameters.value);
     parameters.detail = event.clone();
     methodQueue().postFront(std::make_unique<EventParametersEvent>(parameters));
     slot.setNull();

@@ -10,6 +10,7 @@ namespace pardo {
 class EventQueue;
 class EventSlot;
 class ScreenObject;
+class Value;
 
 /// The kinds of events; each class below says which it makes.
 enum class EventKind : uint8_t {
@@ -74,6 +75,8 @@ public:
     virtual KeyCode keyState() const { return {}; }
     /// The command number that the event carries, 0 for none.
     virtual int32_t tellCommand() const { return 0; }
+    /// The value that the event's parameters take when the libraries hear of it; false for none.
+    virtual bool parameterValue(Value& /*out*/) const { return false; }
     virtual void notify(uint32_t /*flags*/, uint32_t /*point*/, KeyCode /*key*/) {}
 
 protected:

@@ -486,6 +486,10 @@ bool UiEvent::describeClassEvent(EventDescription& out) const {
     }
 }
 
+bool UiEvent::parameterValue(Value& out) const {
+    return chained() && chained()->parameterValue(out);
+}
+
 bool UiEvent::describe(EventDescription& out) const {
     out = {0, 0, 0, m_key};
     switch (m_code) {

@@ -191,6 +191,10 @@ TEST_F(RunState, ALibraryEventStartsTheNotificationMethodsBehindItsParameters) {
             return true;
         }
         std::unique_ptr<Event> clone() const override { return std::make_unique<LibraryEvent>(); }
+        bool parameterValue(Value& out) const override {
+            out.setText("received");
+            return true;
+        }
 
     protected:
         void perform(std::unique_ptr<Event>& /*self*/) override {}
@@ -202,6 +206,7 @@ TEST_F(RunState, ALibraryEventStartsTheNotificationMethodsBehindItsParameters) {
     methodQueue().runOne();  // the parameters become current
     EXPECT_EQ(app.currentEventParameters().kind, 13);
     EXPECT_EQ(app.currentEventParameters().currentCode, 11007);
+    EXPECT_EQ(app.currentEventParameters().value.toText().view(), "received");  // the event's own value
     ASSERT_TRUE(app.currentEventParameters().detail);
 }
 
