@@ -153,6 +153,11 @@ bool ddePokeTransfer(int exportFormat, std::string_view text) {
                           dde::valueToDdeData(Value::ofText(text), dde::format::kText));
 }
 
+bool DdeEvent::parameterValue(Value& out) const {
+    out = m_data.value;
+    return true;
+}
+
 void DdeEvent::perform(std::unique_ptr<Event>& /*self*/) {
     if (!dde::DdeLink::claimReceivedId(m_data.id)) return;
     currentItems().setItemValue(m_data.item, m_data.value);

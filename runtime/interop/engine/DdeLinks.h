@@ -81,6 +81,8 @@ public:
     explicit DdeEvent(dde::ReceivedData data) : Event(EventKind::Dde), m_data(std::move(data)) {}
 
     const dde::ReceivedData& data() const { return m_data; }
+    /// The value received, which the libraries' notification methods read as their event's value.
+    bool parameterValue(Value& out) const override;
     std::unique_ptr<Event> clone() const override { return std::make_unique<DdeEvent>(m_data); }
 
 protected:
