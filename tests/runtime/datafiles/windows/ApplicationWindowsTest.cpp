@@ -91,7 +91,7 @@ protected:
             texts.push_back(list.lineText(line) + (line == list.currentLine() ? "*" : ""));
         return texts;
     }
-    void tell(MainFileWindow& window, EventDescription description) {
+    void tell(BuiltInWindow& window, EventDescription description) {
         builtin_test::DescribedEvent event(description);
         EventSlot slot;
         window.defaultEventAction(event, slot);
@@ -272,12 +272,6 @@ protected:
             texts.push_back(list.lineText(line) + (list.isLineSelected(line) ? "<" : ""));
         return texts;
     }
-    void tell(CheckWindow& window, EventDescription description) {
-        builtin_test::DescribedEvent event(description);
-        EventSlot slot;
-        window.defaultEventAction(event, slot);
-        desk.run();
-    }
     /// Chooses the action and sets the check boxes of the check as given.
     void choose(CheckWindow& window, int32_t action, std::initializer_list<int32_t> boxes = {}) {
         tell(window, builtin_test::clickOn(action));
@@ -399,13 +393,12 @@ TEST_F(CheckWindowTest, TheReportWindowRepairsWhatACheckFoundAndItsRowsCanBeCut)
     saveShot("maintenance-report-finding");
 
     answers.texts.clear();
-    builtin_test::DescribedEvent repair(builtin_test::clickOn(MaintenanceReportWindow::kRepair));
-    EventSlot slot;
-    report->defaultEventAction(repair, slot);
+    tell(*report, builtin_test::clickOn(MaintenanceReportWindow::kRepair));
     EXPECT_EQ(answers.texts.back(), "Every problem of the report has been repaired.");
     EXPECT_EQ(list.lineText(2).substr(0, 7), "Rebuilt") << "the row shows its new state at once";
 
     list.selectLine(2, true);
+    EventSlot slot;
     UiEvent cut(kUiCut);
     report->defaultEventAction(cut, slot);
     EXPECT_EQ(reportLines(), (std::vector<std::string>{"Check of data file shop.df1", ""}));
