@@ -130,18 +130,22 @@ int16_t openDataFile(CommandLine& line, const ItemScope& scope) {
     return 0;
 }
 
-/// The file the user chooses opens under the line's internal name; a name of a file that is not there creates it.
+/// The file dialog, shown again after an open that failed, until a data file opens under the internal name or the
+/// user cancels (nothing). A name of a file that is not there creates it.
+std::optional<int> openDataFileDialog(bool closeOthers, const std::string& internalName) {
+    std::string chosen;
+    return runFileDialogUse(fileDialogSetup(FileDialogUse::OpenDataFile), chosen, [&](const std::string& path) {
+        std::error_code ignored;
+        const bool create = !std::filesystem::exists(path, ignored);
+        return static_cast<int>(openApplicationDataFile(path, create, closeOthers, internalName));
+    });
+}
+
+/// 166: the file that the user chooses opens under the line's internal name.
 int16_t openChosenDataFile(CommandLine& line, const ItemScope& scope) {
     endPrintJobUnlessKept(line, scope);
     const std::string internalName(trimmed(line.getTextParameter(scope, true).view()));
-    const bool closeOthers = !line.testOption(kKeepOthersOption);
-    std::string chosen;
-    const std::optional<int> result =
-        runFileDialogUse(fileDialogSetup(FileDialogUse::OpenDataFile), chosen, [&](const std::string& path) {
-            std::error_code ignored;
-            const bool create = !std::filesystem::exists(path, ignored);
-            return static_cast<int>(openApplicationDataFile(path, create, closeOthers, internalName));
-        });
+    const std::optional<int> result = openDataFileDialog(!line.testOption(kKeepOthersOption), internalName);
     setFlag(result && *result == 0);
     if (!result || *result == 0 || *result == kNameTaken || *result == kOutOfMemory)
         return result ? static_cast<int16_t>(*result) : 0;
