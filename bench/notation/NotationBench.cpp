@@ -92,7 +92,8 @@ double secondsFor(std::string_view target) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) return secondsFor(argv[1]) > 0 ? 0 : 1;
     const double plain = secondsFor("a");
     bool ran = plain > 0;
     for (const std::string_view path : {"$root.$vars.a", "$root.$cclass.$vars.a"}) {

@@ -189,9 +189,10 @@ void ItemRef::adoptPath(MaybeOwned<NotationObject> object) {
 
 size_t ItemRef::readPath(Bytes path, bool borrow) {
     if (borrow) {
-        if (Notation::KeptPath kept = notation().keptObjectPath(scope(), path); kept.object) {
-            if (kept.plain) m_plain = *kept.plain;
-            adoptPath(*kept.object);
+        // A kept path to a variable or field stands for that item while the notation keeps it, so the reference
+        // takes the item and leaves the path where it is.
+        if (Notation::KeptPath kept = notation().keptObjectPath(scope(), path); kept.object && kept.plain) {
+            m_plain = *kept.plain;
             return 1 + kept.length;
         }
     }

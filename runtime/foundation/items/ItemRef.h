@@ -83,8 +83,8 @@ public:
     /// cut short leaves the placeholder item 255 of the system class.
     ///
     /// `borrowPath` is for a reference that is read and dropped at once, as the operands of a calculation are: a
-    /// path is borrowed from those that the notation keeps instead of being copied. Once the notation lets it go,
-    /// the reference is the variable or field that the path stood for.
+    /// path that the notation keeps, and that stands for a variable or field, gives that item as a plain reference
+    /// instead of a copy of the path.
     size_t readTokens(const ItemScope& scope, Bytes tokens, bool borrowPath = false);
     /// The item that the tokens name if they are exactly one reference, else an empty reference.
     static ItemRef fromTokens(const ItemScope& scope, Bytes tokens, bool borrowPath = false);
