@@ -65,7 +65,7 @@ ItemClass memberClass(LibraryClassKind kind) {
 std::span<const int16_t> memberProperties(LibraryClassKind kind) {
     if (kind == LibraryClassKind::Window) return kWindowMemberProperties;
     if (kind == LibraryClassKind::Report) return kReportMemberProperties;
-    return commonProperties();
+    return commonPropertyList;
 }
 
 /// The group property of a member: the background group for a window's background object.

@@ -19,7 +19,7 @@ namespace pardo::paths {
 namespace {
 
 namespace file_property {
-constexpr int16_t kCurrentDataFile = 65;
+constexpr int16_t kCurrentDataFile = kCurrentDataFileProperty;
 constexpr int16_t kPath = 102;
 constexpr int16_t kShared = 114;
 constexpr int16_t kSize = 180;

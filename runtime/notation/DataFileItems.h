@@ -63,6 +63,8 @@ private:
 
 /// The property of the root that groups the open data files.
 inline constexpr int16_t kDataFilesGroup = 69;
+/// The root property of the current data file.
+inline constexpr int16_t kCurrentDataFileProperty = 65;
 
 /// A data file item below the root's group of data files.
 std::unique_ptr<NotationItem> makeDataFileItem(DataFileHandle* file);

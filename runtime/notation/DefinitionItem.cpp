@@ -6,7 +6,7 @@
 
 #include "runtime/datafiles/client/ClassLibraries.h"
 #include "runtime/datafiles/client/DataClient.h"
-#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/datafiles/client/RecordContext.h"
 #include "runtime/foundation/definitions/DefinitionList.h"
 #include "runtime/notation/ClassItem.h"
 #include "runtime/notation/GroupDefinitions.h"
@@ -41,7 +41,9 @@ constexpr int16_t kClassDefinitions = 147;
 /// The definitions of the item's group as they stand; none when they cannot be read.
 std::optional<DefinitionList> definitionsOf(const PlainItem& item) {
     if (std::optional<DefinitionList> own = groupDefinitions(item.scope, item.group)) return own;
-    const DefinitionList* shared = dataClient().classDefinitions(item.scope, item.group);
+    // The record context of the running method holds them; a process that only compiles methods has none.
+    auto* context = dynamic_cast<RecordContext*>(&currentItems());
+    const DefinitionList* shared = context ? context->client().classDefinitions(item.scope, item.group) : nullptr;
     if (!shared) return std::nullopt;
     return *shared;
 }

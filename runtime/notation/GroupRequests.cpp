@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "runtime/foundation/items/ItemRef.h"
+#include "runtime/methods/calculation/MultiPart.h"
+#include "runtime/methods/calculation/TextScan.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/TypeConstants.h"
 
@@ -89,6 +92,21 @@ int32_t argumentInt(const CallRecord& call, int n) {
     Value argument;
     call.argument(n, argument);
     return argument.getInt();
+}
+
+std::optional<ItemRef> argumentReference(const CallRecord& call, int n) {
+    if (call.parameter.empty()) {
+        if (n < 1 || n > call.argumentCount()) return std::nullopt;
+        const ItemRef* held = call.values[static_cast<size_t>(n - 1)].heldItemReference();
+        return held ? std::optional<ItemRef>(*held) : std::nullopt;
+    }
+    const std::optional<ParameterPart> part = findParameterPart(n, call.parameter);
+    if (!part) return std::nullopt;
+    Bytes tokens = call.parameter.subspan(part->offset, part->length);
+    if (!tokens.empty() && tokens.back() == text_scan::kEnd) tokens = tokens.first(tokens.size() - 1);
+    ItemRef item = ItemRef::fromTokens(call.scope, tokens);
+    if (item.isEmpty()) return std::nullopt;
+    return item;
 }
 
 std::optional<PropertyRequest::Access> propertyAccess(int16_t asked) {

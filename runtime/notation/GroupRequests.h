@@ -20,7 +20,10 @@ inline constexpr int16_t kAdd = 44;
 inline constexpr int16_t kAddBefore = 45;
 inline constexpr int16_t kAddAfter = 46;
 inline constexpr int16_t kNext = 47;
+inline constexpr int16_t kPrevious = 48;
 inline constexpr int16_t kRemove = 49;
+/// Sends a message to every member that is an object.
+inline constexpr int16_t kSendToObjects = 830;
 }  // namespace group_method
 
 /// A request to a group of an object arrives at the object as (group, method, question).
@@ -65,6 +68,9 @@ std::unique_ptr<NotationItem> argumentItem(const CallRecord& call, int n);
 /// The argument as text.
 std::string argumentText(const CallRecord& call, int n);
 int32_t argumentInt(const CallRecord& call, int n);
+/// The item that an argument names: the one reference that its calculation consists of, or the reference an
+/// evaluated argument holds. Nothing for any other argument.
+std::optional<ItemRef> argumentReference(const CallRecord& call, int n);
 /// Argument 1 is not 0.
 bool argumentIsSet(const CallRecord& call);
 

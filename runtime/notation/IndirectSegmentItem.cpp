@@ -30,7 +30,7 @@ std::unique_ptr<NotationItem> itemForName(const ItemScope& scope, std::string_vi
 }  // namespace
 
 IndirectSegmentItem::IndirectSegmentItem(Bytes text)
-    : NotationItem(ItemClass::IndirectSegment, property::kNone, allProperties()), m_text(asText(text)) {}
+    : NotationItem(ItemClass::IndirectSegment, property::kNone, fullPropertyList), m_text(asText(text)) {}
 
 bool IndirectSegmentItem::sameFields(const NotationItem& other) const {
     return static_cast<const IndirectSegmentItem&>(other).m_text == m_text;
@@ -108,8 +108,8 @@ Resolution IndirectSegmentItem::resolveSegment(std::unique_ptr<NotationItem> cur
         const size_t from = std::min(parsed.error.start, text->size());
         return {nullptr, parsed.error.code, CountedString(std::string_view(*text).substr(from, kLongestErrorText))};
     }
-    if (parsed.last->chainIsAvailable()) return {std::move(parsed.last)};
-    return parsed.last->resolve(scope);
+    if (parsed.last->chainAvailable()) return {std::move(parsed.last)};
+    return parsed.last->resolveChain(scope);
 }
 
 bool IndirectSegmentItem::getName(CountedString& text, bool& separator, bool& escape, const ItemScope& scope) const {

@@ -45,7 +45,7 @@ std::span<const int16_t> propertiesOfKind(LibraryClassKind kind) {
         case LibraryClassKind::File: return kFileClassProperties;
         case LibraryClassKind::Window: return kWindowClassProperties;
         case LibraryClassKind::Report: return kReportClassProperties;
-        default: return commonProperties();
+        default: return commonPropertyList;
     }
 }
 

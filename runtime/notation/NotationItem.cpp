@@ -12,8 +12,12 @@
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/notation/CurrentObject.h"
+#include "runtime/notation/DataFileItems.h"
 #include "runtime/notation/FileClassItem.h"
+#include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/LibraryPreferencesItem.h"
+#include "runtime/notation/MemberLists.h"
+#include "runtime/notation/NotationHost.h"
 #include "runtime/notation/PathText.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/ToolbarItems.h"
@@ -98,12 +102,12 @@ namespace {
 /// The names that may follow a property whose object is not known before the path is used: those of the object
 /// that it always gives, where there is one.
 std::span<const int16_t> propertiesBelow(int16_t code) {
-    if (code == property::kAllProperties) return allProperties();
+    if (code == property::kAllProperties) return fullPropertyList;
     if (code == kToolbarProperty) return anyToolbarProperties();
     if (code == kStatusBarProperty) return statusBarProperties();
     if (code == kPreferencesProperty) return libraryPreferencesProperties();
     if (code == kFileDataProperty) return fileClassDataProperties();
-    return commonProperties();
+    return commonPropertyList;
 }
 
 }  // namespace
@@ -163,52 +167,184 @@ bool NotationItem::getName(CountedString& text, bool& separator, bool& escape, c
 
 void NotationItem::sendRequest(Request request, const CallRecord& call, Value& result) {
     currentEvaluationScope() = call.scope;
+    const bool wasInRequest = std::exchange(s_inRequest, true);
+    forwardRequest(request, call, result);
+    s_inRequest = wasInRequest;
+}
+
+void NotationItem::forwardRequest(Request request, const CallRecord& call, Value& result) {
     CallRecord received = call;
     received.receiver = this;
     NotationItem* receiver = this;
     while (receiver->m_class == ItemClass::Property && receiver->m_parent && receiver->m_property != property::kNone &&
            request.prepend(receiver->m_property))
         receiver = receiver->m_parent.get();
-    const bool wasInRequest = std::exchange(s_inRequest, true);
     receiver->handleRequest(request, received, result);
-    s_inRequest = wasInRequest;
 }
 
+namespace {
+
+/// A request as the common answers read it: the question (asked), the property it is about (subject) and the one
+/// above that (outer). Missing places are filled from the front with the item's own property code.
+struct CommonRequest {
+    int16_t outer = 0;
+    int16_t subject = 0;
+    int16_t asked = 0;
+
+    static CommonRequest of(Request request, int16_t own) {
+        std::array<int16_t, 3> codes{request.codes[0], request.codes[1], request.codes[2]};
+        for (int n = 0; n < 2 && codes[2] == 0; ++n) codes = {own, codes[0], codes[1]};
+        return {codes[0], codes[1], codes[2]};
+    }
+};
+
+/// The type that requests 4 to 6 give for a property of no kind.
+constexpr auto kNoPropertyType = static_cast<DataType>(126);
+constexpr int32_t kPropertyNameLength = 255;
+constexpr int32_t kPropertyTextLength = 10000000;
+
+struct PropertyType {
+    DataType type = DataType::Integer;
+    uint8_t subtype = 0;
+    int32_t length = 0;
+};
+
+/// The type of a common property.
+PropertyType commonPropertyType(int16_t subject) {
+    switch (subject) {
+        case property::kNone: return {kNoPropertyType};
+        case property::kName: return {DataType::Character, 0, kPropertyNameLength};
+        case property::kDescription:
+        case property::kFullName: return {DataType::Character, 0, kPropertyTextLength};
+        case property::kMethod: return {DataType::Object, static_cast<uint8_t>(ItemClass::ClassMethod)};
+        case property::kClass: return {DataType::Object, static_cast<uint8_t>(ItemClass::GenericClass)};
+        case property::kLibrary: return {DataType::Object, static_cast<uint8_t>(ItemClass::Library)};
+        case property::kDataFile: return {DataType::Object, static_cast<uint8_t>(ItemClass::DataFile)};
+        case property::kInstance: return {DataType::Object, static_cast<uint8_t>(ItemClass::WindowInstance)};
+        case member_list::kMake: return {DataType::List};
+        case property::kCurrentObject:
+        case property::kPropertyAt:
+        case property::kIndirectObject:
+        case property::kWindow:
+        case property::kOwner: return {DataType::Object};
+        default: break;
+    }
+    if (subject >= property::kFindByName && subject <= group_method::kPrevious) return {DataType::Object};
+    return {};
+}
+
+bool isAnyOf(int16_t code, std::initializer_list<int16_t> codes) {
+    return std::ranges::find(codes, code) != codes.end();
+}
+
+/// The least number of arguments of a common method.
+int32_t leastArguments(int16_t method) {
+    if (isAnyOf(method, {731, 732})) return 2;
+    const bool takesOne = isAnyOf(method, {15, 34, 40, 41, 830}) ||
+                          (method >= group_method::kAddBefore && method <= member_list::kInsert);
+    return takesOne ? 1 : 0;
+}
+
+/// The greatest number of arguments of a common method. A property that is none of them takes any number here,
+/// since the item classes answer for their own methods.
+int32_t mostArguments(int16_t method) {
+    if (isAnyOf(method, {9, 10, 15, 17, 40, 41, 47, 48, 49, 512, 830})) return 1;
+    if (isAnyOf(method, {32, 34, 481, 484, 731, 732})) return 2;
+    return kAnyArgumentCount;
+}
+
+/// Whether a method can be used on an item when its class does not say: not the enumerating and owning ones.
+bool isUsableByDefault(int16_t subject) {
+    return !isAnyOf(subject, {16, 17, 24, 25, 830}) &&
+           !(subject >= property::kFindByName && subject <= group_method::kPrevious);
+}
+
+/// The owner of a property that the receiver's chain names: the parent of the first segment with that code.
+const NotationItem* ownerOfProperty(const CallRecord& call, int16_t code) {
+    if (!call.receiver) return nullptr;
+    const NotationItem* segment = call.receiver->findByPropertyRange(code, code);
+    return segment ? segment->parent() : nullptr;
+}
+
+}  // namespace
+
 void NotationItem::handleCommonRequest(Request request, const CallRecord& call, Value& result) {
-    const auto [code, asked] = request.aligned(m_property);
-    switch (asked) {
-        case property::kValue:
-            if (code == m_property) return answerObject(result, cloneItemChain());
-            break;
-        case property::kName: return result.setText(propertyName(code));
-        case property::kDescription: return result.setText(propertyDescriptionText(code));
-        case property::kFullName: {
-            const NotationItem* owner = code == m_property ? m_parent.get() : this;
-            return result.setText(owner ? owner->pathTextIn(call.scope).view() : std::string_view());
+    const CommonRequest asked = CommonRequest::of(request, m_property);
+    // Where the receiver's chain holds no segment of the property, the question is about this item itself.
+    const NotationItem* owner = ownerOfProperty(call, asked.asked);
+    const NotationItem& subject = owner ? *owner : *this;
+    switch (asked.asked) {
+        case property::kValue: return answerObject(result, cloneItemChain());
+        case property::kName: return result.setText(propertyName(asked.subject));
+        case property::kDescription: return result.setText(propertyDescriptionText(asked.subject));
+        case property::kFullName: return result.setText(subject.pathTextIn(call.scope).view());
+        case property::kType:
+        case property::kSubtype:
+        case property::kLength: {
+            const PropertyType type = commonPropertyType(asked.subject);
+            return dataTypeConstant(asked.asked, type.type, type.subtype, type.length, result);
         }
-        case property::kMinArguments: return result.setInt(0);
-        case property::kMaxArguments: return result.setInt(kAnyArgumentCount);
-        case property::kAssign:
-        case property::kCanAssign:
-        case property::kIsContainer:
-        case property::kIndirections: return result.setInt(0);
-        case property::kCanUse: return result.setInt(hasProperty(code) ? 1 : 0);
-        case property::kCurrentObject: return answerObject(result, cloneItemChain());
-        case property::kPropertyCount: return result.setInt(static_cast<int32_t>(m_properties.size()));
+        case property::kMinArguments: return result.setInt(leastArguments(asked.subject));
+        case property::kMaxArguments: return result.setInt(mostArguments(asked.subject));
+        case property::kCanUse: return answerCanUse(asked.outer, asked.subject, call, result);
+        case property::kIsContainer: return result.setInt(isItemGroupProperty(asked.subject) ? 1 : 0);
+        case property::kCurrentObject: return answerObject(result, subject.cloneItemChain());
+        case property::kPropertyCount: return result.setInt(static_cast<int32_t>(subject.m_properties.size()));
         case property::kPropertyAt: {
-            Value number;
-            call.argument(1, number);
-            const int32_t n = number.getInt();
-            if (n >= 1 && static_cast<size_t>(n) <= m_properties.size())
-                return answerObject(result, findChild(m_properties[static_cast<size_t>(n - 1)], false));
-            break;
+            const int32_t n = argumentInt(call, 1);
+            if (n >= 1 && static_cast<size_t>(n) <= subject.m_properties.size())
+                return answerObject(result, subject.findChild(subject.m_properties[static_cast<size_t>(n - 1)], false));
+            return answerObject(result, nullptr);
+        }
+        case property::kIndirectObject:
+            return answerObject(result, argumentInt(call, 1) == 0 ? subject.cloneItemChain() : nullptr);
+        case property::kMethod:
+        case property::kWindow:
+        case property::kClass:
+        case property::kLibrary:
+        case property::kInstance: return answerEnclosing(asked.outer, asked.subject, asked.asked, call, result);
+        case property::kDataFile: {
+            DataFileHandle* file = (call.receiver ? call.receiver : this)->dataFileOfChain();
+            return answerObject(result, makeDataFileItem(file ? file : notationHost().currentDataFile()));
         }
         case property::kOwner:
             if (m_parent) return answerObject(result, m_parent->cloneItemChain());
-            break;
+            return answerObject(result, nullptr);
+        case property::kNumber:
+        case group_method::kRemove:
+        case property::kAssign:
+        case property::kCanAssign:
+        case property::kIndirections: return result.setInt(0);
         default: break;
     }
+    if (member_list::isMethod(asked.asked)) return memberListOperation(owner, asked.asked, call, result);
+    if ((asked.asked >= property::kFindByName && asked.asked <= group_method::kPrevious) ||
+        asked.asked == group_method::kSendToObjects)
+        return answerObject(result, nullptr);
     result.setText("");
+}
+
+void NotationItem::answerCanUse(int16_t outer, int16_t subject, const CallRecord& call, Value& result) {
+    if (subject == property::kAssign) return handleRequest(Request{{property::kCanAssign}}, call, result);
+    if (member_list::isMethod(subject)) {
+        // A group can make lists of its members when it can give its first member.
+        const Request first = outer == m_property ? Request{{group_method::kFirst, property::kCanUse}}
+                                                  : Request{{outer, group_method::kFirst, property::kCanUse}};
+        return handleRequest(first, call, result);
+    }
+    result.setInt(isUsableByDefault(subject) ? 1 : 0);
+}
+
+void NotationItem::answerEnclosing(int16_t outer, int16_t subject, int16_t asked, const CallRecord& call,
+                                   Value& result) {
+    // The request climbs the chain until an item that is such an object answers with itself.
+    if (outer == property::kNone && subject == property::kNone) {
+        if (!m_parent) return answerObject(result, nullptr);
+        return m_parent->forwardRequest(Request{{asked}}, call, result);
+    }
+    std::unique_ptr<NotationItem> copy = cloneItemChain();
+    copy->m_property = property::kNone;
+    copy->forwardRequest(Request{{asked}}, call, result);
 }
 
 std::unique_ptr<NotationItem> NotationItem::cloneItemChain() const {
@@ -241,7 +377,38 @@ bool NotationItem::hasProperty(int16_t code) const {
     return std::ranges::find(m_properties, code) != m_properties.end();
 }
 
-bool NotationItem::chainIsAvailable() const {
+DataFileHandle* NotationItem::dataFileOfChain() const {
+    for (const NotationItem* item = this; item; item = item->parent()) {
+        if (item->m_property == kCurrentDataFileProperty) return notationHost().currentDataFile();
+        if (item->m_class != ItemClass::DataFile) continue;
+        DataFileHandle* file = static_cast<const DataFileItem*>(item)->file();
+        return notationHost().isOpenDataFile(file) ? file : nullptr;
+    }
+    return nullptr;
+}
+
+void NotationItem::setDataFile(DataFileHandle* file) {
+    // The search stops at the nearest data-file segment, current-data-file segment or root; the new data-file item
+    // goes in below it.
+    NotationItem* below = this;
+    for (NotationItem* item = m_parent.get(); item; below = item, item = item->parent()) {
+        if (item->m_property == kCurrentDataFileProperty) {
+            if (file == notationHost().currentDataFile()) return;
+            break;
+        }
+        if (item->m_class == ItemClass::DataFile) {
+            DataFileHandle* held = static_cast<const DataFileItem*>(item)->file();
+            if ((notationHost().isOpenDataFile(held) ? held : nullptr) == file) return;
+            break;
+        }
+        if (item->m_property == property::kRoot || !item->parent()) break;
+    }
+    auto dataFile = std::make_unique<DataFileItem>(file);
+    dataFile->m_parent = std::move(below->m_parent);
+    m_parent = std::move(dataFile);
+}
+
+bool NotationItem::chainAvailable() const {
     for (const NotationItem* item = this; item; item = item->parent())
         if (!item->isAvailable()) return false;
     return true;
@@ -253,8 +420,8 @@ bool NotationItem::chainCanBeRead() const {
     return true;
 }
 
-Resolution NotationItem::resolve(const ItemScope& scope) const {
-    if (chainIsAvailable()) return {cloneItemChain()};
+Resolution NotationItem::resolveChain(const ItemScope& scope) const {
+    if (chainAvailable()) return {cloneItemChain()};
     std::unique_ptr<NotationItem> current;
     for (const NotationItem* segment : chainFromTop(*this)) {
         Resolution step = segment->resolveSegment(std::move(current), scope);
@@ -268,7 +435,7 @@ NotationItem* NotationItem::resolvedChain(const ItemScope& scope, Failure failur
     if (m_kept && m_kept->chain && m_kept->changeCount == item_places::changeCount() && m_kept->scope == scope)
         return m_kept->chain.get();
     if (!m_kept) m_kept = std::make_unique<KeptResolution>();
-    m_kept->chain = (failure == Failure::Reported ? resolveWithMessage(scope) : resolve(scope)).item;
+    m_kept->chain = (failure == Failure::Reported ? resolveWithMessage(scope) : resolveChain(scope)).item;
     m_kept->scope = scope;
     // Resolving may load a class and so raise the count: the resolution holds from the count it leaves.
     m_kept->changeCount = hasComputedSegments() ? 0 : item_places::changeCount();
@@ -282,7 +449,7 @@ bool NotationItem::hasComputedSegments() const {
 }
 
 Resolution NotationItem::resolveWithMessage(const ItemScope& scope) const {
-    Resolution resolution = resolve(scope);
+    Resolution resolution = resolveChain(scope);
     if (!resolution.item && resolution.error != ErrorCode::None) {
         const CountedString path = pathTextIn(scope);
         const std::string_view reason = resourceText(TextId{static_cast<int16_t>(resolution.error)});

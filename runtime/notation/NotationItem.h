@@ -11,6 +11,10 @@
 #include "runtime/foundation/values/Value.h"
 #include "runtime/notation/PathForm.h"
 
+namespace pardo {
+class DataFileHandle;
+}
+
 namespace pardo::paths {
 
 /// Which class an item is of. The numbers are part of the object model that methods see (as object subtypes).
@@ -202,6 +206,8 @@ public:
 
     /// Sends a request through the chain: a property item hands it to its parent, its own code put in front.
     void sendRequest(Request request, const CallRecord& call, Value& result);
+    /// The same for a handler that passes on a request it holds: the call stays as it is but for its receiver.
+    void forwardRequest(Request request, const CallRecord& call, Value& result);
     /// The answers that every item shares, for whatever a class handler leaves.
     void handleCommonRequest(Request request, const CallRecord& call, Value& result);
     std::unique_ptr<NotationItem> cloneItemChain() const;
@@ -213,12 +219,18 @@ public:
     /// The nearest item, this one included, whose property code lies in the range.
     const NotationItem* findByPropertyRange(int16_t lowest, int16_t highest) const;
     bool hasProperty(int16_t code) const;
+    /// The data file that the chain works on: that of its nearest data-file item while the file is open, the current
+    /// one for a current-data-file segment met before; null otherwise.
+    DataFileHandle* dataFileOfChain() const;
+    /// Makes the chain work on a data file: a data-file item for it is put in as this item's parent, below the
+    /// nearest root segment, unless the chain already works on it.
+    void setDataFile(DataFileHandle* file);
     /// A resolved copy of the chain. On failure the runtime error 25207 is raised with the path text, and the
     /// resolution's error is given.
     Resolution resolveWithMessage(const ItemScope& scope) const;
     /// Resolves without raising the runtime error.
-    Resolution resolve(const ItemScope& scope) const;
-    bool chainIsAvailable() const;
+    Resolution resolveChain(const ItemScope& scope) const;
+    bool chainAvailable() const;
     /// Every item is available or stands for an object of the scope, so that members can be looked up below it.
     bool chainCanBeRead() const;
     /// Whether a failure to resolve raises the runtime error.
@@ -248,6 +260,10 @@ protected:
 
 private:
     bool appendChainTokens(PathWriter& out) const;
+    /// Whether a property or method can be used, for an item whose class does not say.
+    void answerCanUse(int16_t outer, int16_t subject, const CallRecord& call, Value& result);
+    /// The enclosing method, window, class, library or instance: the first item up the chain that is one.
+    void answerEnclosing(int16_t outer, int16_t subject, int16_t asked, const CallRecord& call, Value& result);
 
     ItemClass m_class;
     int16_t m_property;

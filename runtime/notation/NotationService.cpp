@@ -120,7 +120,7 @@ bool NotationService::getObjectFromReference(const ItemScope& scope, const ItemR
 /// of classes of a library and of methods of a class are searched for a plain name.
 class NotationService::Classes final : public ClassNotation {
 public:
-    std::optional<NotationClass> resolveNotationClass(const ItemScope& scope, std::string_view path) override;
+    std::optional<NotationClass> resolveClassReferenceText(const ItemScope& scope, std::string_view path) override;
 
 private:
     Service<ClassNotation>::Scope m_installed{*this};
@@ -209,12 +209,12 @@ NotationService::NotationService() : m_classes(std::make_unique<Classes>()), m_k
 
 NotationService::~NotationService() = default;
 
-std::optional<NotationClass> NotationService::Classes::resolveNotationClass(const ItemScope& scope,
-                                                                            std::string_view path) {
+std::optional<NotationClass> NotationService::Classes::resolveClassReferenceText(const ItemScope& scope,
+                                                                                 std::string_view path) {
     const ClassPathScope classPath;
     ParsedPath parsed = paths::parseNotationPath(nullptr, scope, path, 0, {});
     if (!parsed.last || parsed.error.code != ErrorCode::None || parsed.end != path.size()) return std::nullopt;
-    Resolution resolved = parsed.last->resolve(scope);
+    Resolution resolved = parsed.last->resolveChain(scope);
     if (!resolved.item) return std::nullopt;
     Value value;
     resolved.item->sendRequest(Request{}, callFrom(scope), value);

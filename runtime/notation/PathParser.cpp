@@ -42,7 +42,7 @@ struct Segment {
 };
 
 int32_t integerAnswer(NotationItem* item, int16_t request, int32_t fallback) {
-    if (!item || !item->chainIsAvailable()) return fallback;
+    if (!item || !item->chainAvailable()) return fallback;
     Value answer;
     item->sendRequest(Request{{request}}, CallRecord{}, answer);
     return answer.getInt();
@@ -194,7 +194,7 @@ bool PathParser::readArguments(size_t& at) {
     if (error.code != ErrorCode::None) return fail(error.code, error.start, error.end);
     if (end >= m_text.size() || m_text[end] != ')') return fail(path_error::kUnclosedArguments, end, end);
     const int count = parameterPartCount(block.bytes());
-    if (m_current && m_current->chainIsAvailable() && (count < least || (most != kAnyArgumentCount && count > most))) {
+    if (m_current && m_current->chainAvailable() && (count < least || (most != kAnyArgumentCount && count > most))) {
         const CountedString lowest = intToText(least);
         const CountedString highest = intToText(most);
         s_argumentCountMessage = least == 0 && most == 0 ? std::string(resourceText(kNoArgumentsText))

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "runtime/foundation/items/NotationObject.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/notation/NotationItem.h"
@@ -12,29 +13,12 @@ namespace pardo::paths {
 namespace {
 
 constexpr TextId kPropertyTexts{26000};
-constexpr int16_t kLastPropertyCode = 999;
-
-std::vector<int16_t> namedProperties() {
-    std::vector<int16_t> codes;
-    for (int16_t code = 1; code <= kLastPropertyCode; ++code)
-        if (!propertyName(code).empty()) codes.push_back(code);
-    return codes;
-}
 
 bool sameName(std::string_view name, std::string_view other) {
     return name.size() == other.size() && compareBytesNoCase(name, other) == 0;
 }
 
 }  // namespace
-
-std::span<const int16_t> commonProperties() {
-    return kCommonProperties;
-}
-
-std::span<const int16_t> allProperties() {
-    static const std::vector<int16_t> codes = namedProperties();
-    return codes;
-}
 
 std::string_view propertyName(int16_t code) {
     const std::string_view text = resourceText(kPropertyTexts + code);
@@ -54,7 +38,14 @@ int16_t findPropertyByName(std::span<const int16_t> properties, std::string_view
 }
 
 int16_t findCommonPropertyByName(std::string_view name) {
-    return findPropertyByName(commonProperties(), name);
+    return findPropertyByName(commonPropertyList, name);
+}
+
+bool isItemGroupProperty(int16_t code) {
+    constexpr int16_t kGroups[] = {60, 64, 68, 69, 71, 72, 106, 108, 146, 149, 491};
+    constexpr int16_t kHiddenGroups[] = {109, 110, 111, 112, 153};
+    if (std::ranges::find(kGroups, code) != std::end(kGroups)) return true;
+    return ClassPathScope::isActive() && std::ranges::find(kHiddenGroups, code) != std::end(kHiddenGroups);
 }
 
 bool isRootName(std::string_view name) {

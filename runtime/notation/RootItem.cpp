@@ -80,7 +80,7 @@ std::span<const int16_t> scopeObjectProperties(int16_t code) {
         case scope_object::kDataFile: return DataFileItem(nullptr).properties();
         case scope_object::kWindow:
         case scope_object::kTopWindow: return WindowInstanceItem(nullptr).properties();
-        default: return commonProperties();
+        default: return commonPropertyList;
     }
 }
 

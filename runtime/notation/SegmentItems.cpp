@@ -20,7 +20,7 @@ constexpr ErrorCode kNoSuchNumber{836};
 }  // namespace
 
 NameSegmentItem::NameSegmentItem(std::string_view name)
-    : NotationItem(ItemClass::NameSegment, property::kNone, allProperties()), m_name(name) {}
+    : NotationItem(ItemClass::NameSegment, property::kNone, fullPropertyList), m_name(name) {}
 
 bool NameSegmentItem::sameFields(const NotationItem& other) const {
     return static_cast<const NameSegmentItem&>(other).m_name == m_name;
@@ -52,7 +52,7 @@ bool NameSegmentItem::appendSegmentTokens(PathWriter& out) const {
 }
 
 NumberSegmentItem::NumberSegmentItem(int32_t number)
-    : NotationItem(ItemClass::NumberSegment, property::kNone, allProperties()), m_number(number) {
+    : NotationItem(ItemClass::NumberSegment, property::kNone, fullPropertyList), m_number(number) {
     setByNumber(true);
 }
 
@@ -80,7 +80,7 @@ bool NumberSegmentItem::appendSegmentTokens(PathWriter& out) const {
 }
 
 ArgumentSegmentItem::ArgumentSegmentItem(Bytes arguments)
-    : NotationItem(ItemClass::ArgumentSegment, property::kNone, allProperties()), m_arguments(asText(arguments)) {}
+    : NotationItem(ItemClass::ArgumentSegment, property::kNone, fullPropertyList), m_arguments(asText(arguments)) {}
 
 bool ArgumentSegmentItem::sameFields(const NotationItem& other) const {
     return static_cast<const ArgumentSegmentItem&>(other).m_arguments == m_arguments;

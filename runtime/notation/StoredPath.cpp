@@ -81,7 +81,7 @@ bool StoredPathReader::addNumber(SegmentKind kind, Bytes data, SegmentFlags flag
     startAtRoot();
     if (kind == SegmentKind::Number && !flags.byNumber && !ClipboardReadScope::isActive()) showItemsAbove();
     const bool lookUp = kind == SegmentKind::Number || !flags.byNumber;
-    if (lookUp && m_current->chainIsAvailable()) {
+    if (lookUp && m_current->chainAvailable()) {
         if (auto member = askForMember(*m_current, m_scope, property::kMemberAt, Value::ofInt(*number))) {
             m_current.reset();
             append(std::move(member), flags);

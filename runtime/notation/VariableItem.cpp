@@ -159,7 +159,7 @@ std::optional<int16_t> memberNumber(int32_t group, const CallRecord& call, int16
 }  // namespace
 
 VariableItem::VariableItem(const PlainItem& item, int16_t propertyCode)
-    : NotationItem(ItemClass::Variable, propertyCode, allProperties()), m_item(item) {}
+    : NotationItem(ItemClass::Variable, propertyCode, fullPropertyList), m_item(item) {}
 
 bool VariableItem::sameFields(const NotationItem& other) const {
     return reference().sameItem(static_cast<const VariableItem&>(other).reference());

@@ -104,7 +104,7 @@ std::unique_ptr<paths::NotationItem> itemBelow(const ItemRef& base, std::string_
     if (!start || path.empty()) return nullptr;
     paths::ParsedPath parsed = paths::parseNotationPath(start->cloneItemChain(), scope, path, 0, {});
     if (!parsed.last || parsed.end != path.size()) return nullptr;
-    return std::move(parsed.last->resolve(scope).item);
+    return std::move(parsed.last->resolveChain(scope).item);
 }
 
 }  // namespace

@@ -193,7 +193,7 @@ ClassResolution resolveClassName(std::string_view name, const ClassRef& current,
     } else if (options.menus && split.name.front() == kMenuMark && classNameHost().isStandardMenu(split.name)) {
         kind = kMenuKind;
         resolution.standardMenu = split.name;
-    } else if (const auto path = classNotation().resolveNotationClass(context, inboundText(split.name))) {
+    } else if (const auto path = classNotation().resolveClassReferenceText(context, inboundText(split.name))) {
         if (path->kind == NotationClass::kMethodPath) {
             // The path gives the method itself, which leaves no room for a number of the name's own.
             if (!options.number || split.number != method_number::kNone) return failure(kWrongKind, split.name);

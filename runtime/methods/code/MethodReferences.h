@@ -62,7 +62,8 @@ public:
     virtual ~ClassNotation() = default;
 
     /// The class that the path names; the text is in the runtime's character set.
-    virtual std::optional<NotationClass> resolveNotationClass(const ItemScope& /*context*/, std::string_view /*path*/) {
+    virtual std::optional<NotationClass> resolveClassReferenceText(const ItemScope& /*context*/,
+                                                                   std::string_view /*path*/) {
         return std::nullopt;
     }
     /// The number, 11000 plus its command, of the item at that place of a standard menu; the shell knows them.

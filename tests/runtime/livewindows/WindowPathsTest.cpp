@@ -269,7 +269,7 @@ TEST_F(GridPaths, APanesObjectsAreTheGridsColumnsThere) {
     EXPECT_EQ(ask(column, 1), "1002");
 
     // Only an object of the pane is removed from it.
-    EXPECT_EQ(run(24), "1//");
+    EXPECT_EQ(run(24), "1//0");
     EXPECT_EQ(items.foregroundCount(), 2);
 }
 
@@ -372,7 +372,7 @@ TEST_F(GridPaths, AColumnOfAnOpenWindowsGridIsChangedInThatWindowAndGoesWithIt) 
 TEST_F(GridPaths, TheSplitLineAfterAnotherIsTheNextLineOfItsTable) {
     runMethod("Start", 22);
     // The lines lie at 20 and 50; the last line has none after it.
-    EXPECT_EQ(run(25), "1/1/2/");
+    EXPECT_EQ(run(25), "1/1/2/0");
 }
 
 TEST_F(WindowPaths, AFieldIsAddedFromAWindowClassesFieldAndAsksItsWindowForClassAndLibrary) {

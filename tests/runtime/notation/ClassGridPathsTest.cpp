@@ -72,14 +72,14 @@ std::string onGrid(std::string_view calculation) {
 TEST_F(ClassGridPaths, APanesObjectsAreTheClassesItemsInIt) {
     const Case cases[] = {
         {onGrid("con(@.$pane1objs.$first().$ident,'/',@.$pane2objs.$first().$ident,'/',@.$pane3objs.$first().$ident)"),
-         "1002/1003/"},
+         "1002/1003/0"},
         // The item that stands in the class itself belongs to no pane, nor does the grid.
         {onGrid("con(@.$pane1objs.$next(@.$pane1objs.$first()).$ident,'/',@.$pane1objs.$findident(1004).$ident,'/',"
                 "@.$pane2objs.$findident(1003).$ident,'/',@.$pane2objs.$findident(3).$ident,'/',"
                 "@.$pane1objs.$findident(1).$ident)"),
-         "//1003/1003/"},
+         "0/0/1003/1003/0"},
         {onGrid("con(@.$pane1bobjs.$first().$ident,'/',@.$pane1objs.$add.$cando,'/',@.$hsplitlines.$add.$cando)"),
-         "/1/1"},
+         "0/1/1"},
     };
     expectResults(cases);
 }
@@ -88,7 +88,7 @@ TEST_F(ClassGridPaths, ObjectsAddedToAndRemovedFromAPaneReachTheFile) {
     // The top is counted from the pane's start; a grid inside a grid is refused.
     EXPECT_EQ(run(onGrid("con(@.$pane2objs.$add(KindEntry,10,5,20,50).$ident,'/',"
                          "@.$pane2objs.$add(KindGrid,10,5,20,50).$ident)")),
-              "1005/");
+              "1005/0");
     EXPECT_EQ(reports.errors, "");
     const std::string added = dumped();
     EXPECT_NE(added.find("    item 0 110 5 20 50"), std::string::npos) << added;
@@ -97,7 +97,7 @@ TEST_F(ClassGridPaths, ObjectsAddedToAndRemovedFromAPaneReachTheFile) {
     // Only an object of the pane is removed from it.
     EXPECT_EQ(run(onGrid("con(@.$pane1objs.$remove(@.$pane1objs.$first()),'/',@.$pane1objs.$remove(@),'/',"
                          "@.$pane2objs.$remove(@.$pane1objs.$first()))")),
-              "1//");
+              "1/0/0");
     const std::string removed = dumped();
     EXPECT_EQ(removed.find("    item 0 0 0 20 120"), std::string::npos) << removed;
     EXPECT_NE(removed.find("    item 0 150 0 20 120"), std::string::npos) << removed;
@@ -109,7 +109,7 @@ TEST_F(ClassGridPaths, SplitLinesKeepTheirOrderAndReachTheFile) {
                          "@.$vsplitlines.$add(5,1).$ident,'/',@.$hsplitlines.$remove(@.$hsplitlines.$first()),'/',"
                          "@.$hsplitlines.$first().$ident,'/',@.$hsplitlines.$next(@.$hsplitlines.$first()).$ident,'/',"
                          "@.$hsplitlines.$remove(@.$vsplitlines.$first()))")),
-              "1/1/1/1/1//");
+              "1/1/1/1/1/0/0");
     EXPECT_EQ(reports.errors, "");
     const std::optional<GridLayout> layout = storedLayout();
     ASSERT_TRUE(layout.has_value());

@@ -84,7 +84,8 @@ TEST_F(LibraryPaths, LibrariesAreFoundByNameAndAsTheRunningMethodsOrTheCurrentOn
         {"        Calculate result as con($libs.shop.$name,'/',$libs.$findname('SHOP').$name)\n", "shop/shop"},
         {"        Calculate result as $libs.$next($libs.shop).$name\n", ""},
         {"        Calculate result as con($clib.$readonly,$clib.$readonly.$canassign,$clib.$name.$canassign)\n", "011"},
-        {"        Calculate result as con($clib.$fullname,'/',$libs.shop.$classes.$fullname)\n", "/$libs.shop"},
+        {"        Calculate result as con($clib.$fullname,'/',$libs.shop.$classes.$fullname)\n",
+         "$clib/$libs.shop.$classes"},
         {"        Calculate result as $clib.$pathname.$length\n", "255"},
         {"        Calculate count as $clib.$filesize\n"
          "        Calculate result as con($clib.$filesize.$assign(count),$clib.$filesize.$assign(count+1000),"
@@ -327,7 +328,7 @@ TEST_F(LibraryPaths, APathNamesAClassOrAMethodOfOne) {
         {"$clib.$classes.Orders extra", std::nullopt},
     };
     for (const auto& [path, named] : cases) {
-        const std::optional<NotationClass> found = classNotation().resolveNotationClass(scope.itemScope(), path);
+        const std::optional<NotationClass> found = classNotation().resolveClassReferenceText(scope.itemScope(), path);
         ASSERT_EQ(found.has_value(), named.has_value()) << path;
         if (!found) continue;
         EXPECT_EQ(found->owner.library, named->owner.library) << path;
@@ -406,7 +407,7 @@ TEST_F(LibraryPaths, AWindowClassesObjectsAreMembersOfItsGroups) {
         // A report class has no group of background objects.
         {"        Calculate result as con($clib.$reports.Sales.$bobjs.$first(),'/'," + objs +
              ".$findname('nothing'))\n",
-         "/"},
+         "0/0"},
     };
     expectResults(cases);
 
@@ -481,7 +482,7 @@ TEST_F(LibraryPaths, AFileClassConnectsToOtherFileClassesOnce) {
                          "$c.$findident($clib.$files.Items.$ident).$name,'/',"
                          "$c.$findident($clib.$files.Customers.$ident).$name,'/',"
                          "$c.$remove($clib.$files.Items),$c.$remove($clib.$files.Items),'/',$c.$first().$name)\n"),
-         "Items/Items//1/"},
+         "Items/Items//10/"},
     };
     expectResults(cases);
     EXPECT_EQ(reports.errors, "");
@@ -548,7 +549,7 @@ TEST_F(FileIndexPaths, IndexesAreAddedOnAFieldFoundAndRemoved) {
          "price/1/price103//price/"},
         {onIndexes("        Calculate result as con($i.$addafter($i.1,'name').$ident,'/',$i.$remove($i.1),'/',"
                    "$i.1.$name,'/',$i.$remove($i.5),'/',$i.$first().$ident,'/',$i.$next($i.1).$ident)\n"),
-         "2/1/name//1/"},
+         "2/1/name/0/1/0"},
         {onIndexes("        Calculate result as con($i.1.$singlefield,$i.1.$components.$add('name',1).$ident,"
                    "$i.1.$singlefield,'/',$i.1.$components.2.$componentorder.$assign(4),"
                    "$i.1.$components.1.$componentorder,$i.1.$components.2.$componentorder,'/',"
@@ -583,7 +584,7 @@ TEST_F(LibraryPaths, AWindowClassTakesItsToolbarPositionThroughItsOwnView) {
 TEST_F(LibraryPaths, AVariableOfTheRunningClassIsStoredWithItsPath) {
     EXPECT_EQ(
         run("        Calculate result as con($cclass.$vars.count.$name,'/',$cclass.$vars.count.$ref.$fullname)\n"),
-        "count/$cclass.$vars.count");
+        "count/$cclass.$vars.count.$ref");
     EXPECT_NE(dumped().find("con($cclass.$vars.2.$name,'/',$cclass.$vars.2.$ref.$fullname)"), std::string::npos)
         << dumped();
     EXPECT_EQ(reports.errors, "");
@@ -804,7 +805,7 @@ TEST_F(LibraryPaths, AMemberFoundWhileReadingStaysItselfWhenTheRestOfThePathReso
     for (const auto& [path, name] : cases) {
         const ParsedPath parsed = parseNotationPath(nullptr, scope.itemScope(), path, 0, {});
         ASSERT_TRUE(parsed.last) << path;
-        const Resolution resolved = parsed.last->resolve(scope.itemScope());
+        const Resolution resolved = parsed.last->resolveChain(scope.itemScope());
         ASSERT_EQ(resolved.item != nullptr, name.has_value()) << path;
         if (!name) continue;
         Value answer;

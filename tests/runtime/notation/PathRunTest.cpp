@@ -144,7 +144,7 @@ TEST_F(PathRun, VariablesAreAddedAndRemovedThroughTheirGroupAndTheOthersKeepThei
         {"        Calculate count as 7\n"
          "        Calculate result as con($vars.$remove($vars.label.$ref),'/',count,'/',"
          "$vars.$next($vars.count.$ref).$name,'/',$vars.$remove($vars.label.$ref))\n",
-         "1/7/rows/"},
+         "1/7/rows/0"},
     };
     expectResults(cases);
     EXPECT_EQ(run("        Calculate result as con($cclass.$vars.$add('later',TypeDate,0,3).$name,'/',"

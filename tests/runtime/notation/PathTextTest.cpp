@@ -59,9 +59,12 @@ TEST_F(PathText, PropertiesOfTheRootAnswerThroughTheChain) {
         std::string path;
         std::string value;
     } cases[] = {
-        {"$root.$name", "$root"},           {"$root.$libs.$name", "$libs"},
-        {"$ROOT.$LIBS.$NAME", "$libs"},     {"$root.$libs.$desc", "The open libraries"},
-        {"$root.$libs.$fullname", "$root"}, {"$root.$propcount", "58"},
+        {"$root.$name", "$root"},
+        {"$root.$libs.$name", "$libs"},
+        {"$ROOT.$LIBS.$NAME", "$libs"},
+        {"$root.$libs.$desc", "The open libraries"},
+        {"$root.$libs.$fullname", "$root.$libs"},
+        {"$root.$propcount", "58"},
     };
     for (const auto& [path, value] : cases) EXPECT_EQ(evaluate(path), value) << path;
 }

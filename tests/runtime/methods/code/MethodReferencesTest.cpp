@@ -82,7 +82,7 @@ TEST(MethodReferences, AMethodThatOnlyCallsABuiltInRoutineForwardsToIt) {
 /// A notation that knows one path of each kind and the items of one standard menu.
 class PathsAndMenus : public ClassNotation, public ClassNameHost {
 public:
-    std::optional<NotationClass> resolveNotationClass(const ItemScope&, std::string_view path) override {
+    std::optional<NotationClass> resolveClassReferenceText(const ItemScope&, std::string_view path) override {
         if (path == "$cwind") return NotationClass{{nullptr, 9}, static_cast<int32_t>(LibraryClassKind::Window)};
         if (path == "$cmethod") return NotationClass{{nullptr, 9}, NotationClass::kMethodPath, 4};
         return std::nullopt;
