@@ -1,7 +1,6 @@
 #include "runtime/widgets/help/HelpLine.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "platform/desktop/MainWindow.h"
 #include "runtime/desktop/drawing/Colours.h"
@@ -10,7 +9,6 @@
 #include "runtime/desktop/drawing/WindowsText.h"
 #include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/NativeWindow.h"
-#include "runtime/foundation/text/Resources.h"
 #include "runtime/widgets/menus/MenuTracking.h"
 
 namespace pardo {
@@ -19,9 +17,6 @@ namespace {
 
 namespace pd = platform::desktop;
 
-constexpr TextId kHelpFontText{29000};
-constexpr int kDefaultPoints = 8;
-constexpr size_t kMaxFaceLength = 27;
 /// The strip is the font's height and these margins, in the new look.
 constexpr int kNewLookExtra = 2;
 constexpr int kStripMargin = 4;
@@ -104,19 +99,6 @@ void paintTip(Image& image, const std::vector<std::string>& lines, const pd::Fon
 
 }  // namespace
 
-HelpFont HelpFont::fromText(std::string_view text) {
-    HelpFont font;
-    const size_t semicolon = text.find(';');
-    font.face = std::string(text.substr(0, std::min({semicolon, kMaxFaceLength, text.size()})));
-    if (semicolon != std::string_view::npos) {
-        const std::string_view size = text.substr(semicolon + 1);
-        int points = 0;
-        const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), points);
-        font.points = error == std::errc() && points > 0 ? points : kDefaultPoints;
-    }
-    return font;
-}
-
 std::vector<std::string> wrapText(std::string_view text, int width, const pd::Font& font) {
     std::vector<std::string> lines;
     std::string line;
@@ -148,7 +130,7 @@ ScreenRect placeTip(ScreenPoint mouse, int width, int height, const ScreenRect& 
     return ScreenRect::ofSize(left, top, width, height);
 }
 
-HelpLine::HelpLine(MenuBarStrip& bar) : m_bar(bar), m_font(HelpFont::fromText(resourceText(kHelpFontText))) {
+HelpLine::HelpLine(MenuBarStrip& bar) : m_bar(bar) {
     HelpManager::instance().setDisplay(this);
 }
 
@@ -160,14 +142,13 @@ HelpLine::~HelpLine() {
 int HelpLine::stripHeight() const {
     pd::Image scratch(1, 1);
     DeviceContext context(scratch, DeviceContext::Kind::Display);
-    const pd::FontMetrics& metrics = helpFont(m_font, context).metrics();
+    const pd::FontMetrics& metrics = helpFont(HelpManager::instance().lineFont(), context).metrics();
     const int leading = metrics.internalLeading;
     const int extra = NativeWindow::newLook() ? kNewLookExtra : 2 * (leading ? leading : metrics.descent);
     return metrics.height + extra + kStripMargin;
 }
 
-void HelpLine::setHelpLineFont(const HelpFont& font) {
-    m_font = font;
+void HelpLine::lineFontChanged() {
     m_height = 0;
     if (HelpManager::instance().isHelpLineShown()) setLineShown(true);
 }
@@ -209,7 +190,7 @@ void HelpLine::paintHelpLine(Image& main, const ScreenRect& bottom) {
         canvas.fillRect(rectOf({bottom.left, bottom.top, bottom.right, bottom.top + 1}), pd::Brush::solid(0x000000));
     }
     if (!m_text.empty()) {
-        canvas.setFont(helpFont(m_font, context));
+        canvas.setFont(helpFont(HelpManager::instance().lineFont(), context));
         canvas.setOpaqueBackground(false);
         canvas.setTextColour(colourOf(SystemColour::ButtonText));
         canvas.text({bottom.left + bottom.height() / 4, bottom.top + (newLook ? kNewLookTextTop : 1)}, toUtf16(m_text));

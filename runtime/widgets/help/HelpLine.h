@@ -12,13 +12,6 @@ namespace pardo {
 
 class MenuBarStrip;
 
-/// The help font, from its resource text: a face, then ";" and a size in points (8 without one).
-struct HelpFont {
-    std::string face;
-    int points = 8;
-    static HelpFont fromText(std::string_view text);
-};
-
 /// The lines that a text breaks into at its blanks to fit `width` pixels, with the font's measure.
 std::vector<std::string> wrapText(std::string_view text, int width, const platform::desktop::Font& font);
 
@@ -46,8 +39,7 @@ public:
     /// sizes it.
     HitCode bottomStripHit(ScreenPoint point, const ScreenRect& bottom) const override;
 
-    /// The help texts take this font; the strip takes its height.
-    void setHelpLineFont(const HelpFont& font);
+    void lineFontChanged() override;
     int height() const { return m_height; }
     const std::string& text() const { return m_text; }
 
@@ -56,7 +48,6 @@ private:
     int stripHeight() const;
 
     MenuBarStrip& m_bar;
-    HelpFont m_font;
     int m_height = 0;
     std::string m_text;
 };

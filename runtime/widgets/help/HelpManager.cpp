@@ -1,6 +1,8 @@
 #include "runtime/widgets/help/HelpManager.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/text/Resources.h"
@@ -16,6 +18,7 @@ constexpr int32_t kLastHelpCommand = 29061;
 constexpr int32_t kVariantCommand = 29058;
 constexpr int32_t kHelpModeCommand = 29062;
 constexpr size_t kMaxHelpText = 255;
+constexpr TextId kHelpFontText{29000};
 
 std::string textWithLineBreaks(uint32_t number) {
     std::string text(resourceText(TextId{static_cast<int32_t>(number)}));
@@ -32,6 +35,32 @@ HelpManagerService::HelpManagerService() : m_scope(*this) {
 
 HelpManagerService::~HelpManagerService() {
     HelpManager::instance().setTextSource(nullptr);
+}
+
+HelpFont HelpFont::fromText(std::string_view text) {
+    HelpFont font;
+    const size_t semicolon = text.find(';');
+    font.face = std::string(text.substr(0, std::min({semicolon, kMaxFaceLength, text.size()})));
+    if (semicolon != std::string_view::npos) {
+        const std::string_view size = text.substr(semicolon + 1);
+        int points = 0;
+        const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), points);
+        font.points = error == std::errc() && points > 0 ? points : kDefaultPoints;
+    }
+    return font;
+}
+
+std::string HelpFont::text() const {
+    return face + ";" + std::to_string(points);
+}
+
+HelpFont HelpManager::standardFont() {
+    return HelpFont::fromText(resourceText(kHelpFontText));
+}
+
+void HelpManager::setLineFont(std::string_view text) {
+    m_font = text.empty() ? standardFont() : HelpFont::fromText(text);
+    if (m_display) m_display->lineFontChanged();
 }
 
 HelpManager& HelpManager::instance() {

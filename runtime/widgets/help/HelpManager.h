@@ -43,12 +43,27 @@ inline HelpHost& helpHost() {
     return Service<HelpHost>::get();
 }
 
+/// The help line's font, as a text gives it: a face, then ";" and a size in points (8 without one).
+struct HelpFont {
+    std::string face;
+    int points = kDefaultPoints;
+
+    static HelpFont fromText(std::string_view text);
+    /// The face, ";" and the size.
+    std::string text() const;
+
+    static constexpr int kDefaultPoints = 8;
+    static constexpr size_t kMaxFaceLength = 27;
+};
+
 /// Where the help manager shows its texts: the help line of the main window, and the tip near the mouse.
 class HelpDisplay {
 public:
     virtual ~HelpDisplay() = default;
     virtual void showLineText(std::string_view /*text*/) {}
     virtual void setLineShown(bool /*shown*/) {}
+    /// The help line takes the manager's font, and its strip the font's height.
+    virtual void lineFontChanged() {}
     virtual void showHelpTip(std::string_view /*text*/, ScreenPoint /*mouse*/) {}
     virtual void closeTip() {}
 };
@@ -79,6 +94,10 @@ public:
     /// Shows or hides the help line as the application wants it.
     void updateHelpLine(bool wanted);
     bool isHelpLineShown() const { return m_lineShown; }
+    const HelpFont& lineFont() const { return m_font; }
+    /// A text of the form "face;size" sets the help line's font; an empty one the font that resource text 29000
+    /// names.
+    void setLineFont(std::string_view text);
     bool isAvailable() const;
     bool helpAvailable() const;
     bool secondFileExists() const { return helpHost().helpFileExists(HelpFileChoice::Design); }
@@ -123,6 +142,8 @@ private:
     std::string m_current;
     std::string m_previous;
     std::string m_helpFileName;
+    HelpFont m_font = standardFont();
+    static HelpFont standardFont();
     static constexpr size_t kMaxFileName = 255;
 };
 
