@@ -12,6 +12,7 @@
 #include "runtime/notation/RootItem.h"
 #include "runtime/notation/live/DockItems.h"
 #include "runtime/shell/objects/AutomationHook.h"
+#include "runtime/widgets/help/HelpManager.h"
 
 namespace pardo::paths {
 namespace {
@@ -21,7 +22,9 @@ constexpr auto kOptionProperties = withCommonProperties(std::array<int16_t, 22>{
 
 constexpr int16_t kFlagProperties[] = {640, 641, 642, 643, 646, 649, 677};
 constexpr int16_t kOldLook = 369;
+constexpr int16_t kHelpShown = 644;
 constexpr int16_t kSpare = 645;
+constexpr int16_t kHelpFont = 647;
 constexpr int16_t kCharacterMaps = 648;
 constexpr int16_t kNewLibrarySetting = 658;
 constexpr int16_t kAlwaysOne = 678;
@@ -83,8 +86,29 @@ void answerAutomation(int16_t asked, const CallRecord& call, Value& result) {
     result.setInt(message.empty() ? 1 : 0);
 }
 
+/// Whether the help line shows, and its font as "face;size": an empty font is the standard one.
+void answerHelpLine(int16_t property, int16_t asked, const CallRecord& call, Value& result) {
+    HelpManager& help = HelpManager::instance();
+    if (asked == property::kCanAssign) return result.setInt(1);
+    if (asked == property::kAssign) {
+        if (property == kHelpShown) {
+            help.updateHelpLine(argumentIsSet(call));
+        } else {
+            help.setLineFont(argumentText(call, 1));
+        }
+        return result.setInt(1);
+    }
+    if (property == kHelpShown) return result.setInt(help.isHelpLineShown() ? 1 : 0);
+    result.setText(help.lineFont().text());
+}
+
 /// Reads, assigns or tells whether it can assign one setting; false for a property that is no setting here.
 bool answerSetting(int16_t property, int16_t asked, const CallRecord& call, Value& result) {
+    if ((property == kHelpShown || property == kHelpFont) &&
+        (asked == property::kValue || asked == property::kAssign || asked == property::kCanAssign)) {
+        answerHelpLine(property, asked, call, result);
+        return true;
+    }
     if (property == kAutomation &&
         (asked == property::kValue || asked == property::kAssign || asked == property::kCanAssign)) {
         answerAutomation(asked, call, result);

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "runtime/datafiles/commands/ListCommands.h"
+#include "runtime/foundation/text/Resources.h"
 #include "runtime/notation/RuntimeOptionsItem.h"
 #include "runtime/shell/objects/AutomationHook.h"
+#include "runtime/widgets/help/HelpManager.h"
 #include "tests/runtime/notation/support/MethodRuns.h"
 
 namespace pardo::paths {
@@ -182,6 +184,28 @@ TEST_F(PathRun, RuntimeOptionsReadAndSetTheProcessSettings) {
     };
     expectResults(cases);
     runtimeFlags() = {};
+}
+
+TEST_F(PathRun, RuntimeOptionsShowTheHelpLineAndSetItsFont) {
+    const Case cases[] = {
+        {"        Calculate result as con($runtime.$helpshown,$runtime.$helpshown.$assign(1),$runtime.$helpshown,'/',"
+         "$runtime.$helpfont.$canassign)\n",
+         "011/1"},
+        {"        Calculate result as con($runtime.$helpfont.$assign('Arial;10'),'/',$runtime.$helpfont)\n",
+         "1/Arial;10"},
+        // The face is cut to 27 characters and the size is 8 without one.
+        {"        Calculate result as con($runtime.$helpfont.$assign('A face longer than twenty-seven letters'),'/',"
+         "$runtime.$helpfont)\n",
+         "1/A face longer than twenty-s;8"},
+        // An empty text brings the standard font back.
+        {"        Calculate result as con($runtime.$helpfont.$assign(''),'/',$runtime.$helpfont)\n",
+         "1/" + std::string(resourceText(TextId{29000}))},
+    };
+    expectResults(cases);
+    EXPECT_TRUE(HelpManager::instance().isHelpLineShown());
+    EXPECT_EQ(run("        Calculate result as con($runtime.$helpshown.$assign(0),$runtime.$helpshown)\n"), "10");
+    EXPECT_FALSE(HelpManager::instance().isHelpLineShown());
+    HelpManager::instance().reset();
 }
 
 TEST_F(PathRun, TheAutomationSwitchOpensTheInterfaceOrStaysOffWithTheRefusal) {
