@@ -51,11 +51,11 @@ bool runMainLoopPass(bool wait) {
     try {
         // While the mode flag holds the method queue, its methods wait. The queue runs through the method engine,
         // which keeps a method that stopped before a line at its head.
-        const bool methodsReady = methodQueue().hasReady();
+        const bool methodsReady = methodQueue().hasReadyEvent();
         if (methodsReady) Service<MethodQueueHooks>::get().run(methodQueue());
         const bool ran = methodsReady || mainEventQueue().runOne();
         if (!ran) {
-            const bool eventsReady = methodQueue().hasReady() || mainEventQueue().hasReady();
+            const bool eventsReady = methodQueue().hasReadyEvent() || mainEventQueue().hasReadyEvent();
             pump.pumpOneMessage(wait && !eventsReady);
         }
     } catch (const TrackingAbandoned&) {
@@ -72,8 +72,8 @@ void runUntilIdle() {
     WindowManager& wm = windowManager();
     for (int pass = 0; pass < kMostPasses; ++pass) {
         wm.collectInput(0);
-        const bool busy =
-            methodQueue().hasReady() || mainEventQueue().hasReady() || wm.hasQueued() || wm.peek({}, false).has_value();
+        const bool busy = methodQueue().hasReadyEvent() || mainEventQueue().hasReadyEvent() || wm.hasQueued() ||
+                          wm.peek({}, false).has_value();
         if (!busy) break;
         if (!runMainLoopPass(false)) break;
     }

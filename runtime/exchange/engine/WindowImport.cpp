@@ -76,7 +76,7 @@ void applyUpperCase(const FieldObject& field, Value& value) {
 
 /// Whether anything else waits to run: then a field hears its after-event before the next field is filled.
 bool otherWorkWaits(const ModeEvent* mode) {
-    return shellHost().modeFlag() || mainEventQueue().hasReady() || methodQueue().first() != mode;
+    return shellHost().modeFlag() || mainEventQueue().hasReadyEvent() || methodQueue().first() != mode;
 }
 
 /// Tells the field's methods that it was left as Tab leaves it; the row goes on after them.

@@ -63,12 +63,12 @@ public:
 /// One pass: the first piece of work that applies. False when there was none and the loop may wait.
 bool runPassWork() {
     if (destroyPendingWindows()) return true;
-    if (mainEventQueue().hasReady()) {
+    if (mainEventQueue().hasReadyEvent()) {
         while (mainEventQueue().runOne()) {
         }
         return true;
     }
-    if (methodQueue().hasReady()) {
+    if (methodQueue().hasReadyEvent()) {
         Service<MethodQueueHooks>::get().run(methodQueue());
         return true;
     }

@@ -165,7 +165,7 @@ WaitEvent::WaitEvent(Condition condition, const bool* flag)
 
 bool WaitEvent::ready() const {
     switch (m_condition) {
-        case Condition::MethodQueueIdle: return queue() == &methodQueue() || !methodQueue().hasReady();
+        case Condition::MethodQueueIdle: return queue() == &methodQueue() || !methodQueue().hasReadyEvent();
         case Condition::FlagSet: return m_flag && *m_flag;
         case Condition::Pause: return true;
         case Condition::CurrentWindowChanged: return (frontWindow() ? frontWindow()->handle() : 0) != m_window;

@@ -23,7 +23,7 @@ public:
     void postBack(std::unique_ptr<Event> event);
     bool isEmpty() const { return m_first == nullptr; }
     /// Whether the head is ready; a waiting head holds up everything behind it.
-    bool hasReady() const { return ready(); }
+    bool hasReadyEvent() const { return ready(); }
     /// Runs the head when it is ready. False when it is not, or the queue is empty.
     bool runOne();
     /// Takes the event out without running it; null when it is not queued here.

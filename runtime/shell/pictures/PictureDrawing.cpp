@@ -188,20 +188,32 @@ DeviceResolution resolutionOf(const DeviceContext& context) {
     return {context.pixelsPerInch(), context.pixelsPerInch()};
 }
 
-bool drawRaster(DeviceContext& context, const PictureRequest& request, const DecodedPicture& picture, bool isDib) {
-    Rect source{0, 0, picture.source.width, picture.source.height};
-    Rect destination = request.rect;
-    // A DIB on a raster display is aligned in screen pixels; everything else at the device's own resolution.
-    if (isDib && context.isDisplay())
-        alignPictureRect(destination, request.alignment, source, request.naturalSize);
-    else
-        fitPictureRect(source, destination, resolutionOf(context), request.alignment, request.naturalSize);
+/// Draws the decoded picture from `source` into `destination`, as aligned; false when nothing of it shows.
+bool drawAligned(DeviceContext& context, const DecodedPicture& picture, Rect source, Rect destination) {
     if (source.isEmpty() || destination.isEmpty()) return false;
     context.canvas().drawImageScaled(destination, picture.image, source);
     return true;
 }
 
-bool drawMetafile(DeviceContext& context, const PictureRequest& request, bool enhanced) {
+/// Bitmaps (kinds 0 and 2) keep their physical size on every device.
+bool drawBitmap(DeviceContext& context, const PictureRequest& request, const DecodedPicture& picture) {
+    Rect source{0, 0, picture.source.width, picture.source.height};
+    Rect destination = request.rect;
+    fitPictureRect(source, destination, resolutionOf(context), request.alignment, request.naturalSize);
+    return drawAligned(context, picture, source, destination);
+}
+
+/// A DIB (kinds 4 and 5) on a raster display is aligned in screen pixels; elsewhere as a bitmap.
+bool drawDib(DeviceContext& context, const PictureRequest& request, const DecodedPicture& picture) {
+    if (!context.isDisplay()) return drawBitmap(context, request, picture);
+    Rect source{0, 0, picture.source.width, picture.source.height};
+    Rect destination = request.rect;
+    alignPictureRect(destination, request.alignment, source, request.naturalSize);
+    return drawAligned(context, picture, source, destination);
+}
+
+/// Metafiles (kinds 3 and 8) play into the rectangle, placed as their header says.
+bool playPicture(DeviceContext& context, const PictureRequest& request, bool enhanced) {
     const std::optional<MetafilePlacement> placement = metafilePlacement(request.block);
     if (!placement || placement->dataOffset >= request.block.size()) return false;
     const MetafileViewport viewport =
@@ -299,8 +311,8 @@ bool drawPicture(DeviceContext& context, const PictureRequest& request) {
     const std::optional<PictureKind> kind = pictureKind(request.block);
     if (!kind || request.rect.isEmpty()) return false;
     switch (*kind) {
-        case PictureKind::Metafile: return drawMetafile(context, request, false);
-        case PictureKind::EnhancedMetafile: return drawMetafile(context, request, true);
+        case PictureKind::Metafile: return playPicture(context, request, false);
+        case PictureKind::EnhancedMetafile: return playPicture(context, request, true);
         case PictureKind::DeviceDependent:
         case PictureKind::Bitmap:
         case PictureKind::Dib:
@@ -308,8 +320,9 @@ bool drawPicture(DeviceContext& context, const PictureRequest& request) {
             const std::optional<DecodedPicture> picture =
                 decode(request.block, requestColour(request.foreground, platform::desktop::kBlack),
                        requestColour(request.background, platform::desktop::kWhite));
+            if (!picture) return false;
             const bool isDib = *kind == PictureKind::Dib || *kind == PictureKind::PixelMap;
-            return picture && drawRaster(context, request, *picture, isDib);
+            return isDib ? drawDib(context, request, *picture) : drawBitmap(context, request, *picture);
         }
     }
     return Service<PicturePlugins>::get().drawPicture(static_cast<uint8_t>(*kind), context, request);

@@ -64,7 +64,7 @@ TEST_F(Queues, AWaitingHeadHoldsUpEverythingBehindIt) {
     EventQueue queue;
     queue.postBack(noting("waits", EventKind::Command, false));
     queue.postBack(noting("ready"));
-    EXPECT_FALSE(queue.hasReady());
+    EXPECT_FALSE(queue.hasReadyEvent());
     EXPECT_FALSE(queue.runOne());
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(queue.size(), 2u);
