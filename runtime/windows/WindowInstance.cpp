@@ -632,6 +632,9 @@ void WindowInstance::processEvent(Event& event, EventSlot& slot) {
         return;
     }
     if (slot.isEmpty()) routeEvent(event);
+    if (auto* app = dynamic_cast<AppEvent*>(&event);
+        app && app->code() == AppEventCode::MouseMove && nativeWindow() && app->window() == nativeWindow())
+        if (ToolbarBand* band = toolbarBand()) band->hover(app->point());
     if (auto* app = dynamic_cast<AppEvent*>(&event); app && slot.isEmpty() && app->code() == AppEventCode::Key) {
         const KeyNumber key = app->key().virtualKey();
         const bool accept = key == KeyNumber::Enter || key == KeyNumber::KeypadEnter;

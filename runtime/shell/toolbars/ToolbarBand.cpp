@@ -122,6 +122,16 @@ int ToolbarBand::itemAt(ScreenPoint point) {
     return index != 0 && toolbar().items().getItem(index, item) && !item.isSeparator() ? index : 0;
 }
 
+void ToolbarBand::hover(ScreenPoint point) {
+    ToolbarManager& manager = toolbarManager();
+    const int index = getContentRect().contains(point) ? itemAt(point) : 0;
+    if (index != 0 ? manager.isHotControl(toolbar(), index) : !manager.hasHotControlIn(toolbar())) return;
+    const bool wasHot = manager.hasHotControlIn(toolbar());
+    manager.setHotControl(index != 0 ? &toolbar() : nullptr, index);
+    // The band is painted by its window, not with the docks.
+    if (wasHot || manager.hasHotControlIn(toolbar())) invalidate(true, false);
+}
+
 void ToolbarBand::paintPane(const PaneView& view, const ScreenRect& clip) {
     NativeDrawing* drawing = this->drawing();
     if (!drawing) return;

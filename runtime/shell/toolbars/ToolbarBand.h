@@ -44,6 +44,9 @@ public:
     /// run queued behind the method queue's events. Nothing for a control without an action, or a command that the
     /// menus mark unavailable.
     void runControl(int index);
+    /// The pointer moved to a point of the window's client area: the control under it becomes the hot control,
+    /// and leaving the band lets go of a hot control of its own.
+    void hover(ScreenPoint point);
     /// Drops the lines of the combo box of item `index` below it.
     void openDropDown(int index);
 

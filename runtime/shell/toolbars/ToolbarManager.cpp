@@ -651,15 +651,16 @@ void ToolbarManager::setHotControl(Toolbar* toolbar, int index) {
     const bool raises = toolbar && toolbar->look().isFlat() && toolbar->m_items.getItem(index, item) &&
                         item.isButton() && !item.flag(ToolbarItemFlag::Disabled) &&
                         !item.flag(ToolbarItemFlag::Checked) && !item.flag(ToolbarItemFlag::Selected);
-    std::pair<std::string, int> hot = raises ? std::pair{toolbar->m_name, index} : std::pair{std::string(), 0};
-    if (hot == m_hot) return;
+    std::pair<Handle<Toolbar>, int> hot =
+        raises ? std::pair{Handle<Toolbar>(*toolbar), index} : std::pair{Handle<Toolbar>(), 0};
+    if (hot.first.get() == m_hot.first.get() && hot.second == m_hot.second) return;
     m_hot = std::move(hot);
     hideTooltip();
     toolbarHost().toolbarsChanged();
 }
 
 bool ToolbarManager::isHotControl(const Toolbar& toolbar, int index) const {
-    return index != 0 && m_hot.second == index && m_hot.first == toolbar.m_name;
+    return index != 0 && m_hot.second == index && m_hot.first.get() == &toolbar;
 }
 
 // Tooltips.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/foundation/core/Handle.h"
+
 #include <array>
 #include <map>
 #include <memory>
@@ -33,7 +35,7 @@ std::optional<ToolbarAction> resolveToolbarAction(Toolbar& toolbar, int index);
 
 /// One toolbar, installed from a class's description: its items, where it came from and where it lies. While it
 /// floats it remembers the dock, number and place to go back to.
-class Toolbar final : public DraggedToolbar {
+class Toolbar final : public DraggedToolbar, public Tracked {
 public:
     Toolbar(std::string name, ClassRef origin, bool largeButtons);
 
@@ -252,7 +254,9 @@ public:
     /// raised; any other control, or none, leaves no control hot. A change also hides the tooltip.
     void setHotControl(Toolbar* toolbar, int index);
     bool isHotControl(const Toolbar& toolbar, int index) const;
-    bool hasHotControl() const { return m_hot.second != 0; }
+    bool hasHotControl() const { return m_hot.second != 0 && m_hot.first; }
+    /// Whether one of the toolbar's controls is the hot control.
+    bool hasHotControlIn(const Toolbar& toolbar) const { return hasHotControl() && m_hot.first.get() == &toolbar; }
 
     /// One tick of the tooltip timer with the pointer at a point of the main window's client area.
     void tooltipTick(ScreenPoint pointer);
@@ -298,7 +302,8 @@ private:
     Toolbar* dropDownToolbar();
 
     std::optional<DropDown> m_dropDown;
-    std::pair<std::string, int> m_hot{std::string(), 0};
+    /// The hot control: its toolbar, known as itself since a window's band may share a docked toolbar's name.
+    std::pair<Handle<Toolbar>, int> m_hot{Handle<Toolbar>(), 0};
     int m_hoverTicks = 0;
 };
 

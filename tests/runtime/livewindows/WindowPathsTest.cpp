@@ -247,6 +247,12 @@ protected:
         EXPECT_TRUE(items.selectItem(1));
         writeGridLayout(items, GridLayout(record));
     }
+
+    /// The layout of the grid of the window on top, as the window holds it.
+    std::optional<GridLayout> shownLayout() {
+        ItemList items(top());
+        return items.selectItem(1) ? readGridLayout(items) : std::nullopt;
+    }
 };
 
 TEST_F(GridPaths, APanesObjectsAreTheGridsColumnsThere) {
@@ -333,9 +339,7 @@ TEST_F(GridPaths, SplitLinesKeepTheirOrder) {
     runMethod("Start", 22);
     // A line at the same place as another goes after it; the first line is removed.
     EXPECT_EQ(run(23), "1/1/1/1/1");
-    ItemList items(top());
-    ASSERT_TRUE(items.selectItem(1));
-    const std::optional<GridLayout> layout = readGridLayout(items);
+    const std::optional<GridLayout> layout = shownLayout();
     ASSERT_TRUE(layout.has_value());
     EXPECT_EQ(layout->lineCount(1), 1);
     EXPECT_EQ(layout->linePosition(1, 1), 50);
@@ -346,9 +350,7 @@ TEST_F(GridPaths, SplitLinesKeepTheirOrder) {
 TEST_F(GridPaths, AColumnOfAnOpenWindowsGridIsChangedInThatWindowAndGoesWithIt) {
     runMethod("Start", 22);
     EXPECT_EQ(run(31), "5/1/20/1/4");
-    ItemList items(top());
-    ASSERT_TRUE(items.selectItem(1));
-    const std::optional<GridLayout> layout = readGridLayout(items);
+    const std::optional<GridLayout> layout = shownLayout();
     ASSERT_TRUE(layout.has_value());
     EXPECT_EQ(layout->linePosition(0, 1), 320);
 

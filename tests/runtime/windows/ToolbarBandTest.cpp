@@ -188,6 +188,44 @@ TEST_F(ToolbarBands, ACommandGoesToTheWindowAsItsEventFirst) {
     EXPECT_TRUE(takeErrors().empty());
 }
 
+/// The same, in a flat toolbar style, where the control under the pointer is raised.
+class FlatQueueingToolbarHost : public QueueingToolbarHost {
+public:
+    int toolbarStyle() const override { return 1; }
+};
+
+TEST_F(ToolbarBands, InTheFlatStyleTheControlUnderThePointerIsHotInItsBandAlone) {
+    FlatQueueingToolbarHost flat;
+    Service<ToolbarHost>::Scope flatHosting{flat};
+    ToolbarBand& band = openForm(1);
+    // The class's toolbar docked as well has the band's name.
+    ToolbarManager& manager = toolbarManager();
+    manager.showDock(ToolbarPosition::Top);
+    Toolbar* docked = manager.installClassToolbar(*library, library->findClass("Form", {})->number, 1);
+    ASSERT_NE(docked, nullptr);
+    ASSERT_EQ(docked->name(), band.toolbar().name());
+
+    const auto moveTo = [&](ScreenPoint inWindow) {
+        // The platform's points are those of the main window's image.
+        const ScreenPoint at = client().topLeft() + inWindow + windowManager().mainClientOrigin();
+        windowManager().feed({.kind = RawInput::Kind::MouseMove, .point = at});
+        desk.run();
+    };
+    const ScreenRect item = band.toolbar().itemRectInContainer(1).translated(band.getContentRect().topLeft());
+    moveTo({item.left + 3, item.top + 3});
+    EXPECT_TRUE(manager.isHotControl(band.toolbar(), 1));
+    EXPECT_FALSE(manager.isHotControl(*docked, 1));
+    saveShot("window-toolbar-band-hot");
+    // A disabled control is never hot; leaving the band lets go of its hot control.
+    const ScreenRect disabled = band.toolbar().itemRectInContainer(3).translated(band.getContentRect().topLeft());
+    moveTo({disabled.left + 3, disabled.top + 3});
+    EXPECT_FALSE(manager.hasHotControl());
+    moveTo({item.left + 3, item.top + 3});
+    moveTo({150, band.bandSize() + 60});
+    EXPECT_FALSE(manager.hasHotControl());
+    manager.removeClassToolbar(*library, library->findClass("Form", {})->number);
+}
+
 TEST_F(ToolbarBands, AControlsTooltipShowsAfterFiveTicksBelowItAndGoesWhenThePointerLeaves) {
     ToolbarBand& band = openForm(1);
     ToolbarManager& manager = toolbarManager();

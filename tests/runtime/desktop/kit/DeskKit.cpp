@@ -163,6 +163,7 @@ void KitProcedures::dispatch(const Message& message) {
         case MessageKind::LeftUp:
         case MessageKind::RightUp: return run(AppEventCode::Release, mouseKey);
         case MessageKind::LeftDoubleClick: return run(AppEventCode::DoubleClick, mouseKey);
+        case MessageKind::MouseMove: return run(AppEventCode::MouseMove, mouseKey);
         case MessageKind::NcButtonDown:
             run(AppEventCode::NonClientPress, mouseKey);
             wm.defaultHandling(message);
