@@ -123,6 +123,36 @@ void traceEmptyLine() {
     devTools().addTraceLine({}, {});
 }
 
+/// The file-class names met so far, for preference 6. A name that equals one of them in upper case is a finding:
+/// the first writes the heading, the name met before is written once, then the new one.
+class ClassNameList {
+public:
+    void add(std::string name) {
+        std::string upper = upperCase(name);
+        const auto match = std::ranges::find(m_nodes, upper, &Node::upper);
+        if (match == m_nodes.end()) {
+            m_nodes.push_back({std::move(name), std::move(upper)});
+            return;
+        }
+        if (!m_found) traceText(text::kClassCaseHeading);
+        m_found = true;
+        if (!match->written) devTools().addTraceLine(match->stored, {});
+        match->written = true;
+        devTools().addTraceLine(name, {});
+    }
+    bool found() const { return m_found; }
+    void clear() { m_nodes.clear(); }
+
+private:
+    struct Node {
+        std::string stored;
+        std::string upper;
+        bool written = false;
+    };
+    std::vector<Node> m_nodes;
+    bool m_found = false;
+};
+
 }  // namespace
 
 void reportItemInTrace(Library& library, ClassNumber classNumber, std::string_view name) {
@@ -131,14 +161,20 @@ void reportItemInTrace(Library& library, ClassNumber classNumber, std::string_vi
     devTools().addItemTraceLine(library, classNumber, 0, line);
 }
 
-LibraryNameChecks::LibraryNameChecks(Library& library, LibraryPreferences& preferences, bool silent)
+NameCheck::NameCheck(Library& library, LibraryPreferences& preferences, bool silent)
     : m_library(library), m_preferences(preferences), m_silent(silent) {}
 
-void LibraryNameChecks::sortRows(std::vector<Row>& rows) {
+LibraryNameChecks::LibraryNameChecks(Library& library, LibraryPreferences& preferences, bool silent)
+    : NameCheck(library, preferences, silent) {}
+
+UpperCaseNamesJob::UpperCaseNamesJob(Library& library, LibraryPreferences& preferences, bool silent)
+    : NameCheck(library, preferences, silent) {}
+
+void NameCheck::sortRows(std::vector<Row>& rows) {
     std::ranges::stable_sort(rows, {}, &Row::upper);
 }
 
-std::vector<ClassNumber> LibraryNameChecks::classesOfKind(LibraryClassKind kind) const {
+std::vector<ClassNumber> NameCheck::classesOfKind(LibraryClassKind kind) const {
     std::vector<ClassNumber> classes;
     ClassNumber after = 0;
     while (const auto listed = m_library.findClassOfKind(after, kind, ClassFilter{.includeAll = true})) {
@@ -148,21 +184,21 @@ std::vector<ClassNumber> LibraryNameChecks::classesOfKind(LibraryClassKind kind)
     return classes;
 }
 
-bool LibraryNameChecks::ask(int32_t question) const {
+bool NameCheck::ask(int32_t question) const {
     return m_silent || askYesNo(question);
 }
 
-void LibraryNameChecks::tell(int32_t alert) const {
+void NameCheck::tell(int32_t alert) const {
     if (m_silent) return;
     devTools().openTraceLog();
     alertMessage(alert);
 }
 
-void LibraryNameChecks::noteError(int32_t error) {
+void NameCheck::noteError(int32_t error) {
     if (error != 0 && m_error == 0) m_error = error;
 }
 
-void LibraryNameChecks::traceItem(ClassNumber classNumber, int32_t item, int32_t textNumber, std::string_view name) {
+void NameCheck::traceItem(ClassNumber classNumber, int32_t item, int32_t textNumber, std::string_view name) {
     devTools().addItemTraceLine(m_library, classNumber, item, fillText(TextId{textNumber}, name).view());
 }
 
@@ -220,27 +256,11 @@ NameCheckResult LibraryNameChecks::checkClassNameCase() {
         m_preferences.set(name_preference::kClassNamesDifferInCase, 1);
         return {.switched = true};
     }
-    struct Seen {
-        std::string stored;
-        std::string upper;
-        bool written = false;
-    };
-    std::vector<Seen> seen;
-    bool found = false;
-    for (const ClassNumber file : classesOfKind(LibraryClassKind::File)) {
-        std::string name(m_library.className(file).view());
-        std::string upper = upperCase(name);
-        const auto match = std::ranges::find(seen, upper, &Seen::upper);
-        if (match == seen.end()) {
-            seen.push_back({std::move(name), std::move(upper)});
-            continue;
-        }
-        if (!found) traceText(text::kClassCaseHeading);
-        found = true;
-        if (!match->written) devTools().addTraceLine(match->stored, {});
-        match->written = true;
-        devTools().addTraceLine(name, {});
-    }
+    ClassNameList names;
+    for (const ClassNumber file : classesOfKind(LibraryClassKind::File))
+        names.add(std::string(m_library.className(file).view()));
+    const bool found = names.found();
+    names.clear();
     if (found) {
         tell(text::kClassCaseAlert);
         return {.error = kClashingNames};
@@ -252,11 +272,20 @@ NameCheckResult LibraryNameChecks::checkClassNameCase() {
 // ---- Preference 4 ----
 
 NameCheckResult LibraryNameChecks::switchUpperCaseNames() {
-    if (m_preferences.flag(name_preference::kUpperCaseNames)) {
-        if (!ask(text::kSwitchOffQuestion)) return {};
-        m_preferences.set(name_preference::kUpperCaseNames, 0);
-        return {.switched = true};
-    }
+    return UpperCaseNamesJob(m_library, m_preferences, m_silent).run();
+}
+
+NameCheckResult UpperCaseNamesJob::run() {
+    return m_preferences.flag(name_preference::kUpperCaseNames) ? switchOff() : switchOn();
+}
+
+NameCheckResult UpperCaseNamesJob::switchOff() {
+    if (!ask(text::kSwitchOffQuestion)) return {};
+    m_preferences.set(name_preference::kUpperCaseNames, 0);
+    return {.switched = true};
+}
+
+NameCheckResult UpperCaseNamesJob::switchOn() {
     if (!ask(text::kSwitchOnQuestion)) return {};
     m_libraryWideFields = m_preferences.flag(name_preference::kUniqueFieldNames);
     const int32_t savedUnique = m_preferences.value(name_preference::kUniqueFieldNames);
@@ -281,7 +310,7 @@ NameCheckResult LibraryNameChecks::switchUpperCaseNames() {
     return {.switched = switched, .error = m_error};
 }
 
-bool LibraryNameChecks::runPass(Pass pass) {
+bool UpperCaseNamesJob::runPass(Pass pass) {
     bool clash = checkFields(pass);
     for (const int32_t group : {kLibraryVariables, kClassVariables, kLocalVariables}) {
         if (m_error != 0) break;
@@ -290,7 +319,7 @@ bool LibraryNameChecks::runPass(Pass pass) {
     return clash;
 }
 
-void LibraryNameChecks::collectFields(ClassNumber file, std::vector<Row>& rows) const {
+void NameCheck::collectFields(ClassNumber file, std::vector<Row>& rows) const {
     ClassDefinitions definitions(m_library, file);
     const int count = std::min(definitions.count(), ClassDefinitions::kMaxNumber);
     for (int number = 1; number <= count; ++number) {
@@ -302,7 +331,7 @@ void LibraryNameChecks::collectFields(ClassNumber file, std::vector<Row>& rows) 
     }
 }
 
-void LibraryNameChecks::collectVariables(const DefinitionList& list, int32_t group, ClassNumber owner, int32_t method,
+void UpperCaseNamesJob::collectVariables(const DefinitionList& list, int32_t group, ClassNumber owner, int32_t method,
                                          std::vector<Row>& rows) const {
     for (int number = 1; number <= list.count(); ++number) {
         std::string name(list.getName(number).view());
@@ -312,7 +341,7 @@ void LibraryNameChecks::collectVariables(const DefinitionList& list, int32_t gro
     }
 }
 
-bool LibraryNameChecks::checkFields(Pass pass) {
+bool UpperCaseNamesJob::checkFields(Pass pass) {
     if (!m_silent) host().openWorkingMessage(TextId{text::kFieldsLibraryWide});
     const int32_t collecting = pass == Pass::Rename  ? text::kRenamingFields
                                : m_libraryWideFields ? text::kCollectingLibraryWide
@@ -331,7 +360,7 @@ bool LibraryNameChecks::checkFields(Pass pass) {
     return clash;
 }
 
-bool LibraryNameChecks::checkGroup(int32_t group, Pass pass) {
+bool UpperCaseNamesJob::checkGroup(int32_t group, Pass pass) {
     const GroupTexts& texts = textsOf(group);
     if (!m_silent) host().openWorkingMessage(TextId{pass == Pass::Check ? texts.checking : texts.renaming});
     std::vector<Row> rows;
@@ -360,7 +389,7 @@ bool LibraryNameChecks::checkGroup(int32_t group, Pass pass) {
     return clash;
 }
 
-bool LibraryNameChecks::scanSortedNames(std::vector<Row>& rows, Pass pass) {
+bool UpperCaseNamesJob::scanSortedNames(std::vector<Row>& rows, Pass pass) {
     sortRows(rows);
     bool clash = false;
     for (size_t n = 0; n < rows.size() && m_error == 0; ++n) {
@@ -373,7 +402,7 @@ bool LibraryNameChecks::scanSortedNames(std::vector<Row>& rows, Pass pass) {
     return clash;
 }
 
-void LibraryNameChecks::traceGroupHeading(int32_t group, Pass pass) {
+void UpperCaseNamesJob::traceGroupHeading(int32_t group, Pass pass) {
     auto once = [&](uint32_t bit) {
         const bool first = (m_headingsWritten & bit) == 0;
         m_headingsWritten |= bit;
@@ -400,7 +429,7 @@ void LibraryNameChecks::traceGroupHeading(int32_t group, Pass pass) {
     }
 }
 
-void LibraryNameChecks::handleRow(const Row& row, Pass pass) {
+void UpperCaseNamesJob::handleRow(const Row& row, Pass pass) {
     traceGroupHeading(row.group, pass);
     if (pass == Pass::Check) {
         if (row.group == kFieldGroup)
@@ -415,11 +444,15 @@ void LibraryNameChecks::handleRow(const Row& row, Pass pass) {
         renameVariable(row);
     if (m_error != 0) return;
     m_renamed = true;
+    traceRename(row);
+}
+
+void UpperCaseNamesJob::traceRename(const Row& row) {
     devTools().addItemTraceLine(m_library, row.classNumber, row.group == kFieldGroup ? row.number : 0,
                                 withTwoNames(text::kRenamedTrace, row.stored, row.upper));
 }
 
-void LibraryNameChecks::renameField(const Row& row) {
+void UpperCaseNamesJob::renameField(const Row& row) {
     DataFileError error = DataFileError::None;
     ClassDefinitions definitions(m_library, row.classNumber, &error);
     if (error == DataFileError::None && definitions.select(row.number)) {
@@ -430,7 +463,7 @@ void LibraryNameChecks::renameField(const Row& row) {
     noteError(static_cast<int32_t>(error));
 }
 
-void LibraryNameChecks::renameVariable(const Row& row) {
+void UpperCaseNamesJob::renameVariable(const Row& row) {
     DataFileError error = DataFileError::None;
     if (row.group == kLibraryVariables) {
         DefinitionList variables = readLibraryVariables(m_library);

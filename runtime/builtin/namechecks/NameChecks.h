@@ -26,23 +26,10 @@ struct NameCheckResult {
     int32_t error = 0;
 };
 
-/// The checks that run when preference 2, 4 or 6 of a library is switched, and the renaming that switching
-/// preference 4 on brings. Silent mode (the notation's assignments) asks nothing and shows nothing. Names are
-/// compared in upper case, in a sorted list whose neighbours are compared.
-class LibraryNameChecks {
+/// What the name checks share: the library and its preferences, the silent mode of the notation's assignments
+/// (which asks nothing and shows nothing), the working list of names and the findings in the trace log.
+class NameCheck {
 public:
-    LibraryNameChecks(Library& library, LibraryPreferences& preferences, bool silent);
-
-    /// Preference 2 switched: on, every field name of every file class must be unique; off, every file class's
-    /// name must be a valid name.
-    NameCheckResult switchUniqueFieldNames();
-    /// Preference 4 switched: on, no two names may differ only in case, then each is renamed to upper case; off,
-    /// after a confirmation only.
-    NameCheckResult switchUpperCaseNames();
-    /// Preference 6 switched: off, no two file-class names may differ only in case; on, at once. The result's error
-    /// is 1 when names clash, also outside silent mode.
-    NameCheckResult checkClassNameCase();
-
     /// A name of the library in the working list: upper case first, then where it comes from.
     struct Row {
         std::string upper;
@@ -57,28 +44,10 @@ public:
     /// Sorted stably by upper-case name.
     static void sortRows(std::vector<Row>& rows);
 
-private:
-    enum class Pass : uint8_t { Check, Rename };
-    struct Headings;
+protected:
+    NameCheck(Library& library, LibraryPreferences& preferences, bool silent);
 
-    // Preference 2.
-    NameCheckResult validateFileClassNames();
-    NameCheckResult findDuplicateFieldNames();
-
-    // Preference 4.
-    bool runPass(Pass pass);
-    bool checkFields(Pass pass);
-    bool checkGroup(int32_t group, Pass pass);
     void collectFields(ClassNumber file, std::vector<Row>& rows) const;
-    void collectVariables(const class DefinitionList& list, int32_t group, ClassNumber owner, int32_t method,
-                          std::vector<Row>& rows) const;
-    /// True when a clash was found.
-    bool scanSortedNames(std::vector<Row>& rows, Pass pass);
-    void handleRow(const Row& row, Pass pass);
-    void traceGroupHeading(int32_t group, Pass pass);
-    void renameField(const Row& row);
-    void renameVariable(const Row& row);
-
     void traceItem(ClassNumber classNumber, int32_t item, int32_t text, std::string_view name);
     std::vector<ClassNumber> classesOfKind(LibraryClassKind kind) const;
     bool ask(int32_t question) const;
@@ -88,10 +57,61 @@ private:
     Library& m_library;
     LibraryPreferences& m_preferences;
     bool m_silent;
+    int32_t m_error = 0;
+};
+
+/// The checks that run when preference 2, 4 or 6 of a library is switched. Names are compared in upper case, in a
+/// sorted list whose neighbours are compared.
+class LibraryNameChecks final : public NameCheck {
+public:
+    LibraryNameChecks(Library& library, LibraryPreferences& preferences, bool silent);
+
+    /// Preference 2 switched: on, every field name of every file class must be unique; off, every file class's
+    /// name must be a valid name.
+    NameCheckResult switchUniqueFieldNames();
+    /// Preference 4 switched, through an `UpperCaseNamesJob`.
+    NameCheckResult switchUpperCaseNames();
+    /// Preference 6 switched: off, no two file-class names may differ only in case; on, at once. The result's error
+    /// is 1 when names clash, also outside silent mode.
+    NameCheckResult checkClassNameCase();
+
+private:
+    NameCheckResult validateFileClassNames();
+    NameCheckResult findDuplicateFieldNames();
+};
+
+/// Preference 4 switched: on, no two names (fields, library, class and local variables) may differ only in case,
+/// and then each name with small letters is renamed to upper case in a second pass; off, after a confirmation only.
+/// A rename that cannot be saved stops the job, and the preference stays off.
+class UpperCaseNamesJob final : public NameCheck {
+public:
+    UpperCaseNamesJob(Library& library, LibraryPreferences& preferences, bool silent);
+
+    /// Switches the preference the other way, as far as the names allow.
+    NameCheckResult run();
+
+private:
+    enum class Pass : uint8_t { Check, Rename };
+
+    NameCheckResult switchOn();
+    NameCheckResult switchOff();
+    bool runPass(Pass pass);
+    bool checkFields(Pass pass);
+    bool checkGroup(int32_t group, Pass pass);
+    void collectVariables(const class DefinitionList& list, int32_t group, ClassNumber owner, int32_t method,
+                          std::vector<Row>& rows) const;
+    /// True when a clash was found.
+    bool scanSortedNames(std::vector<Row>& rows, Pass pass);
+    void handleRow(const Row& row, Pass pass);
+    void traceGroupHeading(int32_t group, Pass pass);
+    void renameField(const Row& row);
+    void renameVariable(const Row& row);
+    /// The trace line of a rename: the name as it was and as it is now.
+    void traceRename(const Row& row);
+
     bool m_libraryWideFields = false;
     bool m_lowerCaseSeen = false;
     bool m_renamed = false;
-    int32_t m_error = 0;
     uint32_t m_headingsWritten = 0;
 };
 
