@@ -27,6 +27,7 @@ public:
     void setMaxLength(size_t length) { m_maxLength = length; }
     /// Typed and pasted letters become upper case.
     void setUpperCase(bool on) { m_upperCase = on; }
+    bool isUpperCase() const { return m_upperCase; }
 
     /// Replaces the selection by the text, as much of it as the limit lets in; false when nothing went in.
     bool insert(std::string_view text);
