@@ -11,6 +11,7 @@
 #include "runtime/methods/scope/ScopeClassLibraries.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/app/LibraryPreferences.h"
+#include "runtime/shell/events/Focus.h"
 #include "runtime/windows/DevTools.h"
 
 namespace pardo {
@@ -276,7 +277,9 @@ NameCheckResult LibraryNameChecks::switchUpperCaseNames() {
 }
 
 NameCheckResult UpperCaseNamesJob::run() {
-    return m_preferences.flag(name_preference::kUpperCaseNames) ? switchOff() : switchOn();
+    const NameCheckResult result = m_preferences.flag(name_preference::kUpperCaseNames) ? switchOff() : switchOn();
+    if (result.switched) broadcastToWindows(name_preference::kNamesChangedCase, 0, 0);
+    return result;
 }
 
 NameCheckResult UpperCaseNamesJob::switchOff() {

@@ -17,6 +17,8 @@ namespace name_preference {
 inline constexpr int kUniqueFieldNames = 2;
 inline constexpr int kUpperCaseNames = 4;
 inline constexpr int kClassNamesDifferInCase = 6;
+/// Windows hear that the library's names are in upper case now, or may be in any case.
+inline constexpr int32_t kNamesChangedCase = 25;
 }  // namespace name_preference
 
 /// What a name check did: whether the preference was switched, and the error that stopped it (0 for none). Findings

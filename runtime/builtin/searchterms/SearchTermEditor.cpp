@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/builtin/namechecks/NameChecks.h"
+#include "runtime/builtin/options/OptionsWindows.h"
 #include "runtime/builtin/picklist/ItemPickList.h"
 #include "runtime/builtin/searchlines/SearchClassWindow.h"
 #include "runtime/builtin/searchlines/SearchLinesList.h"
@@ -17,6 +19,7 @@
 #include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/methods/compiler/CalcEntryField.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/app/LibraryPreferences.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
 #include "runtime/widgets/templates/TemplateWindows.h"
 
@@ -406,8 +409,26 @@ void SearchTermWindow::build() {
     restoreRect.left = restoreRect.right - restoreWidth;
     restore.setRect(restoreRect);
     setChecked(kFirstComparison, true);
+    followNameCase();
     if (NativeWindow* native = nativeWindow()) native->placeByCode(kTermWindowPlacement);
     showLine(true);
+}
+
+void SearchTermWindow::followNameCase() {
+    auto* name = dynamic_cast<TextField*>(findChild(kName));
+    if (!name || !library()) return;
+    LibraryPreferences stored;
+    const LibraryPreferences* preferences = preferencesOf(*library());
+    if (!preferences) {
+        stored.read(*library());
+        preferences = &stored;
+    }
+    name->setUpperCase(preferences->flag(name_preference::kUpperCaseNames));
+}
+
+void SearchTermWindow::notify(int32_t code, int32_t a, int32_t b) {
+    if (code == name_preference::kNamesChangedCase) followNameCase();
+    BuiltInWindow::notify(code, a, b);
 }
 
 RowRecord SearchTermWindow::currentRecord() {

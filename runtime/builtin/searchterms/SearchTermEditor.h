@@ -145,6 +145,9 @@ public:
     /// A comparison without a field or a calculation is an empty term again.
     void tidyLine();
 
+    /// Notification 25: the library's names changed case, so names are typed in upper case or as they come.
+    void notify(int32_t code, int32_t a, int32_t b) override;
+
 protected:
     void build() override;
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
@@ -152,6 +155,8 @@ protected:
 private:
     RowRecord currentRecord();
     void writeRecord(const RowRecord& record);
+    /// The name field takes typed names in upper case while the library's names are.
+    void followNameCase();
 
     SearchTermEditor* m_editor;
     std::optional<RowRecord> m_kept;

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "runtime/builtin/namechecks/NameChecks.h"
 #include "runtime/builtin/searchlines/SearchClassWindow.h"
 #include "runtime/builtin/searchlines/SearchLinesList.h"
 #include "runtime/builtin/searchterms/SearchTermEditor.h"
 #include "runtime/fieldkinds/NamingFields.h"
+#include "runtime/shell/app/LibraryPreferences.h"
 #include "support/TableWindowTesting.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
 
@@ -68,6 +70,26 @@ TEST_F(SearchTerms, TheFiftyLinesShowTheTermsAndTheTermWindowTheCurrentOne) {
     EXPECT_EQ(terms()->editor(), editor());
     EXPECT_EQ(std::string(terms()->findChild(SearchTermWindow::kCalculation)->text()), "1000");
     shoot("search-terms");
+}
+
+TEST_F(SearchTerms, TheNameFieldTypesUpperCaseOnceTheLibrarysNamesAre) {
+    LibraryPreferences preferences;
+    preferences.read(library);
+    preferences.set(name_preference::kUpperCaseNames, 0);
+    ASSERT_EQ(preferences.write(library), DataFileError::None);
+    open(-1);
+    ASSERT_NE(terms(), nullptr);
+    auto* name = dynamic_cast<TextField*>(terms()->findChild(SearchTermWindow::kName));
+    ASSERT_NE(name, nullptr);
+    EXPECT_FALSE(name->editor().isUpperCase());
+    // The term window reads the stored preferences, which the application would write as the check switches it.
+    LibraryPreferences stored;
+    stored.read(library);
+    stored.set(name_preference::kUpperCaseNames, 1);
+    ASSERT_EQ(stored.write(library), DataFileError::None);
+    LibraryNameChecks checks(library, preferences, true);
+    ASSERT_TRUE(checks.switchUpperCaseNames().switched);
+    EXPECT_TRUE(name->editor().isUpperCase()) << "the windows heard that the names changed case";
 }
 
 TEST_F(SearchTerms, AnEmptyLineShowsAsAComparisonAndTurnsBackWhenLeftEmpty) {
