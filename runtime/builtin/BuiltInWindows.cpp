@@ -90,6 +90,7 @@ constexpr OpenerRow kOpeners[] = {
     {LibraryOptionsWindow::kWindowId, static_cast<Opener>(openLibraryOptionsWindow)},
     {WindowListWindow::kWindowId, windowList},
     {AboutWindow::kWindowId, untimedAbout},
+    {HelpOptionsWindow::kWindowId, openHelpOptionsWindow},
 };
 
 const OpenerRow* findOpener(int32_t windowId) {

@@ -8,6 +8,7 @@
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/LibraryPreferences.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/widgets/help/HelpManager.h"
 #include "runtime/windows/ReportOutput.h"
 
 namespace pardo {
@@ -50,6 +51,9 @@ constexpr int kZoomFonts = 22;
 
 /// Windows hear that the text files' character set changed.
 constexpr int32_t kOemChanged = 26;
+
+const BuiltInWindowRow kHelpOptionsRow{
+    .windowId = HelpOptionsWindow::kWindowId, .templateId = 29000, .opener = OpenerRule::OnePerLibrary};
 
 const BuiltInWindowRow kOptionsRow{
     .windowId = LibraryOptionsWindow::kWindowId, .templateId = 4000, .opener = OpenerRule::OnePerLibrary};
@@ -157,6 +161,43 @@ void LibraryOptionsWindow::applyBox(int32_t box) {
         }
         default: break;
     }
+}
+
+HelpOptionsWindow::HelpOptionsWindow(const BuiltInWindowRow& row, Library* library) : BuiltInWindow(row, library) {}
+
+void HelpOptionsWindow::build() {
+    setChecked(kHelpShown, HelpManager::instance().isHelpLineShown());
+    setChecked(kSecondOption, runtimeOptions().secondHelpOption);
+}
+
+bool HelpOptionsWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+    if (action.is(WindowAction::Kind::Cancel) || action.is(WindowAction::Kind::Accept)) {
+        m_accepted = action.is(WindowAction::Kind::Accept);
+        closeWindow();
+        return true;
+    }
+    if (action.isClickOn(kHelpShown) || action.isClickOn(kSecondOption)) {
+        checkBoxClicked(action.control);
+        return true;
+    }
+    return false;
+}
+
+void HelpOptionsWindow::activationChanged(bool active) {
+    if (!active) closeWindow();
+}
+
+void HelpOptionsWindow::windowClosing() {
+    if (m_accepted) {
+        runtimeOptions().secondHelpOption = isChecked(kSecondOption);
+        HelpManager::instance().updateHelpLine(isChecked(kHelpShown));
+    }
+    BuiltInWindow::windowClosing();
+}
+
+int16_t openHelpOptionsWindow(Library* library) {
+    if (!library) library = currentLibrary();
+    return BuiltInWindow::openWindow<HelpOptionsWindow>(kHelpOptionsRow, library) ? kDone : kNotDone;
 }
 
 int16_t openLibraryOptionsWindow(Library& library, LibraryPreferences& preferences) {

@@ -15,6 +15,8 @@ struct RuntimeOptions {
     bool catalogOnTyping = false;
     bool optionOf105 = false;
     bool optionOf110 = false;
+    /// The help manager's second option, which window 29000 switches.
+    bool secondHelpOption = false;
 };
 RuntimeOptions& runtimeOptions();
 
@@ -46,6 +48,30 @@ private:
     LibraryPreferences& m_preferences;
     BoxStates m_initial{};
 };
+
+/// Window 29000: the help manager's two options, the help line shown and its second option. OK stores them as the
+/// window closes, and the help line follows at once; cancel, or another window coming to the front, drops them.
+class HelpOptionsWindow final : public BuiltInWindow {
+public:
+    static constexpr int32_t kWindowId = 29000;
+    static constexpr int32_t kHelpShown = 98;
+    static constexpr int32_t kSecondOption = 100;
+
+    HelpOptionsWindow(const BuiltInWindowRow& row, Library* library);
+
+    void windowClosing() override;
+
+protected:
+    void build() override;
+    bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
+    void activationChanged(bool active) override;
+
+private:
+    bool m_accepted = false;
+};
+
+/// Application command 53, for `library` (null: the current library).
+int16_t openHelpOptionsWindow(Library* library);
 
 /// The preferences that the application keeps for an open library; null for a library that it has not opened.
 LibraryPreferences* preferencesOf(Library& library);

@@ -8,6 +8,7 @@
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/shell/app/LibraryPreferences.h"
+#include "runtime/widgets/help/HelpManager.h"
 #include "runtime/windows/DevTools.h"
 #include "support/BuiltInTesting.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
@@ -105,6 +106,29 @@ TEST_F(OptionsWindow, OpeningItForAnotherLibraryClosesTheFirst) {
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(window()->library(), &other);
     EXPECT_EQ(other.close(), DataFileError::None);
+}
+
+TEST_F(OptionsWindow, TheHelpOptionsApplyOnOkAndGoWithoutIt) {
+    HelpManager& help = HelpManager::instance();
+    help.reset();
+    const auto helpWindow = [&] { return shown<HelpOptionsWindow>(HelpOptionsWindow::kWindowId); };
+    ASSERT_EQ(openHelpOptionsWindow(&library), 0);
+    ASSERT_NE(helpWindow(), nullptr);
+    EXPECT_FALSE(fieldCheckState().isChecked(*helpWindow()->findChild(HelpOptionsWindow::kHelpShown)));
+    tell(*helpWindow(), builtin_test::clickOn(HelpOptionsWindow::kHelpShown));
+    tell(*helpWindow(), builtin_test::cancel());
+    EXPECT_EQ(helpWindow(), nullptr);
+    EXPECT_FALSE(help.isHelpLineShown()) << "cancel stores nothing";
+
+    ASSERT_EQ(openHelpOptionsWindow(&library), 0);
+    tell(*helpWindow(), builtin_test::clickOn(HelpOptionsWindow::kHelpShown));
+    tell(*helpWindow(), builtin_test::clickOn(HelpOptionsWindow::kSecondOption));
+    tell(*helpWindow(), builtin_test::accept());
+    EXPECT_EQ(helpWindow(), nullptr);
+    EXPECT_TRUE(help.isHelpLineShown());
+    EXPECT_TRUE(runtimeOptions().secondHelpOption);
+    runtimeOptions().secondHelpOption = false;
+    help.reset();
 }
 
 }  // namespace
