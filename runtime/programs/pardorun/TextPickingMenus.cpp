@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ProgramServices.h"
 #include "runtime/builtin/itemmenus/ClassMenu.h"
@@ -56,18 +57,28 @@ bool DebuggerTextPicking::isOn() const {
     return devTools().isDebugMode();
 }
 
-bool DebuggerTextPicking::showMenuFor(ScreenObject& object, std::string_view text, int index, ScreenPoint point) {
+std::vector<std::string_view> DebuggerTextPicking::namesAt(std::string_view text, int index) {
+    std::vector<std::string_view> names;
     const auto at = static_cast<size_t>(index - 1);
-    NativeWindow* native = object.nativeWindow();
-    if (!native || at >= text.size() || !isNamePart(text[at])) return false;
-    const std::optional<ItemScope> scope = scopeOf(object);
-    if (!scope) return false;
+    if (index < 1 || at >= text.size() || !isNamePart(text[at])) return names;
     const size_t start = scanNameBoundary(text, at, false);
-    size_t end = scanNameBoundary(text, at, true);
-    const ScreenPoint menuPoint{point.x, point.y + kMenuDrop};
-    for (;;) {
+    for (size_t end = scanNameBoundary(text, at, true);;) {
         const std::string_view name = text.substr(start, end - start);
-        if (name.size() > kLongestName) return false;
+        if (name.size() > kLongestName) break;
+        names.push_back(name);
+        // A name part that follows over a separator may complete the name.
+        if (end + 1 >= text.size() || text[end] != kNameSeparator || !isNamePart(text[end + 1])) break;
+        end = scanNameBoundary(text, end + 1, true);
+    }
+    return names;
+}
+
+bool DebuggerTextPicking::showMenuFor(ScreenObject& object, std::string_view text, int index, ScreenPoint point) {
+    NativeWindow* native = object.nativeWindow();
+    const std::optional<ItemScope> scope = native ? scopeOf(object) : std::nullopt;
+    if (!scope) return false;
+    const ScreenPoint menuPoint{point.x, point.y + kMenuDrop};
+    for (const std::string_view name : namesAt(text, index)) {
         if (const std::optional<ItemRef> item = itemNames().resolveItemName(*scope, name)) {
             popupItemMenu(*native, *item, menuPoint);
             return true;
@@ -77,10 +88,8 @@ bool DebuggerTextPicking::showMenuFor(ScreenObject& object, std::string_view tex
                 popupClassMenu(*native, {scope->library, found->number}, menuPoint);
                 return true;
             }
-        // A name part that follows over a separator may complete the name.
-        if (end + 1 >= text.size() || text[end] != kNameSeparator || !isNamePart(text[end + 1])) return false;
-        end = scanNameBoundary(text, end + 1, true);
     }
+    return false;
 }
 
 }  // namespace pardo
