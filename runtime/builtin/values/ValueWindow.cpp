@@ -289,8 +289,11 @@ FieldCommit ValueWindow::storeCell(int32_t /*line*/, size_t /*column*/, std::str
 std::optional<Value> ValueWindow::textToValue() const {
     const TextField* field = textField();
     if (!field) return std::nullopt;
-    const std::string_view whole = field->editor().text();
-    if (m_type.type == DataType::Character) {
+    return valueOfText(field->editor().text(), m_type);
+}
+
+std::optional<Value> ValueWindow::valueOfText(std::string_view whole, const TypeDesc& type) {
+    if (type.type == DataType::Character) {
         const std::string_view text = withoutSpaces(whole, true, true);
         if (isNullText(text)) {
             Value null;
@@ -304,11 +307,11 @@ std::optional<Value> ValueWindow::textToValue() const {
         text, [](char c) { return static_cast<unsigned char>(c) < ' '; }, ' ');
     Value value;
     if (isNullText(text)) {
-        value.setNull(m_type.type, m_type.subtype);
+        value.setNull(type.type, type.subtype);
         return value;
     }
     value = Value::ofText(text);
-    if (!value.convertTo(m_type.type, m_type.subtype)) return std::nullopt;
+    if (!value.convertTo(type.type, type.subtype)) return std::nullopt;
     return value;
 }
 

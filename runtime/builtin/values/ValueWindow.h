@@ -90,6 +90,8 @@ public:
     bool storeValue(bool force);
     /// The field's text as a value of the item's type; nothing when it does not convert.
     std::optional<Value> textToValue() const;
+    /// A text as a value of the type: trimmed, the null text giving null; nothing when it does not convert.
+    static std::optional<Value> valueOfText(std::string_view text, const TypeDesc& type);
 
     void notify(int32_t code, int32_t a, int32_t b) override;
     void windowClosing() override;

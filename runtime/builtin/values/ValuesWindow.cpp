@@ -11,6 +11,7 @@
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/foundation/definitions/DefinitionList.h"
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
 #include "runtime/methods/scope/MethodScope.h"
@@ -37,6 +38,9 @@ constexpr TextId kLocalVariablesTitle{20051};
 constexpr TextId kContextMenuTitle{20440};
 constexpr TextId kRefreshText{20441};
 constexpr TextId kClassEntryText{20022};
+constexpr TextId kPaneText{20442};
+/// The list ends this far above the middle of the window while the pane shows.
+constexpr int kPaneGap = 1;
 
 /// What a title shows for a class or method that cannot be found.
 constexpr std::string_view kUnknownOwner = "???";
@@ -157,7 +161,86 @@ void ValuesWindow::build() {
             native->setTitle(fillText(kFileClassTitle, owner->className(group).view()).view());
         native->placeByCode(isWatchList() ? kWatchPlacement : kValuesPlacement);
     }
+    ControlFieldRequest request;
+    request.kind = ControlFieldKind::Text;
+    request.id = kValuePane;
+    request.border = true;
+    auto pane = std::make_unique<ValueTextField>(request, ItemRef());
+    pane->setNumber(kValuePane);
+    pane->setVisible(false);
+    (void)insertChild(std::move(pane));
     fill();
+    layOut();
+}
+
+TextField* ValuesWindow::pane() const {
+    return dynamic_cast<TextField*>(findChild(kValuePane, false));
+}
+
+void ValuesWindow::layOut() {
+    ColumnListField* lines = list();
+    TextField* shown = pane();
+    if (!lines || !shown) return;
+    const ScreenRect area = visibleRect();
+    const ScreenRect whole = ScreenRect::ofSize(0, 0, area.width(), area.height());
+    if (!m_showValuePane) {
+        lines->setRect(whole);
+        shown->setVisible(false);
+    } else {
+        const int middle = whole.height() / 2;
+        lines->setRect(ScreenRect::ofSize(0, 0, whole.width(), middle - kPaneGap));
+        shown->setRect(ScreenRect::ofSize(0, middle, whole.width(), whole.height() - middle));
+        shown->setVisible(true);
+    }
+    invalidate();
+}
+
+void ValuesWindow::resize(int width, int height) {
+    BuiltInWindow::resize(width, height);
+    layOut();
+}
+
+void ValuesWindow::showPaneValue() {
+    TextField* shown = pane();
+    const ColumnListField* lines = list();
+    if (!shown || !lines) return;
+    m_paneLine = lines->currentLine();
+    const bool valid = m_paneLine >= 1 && m_paneLine <= lineCount();
+    const TypeDesc type = valid ? currentItems().getItemType(lineItem(m_paneLine)) : TypeDesc{};
+    std::string text;
+    if (valid && ValueWindow::showsAsText(type.type)) {
+        Value value;
+        currentItems().getItemValue(lineItem(m_paneLine), DataType::Character, 0, value);
+        text = ValueWindow::shownText(value);
+    }
+    shown->setDisabled(text.empty() && !(valid && ValueWindow::showsAsText(type.type)));
+    if (shown->text() != text && shown->setText(text, false)) shown->invalidate();
+}
+
+bool ValuesWindow::storePaneValue() {
+    TextField* shown = pane();
+    if (!shown || !m_showValuePane || m_paneLine < 1 || m_paneLine > lineCount()) return true;
+    const ItemRef& item = lineItem(m_paneLine);
+    const TypeDesc type = currentItems().getItemType(item);
+    if (!ValueWindow::showsAsText(type.type)) return true;
+    const std::optional<Value> value = ValueWindow::valueOfText(shown->editor().text(), type);
+    if (!value) return false;
+    currentItems().setItemValue(item, *value);
+    if (ColumnListField* lines = list()) lines->refresh();
+    return true;
+}
+
+void ValuesWindow::updateControls() {
+    const ColumnListField* lines = list();
+    if (m_showValuePane && lines && lines->currentLine() != m_paneLine) {
+        (void)storePaneValue();
+        showPaneValue();
+    }
+}
+
+void ValuesWindow::windowClosing() {
+    (void)storePaneValue();
+    BuiltInWindow::windowClosing();
 }
 
 std::vector<int16_t> ValuesWindow::listedNumbers(int count) const {
@@ -273,6 +356,7 @@ void ValuesWindow::buildContextMenu(MenuRef& menu) {
     if (!menu.find(kContextMenu)) menu.create(kContextMenu, resourceText(kContextMenuTitle));
     menu.clearItems();
     menu.addItem(kRefreshCommand, resourceText(kRefreshText));
+    menu.addItem(kPaneCommand, resourceText(kPaneText), {}, true, m_showValuePane);
     const ClassRef owner = groupClass();
     if (!owner.library || owner.number == 0) return;
     MenuRef classMenu;
@@ -283,9 +367,14 @@ void ValuesWindow::buildContextMenu(MenuRef& menu) {
 
 void ValuesWindow::runContextCommand(int32_t command) {
     if (ColumnListField* lines = list()) (void)lines->commitEdit();
-    if (command == kRefreshCommand)
+    if (command == kRefreshCommand) {
         refreshValues();
-    else if (const ClassRef owner = groupClass(); owner.library)
+    } else if (command == kPaneCommand) {
+        (void)storePaneValue();
+        m_showValuePane = !m_showValuePane;
+        layOut();
+        if (m_showValuePane) showPaneValue();
+    } else if (const ClassRef owner = groupClass(); owner.library)
         runClassMenuCommand(command, owner);
 }
 
@@ -307,9 +396,21 @@ void ValuesWindow::contextClick(int32_t line, size_t column, ScreenPoint point) 
 
 void ValuesWindow::activationChanged(bool active) {
     if (ColumnListField* lines = list(); lines && !active) (void)lines->commitEdit();
+    if (!active) (void)storePaneValue();
+    if (active && m_showValuePane) showPaneValue();
 }
 
-bool ValuesWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+bool ValuesWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& slot) {
+    if (action.is(WindowAction::Kind::Edited) && action.control == kValuePane) {
+        // A text that does not convert stays for correction.
+        if (storePaneValue()) {
+            showPaneValue();
+            return false;
+        }
+        beep();
+        slot.setNull();
+        return true;
+    }
     if (!action.is(WindowAction::Kind::DoubleClick) || action.control != kList) return false;
     const ColumnListField* lines = list();
     const int32_t line = lines ? lines->currentLine() : 0;

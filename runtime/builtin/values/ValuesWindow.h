@@ -5,6 +5,7 @@
 
 #include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/fieldkinds/ColumnListField.h"
+#include "runtime/fieldkinds/TextField.h"
 #include "runtime/foundation/items/ItemRef.h"
 #include "runtime/library/LibraryClass.h"
 
@@ -35,11 +36,14 @@ public:
     static constexpr int32_t kWindowId = 1930;
     static constexpr int32_t kWatchWindowId = 1931;
     static constexpr int32_t kList = 1;
+    /// The value pane: the current line's value in full, shown or hidden with command 3452.
+    static constexpr int32_t kValuePane = 2;
     static constexpr size_t kNameColumn = 0;
     static constexpr size_t kValueColumn = 1;
     /// The context menu and its own commands; the class menu's commands act on the group's class.
     static constexpr int32_t kContextMenu = 1930;
     static constexpr int32_t kRefreshCommand = 3451;
+    static constexpr int32_t kPaneCommand = 3452;
     static constexpr int32_t kClassCommand = 3453;
 
     /// Without a group, the window of the watch list.
@@ -69,6 +73,8 @@ public:
 
     /// Whether the value of the line cannot be edited in place.
     bool isValueLocked(int32_t line) const;
+    /// Whether the value pane shows under the list.
+    bool showValuePane() const { return m_showValuePane; }
 
     void notify(int32_t code, int32_t a, int32_t b) override;
 
@@ -80,9 +86,14 @@ public:
     /// The class whose variables or fields the window lists; none for other groups.
     ClassRef groupClass() const;
 
+    void windowClosing() override;
+    void resize(int width, int height) override;
+
 protected:
     void build() override;
     void activationChanged(bool active) override;
+    /// The pane follows the list's current line.
+    void updateControls() override;
     /// A double click on a line opens the value window of its item.
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
     std::unique_ptr<ScreenObject> makePlaceholderField(const PlaceholderRow& placeholder,
@@ -96,6 +107,13 @@ private:
     std::vector<int16_t> listedNumbers(int count) const;
     void fill();
     void fillGroup();
+    /// The list over the whole window, or over its upper half with the pane under it.
+    void layOut();
+    TextField* pane() const;
+    /// The pane shows the value of the current line's item.
+    void showPaneValue();
+    /// The pane's text goes into the current line's item; false when it does not convert.
+    bool storePaneValue();
 
     std::string cellText(int32_t line, size_t column) override;
     std::string cellValue(int32_t line, size_t column) override;
@@ -107,6 +125,9 @@ private:
     ItemRef m_group;
     /// Beside each line, the item it shows.
     std::vector<ItemRef> m_items;
+    bool m_showValuePane = false;
+    /// The line whose value the pane shows.
+    int32_t m_paneLine = 0;
 };
 
 }  // namespace pardo

@@ -90,6 +90,13 @@ protected:
         currentItems().getItemValue(itemNamed(name), type, 0, value);
         return value;
     }
+    /// The user does something in the window.
+    void tell(ValuesWindow& window, EventDescription description) {
+        builtin_test::DescribedEvent event(description);
+        EventSlot slot;
+        window.defaultEventAction(event, slot);
+        desk.run();
+    }
 };
 
 TEST_F(ValuesWindows, ListTheGroupAndSelectTheItemInTheOneWindowOfTheGroup) {
@@ -246,6 +253,48 @@ TEST_F(ValuesWindows, TheWatchListHasOneWindowThatFollowsTheDebugger) {
     EXPECT_EQ(list(*watch).lineCount(), 4);
     watch->closeWindow();
     desk.run();
+}
+
+TEST_F(ValuesWindows, TheValuePaneShowsTheCurrentValueStoresWhatConvertsAndHidesAgain) {
+    ValuesWindow& window = windowOf("amount");
+    ASSERT_FALSE(window.showValuePane());
+    TextField* pane = dynamic_cast<TextField*>(window.findChild(ValuesWindow::kValuePane, true));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_FALSE(pane->isShown());
+    const ScreenRect whole = list(window).rect();
+
+    MenuRef menu;
+    window.buildContextMenu(menu);
+    EXPECT_FALSE(menu.isItemChecked(ValuesWindow::kPaneCommand));
+    window.runContextCommand(ValuesWindow::kPaneCommand);
+    desk.run();
+    EXPECT_TRUE(window.showValuePane());
+    EXPECT_TRUE(pane->isShown());
+    EXPECT_LT(list(window).rect().height(), whole.height() / 2 + 1) << "the list takes the upper half";
+    EXPECT_EQ(pane->text(), variable("Start", "amount"));
+    window.buildContextMenu(menu);
+    EXPECT_TRUE(menu.isItemChecked(ValuesWindow::kPaneCommand));
+    menu.release();
+
+    // The pane follows the current line, and stores only what converts.
+    list(window).setCurrentLine(2);
+    tell(window, builtin_test::clickOn(ValuesWindow::kList));
+    EXPECT_EQ(pane->text(), variable("Start", "count"));
+    const auto typeIntoPane = [&](std::string_view text) {
+        (void)pane->setText(text, false);
+        tell(window, builtin_test::editOf(ValuesWindow::kValuePane));
+    };
+    typeIntoPane("many");
+    EXPECT_EQ(valueOf("count", DataType::Integer).getNumber(), 3);
+    typeIntoPane("41");
+    EXPECT_EQ(valueOf("count", DataType::Integer).getNumber(), 41);
+    saveShot("values-window-pane");
+
+    window.runContextCommand(ValuesWindow::kPaneCommand);
+    desk.run();
+    EXPECT_FALSE(pane->isShown());
+    EXPECT_EQ(list(window).rect(), whole) << "the first layout again";
+    EXPECT_EQ(list(window).currentLine(), 2);
 }
 
 TEST_F(ValuesWindows, RefreshingKeepsTheCurrentItem) {
