@@ -8,6 +8,7 @@
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/MethodCode.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/compiler/MethodText.h"
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/methods/scope/MethodScope.h"
@@ -394,6 +395,9 @@ Problem parse(std::string_view text, LibraryEntry& entry) {
 }
 
 Problem build(Library& library, const LibraryEntry& entry) {
+    // Method texts and names are read as the engine reads them, also where the process has not installed its
+    // services yet.
+    const MethodEngineServices engine(library.client());
     DefinitionList none;
     ClassRef compiled;
     Problem problem = entry.variables.text.empty() ? Problem() : compileBlock(library, entry.variables, none, compiled);
