@@ -35,10 +35,13 @@ public:
 
 private:
     using Handler = int16_t (ClassOperationRun::*)();
+    /// What an operation acts on: the operations on every class, or on the application's state alone, need no
+    /// library.
+    enum class Needs : uint8_t { Nothing, Library, Class };
     struct Rule {
         int16_t first;
         int16_t last;
-        bool mustExist;
+        Needs needs;
         uint32_t kinds;  ///< bit k for kind k; 0 for any
         Handler handler;
     };
@@ -69,7 +72,7 @@ private:
     int16_t removeMenu();
     int16_t closeDesign();
 
-    int16_t checkName() const;
+    int16_t checkName(std::string_view name) const;
     int16_t checkFileClassName(std::string& name) const;
 
     ClassRef& m_ref;
@@ -77,33 +80,35 @@ private:
     std::optional<std::string> m_name;
     int m_position;
     bool m_skipCheck;
-    Use m_use = Use::Changed;
+    /// How a class that the operation created, changed or opened enters the recent classes; none for the others.
+    std::optional<Use> m_use;
 };
 
 const ClassOperationRun::Rule ClassOperationRun::kRules[] = {
-    {kFirstCreate, kLastCreate, false, 0, &ClassOperationRun::create},
-    {kOpenDataWindow, kOpenDataWindow, true, kind(Kind::File), &ClassOperationRun::openDataWindow},
-    {kOpenInstance, kOpenInstance, true, kind(Kind::Window), &ClassOperationRun::openInstance},
-    {kCloseInstances, kCloseInstances, true, kind(Kind::Window), &ClassOperationRun::closeInstances},
-    {kCloseAllInstances, kCloseAllInstances, false, 0, &ClassOperationRun::closeInstances},
-    {kPrint, kPrint, true, kind(Kind::Report), &ClassOperationRun::print},
-    {kFirstOutput, kSecondOutput, true, kind(Kind::Report), &ClassOperationRun::output},
-    {kMakeCurrentForItems, kMakeCurrentForItems, true, kind(Kind::Report), &ClassOperationRun::makeCurrentForItems},
-    {kMakeSearchClass, kMakeSearchClass, true, kind(Kind::RowTable), &ClassOperationRun::makeSearchClass},
-    {kClearSearchClass, kClearSearchClass, false, 0, &ClassOperationRun::clearSearchClass},
-    {kInstallMenu, kInstallMenu, true, kind(Kind::Menu), &ClassOperationRun::installMenu},
-    {kRemoveMenu, kRemoveMenu, true, kind(Kind::Menu), &ClassOperationRun::removeMenu},
-    {kRemoveLastMenu, kRemoveAllMenus, false, 0, &ClassOperationRun::removeMenu},
-    {kDesign, kMethodDesignAlone, true, 0, &ClassOperationRun::design},
-    {kCloseDesign, kCloseDesign, true, 0, &ClassOperationRun::closeDesign},
-    {kCloseAllDesign, kCloseAllDesign, false, 0, &ClassOperationRun::closeDesign},
-    {kDefault, kDefault, true,
+    {kFirstCreate, kLastCreate, Needs::Library, 0, &ClassOperationRun::create},
+    {kOpenDataWindow, kOpenDataWindow, Needs::Class, kind(Kind::File), &ClassOperationRun::openDataWindow},
+    {kOpenInstance, kOpenInstance, Needs::Class, kind(Kind::Window), &ClassOperationRun::openInstance},
+    {kCloseInstances, kCloseInstances, Needs::Class, kind(Kind::Window), &ClassOperationRun::closeInstances},
+    {kCloseAllInstances, kCloseAllInstances, Needs::Nothing, 0, &ClassOperationRun::closeInstances},
+    {kPrint, kPrint, Needs::Class, kind(Kind::Report), &ClassOperationRun::print},
+    {kFirstOutput, kSecondOutput, Needs::Class, kind(Kind::Report), &ClassOperationRun::output},
+    {kMakeCurrentForItems, kMakeCurrentForItems, Needs::Class, kind(Kind::Report),
+     &ClassOperationRun::makeCurrentForItems},
+    {kMakeSearchClass, kMakeSearchClass, Needs::Class, kind(Kind::RowTable), &ClassOperationRun::makeSearchClass},
+    {kClearSearchClass, kClearSearchClass, Needs::Nothing, 0, &ClassOperationRun::clearSearchClass},
+    {kInstallMenu, kInstallMenu, Needs::Class, kind(Kind::Menu), &ClassOperationRun::installMenu},
+    {kRemoveMenu, kRemoveMenu, Needs::Class, kind(Kind::Menu), &ClassOperationRun::removeMenu},
+    {kRemoveLastMenu, kRemoveAllMenus, Needs::Nothing, 0, &ClassOperationRun::removeMenu},
+    {kDesign, kMethodDesignAlone, Needs::Class, 0, &ClassOperationRun::design},
+    {kCloseDesign, kCloseDesign, Needs::Class, 0, &ClassOperationRun::closeDesign},
+    {kCloseAllDesign, kCloseAllDesign, Needs::Nothing, 0, &ClassOperationRun::closeDesign},
+    {kDefault, kDefault, Needs::Class,
      kind(Kind::File) | kind(Kind::Window) | kind(Kind::Report) | kind(Kind::RowTable) | kind(Kind::Menu),
      &ClassOperationRun::byDefault},
-    {kRename, kRenameWithReferences, true, 0, &ClassOperationRun::rename},
-    {kDescribe, kDescribe, true, 0, &ClassOperationRun::describe},
-    {kDuplicate, kDuplicate, true, 0, &ClassOperationRun::duplicate},
-    {kDelete, kDeleteClosingWindows, false, 0, &ClassOperationRun::remove},
+    {kRename, kRenameWithReferences, Needs::Class, 0, &ClassOperationRun::rename},
+    {kDescribe, kDescribe, Needs::Class, 0, &ClassOperationRun::describe},
+    {kDuplicate, kDuplicate, Needs::Class, 0, &ClassOperationRun::duplicate},
+    {kDelete, kDeleteClosingWindows, Needs::Library, 0, &ClassOperationRun::remove},
 };
 
 int16_t ClassOperationRun::run() {
@@ -111,23 +116,23 @@ int16_t ClassOperationRun::run() {
                                     [&](const Rule& r) { return m_code >= r.first && m_code <= r.last; });
     const bool exists = m_ref.library && m_ref.number != 0 && m_ref.library->classExists(m_ref.number);
     if (rule == std::end(kRules)) return exists ? 0 : err::kNoClass;
-    if (!m_ref.library) return err::kNoClass;
-    if (rule->mustExist && !exists) return err::kNoClass;
+    if (rule->needs != Needs::Nothing && !m_ref.library) return err::kNoClass;
+    if (rule->needs == Needs::Class && !exists) return err::kNoClass;
     if (rule->kinds != 0 && !(rule->kinds & kind(classKind()))) return 0;
     const int16_t result = (this->*(rule->handler))();
     if (result != 0) return result;
-    const bool gone = m_code == kDelete || m_code == kDeleteClosingWindows;
-    if (!gone && m_ref.number != 0 && operationHost().isCurrentLibrary(m_ref.library))
-        operationHost().noteRecentClass(m_ref, m_use);
-    operationHost().refreshClassBrowsers(m_ref.number != 0 ? classKind() : Kind::None, m_ref);
+    const bool hasClass = m_ref.library && m_ref.number != 0;
+    if (m_use && hasClass && operationHost().isCurrentLibrary(m_ref.library))
+        operationHost().noteRecentClass(m_ref, *m_use);
+    operationHost().refreshClassBrowsers(hasClass ? classKind() : Kind::None, m_ref);
     return 0;
 }
 
 // Names.
 
-int16_t ClassOperationRun::checkName() const {
-    if (m_name->empty()) return err::kNoName;
-    if (library().findClass(*m_name, {.includeOrdinary = true, .includeAll = true})) return err::kNameExists;
+int16_t ClassOperationRun::checkName(std::string_view name) const {
+    if (name.empty()) return err::kNoName;
+    if (library().findClass(name, {.includeOrdinary = true, .includeAll = true})) return err::kNameExists;
     return 0;
 }
 
@@ -150,16 +155,20 @@ int16_t ClassOperationRun::create() {
         operationHost().openClassNameDialog(m_code, m_ref);
         return 0;
     }
-    if (const int16_t refused = checkName(); refused != 0) return refused;
+    if (const int16_t refused = checkName(*m_name); refused != 0) return refused;
     std::string name = *m_name;
     const bool check = !m_skipCheck && libraryPrefFlag2Clear(m_ref.library) && operationHost().checksFileClassNames();
-    if (kind == Kind::File && check)
+    if (kind == Kind::File && check) {
         if (const int16_t refused = checkFileClassName(name); refused != 0) return refused;
+        // The library would keep a second class of the name that its blanks became.
+        if (const int16_t refused = checkName(name); refused != 0) return refused;
+    }
     ClassNumber number = 0;
     if (const DataFileError error = library().createClass(name, kind, number); error != DataFileError::None)
         return static_cast<int16_t>(error);
     m_ref.number = number;
     if (kind == Kind::File) registerFileClass(library(), library().fileClassRecord(number));
+    m_use = Use::Changed;
     return 0;
 }
 
@@ -194,6 +203,7 @@ int16_t ClassOperationRun::rename() {
 }
 
 int16_t ClassOperationRun::describe() {
+    m_use = Use::Changed;
     return static_cast<int16_t>(library().setClassDescription(m_ref.number, m_name.value_or(std::string())));
 }
 
@@ -203,7 +213,7 @@ int16_t ClassOperationRun::duplicate() {
         operationHost().openClassNameDialog(m_code, m_ref);
         return 0;
     }
-    if (const int16_t refused = checkName(); refused != 0) return refused;
+    if (const int16_t refused = checkName(*m_name); refused != 0) return refused;
     const std::string source(library().className(m_ref.number).view());
     ClassNumber copy = 0;
     if (const DataFileError error = duplicateClass(library(), m_ref.number, *m_name, copy);
@@ -212,6 +222,7 @@ int16_t ClassOperationRun::duplicate() {
     (void)library().setClassDescription(copy, fillText(kDuplicateDescription, source).view());
     m_ref.number = copy;
     if (classKind() == Kind::File) registerFileClass(library(), copy);
+    m_use = Use::Changed;
     return 0;
 }
 
@@ -265,6 +276,7 @@ int16_t ClassOperationRun::design() {
     if (m_code == kMethodDesign || m_code == kMethodDesignAlone) {
         if (kind != Kind::Window && kind != Kind::Menu) return err::kNoMethodDesign;
         operationHost().postOpenClass(m_ref, kMethodEditor, m_position);
+        m_use = Use::Changed;
         return 0;
     }
     struct Editor {
@@ -281,6 +293,7 @@ int16_t ClassOperationRun::design() {
     if (kind == Kind::Report) operationHost().setCurrentClassItems(m_ref);
     if (kind == Kind::RowTable) operationHost().setCurrentFileClass(m_ref);
     operationHost().postOpenClass(m_ref, editor->code, m_position);
+    m_use = Use::Changed;
     return 0;
 }
 

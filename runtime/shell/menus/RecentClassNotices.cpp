@@ -15,4 +15,10 @@ void RecentClassNotices::classRenamed(const ClassRef& ref) {
         m_recent.change(RecentClasses::Change::ClassRenamed, library, ref.number);
 }
 
+void RecentClassNotices::noteRecentClass(const ClassRef& ref, RecentUse use) {
+    using Change = RecentClasses::Change;
+    if (OpenLibrary* library = openLibraryOfFile(ref.library))
+        m_recent.change(use == RecentUse::Opened ? Change::OpenedAsInstance : Change::Opened, library, ref.number);
+}
+
 }  // namespace pardo

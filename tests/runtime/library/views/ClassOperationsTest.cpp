@@ -29,12 +29,17 @@ public:
         log.push_back("close " + std::to_string(ref.number));
         openWindowsOf = 0;
     }
+    void closeInstances(const ClassRef& ref) override { log.push_back("close instances " + named(ref)); }
+    void closeDesignWindows(const ClassRef& ref) override { log.push_back("close design " + named(ref)); }
     void postOpenClass(const ClassRef& ref, int code, int /*position*/) override {
         log.push_back("open " + std::to_string(ref.number) + " " + std::to_string(code));
     }
     bool isMenuInstalled(const ClassRef& ref) override { return ref.number == installedMenu; }
     void installMenu(const ClassRef& ref) override { installedMenu = ref.number; }
-    void removeInstalledMenu(const ClassRef& /*ref*/, bool /*all*/) override { installedMenu = 0; }
+    void removeInstalledMenu(const ClassRef& ref, bool all) override {
+        log.push_back("remove menu " + named(ref) + (all ? " all" : ""));
+        installedMenu = 0;
+    }
     ClassRef currentFileClass() override { return search; }
     void setCurrentFileClass(const ClassRef& ref) override { search = ref; }
     bool designPermitted(const Library& /*library*/) override { return design; }
@@ -53,6 +58,9 @@ public:
     void showMessage(int16_t number, std::string_view text) override {
         log.push_back("message " + std::to_string(number) + " " + std::string(text));
     }
+
+    /// The class's number, or "every" for a reference without a library.
+    static std::string named(const ClassRef& ref) { return ref.library ? std::to_string(ref.number) : "every"; }
 
     std::vector<std::string> log;
     ClassNumber openWindowsOf = 0;
@@ -243,6 +251,46 @@ TEST_F(ClassOperations, DeletingRespectsWindowsMenusAndFileClasses) {
     EXPECT_EQ(run(search, op::kMakeSearchClass), 0);
     EXPECT_EQ(run(search, op::kDelete), 0);
     EXPECT_EQ(host.search.library, nullptr);
+}
+
+// The operations on every class, or on the application's state alone, need neither a class nor a library.
+TEST_F(ClassOperations, OperationsOnEveryClassNeedNoLibrary) {
+    const std::pair<int, std::string> cases[] = {
+        {op::kCloseAllInstances, "close instances every"},
+        {op::kCloseAllDesign, "close design every"},
+        {op::kRemoveLastMenu, "remove menu every"},
+        {op::kRemoveAllMenus, "remove menu every all"},
+    };
+    for (const auto& [code, effect] : cases) {
+        ClassRef none{};
+        EXPECT_EQ(run(none, code), 0) << code;
+        ASSERT_FALSE(host.log.empty()) << code;
+        EXPECT_EQ(host.log.back(), effect) << code;
+    }
+    host.search = create(Kind::RowTable, "Finder");
+    ClassRef none{};
+    EXPECT_EQ(run(none, op::kClearSearchClass), 0);
+    EXPECT_EQ(host.search.library, nullptr);
+    EXPECT_EQ(run(none, op::kDelete), err::kNoClass);
+    EXPECT_EQ(run(none, op::kCreateBase + 2, "Orders"), err::kNoClass);
+
+    host.log.clear();
+    const ClassCommandResult closed = runClassCommand(387, "", false, {&library, 0}, {.library = &library});
+    EXPECT_EQ(closed.error, 0);
+    EXPECT_TRUE(closed.flag);
+    EXPECT_EQ(host.log, std::vector<std::string>{"close design every"});
+}
+
+// A file-class name is stored with "_" for its blanks: a class of that stored name is an existing one.
+TEST_F(ClassOperations, AFileClassNameIsCheckedAsItIsStored) {
+    create(Kind::File, "my_class");
+    ClassRef ref{&library, 0};
+    EXPECT_EQ(run(ref, op::kCreateBase + 1, "my class"), err::kNameExists);
+    EXPECT_EQ(ref.number, 0U);
+    int named = 0;
+    for (auto listed = library.nextClass(0, {}); listed; listed = library.nextClass(listed->number, {}))
+        named += listed->name.view() == "my_class" ? 1 : 0;
+    EXPECT_EQ(named, 1);
 }
 
 TEST_F(ClassOperations, DesignNeedsPermissionExceptForSearchClasses) {

@@ -98,6 +98,33 @@ TEST_F(DesignModeWiring, TheCurrentClassOfTheClassOperationsIsTheApplicationsUnt
     EXPECT_EQ(classOperationHost().currentClassItems().library, nullptr);
 }
 
+// A class that an operation of the current library creates, opens for design or opens as a window goes first in
+// menu 110's classes; closing its instances leaves the list as it was.
+TEST_F(DesignModeWiring, TheClassesThatTheOperationsCreateOrOpenAreRecentClasses) {
+    OpenLibrary* opened = openNewLibrary("RECENT.lbs");
+    ASSERT_NE(opened, nullptr);
+    RecentClasses recent;
+    ApplicationClassNotices notices(recent);
+    const auto entries = [&] {
+        std::vector<std::pair<ClassNumber, bool>> held;
+        for (const RecentClasses::Entry& entry : recent.entries())
+            held.emplace_back(entry.classNumber, entry.asInstance);
+        return held;
+    };
+    ClassRef orders{&opened->file(), 0};
+    ASSERT_EQ(doClassOperation(orders, class_operation::kCreateBase + 2, std::string("Orders")), 0);
+    ClassRef menu{&opened->file(), 0};
+    ASSERT_EQ(doClassOperation(menu, class_operation::kCreateBase + 5, std::string("Main")), 0);
+    using Held = std::vector<std::pair<ClassNumber, bool>>;
+    EXPECT_EQ(entries(), (Held{{menu.number, false}, {orders.number, false}}));
+    ASSERT_EQ(doClassOperation(orders, class_operation::kOpenInstance), 0);
+    EXPECT_EQ(entries(), (Held{{orders.number, true}, {menu.number, false}, {orders.number, false}}));
+    ASSERT_EQ(doClassOperation(menu, class_operation::kDesign), 0);
+    ASSERT_EQ(doClassOperation(orders, class_operation::kCloseInstances), 0);
+    EXPECT_EQ(entries(), (Held{{menu.number, false}, {orders.number, true}, {orders.number, false}}));
+    app.closeLibrary(opened);
+}
+
 TEST_F(DesignModeWiring, RenamingAClassWithItsReferencesRenamesThePathsThatNameIt) {
     const EngineNameServices names;
     paths::NotationService notation;
@@ -357,6 +384,25 @@ TEST_F(DesignModeWiring, OpeningOneClassAloneClosesTheOtherClassesEditorsUnlessT
     ASSERT_EQ(operate(0, class_operation::kCloseAllDesign), 0);
     EXPECT_FALSE(inDesign(second));
     app.closeLibrary(opened);
+}
+
+// The library text names its methods as the program does, whatever engine services the process has installed.
+TEST_F(DesignModeWiring, MenuMethodsKeepTheirNames) {
+    OpenLibrary* opened = openNewLibrary("NAMED.lbs");
+    ASSERT_NE(opened, nullptr);
+    test::buildLibraryText(opened->file(),
+                           "class 5 Orders\n"
+                           "    method 1 1 Add\n"
+                           "        OK message {one}\n"
+                           "    method 2 2 Print\n"
+                           "        OK message {two}\n");
+    ASSERT_EQ(opened->file().saveChangedClasses(), DataFileError::None);
+    app.closeLibrary(opened);
+    const test::Outcome dumped =
+        test::run({{test::installedPath("pardolib").string(), "dump", (folder / "NAMED.lbs").string()}});
+    ASSERT_EQ(dumped.exitCode, 0) << dumped.errors;
+    EXPECT_NE(dumped.output.find("    method 1 1 Add\n"), std::string::npos) << dumped.output;
+    EXPECT_NE(dumped.output.find("    method 2 2 Print\n"), std::string::npos) << dumped.output;
 }
 
 TEST_F(DesignModeWiring, TheSearchClassAndTheMenuOperationsActOnTheApplication) {
