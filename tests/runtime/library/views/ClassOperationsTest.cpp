@@ -126,6 +126,10 @@ TEST_F(ClassOperations, RenamingDescribingAndDuplicating) {
     EXPECT_EQ(run(copy, op::kDuplicate, "Stores2"), 0);
     EXPECT_NE(copy.number, file.number);
     EXPECT_EQ(library.classDescription(copy.number).view(), "Copy of Stores");
+    EXPECT_NE(library.fileClassRecord(copy.number), library.fileClassRecord(file.number))
+        << "the copy's records are its own";
+    ASSERT_NE(client.findClassByName("Stores2"), nullptr);
+    EXPECT_NE(client.findClassByName("Stores2"), client.findClassByName("Stores"));
     EXPECT_EQ(run(copy, op::kDescribe, "Second store"), 0);
     EXPECT_EQ(library.classDescription(copy.number).view(), "Second store");
 
