@@ -88,7 +88,7 @@ void HandlerReadsEveryCell(benchmark::State& state) {
     ValueParameters parameters{{}};
     CallFrame frame;
     frame.parameters = &parameters;
-    (void)callFrames().push(&frame);
+    (void)callFrames().pushFrame(&frame);
     for (auto _ : state) {
         KesCBList view("rows", engineCallback);
         size_t characters = 0;
@@ -97,7 +97,7 @@ void HandlerReadsEveryCell(benchmark::State& state) {
                 characters += view.getStringValue(row, column).length();
         benchmark::DoNotOptimize(characters);
     }
-    callFrames().pop();
+    callFrames().popFrame();
     (void)shared;
     state.SetItemsProcessed(state.iterations() * kLines * kColumns);
 }

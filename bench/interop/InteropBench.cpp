@@ -36,9 +36,9 @@ public:
                 list.setCellAt(line, column, Value::ofText("cell " + std::to_string(line * kColumns + column)));
         }
         frame.parameters = &parameters;
-        (void)callFrames().push(&frame);
+        (void)callFrames().pushFrame(&frame);
     }
-    ~Fixture() { callFrames().pop(); }
+    ~Fixture() { callFrames().popFrame(); }
 
     StandInRuntime runtime;
     ValueParameters parameters{{}};

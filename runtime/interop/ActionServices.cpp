@@ -257,7 +257,7 @@ WindowObjectQuery queryOf(const unsigned char* bytes) {
 
 void writeDescription(unsigned char* bytes, const WindowObjectQuery& query) {
     namespace record = external::window_record;
-    const int16_t reference = query.dataName ? fieldReferences().referenceFor(*query.dataName) : int16_t(0);
+    const int16_t reference = query.dataName ? fieldRefTable().fieldRefForItem(*query.dataName) : int16_t(0);
     writeAt(bytes, record::kField, reference);
     const std::string name = query.name.substr(0, external::info_record::kMaxName);
     bytes[record::kNameLength] = static_cast<unsigned char>(name.size());

@@ -35,13 +35,13 @@ std::optional<ItemRef> ValueParameters::item(int parameter) const {
     return m_parameters[static_cast<size_t>(parameter - 1)].item;
 }
 
-bool CallFrames::push(CallFrame* frame) {
+bool CallFrames::pushFrame(CallFrame* frame) {
     if (m_frames.size() >= kMaxDepth) return false;
     m_frames.push_back(frame);
     return true;
 }
 
-void CallFrames::pop() {
+void CallFrames::popFrame() {
     if (!m_frames.empty()) m_frames.pop_back();
 }
 
@@ -50,7 +50,7 @@ CallFrames& callFrames() {
     return frames;
 }
 
-int16_t FieldReferences::referenceFor(const ItemRef& item) {
+int16_t FieldRefTable::fieldRefForItem(const ItemRef& item) {
     if (!item.hasLiveObject()) {
         const int32_t group = item.groupCode();
         const int32_t number = item.itemNumber();
@@ -66,7 +66,7 @@ int16_t FieldReferences::referenceFor(const ItemRef& item) {
     return static_cast<int16_t>(-(free - m_entries.begin() + 1));
 }
 
-std::optional<ItemRef> FieldReferences::itemFor(int16_t reference, const ItemScope& scope) const {
+std::optional<ItemRef> FieldRefTable::itemForFieldRef(int16_t reference, const ItemScope& scope) const {
     if (reference >= external::field::kFirstItem)
         return ItemRef(scope, reference / external::field::kGroupFactor,
                        static_cast<int16_t>(reference % external::field::kGroupFactor));
@@ -75,18 +75,18 @@ std::optional<ItemRef> FieldReferences::itemFor(int16_t reference, const ItemSco
     return index < m_entries.size() ? m_entries[index] : std::nullopt;
 }
 
-void FieldReferences::release(int16_t reference) {
+void FieldRefTable::release(int16_t reference) {
     if (reference >= 0) return;
     const auto index = static_cast<size_t>(-reference - 1);
     if (index < m_entries.size()) m_entries[index].reset();
 }
 
-size_t FieldReferences::entriesInUse() const {
+size_t FieldRefTable::entriesInUse() const {
     return static_cast<size_t>(std::ranges::count_if(m_entries, [](const auto& entry) { return entry.has_value(); }));
 }
 
-FieldReferences& fieldReferences() {
-    static FieldReferences references;
+FieldRefTable& fieldRefTable() {
+    static FieldRefTable references;
     return references;
 }
 

@@ -64,10 +64,10 @@ public:
     static constexpr size_t kMaxDepth = 50;
 
     /// False when the stack is full; the call is then refused.
-    [[nodiscard]] bool push(CallFrame* frame);
-    void pop();
+    [[nodiscard]] bool pushFrame(CallFrame* frame);
+    void popFrame();
     /// Null outside entry calls.
-    CallFrame* current() const { return m_frames.empty() ? nullptr : m_frames.back(); }
+    CallFrame* currentFrame() const { return m_frames.empty() ? nullptr : m_frames.back(); }
     size_t depth() const { return m_frames.size(); }
 
 private:
@@ -78,11 +78,11 @@ CallFrames& callFrames();
 
 /// The numbers by which externals name items: 256 and above a variable or field as group x 256 + item; below 0
 /// an entry of a table of items that cannot be written so, until the external releases it.
-class FieldReferences {
+class FieldRefTable {
 public:
-    int16_t referenceFor(const ItemRef& item);
+    int16_t fieldRefForItem(const ItemRef& item);
     /// Nothing for 0, for the command's own fields and for a released or unknown entry.
-    std::optional<ItemRef> itemFor(int16_t reference, const ItemScope& scope) const;
+    std::optional<ItemRef> itemForFieldRef(int16_t reference, const ItemScope& scope) const;
     void release(int16_t reference);
     size_t entriesInUse() const;
 
@@ -90,6 +90,6 @@ private:
     std::vector<std::optional<ItemRef>> m_entries;
 };
 
-FieldReferences& fieldReferences();
+FieldRefTable& fieldRefTable();
 
 }  // namespace pardo::interop

@@ -96,7 +96,7 @@ std::string_view tagText(std::string_view tag) {
     return tagIndex(tag) == TagIndex::Unknown ? std::string_view("????") : tag;
 }
 
-std::filesystem::path DllRegistry::externalFolder() {
+std::filesystem::path DllRegistry::externalFolderPath() {
     std::string_view folder = resourceText(kExternalFolderText).substr(0, kMaxFolderText);
     if (folder.empty()) folder = kDefaultExternalFolder;
     return host().programFolder() / folder;
@@ -263,7 +263,7 @@ int16_t DllFunction::call(external::Message message, CallFrame& frame, void* blo
     const int16_t notCalled = resultGiven ? int16_t(0) : kNotCalled;
     if (used != CallKind::Plain && used != CallKind::Resident && !resultGiven) return notCalled;
     if (used == CallKind::Resident && message == external::Message::Initialise && initialised) return kNotCalled;
-    if (used != CallKind::Resident) traceCall(message);
+    if (used != CallKind::Resident) traceExternalCall(message);
     std::string error;
     if (!module || !module->load(error)) return notCalled;
     ++loads();
@@ -289,7 +289,7 @@ int16_t DllFunction::call(external::Message message, CallFrame& frame, void* blo
     return resultGiven ? answer : int16_t(0);
 }
 
-void DllFunction::traceCall(external::Message message) const {
+void DllFunction::traceExternalCall(external::Message message) const {
     constexpr size_t kMaxTraceLine = 255;
     InteropHost& host = interopHost();
     if (!host.tracesExternalCalls()) return;

@@ -84,7 +84,7 @@ struct DllFunction {
 
 private:
     /// A line in the trace log, while the trace of external calls is on.
-    void traceCall(external::Message message) const;
+    void traceExternalCall(external::Message message) const;
     int16_t& loads() { return master && master != this ? master->ownLoads : ownLoads; }
     uintptr_t& perEntryWord() { return master && master != this ? master->perEntry : perEntry; }
 };
@@ -111,7 +111,7 @@ public:
     static constexpr size_t kMaxExportName = 80;
 
     /// The folder of the externals: the program's folder and text 330.
-    static std::filesystem::path externalFolder();
+    static std::filesystem::path externalFolderPath();
 
     /// Registers every external of the folder in the order that the file system lists it. A folder that cannot be
     /// listed registers nothing.

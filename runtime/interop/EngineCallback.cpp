@@ -127,7 +127,7 @@ void setRuntimeThread(std::thread::id thread) {
 extern "C" int16_t engineCallback(int32_t op, intptr_t p1, intptr_t p2, intptr_t p3, intptr_t p4, intptr_t p5) {
     const auto code = static_cast<int16_t>(op);
     if (code < external::kFirstOp || code > external::kLastOp || !onRuntimeThread()) return 0;
-    CallFrame* frame = callFrames().current();
+    CallFrame* frame = callFrames().currentFrame();
     if (!frame || frame->fatal) return 0;
     const Row& row = kServices[static_cast<size_t>(code - external::kFirstOp)];
     if (!row.service) return 0;

@@ -28,11 +28,11 @@ std::string rowName(std::string_view row) {
 /// Keeps the frame on the stack for the length of the call.
 class FramePush {
 public:
-    explicit FramePush(CallFrame& frame) : m_pushed(callFrames().push(&frame)) {}
+    explicit FramePush(CallFrame& frame) : m_pushed(callFrames().pushFrame(&frame)) {}
     FramePush(const FramePush&) = delete;
     FramePush& operator=(const FramePush&) = delete;
     ~FramePush() {
-        if (m_pushed) callFrames().pop();
+        if (m_pushed) callFrames().popFrame();
     }
     bool pushed() const { return m_pushed; }
 

@@ -19,7 +19,7 @@ private:
     template <class Service>
     static bool serve(const Service& service) {
         if (!onRuntimeThread()) return false;
-        CallFrame* frame = callFrames().current();
+        CallFrame* frame = callFrames().currentFrame();
         if (!frame || frame->fatal) return false;
         try {
             return service();

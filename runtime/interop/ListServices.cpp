@@ -277,7 +277,7 @@ int16_t getListDefinitionInfo(const Arguments& arguments) {
         if (index < maxNames && length <= maxLength) names += name;
         if (withReferences && references && index < maxNames) {
             const std::optional<ItemRef> item = host.findItem(arguments.frame.scope, name);
-            references[referenceCount++] = item ? fieldReferences().referenceFor(*item) : int16_t(0);
+            references[referenceCount++] = item ? fieldRefTable().fieldRefForItem(*item) : int16_t(0);
         }
     }
     if (withReferences && references) references[referenceCount] = 0;

@@ -59,7 +59,7 @@ void writeCommandField(CallFrame& frame, int16_t reference, const Value& value) 
 /// The reference that value type 240 gives: for a parameter the item it names, for anything else none.
 int16_t standsFor(const CallFrame& frame, int16_t reference) {
     const std::optional<ItemRef> item = parameterItem(frame, reference);
-    return item ? fieldReferences().referenceFor(*item) : int16_t(0);
+    return item ? fieldRefTable().fieldRefForItem(*item) : int16_t(0);
 }
 
 void writeReferenceAnswer(int16_t reference, int32_t length, void* buffer) {
@@ -105,7 +105,7 @@ void noteAssignment(const ItemRef& item) {
 }  // namespace
 
 std::optional<ItemRef> itemOf(const CallFrame& frame, int16_t reference) {
-    return fieldReferences().itemFor(reference, frame.scope);
+    return fieldRefTable().itemForFieldRef(reference, frame.scope);
 }
 
 void readReference(CallFrame& frame, int16_t reference, Value& value) {
@@ -132,7 +132,7 @@ void writeParameter(CallParameters* parameters, int field, ValueType type, int32
     const int parameter = field - field::kParameterCount;
     if (type == ValueType::Reference) {
         const std::optional<ItemRef> item = parameters && parameter > 0 ? parameters->item(parameter) : std::nullopt;
-        return writeReferenceAnswer(item ? fieldReferences().referenceFor(*item) : int16_t(0), length, buffer);
+        return writeReferenceAnswer(item ? fieldRefTable().fieldRefForItem(*item) : int16_t(0), length, buffer);
     }
     Value value;
     value.setText("");
@@ -146,7 +146,7 @@ void writeParameter(CallParameters* parameters, int field, ValueType type, int32
 int16_t getFieldRef(const Arguments& arguments) {
     const std::string name = inboundText(callbackText(arguments.p[0]));
     const std::optional<ItemRef> item = interopHost().findItem(arguments.frame.scope, name);
-    return item ? fieldReferences().referenceFor(*item) : int16_t(0);
+    return item ? fieldRefTable().fieldRefForItem(*item) : int16_t(0);
 }
 
 int16_t getFieldValue(const Arguments& arguments) {
@@ -229,7 +229,7 @@ int16_t evaluateCalculation(const Arguments& arguments) {
 }
 
 int16_t releaseFieldRef(const Arguments& arguments) {
-    fieldReferences().release(arguments.word(0));
+    fieldRefTable().release(arguments.word(0));
     return 0;
 }
 
@@ -336,7 +336,7 @@ int16_t getFieldInfo(const Arguments& arguments) {
     InteropHost& host = interopHost();
     if (!name.empty()) {
         item = host.findItem(arguments.frame.scope, inboundText(name));
-        if (item) reference = fieldReferences().referenceFor(*item);
+        if (item) reference = fieldRefTable().fieldRefForItem(*item);
     } else {
         item = itemOf(arguments.frame, reference);
         if (item) {
@@ -385,7 +385,7 @@ int16_t getFieldInfo2(const Arguments& arguments) {
         const std::string_view name(reinterpret_cast<const char*>(bytes + record::kName), length);
         item = host.findItem(arguments.frame.scope, inboundText(name));
         if (!item) return NotFound;
-        reference = fieldReferences().referenceFor(*item);
+        reference = fieldRefTable().fieldRefForItem(*item);
         std::memcpy(bytes + record::kReference, &reference, sizeof reference);
     }
     // The glue reads the name as a C text: a zero follows it, one byte further on than the name's end.

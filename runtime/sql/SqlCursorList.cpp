@@ -25,7 +25,7 @@ std::string SqlHost::versionText() const {
 }
 
 std::filesystem::path SqlHost::externalsFolder() const {
-    return interop::DllRegistry::externalFolder();
+    return interop::DllRegistry::externalFolderPath();
 }
 
 SqlRun& sqlRun() {

@@ -96,12 +96,12 @@ int16_t SqlSession::request(uint16_t op, intptr_t argument) {
     DamParamBlock block{module->damSession, cursor ? cursor->nameRecord() : nullptr, argument, &damCallback};
     interop::CallFrame frame;
     frame.scope = sqlRun().itemScope;
-    const bool pushed = interop::callFrames().push(&frame);
+    const bool pushed = interop::callFrames().pushFrame(&frame);
     SqlSession* const outer = std::exchange(g_requesting, this);
     DamCursorHandle ownHandle = 0;
     const int16_t status = module->entry()(op, cursor ? &cursor->damHandle : &ownHandle, &block, nullptr, nullptr);
     g_requesting = outer;
-    if (pushed) interop::callFrames().pop();
+    if (pushed) interop::callFrames().popFrame();
     if (status == status::kOk && block.session != module->damSession) module->damSession = block.session;
     return status;
 }

@@ -84,7 +84,7 @@ bool EngineInteropHost::describeWindowObject(WindowObjectQuery& query) {
 }
 
 ItemScope EngineInteropHost::scope() {
-    if (const CallFrame* frame = callFrames().current()) return frame->scope;
+    if (const CallFrame* frame = callFrames().currentFrame()) return frame->scope;
     const ItemScope& running = execution().currentCommandScope;
     if (MethodInstance::fromScope(running)) return running;
     return {.library = paths::notationHost().currentLibrary()};
@@ -93,7 +93,7 @@ ItemScope EngineInteropHost::scope() {
 namespace {
 
 ItemScope scopeOfCall(const ItemRef& base) {
-    const CallFrame* frame = callFrames().current();
+    const CallFrame* frame = callFrames().currentFrame();
     return frame ? frame->scope : base.scope();
 }
 
@@ -154,7 +154,7 @@ std::optional<ItemRef> EngineInteropHost::findItem(const ItemScope& scope, std::
 }
 
 bool EngineInteropHost::runCommand(const CommandRequest& request) {
-    const CallFrame* frame = callFrames().current();
+    const CallFrame* frame = callFrames().currentFrame();
     const ItemScope scope = frame ? frame->scope : ItemScope{};
     EditableCommandLine line(static_cast<CommandNumber>(request.number));
     for (size_t part = 0; part < request.parameters.size(); ++part) {
@@ -184,7 +184,7 @@ void EngineInteropHost::setCurrentList(const ItemRef& list) {
 }
 
 bool EngineInteropHost::evaluate(std::string_view calculation, Value& result) {
-    const CallFrame* frame = callFrames().current();
+    const CallFrame* frame = callFrames().currentFrame();
     const ItemScope scope = frame ? frame->scope : ItemScope{};
     MemHandle tokens;
     const TextError error = tokenizeParameter(scope, kindByte(ParameterKind::Calculation), calculation, tokens);
@@ -232,7 +232,7 @@ void removeIfQueued(EventQueue& queue, const Event* target) {
 }  // namespace
 
 int16_t EngineInteropHost::runMethodText(std::string_view text, std::string& message) {
-    const CallFrame* frame = callFrames().current();
+    const CallFrame* frame = callFrames().currentFrame();
     const ItemScope scope = frame ? frame->scope : ItemScope{};
     Library* library = scope.library ? scope.library : paths::notationHost().currentLibrary();
     if (!library) return kMethodTextRefused;

@@ -134,7 +134,7 @@ int16_t callDllCommand(CommandLine& line, const ItemScope& scope, const DllComma
     return result_code::kGoOn;
 }
 
-int16_t externalCommands(CommandLine& line, const ItemScope& scope) {
+int16_t interopCommands(CommandLine& line, const ItemScope& scope) {
     if (line.command() == command::kExternalCall) return callExternalCommand(line, scope);
     const auto* command = std::ranges::find(kDllCommands, line.command(), &DllCommand::command);
     execution().commandFlag = false;
@@ -143,9 +143,9 @@ int16_t externalCommands(CommandLine& line, const ItemScope& scope) {
 }
 
 constexpr CommandRow kExternalCommands[] = {
-    {kFirstDllCommand, kLastDllCommand, externalCommands},
-    {kCallRoutine, kCallRoutine, externalCommands},
-    {command::kExternalCall, command::kExternalCall, externalCommands},
+    {kFirstDllCommand, kLastDllCommand, interopCommands},
+    {kCallRoutine, kCallRoutine, interopCommands},
+    {command::kExternalCall, command::kExternalCall, interopCommands},
 };
 
 /// The names that the method language gives the numbered entries.
@@ -170,7 +170,7 @@ void startExternals() {
     Service<EvaluationHost>::install(&functions);
     static ObjectFieldCalls objectFields;
     static PluginPictures pluginPictures;
-    registerExternals(DllRegistry::externalFolder());
+    registerExternals(DllRegistry::externalFolderPath());
 }
 
 void registerExternals(const std::filesystem::path& folder) {

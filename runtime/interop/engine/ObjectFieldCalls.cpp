@@ -16,25 +16,25 @@ namespace {
 namespace record = external::object_record;
 
 template <class T>
-void put(ObjectFieldCalls::Record& bytes, size_t offset, T value) {
+void put(ObjectFieldRecord& bytes, size_t offset, T value) {
     std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
 
 template <class T>
-T get(const ObjectFieldCalls::Record& bytes, size_t offset) {
+T get(const ObjectFieldRecord& bytes, size_t offset) {
     T value{};
     std::memcpy(&value, bytes.data() + offset, sizeof value);
     return value;
 }
 
-void putText(ObjectFieldCalls::Record& bytes, size_t lengthOffset, std::string_view text) {
+void putText(ObjectFieldRecord& bytes, size_t lengthOffset, std::string_view text) {
     text = text.substr(0, record::kMaxText);
     bytes[lengthOffset] = static_cast<unsigned char>(text.size());
     std::memcpy(bytes.data() + lengthOffset + 1, text.data(), text.size());
 }
 
 /// The record as the field is now, with the message that the call brings.
-void fill(ObjectFieldCalls::Record& bytes, ComponentObjectField& field, ComponentMessage message) {
+void fill(ObjectFieldRecord& bytes, ComponentObjectField& field, ComponentMessage message) {
     const ComponentState& state = field.state();
     bytes.fill(0);
     put<int64_t>(bytes, record::kWindow, static_cast<int64_t>(state.window));
@@ -49,7 +49,7 @@ void fill(ObjectFieldCalls::Record& bytes, ComponentObjectField& field, Componen
 }
 
 /// What the external answered in the record.
-void readBack(const ObjectFieldCalls::Record& bytes, ComponentState& state) {
+void readBack(const ObjectFieldRecord& bytes, ComponentState& state) {
     state.cursorIndex = get<int32_t>(bytes, record::kCursor);
     state.firstAnswer = bytes[record::kDrawn];
     state.secondAnswer = bytes[record::kSecondAnswer];
@@ -135,7 +135,7 @@ bool ObjectFieldCalls::offerEvent(const ComponentObjectField& field, const Event
 int32_t ObjectFieldCalls::callComponent(ComponentObjectField& field, ComponentMessage message) {
     ComponentState& state = field.state();
     if (message == ComponentMessage::Key) recordExternalKey(KeyDesc::fromKeyCode(state.key));
-    Record& bytes = recordOf(field);
+    ObjectFieldRecord& bytes = recordOf(field);
     fill(bytes, field, message);
     const int16_t answer =
         callObjectField(state.library, static_cast<int32_t>(message), bytes.data(), interopHost().scope());
@@ -148,12 +148,12 @@ void ObjectFieldCalls::stateChanged(const ComponentObjectField& field, bool show
         plugins->pluginFieldStateChanged(static_cast<uint32_t>(field.attributes().foreground), shownAndEnabled);
 }
 
-ObjectFieldCalls::Record& ObjectFieldCalls::recordOf(ComponentObjectField& field) {
+ObjectFieldRecord& ObjectFieldCalls::recordOf(ComponentObjectField& field) {
     dropStale();
     const auto kept = std::ranges::find(m_records, static_cast<ScreenObject*>(&field),
                                         [](const Kept& entry) { return entry.field.get(); });
     if (kept != m_records.end()) return *kept->record;
-    return *m_records.emplace_back(Handle<ScreenObject>(field), std::make_unique<Record>()).record;
+    return *m_records.emplace_back(Handle<ScreenObject>(field), std::make_unique<ObjectFieldRecord>()).record;
 }
 
 void ObjectFieldCalls::dropStale() {

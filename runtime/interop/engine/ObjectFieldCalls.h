@@ -11,12 +11,13 @@
 
 namespace pardo::interop {
 
+/// The record that an object field hands its object external through the per-entry word (`external::object_record`).
+using ObjectFieldRecord = std::array<unsigned char, external::object_record::kSize>;
+
 /// The calls of object fields to their object externals. Each field keeps a record, filled from the field before
 /// every call and read back after it; ops 55 and 66 reach the field again through it while the field lives.
 class ObjectFieldCalls final : public ComponentCalls, public ObjectFieldRecords {
 public:
-    using Record = std::array<unsigned char, external::object_record::kSize>;
-
     ObjectFieldCalls() = default;
     ObjectFieldCalls(const ObjectFieldCalls&) = delete;
     ObjectFieldCalls& operator=(const ObjectFieldCalls&) = delete;
@@ -35,12 +36,12 @@ public:
     std::optional<int32_t> attributeWord(const unsigned char* record) const override;
 
     /// The field's record, made on its first call.
-    Record& recordOf(ComponentObjectField& field);
+    ObjectFieldRecord& recordOf(ComponentObjectField& field);
 
 private:
     struct Kept {
         Handle<ScreenObject> field;
-        std::unique_ptr<Record> record;
+        std::unique_ptr<ObjectFieldRecord> record;
     };
 
     const Kept* keptOf(const unsigned char* record) const;

@@ -116,12 +116,17 @@ void PluginManager::loadModule(const std::filesystem::path& path) {
     module->handle = handle;
     module->entry = reinterpret_cast<plugin::EntryFunction>(::dlsym(handle, plugin::kEntryName));
     m_modules.push_back(std::move(module));
-    const PluginModule& started = *m_modules.back();
-    if (!started.entry) return;
-    m_calling = &started;
-    started.entry(reinterpret_cast<intptr_t>(handle), static_cast<int32_t>(Message::Start), pluginHost().mainWindow(),
-                  0, requestCallback);
-    m_calling = nullptr;
+    (void)callPluginEntry(*m_modules.back(), Message::Start, pluginHost().mainWindow(), 0);
+}
+
+bool PluginManager::callPluginEntry(const PluginModule& module, Message message, intptr_t first,
+                                    intptr_t second) const {
+    if (!module.entry) return false;
+    const PluginModule* caller = std::exchange(m_calling, &module);
+    module.entry(reinterpret_cast<intptr_t>(module.handle), static_cast<int32_t>(message), first, second,
+                 requestCallback);
+    m_calling = caller;
+    return true;
 }
 
 void PluginManager::shutdown() {
@@ -130,13 +135,8 @@ void PluginManager::shutdown() {
 }
 
 bool PluginManager::callPlugin(const ComponentLibrary& library, Message message, void* block) const {
-    const PluginModule* module = library.module;
-    if (!module || !module->entry) return false;
-    const PluginModule* caller = std::exchange(m_calling, module);
-    module->entry(reinterpret_cast<intptr_t>(module->handle), static_cast<int32_t>(message), library.library,
-                  reinterpret_cast<intptr_t>(block), requestCallback);
-    m_calling = caller;
-    return true;
+    return library.module &&
+           callPluginEntry(*library.module, message, library.library, reinterpret_cast<intptr_t>(block));
 }
 
 ComponentLibrary* PluginManager::findLibrary(int16_t library, int16_t component) const {

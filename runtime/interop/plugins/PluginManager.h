@@ -161,6 +161,10 @@ public:
 
 private:
     bool callPlugin(const ComponentLibrary& library, external::plugin::Message message, void* block) const;
+    /// The module's entry with its handle, the message, the two arguments and the request callback; what the module
+    /// registers meanwhile is its own. False when it has no entry.
+    bool callPluginEntry(const PluginModule& module, external::plugin::Message message, intptr_t first,
+                         intptr_t second) const;
     /// The message for the first library; false when there is none.
     bool callFirst(external::plugin::Message message, void* block) const;
     void loadModule(const std::filesystem::path& path);

@@ -103,7 +103,7 @@ int dump(const fs::path& libraryPath) {
 int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     // The commands and functions of the installation's externals have names in the method language, as in pardorun.
-    pardo::interop::registerExternals(pardo::interop::DllRegistry::externalFolder());
+    pardo::interop::registerExternals(pardo::interop::DllRegistry::externalFolderPath());
     if (arguments.size() == 4 && arguments[0] == "build" && arguments[2] == "-o") {
         return build(arguments[1], arguments[3]);
     }

@@ -165,7 +165,8 @@ public:
         registerMethodEditorOpening();
         registerClassEditorOpening();
         registerAdhocCommands();
-        interop::initInterfaceResources(interop::PluginManager::pluginFolder(interop::DllRegistry::externalFolder()));
+        interop::initInterfaceResources(
+            interop::PluginManager::pluginFolder(interop::DllRegistry::externalFolderPath()));
         interop::startExternals();
     }
     ~ProgramServices() { interop::releaseInterfaceResources(); }
@@ -327,7 +328,7 @@ int run(int argc, char** argv) {
     // And one keeps the application in break mode while the debugger has an error or a break to show.
     constexpr TextId kBreakHoldSetting{15853};
     methodDebugger().setBreakHold(app.readSettingFlag(kBreakHoldSetting));
-    for (const auto& library : interop::startupLibraries(interop::DllRegistry::externalFolder()))
+    for (const auto& library : interop::startupLibraries(interop::DllRegistry::externalFolderPath()))
         app.queueStartupLibrary(library.string(), LibraryStart::withOptions(true));
     // The session may end while a start-up method waits, and then the main loop never runs.
     int status = 0;

@@ -50,11 +50,11 @@ TEST_F(TestCommands, ACommandReadsItsParametersAndWritesVariables) {
 TEST_F(TestCommands, FieldTwoHundredAndOneGivesTheEntrysAddress) {
     runtime.runCommand(*module, ReadWrite, {constant("1"), constant("a"), runtime.passVariable("out")});
     CallFrame frame;
-    ASSERT_TRUE(callFrames().push(&frame));
+    ASSERT_TRUE(callFrames().pushFrame(&frame));
     double address = 0;
     engineCallback(static_cast<int32_t>(external::Op::GetFldNumber), external::field::kEntryAddress,
                    reinterpret_cast<intptr_t>(&address), 0, 0, 0);
-    callFrames().pop();
+    callFrames().popFrame();
     EXPECT_EQ(address, static_cast<double>(reinterpret_cast<uintptr_t>(module->entryAddress())));
 }
 

@@ -26,11 +26,11 @@ public:
         m_frame.parameters = &m_parameters;
         m_frame.functionParameters = &m_parameters;
         m_frame.functionResult = &result;
-        (void)callFrames().push(&m_frame);
+        (void)callFrames().pushFrame(&m_frame);
     }
     InsideCall(const InsideCall&) = delete;
     InsideCall& operator=(const InsideCall&) = delete;
-    ~InsideCall() { callFrames().pop(); }
+    ~InsideCall() { callFrames().popFrame(); }
 
     CallFrame& frame() { return m_frame; }
     Value result;

@@ -119,7 +119,7 @@ TEST(Wrappers, AParameterPassedAsAVariableIsFollowedToIt) {
         EXPECT_EQ(fixed.getValue().toUtf8(), "fixed");  // a constant stays as it was passed
     }
     EXPECT_EQ(textOf(runtime.value("target")), "after");
-    EXPECT_EQ(fieldReferences().entriesInUse(), 0u);
+    EXPECT_EQ(fieldRefTable().entriesInUse(), 0u);
 }
 
 TEST(Wrappers, ANameTheRuntimeDoesNotKnowLeavesTheViewUnbound) {

@@ -82,9 +82,9 @@ TEST_F(EngineHost, AnEntryCalledOutsideAMethodWorksInTheCurrentLibrary) {
     EXPECT_EQ(host.scope().library, library);
     CallFrame frame;
     frame.scope = {.library = library, .methodWord = 1};
-    ASSERT_TRUE(callFrames().push(&frame));
+    ASSERT_TRUE(callFrames().pushFrame(&frame));
     EXPECT_EQ(host.scope(), frame.scope);
-    callFrames().pop();
+    callFrames().popFrame();
 }
 
 const std::string kPaths = R"(library variables

@@ -267,7 +267,7 @@ class 5 Calls
 )");
     CallFrame frame;
     frame.scope.library = &library;
-    ASSERT_TRUE(callFrames().push(&frame));
+    ASSERT_TRUE(callFrames().pushFrame(&frame));
     const auto script = [](std::string_view text, char* message) {
         const std::string lengthText = std::string(1, static_cast<char>(text.size())) + std::string(text);
         return engineCallback(static_cast<int32_t>(external::Op::DoScript),
@@ -280,7 +280,7 @@ class 5 Calls
     EXPECT_EQ(script("Calculate done as con(", message), -1);
     EXPECT_STRNE(message, "untouched");
     EXPECT_LT(std::strlen(message), sizeof message);
-    callFrames().pop();
+    callFrames().popFrame();
     Value value;
     const auto item = itemNames().findItemByName({.library = &library}, "done", {});
     ASSERT_TRUE(item);
