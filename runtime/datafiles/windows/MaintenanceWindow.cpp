@@ -15,6 +15,7 @@
 #include "runtime/datafiles/windows/MaintenanceWork.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/TextField.h"
+#include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/text/NumberText.h"
 #include "runtime/foundation/text/Resources.h"
@@ -197,6 +198,7 @@ void MaintenanceWindow::deleteSelected() {
         return alertMessage(static_cast<int32_t>(takeDataFileError(checked)));
     }
     if (!askYesNo(0, fillText(kConfirmDelete, std::to_string(slots.size())).view())) return;
+    const WaitCursor waiting;
     DataFileError deleted = DataFileError::None;
     {
         const Working working(kDeleting);
@@ -211,6 +213,7 @@ void MaintenanceWindow::repairStructure() {
     if (!mayChange(lock) || !askYesNo(0, resourceText(kConfirmRepair))) return;
     uint32_t freeBlocks = 0;
     DataFileError repaired = DataFileError::None;
+    const WaitCursor waiting;
     {
         const Working working(kRepairing);
         repaired = dataFileRepairStructure(*m_file, freeBlocks);
@@ -225,6 +228,7 @@ void MaintenanceWindow::switchLockTables() {
     if (slots.empty()) return beep();
     DataFileLock lock;
     if (!mayChange(lock)) return;
+    const WaitCursor waiting;
     const std::optional<SlotInfo> first = dataFileSlotInfo(*m_file, m_usage, slots.front());
     const bool useList = !(first && first->usesLockedRecordList);
     for (const uint32_t slot : slots) {
@@ -432,6 +436,7 @@ void SegmentsWindow::removeLast() {
     DataFileLock lock;
     if (lock.lock(&m_file) != DataFileError::None) return alertMessage(kFileInUseAlert);
     if (m_shown <= 1 || !canRemoveSegment(m_file.dataFile(), m_shown)) return alertMessage(kNotRemovable);
+    const WaitCursor waiting;
     const DataFileError removed = dataFileRemoveLastSegment(m_file, m_shown);
     readSegments();
     fillList();
@@ -446,6 +451,7 @@ void SegmentsWindow::askForFolder() {
 }
 
 int16_t SegmentsWindow::addSegmentIn(const std::string& folder) {
+    const WaitCursor waiting;
     if (!dataFileCanAddSegment(m_file)) return static_cast<int16_t>(kNoMoreSegments);
     const DataFileError added = dataFileAddSegment(m_file, kNewSegmentSize, Folder(folder));
     const uint16_t before = m_shown;

@@ -25,16 +25,23 @@ enum class CursorShape {
 void setCursorShape(CursorShape request);
 CursorShape currentCursorShape();
 
-/// Shows the busy cursor for the length of a piece of work and gives back the shape that was there before.
+/// Shows the busy cursor for the length of a piece of work and gives back the shape that was there before. Work
+/// within work keeps the cursor busy until the outermost piece ends.
 class WaitCursor {
 public:
     WaitCursor() {
+        if (s_depth++ > 0) return;
         setCursorShape(CursorShape::Save);
         setCursorShape(CursorShape::Busy);
     }
-    ~WaitCursor() { setCursorShape(CursorShape::Restore); }
+    ~WaitCursor() {
+        if (--s_depth == 0) setCursorShape(CursorShape::Restore);
+    }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    static inline int s_depth = 0;
 };
 
 }  // namespace pardo

@@ -95,6 +95,17 @@ TEST_F(System, BusyCursorsHoldAgainstLesserRequests) {
     EXPECT_EQ(m_shown, (std::vector{Cross, Waiting, Cross, Busy, TextBeam}));
 }
 
+TEST_F(System, WorkWithinWorkKeepsTheWaitCursorUntilTheOutermostEnds) {
+    using enum CursorShape;
+    setCursorShape(Cross);
+    {
+        const WaitCursor outer;
+        { const WaitCursor inner; }
+        EXPECT_EQ(currentCursorShape(), Busy);
+    }
+    EXPECT_EQ(m_shown, (std::vector{Cross, Busy, Cross}));
+}
+
 TEST_F(System, BreakTestsAreThrottled) {
     m_host.clock = 1000000;
     m_host.breakAtTest = 1;

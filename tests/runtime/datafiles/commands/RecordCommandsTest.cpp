@@ -22,6 +22,8 @@
 #include "runtime/datafiles/indexes/FileIndex.h"
 #include "runtime/datafiles/maintenance/MaintenanceReport.h"
 #include "runtime/datafiles/records/FileClass.h"
+#include "runtime/foundation/system/Cursor.h"
+#include "runtime/foundation/system/Desktop.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/CommandNumbers.h"
@@ -449,13 +451,24 @@ protected:
     Service<ApplicationLayer>::Scope installedShop{shop};
 };
 
+/// The cursor shapes that the screen was asked for.
+class ShownCursors final : public Desktop {
+public:
+    void showCursor(CursorShape shape) override { shapes.push_back(shape); }
+    std::vector<CursorShape> shapes;
+};
+
 TEST_F(MaintenanceCommands, ChecksFindNothingInASoundFile) {
     ASSERT_EQ(runNamed(maintenance_command::kCheckClasses, "", {2}), 0);
     EXPECT_TRUE(flag());
     ASSERT_EQ(run(maintenance_command::kQuickCheck), 0);
     EXPECT_TRUE(flag());  // no problems
+    ShownCursors cursors;
+    const Service<Desktop>::Scope showing{cursors};
+    const CursorShape before = currentCursorShape();
     ASSERT_EQ(run(maintenance_command::kOpenProblems), 0);
     EXPECT_FALSE(flag());  // no data file has open problems
+    EXPECT_EQ(cursors.shapes, (std::vector<CursorShape>{CursorShape::Busy, before})) << "the search waits visibly";
 }
 
 /// The shop's library is open, and its order class may have changed since the data file was made.
