@@ -586,6 +586,16 @@ private:
         value = *found;
         return true;
     }
+    bool isGrid() const override { return dynamic_cast<const GridField*>(&m_field) != nullptr; }
+    bool dropLineSettings(int32_t memberIdentifier, int32_t line) override {
+        auto* grid = dynamic_cast<GridField*>(&m_field);
+        if (!grid) return false;
+        const std::optional<int32_t> member =
+            memberIdentifier == 0 ? std::optional<int32_t>(0) : memberNumber(memberIdentifier);
+        if (!member) return false;
+        grid->dropElementSettings(*member, line);
+        return true;
+    }
     void setElementAttribute(int32_t number, int32_t line, int16_t attribute, const Value& value) override {
         if (auto* grid = dynamic_cast<GridField*>(&m_field)) grid->setElementAttribute(number, line, attribute, value);
     }

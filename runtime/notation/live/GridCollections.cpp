@@ -15,6 +15,7 @@ namespace {
 using namespace grid_collection;
 
 constexpr int16_t kGridFieldProperty = 473;
+constexpr int16_t kClearLineSettings = 512;
 
 const GroupDefaults kPaneObjectDefaults = paneObjectDefaults(ItemClass::InstanceField);
 constexpr int32_t kFirstObjectIdentifier = LiveField::kIdentifierBase;
@@ -208,6 +209,7 @@ void GridMemberItem::handleRequest(Request request, const CallRecord& call, Valu
     LiveWindow* window = liveWindow();
     const int32_t gridNumber = window ? window->numberOfIdentifier(m_grid) : 0;
     LiveField* grid = gridNumber != 0 ? window->field(gridNumber) : nullptr;
+    if (answerClearLineSettings(grid, m_identifier, request, call, result)) return;
     // The field that holds the object is its grid.
     if (first == kGridFieldProperty && second == 0 && third == 0)
         return answerItem(result, grid ? makeInstanceFieldItem(*window, gridNumber, false) : nullptr);
@@ -217,6 +219,23 @@ void GridMemberItem::handleRequest(Request request, const CallRecord& call, Valu
         }))
         return;
     handleCommonRequest(request, call, result);
+}
+
+bool answerClearLineSettings(LiveField* grid, int32_t memberIdentifier, Request request, const CallRecord& call,
+                             Value& result) {
+    const auto [first, second, third] = request.codes;
+    if (first != kClearLineSettings || third != 0) return false;
+    const bool isGrid = grid && grid->isGrid();
+    switch (second) {
+        case property::kValue: {
+            const int32_t line = call.argumentCount() > 0 ? argumentInt(call, 1) : 0;
+            answerFlag(result, isGrid && grid->dropLineSettings(memberIdentifier, line));
+            return true;
+        }
+        case property::kCanAssign: answerFlag(result, false); return true;
+        case property::kCanUse: answerFlag(result, isGrid); return true;
+        default: return false;
+    }
 }
 
 void answerGridCollection(NotationItem& owner, LiveWindow& window, LiveField& grid, Request request,

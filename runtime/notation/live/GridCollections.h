@@ -77,6 +77,12 @@ private:
     int32_t m_identifier = 0;
 };
 
+/// Answers the requests of property 512 of a grid (with no member) or of an object of its panes: calling it drops
+/// the grid's settings of that object (of every object for a grid) in the line that argument 1 gives, or in every
+/// line without one. False for another request, leaving it to the item's other handlers.
+bool answerClearLineSettings(LiveField* grid, int32_t memberIdentifier, Request request, const CallRecord& call,
+                             Value& result);
+
 /// Answers a request to one of the collections of `grid`, a field of `window` that `owner` stands for: methods
 /// 40 to 49 and the questions about them.
 void answerGridCollection(NotationItem& owner, LiveWindow& window, LiveField& grid, Request request,

@@ -95,6 +95,11 @@ public:
     // A grid's element list: the settings of the objects of its panes for one line, which the grid draws that line
     // with. An object goes by its number in the window's class; lines count from 1.
 
+    /// Whether the field is a grid, which keeps settings for its lines.
+    virtual bool isGrid() const = 0;
+    /// Drops the grid's settings of one object of its panes (by identifier; 0 for every object) in one line (0 for
+    /// every line) and draws what changed; false for a field that is no grid or an object that its panes lack.
+    virtual bool dropLineSettings(int32_t memberIdentifier, int32_t line) = 0;
     /// The kind of the object of the grid's panes of that number; nothing for one that its panes lack.
     virtual std::optional<int16_t> paneMemberKind(int32_t number) = 0;
     /// The number of the first field of the grid's panes whose data names the item; 0 for none.

@@ -316,6 +316,7 @@ void InstanceFieldItem::handleRequest(Request request, const CallRecord& call, V
     if ((first == kGridFieldElement || first == kGridBackgroundElement) && second == 0 && third == 0 && field &&
         call.argumentCount() == 2)
         return answerGridElement(*window, *field, first, call, result);
+    if (answerClearLineSettings(field, 0, request, call, result)) return;
     if (grid_collection::isGridCollection(first)) {
         if (!field) return handleCommonRequest(request, call, result);
         return answerGridCollection(*this, *window, *field, request, call, result);

@@ -108,6 +108,12 @@ class 5 Start
         Calculate result as con($clib.$classes.Grids.$objs.1.$pane2objs.$add(KindEntry,10,5,20,50).$ident,'/',$topwind.$objs.1.$pane2objs.$first().$ident)
     method 33 33
         Calculate result as con($topwind.$objs.$add($clib.$classes.Tall.$objs.2).$top,'/',$topwind.$objs.$addbefore($topwind.$objs.City,$clib.$classes.Tall.$objs.1).$order,'/',$topwind.$objs.$add($clib.$classes.Tall.$objs.9).$top,'/',$topwind.$objs.3.$ident)
+    method 34 34
+        Calculate result as con($topwind.$objs.1.$pane3objs(2,2).$forecolour.$assign(5),$topwind.$objs.1.$pane3objs(2,3).$forecolour.$assign(6),'/',$topwind.$objs.1.$pane1objs.$first().$clearlinesettings(3),'/',$topwind.$objs.1.$clearlinesettings.$canassign,'/',$topwind.$objs.1.$clearlinesettings.$cando)
+    method 35 35
+        Calculate result as con($topwind.$objs.1.$clearlinesettings(),'/',$topwind.$objs.City.$clearlinesettings(2),'/',$topwind.$objs.City.$clearlinesettings.$cando)
+    method 36 36
+        Calculate result as $topwind.$objs.1.$clearlinesettings()
     method 15 15
         Calculate result as $topwind.$objs.$add(KindButton,100,10,20,80).$order
     method 11 11
@@ -320,6 +326,22 @@ TEST_F(GridPaths, ALinesSettingsStayUntilTheyAreDropped) {
     EXPECT_EQ(enabled->getInt(), 0);
     grid->dropElementSettings(0, 2);
     EXPECT_EQ(grid->elementAttribute(2, 2, GridField::kEnabled), nullptr);
+}
+
+TEST_F(GridPaths, AGridOrAnObjectOfItsPanesDropsTheSettingsOfALineOrOfEveryLine) {
+    runMethod("Start", 22);
+    const auto* grid = dynamic_cast<GridField*>(top().findField(1));
+    ASSERT_NE(grid, nullptr);
+    // The object's settings in line 3 go; those in line 2 stay.
+    EXPECT_EQ(run(34), "11/1/0/1");
+    EXPECT_NE(grid->elementAttribute(2, 2, GridField::kForegroundColour), nullptr);
+    EXPECT_EQ(grid->elementAttribute(2, 3, GridField::kForegroundColour), nullptr);
+    // The grid drops every line's; a field that is no grid keeps no such settings.
+    runMethod("Start", 1);
+    EXPECT_EQ(run(35), "0/0/0");
+    runMethod("Start", 2);
+    EXPECT_EQ(run(36), "1");
+    EXPECT_EQ(grid->elementAttribute(2, 2, GridField::kForegroundColour), nullptr);
 }
 
 TEST_F(GridPaths, AColumnOfTheClassNamesItsGrid) {
