@@ -4,6 +4,7 @@
 
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/datafiles/io/FileErrorMessage.h"
 #include "runtime/foundation/text/CharMap.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
@@ -23,6 +24,15 @@ constexpr int16_t kClassDataGroup = 126;
 
 ClassOperationHost& operationHost() {
     return classOperationHost();
+}
+
+/// A library operation that prepared its message answers 101, as the dispatcher does once it has shown its own:
+/// the prepared one is shown here, so that 101 always means that the message was shown.
+void showPreparedMessage() {
+    PreparedMessage& prepared = preparedMessage();
+    if (prepared.text.empty()) return;
+    operationHost().showMessage(static_cast<int16_t>(prepared.code), prepared.text.view());
+    prepared = {};
 }
 
 /// One run of the dispatcher.
@@ -120,6 +130,7 @@ int16_t ClassOperationRun::run() {
     if (rule->needs == Needs::Class && !exists) return err::kNoClass;
     if (rule->kinds != 0 && !(rule->kinds & kind(classKind()))) return 0;
     const int16_t result = (this->*(rule->handler))();
+    if (result == err::kShown) showPreparedMessage();
     if (result != 0) return result;
     const bool hasClass = m_ref.library && m_ref.number != 0;
     if (m_use && hasClass && operationHost().isCurrentLibrary(m_ref.library))
@@ -378,6 +389,7 @@ int16_t doClassOperation(ClassRef& ref, int code, const std::optional<std::strin
 
 int16_t formatClassMessage(int16_t message, Library& library, ClassNumber number) {
     const CountedString text = fillText(TextId{message}, library.className(number).view());
+    preparedMessage() = {};
     operationHost().showMessage(message, text.view());
     return err::kShown;
 }

@@ -2,6 +2,7 @@
 
 #include "runtime/library/windows/ClassBrowser.h"
 #include "runtime/library/windows/KindListings.h"
+#include "runtime/shell/app/Alerts.h"
 
 namespace pardo {
 
@@ -19,6 +20,10 @@ void ClassBrowserNotices::openClassNameDialog(int code, const ClassRef& ref) {
 
 int16_t ClassBrowserNotices::printClassListing(const ClassRef& ref) {
     return pardo::printClassListing(ref);
+}
+
+void ClassBrowserNotices::showMessage(int16_t /*number*/, std::string_view text) {
+    alertMessage(0, text);
 }
 
 }  // namespace pardo

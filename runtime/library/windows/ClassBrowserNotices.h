@@ -14,6 +14,8 @@ public:
     void refreshClassBrowsers(LibraryClassKind kind, const ClassRef& ref) override;
     void openClassNameDialog(int code, const ClassRef& ref) override;
     int16_t printClassListing(const ClassRef& ref) override;
+    /// The operations' own messages are alerts.
+    void showMessage(int16_t number, std::string_view text) override;
 };
 
 }  // namespace pardo

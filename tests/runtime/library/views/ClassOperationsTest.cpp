@@ -7,6 +7,7 @@
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/datafiles/records/FileClass.h"
 #include "runtime/library/definitions/LibraryServices.h"
+#include "runtime/library/file/LibraryErrors.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/library/views/ItemList.h"
@@ -72,6 +73,17 @@ public:
     std::optional<std::vector<uint8_t>> instance;
 };
 
+/// A library whose descriptions can be kept from reaching the disk, the library preparing its message for that.
+class RefusingLibrary final : public LibraryFile {
+public:
+    using LibraryFile::LibraryFile;
+    DataFileError setClassDescription(ClassNumber number, std::string_view description) override {
+        constexpr TextId kDidNotGrow{13013};
+        return refuses ? prepareMessage(kDidNotGrow, "4096") : LibraryFile::setClassDescription(number, description);
+    }
+    bool refuses = false;
+};
+
 class ClassOperations : public test::DataFileTest {
 protected:
     ClassOperations() { EXPECT_EQ(library.open(path.native(), {}, {.create = true}), DataFileError::None); }
@@ -91,7 +103,7 @@ protected:
     MethodEngineServices services{client};
     RecordingOperations host;
     Service<ClassOperationHost>::Scope installed{host};
-    LibraryFile library{client};
+    RefusingLibrary library{client};
 };
 
 TEST_F(ClassOperations, CreatingChecksNamesAndFileClassNames) {
@@ -283,6 +295,23 @@ TEST_F(ClassOperations, OperationsOnEveryClassNeedNoLibrary) {
     EXPECT_EQ(closed.error, 0);
     EXPECT_TRUE(closed.flag);
     EXPECT_EQ(host.log, std::vector<std::string>{"close design every"});
+}
+
+// 101 means that the message was shown: the one that the library prepared is shown by the operation, and a message
+// of the operation's own leaves no prepared one behind.
+TEST_F(ClassOperations, AMessageThatTheLibraryPreparedIsShownByTheOperation) {
+    ClassRef orders = create(Kind::Window, "Orders");
+    library.refuses = true;
+    EXPECT_EQ(run(orders, op::kDescribe, "Sales"), err::kShown);
+    EXPECT_EQ(host.log,
+              std::vector<std::string>{"message 13013 The library could not be made larger than its 4096 bytes."});
+    library.refuses = false;
+    (void)prepareMessage(TextId{13013}, "1");
+    ASSERT_EQ(library.setClassFlags(orders.number, class_flag::kHidden), DataFileError::None);
+    host.log.clear();
+    EXPECT_EQ(run(orders, op::kDuplicate, "Copy"), err::kShown);
+    EXPECT_EQ(host.log.size(), 1u);
+    EXPECT_TRUE(preparedMessage().text.empty());
 }
 
 // A file-class name is stored with "_" for its blanks: a class of that stored name is an existing one.

@@ -254,6 +254,17 @@ TEST_F(LibraryWindowTest, ASizeOutsideTheRangeIsRefusedWithTheCurrentSize) {
         EXPECT_NE(alerts.shown[0].find(current), std::string::npos) << alerts.shown[0];
     }
     size->findChild(LibrarySizeWindow::kSize)->setText(std::to_string(std::stoi(current) + 8), false);
+    library.failGrowth = true;
+    alerts.shown.clear();
+    tell(*size, builtin_test::clickOn(WindowAction::kDefaultButton));
+    EXPECT_EQ(alerts.shown, std::vector<std::string>{"The library could not be made larger than its 4096 bytes."});
+    library.failGrowth = false;
+
+    Event::run(chosen->clone());
+    desk.run();
+    size = BuiltInWindow::find<LibrarySizeWindow>(LibrarySizeWindow::kWindowId);
+    ASSERT_NE(size, nullptr);
+    size->findChild(LibrarySizeWindow::kSize)->setText(std::to_string(std::stoi(current) + 8), false);
     tell(*size, builtin_test::clickOn(WindowAction::kDefaultButton));
     EXPECT_EQ(BuiltInWindow::find<LibrarySizeWindow>(LibrarySizeWindow::kWindowId), nullptr);
     Library::Usage usage;
@@ -380,6 +391,27 @@ TEST_F(LibraryWindowTest, TheClassBrowserCreatesRenamesAndDeletesThroughItsNameD
     ASSERT_NE(ClassNameDialog::shown(), nullptr) << "a rename without a name asks for one";
     fill("Soon", "");
     EXPECT_EQ(browsed(*browser), (std::vector<std::string>{"Customers", "Orders", "Soon"}));
+}
+
+// A message that the class operations show names the class, and the browser does not show another for it.
+TEST_F(LibraryWindowTest, TheBrowserShowsTheMessagesOfTheOperationsOnce) {
+    RecentClasses recent;
+    ClassBrowserNotices notices(recent);
+    const auto orders = library.findClass("Orders", {});
+    ASSERT_TRUE(orders);
+    ASSERT_EQ(library.setClassFlags(orders->number, class_flag::kHidden | class_flag::kAlwaysListed),
+              DataFileError::None);
+    ClassBrowser* browser = ClassBrowser::openClassBrowser(&library);
+    desk.run();
+    ASSERT_NE(browser, nullptr);
+    browser->setKindFilter(LibraryClassKind::Window);
+    ASSERT_TRUE(browser->chooseClass(orders->number));
+    alerts.answer = true;
+    alerts.shown.clear();
+    tell(*browser, builtin_test::clickOn(ClassBrowser::kDelete));
+    EXPECT_TRUE(library.classExists(orders->number));
+    EXPECT_EQ(alerts.shown, (std::vector<std::string>{"Delete the class Orders?",
+                                                      "The class Orders is hidden and cannot be deleted."}));
 }
 
 TEST_F(LibraryWindowTest, FileAndSearchClassesPrintTheirListingsAndReportsHaveNone) {
