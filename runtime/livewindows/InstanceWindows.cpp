@@ -119,8 +119,7 @@ public:
     const NotationObject* keptMethod() const override { return m_method.get(); }
     void keepMethod(std::unique_ptr<NotationObject> method) override { m_method = std::move(method); }
     int32_t scrollPosition(bool vertical) const override {
-        const ScrollPane& pane = m_open.mainPane();
-        return vertical ? pane.row : pane.column;
+        return vertical ? m_open.paneScrollY() : m_open.paneScrollX();
     }
     void scrollTo(bool vertical, int32_t value) override {
         for (const auto& pane : m_open.panes())

@@ -166,6 +166,10 @@ public:
     void setScrollSteps(int unitX, int unitY, int stepX, int stepY);
     /// A new range keeps every pane's position within it.
     void setScrollRange(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY);
+    /// The scroll position of the first pane that scrolls, or of the last pane when none does: what methods read as
+    /// the object's position across and down.
+    int32_t paneScrollX() const { return firstScrollingPane().column; }
+    int32_t paneScrollY() const { return firstScrollingPane().row; }
     /// Scrolls a pane to a position, moving what stays in view and repainting the rest.
     void scrollPaneTo(ScrollPane& pane, int32_t column, int32_t row);
     /// Scrolls the main pane for a key: up, down, left or right by `count` line steps (key numbers 17 to 20), or by
@@ -396,6 +400,7 @@ private:
     uint32_t m_serial;
     void layout();
     void layoutPanes();
+    const ScrollPane& firstScrollingPane() const;
     void keyboardClick(KeyCode key, EventSlot& reply);
     /// Paints the object with text capture on and offers the name under the point to text picking.
     void pickText(ScreenPoint point, EventSlot& reply);

@@ -262,6 +262,12 @@ void ScreenObject::scrollPaneTo(ScrollPane& pane, int32_t column, int32_t row) {
     if (m_scrollBars) m_scrollBars->paneScrolled(pane);
 }
 
+const ScrollPane& ScreenObject::firstScrollingPane() const {
+    for (const auto& pane : m_panes)
+        if (pane->scrolls()) return *pane;
+    return *m_panes.back();
+}
+
 void ScreenObject::scrollByKey(int keyNumber, int count) {
     enum : int { kUp = 17, kDown, kLeft, kRight, kPageUp, kPageDown, kPageLeft, kPageRight };
     ScrollPane& pane = mainPane();

@@ -68,6 +68,29 @@ TEST(ScreenObjectSize, ScrollBarOptionsKeepRoomForTheBarsInTheSmallestSize) {
     }
 }
 
+TEST(ScreenObjectPanes, TheScrollPositionIsThatOfTheFirstPaneThatScrolls) {
+    struct Case {
+        bool firstFixed, secondFixed;
+        int32_t row;
+    };
+    constexpr int32_t kFirstRow = 3, kSecondRow = 7;
+    const Case cases[] = {{false, false, kFirstRow}, {true, false, kSecondRow}, {true, true, kSecondRow}};
+    for (const Case& c : cases) {
+        ScreenObject object(0, 0, nullptr, {0, 0, 200, 200});
+        object.splitPanes(true, 80);
+        ASSERT_EQ(object.panes().size(), 2u);
+        ScrollPane& first = *object.panes()[0];
+        ScrollPane& second = *object.panes()[1];
+        first.row = kFirstRow;
+        second.row = kSecondRow;
+        first.column = second.column = kFirstRow;
+        if (c.firstFixed) first.fixedX = first.fixedY = ScrollPane::kFixed;
+        if (c.secondFixed) second.fixedX = second.fixedY = ScrollPane::kFixed;
+        EXPECT_EQ(object.paneScrollY(), c.row) << c.firstFixed << c.secondFixed;
+        EXPECT_EQ(object.paneScrollX(), kFirstRow);
+    }
+}
+
 TEST(Automation, SwitchingOnOpensTheInterfaceAndARefusalLeavesTheSwitchOff) {
     std::vector<std::string> log;
     AutomationHook hook({"present", "TOOL", "none here"}, "1.0.0", std::make_unique<RecordingInterface>(log));
