@@ -159,6 +159,15 @@ std::unique_ptr<NotationItem> GenericClassItem::makeChild(int16_t code) const {
     return NotationItem::makeChild(code);
 }
 
+std::optional<int32_t> GenericClassItem::referenceNumber() const {
+    if (m_kind != LibraryClassKind::File) return std::nullopt;
+    return static_cast<int32_t>(m_ref.number);
+}
+
+void GenericClassItem::setReferenceNumber(int32_t number) {
+    m_ref.number = static_cast<ClassNumber>(number);
+}
+
 bool GenericClassItem::sameFields(const NotationItem& other) const {
     const ClassRef& ref = static_cast<const GenericClassItem&>(other).m_ref;
     return ref.library == m_ref.library && ref.number == m_ref.number;

@@ -12,6 +12,9 @@ class GenericClassItem final : public NotationItem {
 public:
     GenericClassItem(const ClassRef& ref, LibraryClassKind kind, int16_t propertyCode = property::kNone);
     const ClassRef& ref() const { return m_ref; }
+    /// A file class's number, by which fields and paths name it.
+    std::optional<int32_t> referenceNumber() const override;
+    void setReferenceNumber(int32_t number) override;
     LibraryClassKind kind() const { return m_kind; }
     /// The library is open and has the class.
     bool isValid() const;

@@ -13,6 +13,8 @@ public:
     explicit DefinitionItem(const PlainItem& item, int16_t propertyCode = property::kNone);
     DefinitionItem(const DefinitionItem& other) = default;
     const PlainItem& item() const { return m_item; }
+    std::optional<int32_t> referenceNumber() const override { return m_item.item; }
+    void setReferenceNumber(int32_t number) override { m_item.item = static_cast<int16_t>(number); }
 
     std::unique_ptr<NotationItem> clone() const override { return std::make_unique<DefinitionItem>(*this); }
     bool sameFields(const NotationItem& other) const override;

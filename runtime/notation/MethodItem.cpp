@@ -94,6 +94,25 @@ bool assignMethodText(const ClassRef& ref, MethodList& methods, const CallRecord
     return true;
 }
 
+/// Copies another method of an open library into this one, with the class variables that come with it; a method
+/// assigned to itself stays as it is.
+bool assignWholeMethod(const ClassRef& ref, int16_t method, MethodList& methods, const CallRecord& call) {
+    if (isWriteProtected(ref)) return false;
+    const auto source = argumentOfClass<ClassMethodItem>(call, 1);
+    if (!source || !isMethodNumber(source->method())) return false;
+    const ClassRef& from = source->ref();
+    if (from.library == ref.library && from.number == ref.number && source->method() == method) return true;
+    if (!notationHost().isOpenLibrary(from.library) || isWriteProtected(from)) return false;
+    std::unique_ptr<MethodList> sourceMethods = openMethods(from);
+    if (!sourceMethods) return false;
+    sourceMethods->selectRow(source->method());
+    MemHandle block;
+    if (sourceMethods->packMethod(block) != 0) return false;
+    if (methods.unpackMethod(block.bytes()) != 0) return false;
+    ref.library->markClassDataChanged(ref.number, true);
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<MethodList> openMethods(const ClassRef& ref) {
@@ -152,6 +171,12 @@ void ClassMethodItem::handleRequest(Request request, const CallRecord& call, Val
         case property::kLength:
             if (reads) return dataTypeConstant(asked, DataType::Object, kMethodSubtype, 0, result);
             break;
+        case property::kAssign:
+            if (reads) return answerFlag(result, assignWholeMethod(m_ref, m_method, *methods, call));
+            break;
+        case property::kCanAssign:
+            if (reads) return answerFlag(result, !isWriteProtected(m_ref));
+            break;
         case kMethodText: {
             if (what >= property::kType && what <= property::kLength)
                 return dataTypeConstant(what, DataType::Character, 0, kTextLength, result);
@@ -202,8 +227,39 @@ std::unique_ptr<NotationItem> makeClassMethodItem(const ClassRef& ref, int16_t m
 
 namespace {
 
-constexpr int16_t kMethodGroupMethods[] = {40, 41, 42, 47};
+constexpr int16_t kMethodGroupMethods[] = {40, 41, 42, 44, 45, 46, 47, 49};
 constexpr uint16_t kAddMethodArguments = 1;
+/// A class has methods 0 to 500.
+constexpr int kMostMethods = MethodList::kMaxIndex + 1;
+
+/// The method of the class that an argument names; none for a method of another class.
+std::optional<int> methodArgument(const CallRecord& call, int n, const ClassRef& ref) {
+    const auto method = argumentOfClass<ClassMethodItem>(call, n);
+    if (!method || method->ref().library != ref.library || method->ref().number != ref.number) return std::nullopt;
+    return method->method();
+}
+
+/// Adds a method named by the add method's name argument: at the end, or before (45) or after (46) the method
+/// given when that place lies inside the table.
+std::optional<int> addMethod(MethodList& methods, const GroupRequest& asked, const ClassRef& ref,
+                             const CallRecord& call) {
+    const int count = methods.rowCount();
+    if (count >= kMostMethods) return std::nullopt;
+    int index = count;
+    if (asked.method != group_method::kAdd) {
+        const std::optional<int> member = methodArgument(call, 1, ref);
+        if (!member) return std::nullopt;
+        const int place = asked.method == group_method::kAddBefore ? *member : *member + 1;
+        if (place > 0 && place < count) index = place;
+    }
+    std::string name = argumentText(call, asked.firstAddArgument());
+    if (name.size() > static_cast<size_t>(kNameLength)) name.resize(static_cast<size_t>(kNameLength));
+    methods.insertRow(index);
+    if (methods.currentIndex() != index) return std::nullopt;
+    methods.setRowName(name);
+    ref.library->markClassDataChanged(ref.number, true);
+    return index;
+}
 constexpr GroupDefaults kMethodGroupDefaults{ItemClass::ClassMethod, kAddMethodArguments, kMethodGroupMethods,
                                              TextId{921}, TextId{0}};
 
@@ -218,11 +274,13 @@ std::optional<int> memberMethod(MethodList& methods, const GroupRequest& asked, 
             return isMethodNumber(number) ? std::optional<int>(number) : std::nullopt;
         }
         case group_method::kFirst: return 0;
+        case group_method::kAdd:
+        case group_method::kAddBefore:
+        case group_method::kAddAfter: return addMethod(methods, asked, ref, call);
         case group_method::kNext: {
-            const auto method = argumentOfClass<ClassMethodItem>(call, 1);
-            if (!method || method->ref().library != ref.library || method->ref().number != ref.number)
-                return std::nullopt;
-            const int next = method->method() + 1;
+            const std::optional<int> method = methodArgument(call, 1, ref);
+            if (!method) return std::nullopt;
+            const int next = *method + 1;
             return next < methods.rowCount() ? std::optional<int>(next) : std::nullopt;
         }
         default: return std::nullopt;
@@ -244,6 +302,17 @@ bool answerMethodsGroup(NotationItem& classItem, Request request, const CallReco
         return true;
     }
     std::unique_ptr<MethodList> methods = openMethods(ref);
+    if (asked.method == group_method::kRemove) {
+        const std::optional<int> removed = methods ? methodArgument(call, 1, ref) : std::nullopt;
+        if (!removed) {
+            answerGroupDefaults(classItem, kMethodGroupDefaults, request, call, result);
+            return true;
+        }
+        methods->moveRow(*removed, MethodList::kNoMethod);
+        ref.library->markClassDataChanged(ref.number, true);
+        answerFlag(result, true);
+        return true;
+    }
     const std::optional<int> member = methods ? memberMethod(*methods, asked, ref, call) : std::nullopt;
     if (!member) {
         answerNone(result);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -198,6 +199,10 @@ public:
     virtual std::unique_ptr<NotationItem> makeChild(int16_t code) const;
     /// Writes the item's segment.
     virtual bool appendSegmentTokens(PathWriter& out) const;
+    /// The number by which the item names its object, where copying classes between libraries may renumber it: a
+    /// member's number, a file class's number, a variable's or definition's item number. None for other items.
+    virtual std::optional<int32_t> referenceNumber() const { return std::nullopt; }
+    virtual void setReferenceNumber(int32_t /*number*/) {}
     /// The text by which the segment is written, whether a separator goes before it and whether it may need the
     /// escape markers. False when only the common answer came back.
     virtual bool getName(CountedString& text, bool& separator, bool& escape, const ItemScope& scope) const;
@@ -254,6 +259,7 @@ public:
     CountedString pathText() const override { return pathTextIn({}); }
     CountedString pathTextIn(const ItemScope& scope) const override;
     std::unique_ptr<NotationObject> targetItem(const ItemScope& scope) const override;
+    std::unique_ptr<NotationObject> remapNotationChain(const ItemScope& context, ItemNumberMap& map) const override;
 
 protected:
     NotationItem(const NotationItem& other);

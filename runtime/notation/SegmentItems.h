@@ -26,6 +26,8 @@ class NumberSegmentItem final : public NotationItem {
 public:
     explicit NumberSegmentItem(int32_t number);
     int32_t number() const { return m_number; }
+    std::optional<int32_t> referenceNumber() const override { return m_number; }
+    void setReferenceNumber(int32_t number) override { m_number = number; }
 
     std::unique_ptr<NotationItem> clone() const override { return std::make_unique<NumberSegmentItem>(*this); }
     bool sameFields(const NotationItem& other) const override;

@@ -62,9 +62,12 @@ public:
     /// The group of fields that the item stands for when it is a class of fields, as a field list may name one;
     /// its item number is 0.
     virtual std::optional<PlainItem> fieldGroup(const ItemScope& /*scope*/) const { return std::nullopt; }
-    /// Rewrites the item numbers that the item and its parents hold, or records them, as the map's mode says;
-    /// answers whether one changed.
-    virtual bool remapItems(ItemNumberMap& /*map*/) { return false; }
+    /// The chain with the item numbers that the item and its parents hold rewritten, or recorded, as the map's mode
+    /// says, seen from the context of the class or method whose references are renumbered. Null when none changed.
+    virtual std::unique_ptr<NotationObject> remapNotationChain(const ItemScope& /*context*/,
+                                                               ItemNumberMap& /*map*/) const {
+        return nullptr;
+    }
 };
 
 /// Where notation objects come from. Without the notation layer no path can be read.

@@ -133,9 +133,11 @@ bool remapItemPair(int32_t& group, int32_t& item, ItemNumberMap& map) {
 }
 
 bool remapPathItems(const ItemScope& context, ItemRef& item, ItemNumberMap& map) {
-    NotationObject* const object = item.liveObject();
-    if (!object || (!object->remapItems(map) && map.mode() != Mode::Rewrite)) return false;
-    item.setObject(context, object->cloneChain());
+    const NotationObject* const object = item.liveObject();
+    if (!object) return false;
+    std::unique_ptr<NotationObject> remapped = object->remapNotationChain(context, map);
+    if (!remapped && map.mode() != Mode::Rewrite) return false;
+    item.setObject(context, remapped ? std::move(remapped) : object->cloneChain());
     return true;
 }
 

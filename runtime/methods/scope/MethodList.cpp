@@ -453,6 +453,11 @@ void MethodList::deleteToolbarButton(int button) {
 }
 
 int16_t MethodList::copyToClipboard(MemHandle& block) {
+    if (const int16_t error = packMethod(block); error != 0) return error;
+    return methodClipboard().putMethodList(block.bytes());
+}
+
+int16_t MethodList::packMethod(MemHandle& block) {
     block = {};
     if (m_current == kNoMethod || !row()) return MethodClipboard::kUnavailable;
     const auto data = newClassData(kindOfClassData(*row()));
@@ -464,14 +469,19 @@ int16_t MethodList::copyToClipboard(MemHandle& block) {
     if (const int16_t error = copy.writeRowCode(code, true); error != 0) return error;
     data->saveRow();
     block = MemHandle(data->packedData());
-    return methodClipboard().putMethodList(block.bytes());
+    return 0;
 }
 
 int16_t MethodList::pasteFromClipboard(MemHandle& block) {
     const std::optional<std::vector<uint8_t>> taken = methodClipboard().takeMethodList();
     if (!taken || m_current == kNoMethod) return MethodClipboard::kUnavailable;
     block = MemHandle(Bytes(*taken));
-    MethodList pasted(classDataFromBlock(block.bytes()), library());
+    return unpackMethod(block.bytes());
+}
+
+int16_t MethodList::unpackMethod(Bytes block) {
+    if (m_current == kNoMethod) return MethodClipboard::kUnavailable;
+    MethodList pasted(classDataFromBlock(block), library());
     pasted.selectRow(0);
     // The pasted method's lines are renumbered to the merged variables before its code is taken.
     mergeClassVariables(pasted, DefinitionList::OnClash::Keep);

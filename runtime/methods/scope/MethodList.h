@@ -131,6 +131,14 @@ public:
 
     // The clipboard holds a method as method 0 of a class-data block of its own, with its class's variables.
 
+    /// Packs the current method into such a block. 0, or the method store's error; kUnavailable without a current
+    /// method.
+    [[nodiscard]] int16_t packMethod(MemHandle& block);
+    /// Takes a packed method into the current one: its class variables join this class's, its lines renumbered to
+    /// the merged variables, and the current method takes its code and local variables; the record buffers of the
+    /// class's and the library's variables are dropped so that they are read again. 0, or the method store's error.
+    [[nodiscard]] int16_t unpackMethod(Bytes block);
+
     /// Puts the current method on the clipboard; `block` receives what went. 0, or the clipboard's error, also when
     /// no method is current.
     [[nodiscard]] int16_t copyToClipboard(MemHandle& block);

@@ -172,11 +172,10 @@ public:
             const uint8_t bytes[] = {'P', static_cast<uint8_t>(m_group)};
             return MemHandle(bytes);
         }
-        bool remapItems(ItemNumberMap& map) override {
+        std::unique_ptr<NotationObject> remapNotationChain(const ItemScope&, ItemNumberMap& map) const override {
             const int32_t translated = map.lookup(m_group);
-            if (translated == 0 || translated == m_group) return false;
-            m_group = translated;
-            return true;
+            if (translated == 0 || translated == m_group) return nullptr;
+            return std::make_unique<ClassPath>(translated);
         }
 
     private:
