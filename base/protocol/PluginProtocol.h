@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 /// What the runtime and its component plug-ins agree on: the entry, the runtime's request callback, the message and
@@ -249,12 +250,28 @@ struct TextBlock {  ///< requests 8 and 11
     uint8_t fullPath;  ///< request 11
 };
 
-struct ItemBlock {  ///< requests 9 and 15; request 12 with its flag
+struct ItemBlock {  ///< request 9; request 21 answers at `group`
     int32_t recordId;
     int32_t scope;
     int32_t group;
     int16_t item;
-    uint8_t flag;
+};
+
+struct FieldItemBlock {  ///< request 15: the answer
+    int32_t group;
+    int16_t item;
+};
+
+struct RedisplayBlock {  ///< request 12
+    int32_t group;
+    int16_t item;
+    uint8_t allWindows;
+};
+
+struct FieldCountBlock {  ///< request 20
+    int32_t group;
+    int16_t item;
+    int16_t count;  ///< answer
 };
 
 struct ComponentValueBlock {  ///< request 10
@@ -269,8 +286,10 @@ struct EntryBlock {  ///< request 13
     int32_t group;
     int16_t item;
     uint8_t currentField;
+    uint8_t reserved;
     uint8_t accepts;  ///< answer: the field's entry is not display-only
 };
+static_assert(offsetof(EntryBlock, accepts) == 8);
 
 struct InPlaceBlock {  ///< request 24
     uint8_t active;
@@ -307,16 +326,43 @@ struct OptionalEventsBlock {  ///< request 14
     uint8_t enabled;
 };
 
-struct MemoryBlockRequest {  ///< requests 16 to 19
+struct CopyMemoryBlock {  ///< request 16
     uint8_t* source;
     int32_t sourceOffset;
-    uint8_t* destination;  ///< request 18: unused; request 19: unused
+    uint8_t* destination;
     int32_t destinationOffset;
     int32_t count;
-    uint8_t flag;   ///< 16: backward; 19: not equal
-    uint8_t value;  ///< 18: the fill byte; 19: the byte looked for
+    uint8_t backward;
+};
+static_assert(offsetof(CopyMemoryBlock, backward) == 28);
+
+struct CompareMemoryBlock {  ///< request 17
+    const uint8_t* source;
+    int32_t sourceOffset;
+    const uint8_t* destination;
+    int32_t destinationOffset;
+    int32_t count;
+    int16_t answer;  ///< 0 equal, -1 or 1 as the first differing source byte is lower or higher
+};
+static_assert(offsetof(CompareMemoryBlock, answer) == 28);
+
+struct FillMemoryBlock {  ///< request 18
+    uint8_t* base;
+    int32_t offset;
+    int32_t count;
+    uint8_t fill;
+};
+static_assert(offsetof(FillMemoryBlock, fill) == 16);
+
+struct ScanMemoryBlock {  ///< request 19
+    const uint8_t* base;
+    int32_t offset;
+    int32_t count;  ///< negative: backwards from the byte before the offset
+    uint8_t value;
+    uint8_t notEqual;
     int32_t answer;
 };
+static_assert(offsetof(ScanMemoryBlock, answer) == 18);
 
 struct MenuIdsBlock {  ///< request 22: 0 for a menu that is not installed
     int64_t fileMenu;

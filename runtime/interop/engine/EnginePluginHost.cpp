@@ -157,7 +157,7 @@ std::optional<external::plugin::ItemBlock> EnginePluginHost::currentComponentIte
     RecordContext& records = currentRecordContext();
     const bool inFileClass = records.fileBuffer(item, error) != nullptr;
     return external::plugin::ItemBlock{inFileClass ? records.currentRecordNumber(item) : kNoFileClass, 0,
-                                       item.groupCode(), item.itemNumber(), 0};
+                                       item.groupCode(), item.itemNumber()};
 }
 
 bool EnginePluginHost::acceptsEntry(int32_t group, int16_t item, bool currentField) {

@@ -49,7 +49,7 @@ bool resizeBuffer(plugin::ResizeBlock& request) {
     return true;
 }
 
-void copyMemory(const plugin::MemoryBlockRequest& request) {
+void copyMemory(const plugin::CopyMemoryBlock& request) {
     if (!request.source || !request.destination || request.count <= 0) return;
     const uint8_t* from = request.source + request.sourceOffset;
     uint8_t* to = request.destination + request.destinationOffset;
@@ -58,30 +58,30 @@ void copyMemory(const plugin::MemoryBlockRequest& request) {
     std::memmove(to, from, static_cast<size_t>(request.count));
 }
 
-void compareMemory(plugin::MemoryBlockRequest& request) {
+void compareMemory(plugin::CompareMemoryBlock& request) {
     request.answer = 0;
     if (!request.source || !request.destination || request.count <= 0) return;
     const int result = std::memcmp(request.source + request.sourceOffset,
                                    request.destination + request.destinationOffset, static_cast<size_t>(request.count));
-    request.answer = result < 0 ? -1 : result > 0 ? 1 : 0;
+    request.answer = static_cast<int16_t>(result < 0 ? -1 : result > 0 ? 1 : 0);
 }
 
-void fillMemory(const plugin::MemoryBlockRequest& request) {
-    if (!request.source || request.count <= 0) return;
-    std::memset(request.source + request.sourceOffset, request.value, static_cast<size_t>(request.count));
+void fillMemory(const plugin::FillMemoryBlock& request) {
+    if (!request.base || request.count <= 0) return;
+    std::memset(request.base + request.offset, request.fill, static_cast<size_t>(request.count));
 }
 
 /// The offset of the first byte that is (or with the flag is not) the value, the count when there is none; a
 /// negative count scans backwards from the byte before the offset.
-void scanMemory(plugin::MemoryBlockRequest& request) {
+void scanMemory(plugin::ScanMemoryBlock& request) {
     request.answer = request.count;
-    if (!request.source || request.count == 0) return;
-    const uint8_t* base = request.source + request.sourceOffset;
+    if (!request.base || request.count == 0) return;
+    const uint8_t* base = request.base + request.offset;
     const bool forward = request.count > 0;
     const int32_t steps = forward ? request.count : -request.count;
     for (int32_t step = 0; step < steps; ++step) {
         const int32_t offset = forward ? step : -step - 1;
-        if ((base[offset] == request.value) != (request.flag != 0)) {
+        if ((base[offset] == request.value) != (request.notEqual != 0)) {
             request.answer = offset;
             return;
         }
@@ -132,8 +132,8 @@ int16_t PluginManager::handlePluginRequest(int16_t request, void* block) {
             break;
         }
         case Request::RedisplayItem: {
-            const auto& item = blockOf<plugin::ItemBlock>(block);
-            pluginHost().redisplayItem(item.group, item.item, item.flag != 0);
+            const auto& item = blockOf<plugin::RedisplayBlock>(block);
+            pluginHost().redisplayItem(item.group, item.item, item.allWindows != 0);
             break;
         }
         case Request::OptionalEvents: {
@@ -145,13 +145,13 @@ int16_t PluginManager::handlePluginRequest(int16_t request, void* block) {
             }
             break;
         }
-        case Request::CopyMemory: copyMemory(blockOf<plugin::MemoryBlockRequest>(block)); break;
-        case Request::CompareMemory: compareMemory(blockOf<plugin::MemoryBlockRequest>(block)); break;
-        case Request::FillMemory: fillMemory(blockOf<plugin::MemoryBlockRequest>(block)); break;
-        case Request::ScanMemory: scanMemory(blockOf<plugin::MemoryBlockRequest>(block)); break;
+        case Request::CopyMemory: copyMemory(blockOf<plugin::CopyMemoryBlock>(block)); break;
+        case Request::CompareMemory: compareMemory(blockOf<plugin::CompareMemoryBlock>(block)); break;
+        case Request::FillMemory: fillMemory(blockOf<plugin::FillMemoryBlock>(block)); break;
+        case Request::ScanMemory: scanMemory(blockOf<plugin::ScanMemoryBlock>(block)); break;
         case Request::FieldCount: {
-            auto& item = blockOf<plugin::ItemBlock>(block);
-            item.recordId = pluginHost().fieldCount(item.group, item.item);
+            auto& item = blockOf<plugin::FieldCountBlock>(block);
+            item.count = pluginHost().fieldCount(item.group, item.item);
             break;
         }
         case Request::KindUnderCursor: blockOf<plugin::ItemBlock>(block).group = pluginHost().kindUnderCursor(); break;
@@ -167,13 +167,14 @@ int16_t PluginManager::handlePluginRequest(int16_t request, void* block) {
                                         working.text ? textOf(working.text, plugin::kLongestText) : std::string());
             break;
         }
-        case Request::CurrentFieldItem:
-        case Request::CurrentComponentItem: {
-            auto& item = blockOf<plugin::ItemBlock>(block);
+        case Request::CurrentFieldItem: {
             const std::optional<plugin::ItemBlock> current = pluginHost().currentComponentItem();
-            const bool full = static_cast<Request>(request) == Request::CurrentFieldItem;
-            item.recordId = current && full ? current->recordId : 0;
-            item.scope = current && full ? current->scope : 0;
+            blockOf<plugin::ItemBlock>(block) = current.value_or(plugin::ItemBlock{});
+            break;
+        }
+        case Request::CurrentComponentItem: {
+            const std::optional<plugin::ItemBlock> current = pluginHost().currentComponentItem();
+            auto& item = blockOf<plugin::FieldItemBlock>(block);
             item.group = current ? current->group : 0;
             item.item = current ? current->item : int16_t(0);
             break;

@@ -71,19 +71,23 @@ protected:
 
 TEST_F(ComponentRequests, TellTheCurrentComponentFieldsItemAndWhetherItTakesEntry) {
     ASSERT_NE(field, nullptr);
-    plugin::ItemBlock item{7, 7, 7, 7, 0};
+    plugin::FieldItemBlock current{7, 7};
     setCurrentField(nullptr);
-    EXPECT_EQ(send(plugin::Request::CurrentComponentItem, &item), 1);
-    EXPECT_EQ(item.group, 0);
-    EXPECT_EQ(item.item, 0);
+    EXPECT_EQ(send(plugin::Request::CurrentComponentItem, &current), 1);
+    EXPECT_EQ(current.group, 0);
+    EXPECT_EQ(current.item, 0);
 
     setCurrentField(field);
+    EXPECT_EQ(send(plugin::Request::CurrentComponentItem, &current), 1);
+    EXPECT_EQ(current.group, shot.groupCode());  // at offset 0, as request 15 answers
+    EXPECT_EQ(current.item, shot.itemNumber());
+    plugin::ItemBlock item{7, 7, 7, 7};
     EXPECT_EQ(send(plugin::Request::CurrentFieldItem, &item), 1);
     EXPECT_EQ(item.recordId, -1);  // a variable belongs to no file class
     EXPECT_EQ(item.group, shot.groupCode());
     EXPECT_EQ(item.item, shot.itemNumber());
 
-    plugin::EntryBlock entry{0, 0, 1, 9};
+    plugin::EntryBlock entry{0, 0, 1, 0, 9};
     send(plugin::Request::AcceptsEntry, &entry);
     EXPECT_EQ(entry.accepts, 1);
     field->setDisabled(true);
@@ -132,11 +136,11 @@ TEST_F(ComponentRequests, TheFieldsOfTheCurrentComponentsItemGoInPlaceAndBack) {
 
 TEST_F(ComponentRequests, CountTheFieldsOfAnItemTellTheKindUnderTheMouseAndTheMenus) {
     ASSERT_NE(field, nullptr);
-    plugin::ItemBlock count{0, 0, shot.groupCode(), shot.itemNumber(), 0};
+    plugin::FieldCountBlock count{shot.groupCode(), shot.itemNumber(), 0};
     EXPECT_EQ(send(plugin::Request::FieldCount, &count), 1);
-    EXPECT_EQ(count.recordId, 2);  // one field in each window
+    EXPECT_EQ(count.count, 2);  // one field in each window
 
-    plugin::ItemBlock kind{7, 7, 7, 7, 0};
+    plugin::ItemBlock kind{7, 7, 7, 7};
     // The platform's points are those of the main window's image.
     const auto moveTo = [](ScreenPoint point) {
         windowManager().feed({.kind = RawInput::Kind::MouseMove, .point = point + windowManager().mainClientOrigin()});

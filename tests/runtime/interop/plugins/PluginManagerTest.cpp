@@ -1,6 +1,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -160,35 +162,49 @@ TEST(PluginEvents, RuntimeEventsBecomeThePluginsCodes) {
     EXPECT_EQ(code({.code = 19}), 0);
 }
 
+// The blocks keep the published offsets, with pointer slots of 8 bytes, so that a plug-in built to them reads its
+// answers where it looks for them.
+TEST(PluginRequests, BlocksKeepTheirPublishedOffsets) {
+    const std::pair<size_t, size_t> offsets[] = {
+        {offsetof(plugin::RedisplayBlock, item), 4},       {offsetof(plugin::RedisplayBlock, allWindows), 6},
+        {offsetof(plugin::FieldItemBlock, item), 4},       {offsetof(plugin::FieldCountBlock, count), 6},
+        {offsetof(plugin::EntryBlock, currentField), 6},   {offsetof(plugin::EntryBlock, accepts), 8},
+        {offsetof(plugin::ItemBlock, group), 8},           {offsetof(plugin::ItemBlock, item), 12},
+        {offsetof(plugin::CopyMemoryBlock, count), 24},    {offsetof(plugin::ScanMemoryBlock, value), 16},
+        {offsetof(plugin::ScanMemoryBlock, notEqual), 17},
+    };
+    for (const auto& [offset, published] : offsets) EXPECT_EQ(offset, published);
+}
+
 // The request blocks are packed, so their answers are read out by value before they are compared.
 TEST(PluginRequests, MemoryServicesWorkOnBasePlusOffset) {
     PluginManager manager;
     uint8_t bytes[] = {1, 2, 3, 4, 5, 6};
     uint8_t other[] = {1, 2, 9, 4, 5, 6};
-    plugin::MemoryBlockRequest request{.source = bytes, .destination = other, .count = 6};
-    EXPECT_EQ(manager.handlePluginRequest(17, &request), 1);
-    EXPECT_EQ(int32_t{request.answer}, -1);
-    request.count = 2;
-    (void)manager.handlePluginRequest(17, &request);
-    EXPECT_EQ(int32_t{request.answer}, 0);
+    plugin::CompareMemoryBlock compare{.source = bytes, .destination = other, .count = 6};
+    EXPECT_EQ(manager.handlePluginRequest(17, &compare), 1);
+    EXPECT_EQ(int32_t{compare.answer}, -1);
+    compare.count = 2;
+    (void)manager.handlePluginRequest(17, &compare);
+    EXPECT_EQ(int32_t{compare.answer}, 0);
 
-    plugin::MemoryBlockRequest scan{.source = bytes, .count = 6, .value = 4};
+    plugin::ScanMemoryBlock scan{.base = bytes, .count = 6, .value = 4};
     (void)manager.handlePluginRequest(19, &scan);
     EXPECT_EQ(int32_t{scan.answer}, 3);
     scan.count = 0;
     (void)manager.handlePluginRequest(19, &scan);
     EXPECT_EQ(int32_t{scan.answer}, 0);
-    scan = {.source = nullptr, .count = 5};
+    scan = {.base = nullptr, .count = 5};
     (void)manager.handlePluginRequest(19, &scan);
     EXPECT_EQ(int32_t{scan.answer}, 5);
-    scan = {.source = bytes, .sourceOffset = 6, .count = -6, .flag = 1, .value = 6};
+    scan = {.base = bytes, .offset = 6, .count = -6, .value = 6, .notEqual = 1};
     (void)manager.handlePluginRequest(19, &scan);
     EXPECT_EQ(int32_t{scan.answer}, -2);  // backwards from the end, the first byte that is not 6
 
-    plugin::MemoryBlockRequest copy{.source = bytes, .destination = bytes, .destinationOffset = 1, .count = 3};
+    plugin::CopyMemoryBlock copy{.source = bytes, .destination = bytes, .destinationOffset = 1, .count = 3};
     (void)manager.handlePluginRequest(16, &copy);
     EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 6), (std::vector<uint8_t>{1, 1, 2, 3, 5, 6}));
-    plugin::MemoryBlockRequest fill{.source = bytes, .sourceOffset = 4, .count = 2, .value = 0};
+    plugin::FillMemoryBlock fill{.base = bytes, .offset = 4, .count = 2, .fill = 0};
     (void)manager.handlePluginRequest(18, &fill);
     EXPECT_EQ(bytes[5], 0);
 
