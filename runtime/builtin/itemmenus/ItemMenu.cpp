@@ -87,7 +87,36 @@ std::string definitionEntry(const ItemRef& item) {
     return text;
 }
 
+/// Every entry of the menu, and of its submenus, runs its command on the item.
+void sendCommandsToItem(MenuRef& menu, const ItemRef& item) {
+    for (int32_t command = 0; menu.nextCommand(command);) {
+        menu.setItemEvent(command, std::make_unique<ItemCommandEvent>(item, command));
+        if (const uint16_t submenu = menu.getItemSubmenu(command); submenu != 0) {
+            MenuRef cascade(submenu);
+            sendCommandsToItem(cascade, item);
+        }
+    }
+}
+
+bool isClassCommand(int32_t command) {
+    return command >= class_menu::kFirstCommand && command <= class_menu::kLastCommand;
+}
+
 }  // namespace
+
+ItemCommandEvent::ItemCommandEvent(ItemRef item, int32_t command)
+    : Event(EventKind::BuiltInWindow), m_item(std::move(item)), m_command(command) {}
+
+std::unique_ptr<Event> ItemCommandEvent::clone() const {
+    return std::make_unique<ItemCommandEvent>(m_item, m_command);
+}
+
+void ItemCommandEvent::perform(std::unique_ptr<Event>& /*self*/) {
+    if (isClassCommand(m_command))
+        runClassMenuCommand(m_command, fileClassOf(m_item));
+    else
+        runItemCommand(m_command, m_item);
+}
 
 int32_t itemMenuNumber(int32_t level) {
     level = std::clamp(level, 0, kDeepestLevel);
@@ -111,6 +140,7 @@ void buildItemMenu(MenuRef& menu, const ItemRef& item, bool windowOwn, int32_t l
         buildClassMenu(classMenu, owner, true);
         menu.setItemSubmenu(kOpenGroup, classMenu);
     }
+    sendCommandsToItem(menu, item);
 }
 
 void runItemCommand(int32_t command, const ItemRef& item) {
@@ -136,10 +166,7 @@ void popupItemMenu(NativeWindow& window, const ItemRef& item, ScreenPoint point,
     const int32_t command = trackMenuCommand(menu, window, point);
     menu.release();
     if (watched && devTools().runWatchEntry(command, item)) return;
-    if (command >= class_menu::kFirstCommand && command <= class_menu::kLastCommand)
-        runClassMenuCommand(command, fileClassOf(item));
-    else
-        runItemCommand(command, item);
+    if (command != 0) Event::run(std::make_unique<ItemCommandEvent>(item, command));
 }
 
 }  // namespace pardo

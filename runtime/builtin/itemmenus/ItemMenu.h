@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "runtime/foundation/items/ItemRef.h"
+#include "runtime/shell/events/Event.h"
 
 namespace pardo {
 
@@ -29,6 +31,27 @@ enum Command : int32_t {
 /// Where an item menu pops up: on a name in a list, on an item of the debugger's watch list, or in the item's own
 /// value window.
 enum class ItemMenuSource : uint8_t { Names, WatchList, ValueWindow };
+
+/// The command of an item menu's entry on the menu's item, which every entry carries: choosing the entry, wherever
+/// the menu shows, runs the command on the item. The commands of the class menu act on the item's file class.
+class ItemCommandEvent final : public Event {
+public:
+    explicit ItemCommandEvent(ItemRef item, int32_t command = 0);
+
+    const ItemRef& item() const { return m_item; }
+    int32_t command() const { return m_command; }
+    void setCommand(int32_t command) { m_command = command; }
+
+    int32_t tellCommand() const override { return m_command; }
+    std::unique_ptr<Event> clone() const override;
+
+protected:
+    void perform(std::unique_ptr<Event>& self) override;
+
+private:
+    ItemRef m_item;
+    int32_t m_command;
+};
 
 /// The menu number of the item menu of a nesting level, 0 to 20.
 int32_t itemMenuNumber(int32_t level);

@@ -174,9 +174,15 @@ TEST_F(ValuesWindows, TheItemMenuShowsTheValueAndOpensTheWindowsOfTheItem) {
     EXPECT_EQ(menu.getItemText(item_menu::kOpenGroup), "Class Customers...");
     EXPECT_NE(menu.getItemSubmenu(item_menu::kOpenGroup), 0) << "a field carries its file class's menu";
     EXPECT_EQ(menu.getItemText(item_menu::kDefinition).back(), '.');
+    // Each entry carries its command on the item, which runs wherever the menu shows.
+    auto* carried = dynamic_cast<ItemCommandEvent*>(menu.getItemEvent(item_menu::kOpenGroup));
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->command(), item_menu::kOpenGroup);
+    EXPECT_TRUE(carried->item().sameItem(field));
+    std::unique_ptr<Event> chosen = carried->clone();
     menu.release();
 
-    runItemCommand(item_menu::kOpenGroup, field);
+    Event::run(std::move(chosen));
     desk.run();
     auto* shown = BuiltInWindow::find<ValuesWindow>(ValuesWindow::kWindowId);
     ASSERT_NE(shown, nullptr);
