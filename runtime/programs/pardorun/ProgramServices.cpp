@@ -48,6 +48,8 @@
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/MainLoop.h"
 #include "runtime/shell/commands/AppCommandTable.h"
+#include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/objects/ScreenObject.h"
@@ -699,6 +701,10 @@ void ApplicationClassNotices::notifyWindows(int notice, const ClassRef& ref) {
             windows.push_back(object);
     // A window may close or open others when it hears the notice: the list is taken first.
     for (ScreenObject* window : windows) window->notify(notice, static_cast<int32_t>(ref.number), place);
+}
+
+void ApplicationClassNotices::postApplicationCommand(int command) {
+    mainEventQueue().postBack(std::make_unique<MenuCommandEvent>(command));
 }
 
 void ApplicationClassNotices::classDeleted(const ClassRef& ref) {

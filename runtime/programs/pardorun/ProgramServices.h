@@ -253,6 +253,8 @@ public:
     /// Every window object hears the notice with the class's number and, second, the place of its library among
     /// the application's open libraries (1 for the first).
     void notifyWindows(int notice, const ClassRef& ref) override;
+    /// Into the main queue, which a running method's queue takes the posts of while it runs.
+    void postApplicationCommand(int command) override;
 
     ClassRef currentClassItems() override;
     void setCurrentClassItems(const ClassRef& ref) override;

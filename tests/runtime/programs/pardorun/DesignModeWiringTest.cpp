@@ -24,6 +24,7 @@
 #include "runtime/notation/NotationService.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/RuntimeHosts.h"
+#include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/menus/LibraryMenus.h"
 #include "runtime/shell/menus/MenuItemNames.h"
@@ -383,6 +384,34 @@ TEST_F(DesignModeWiring, OpeningOneClassAloneClosesTheOtherClassesEditorsUnlessT
     EXPECT_TRUE(inDesign(second));
     ASSERT_EQ(operate(0, class_operation::kCloseAllDesign), 0);
     EXPECT_FALSE(inDesign(second));
+    app.closeLibrary(opened);
+}
+
+/// Keeps the application commands that reach it.
+class RecordedCommands final : public CommandDispatcher {
+public:
+    void dispatchAppCommand(MenuCommandEvent& event) override { commands.push_back(event.command()); }
+    std::vector<int32_t> commands;
+};
+
+// Commands 484 and 485 make the report current and post the application commands of its two outputs.
+TEST_F(DesignModeWiring, TheOutputCommandsOfAReportPostTheirApplicationCommands) {
+    OpenLibrary* opened = openNewLibrary("OUTPUTS.lbs");
+    ASSERT_NE(opened, nullptr);
+    LibraryFile& library = opened->file();
+    test::buildLibraryText(library, "class 3 Sales\n");
+    RecentClasses recent;
+    ApplicationClassNotices notices(recent);
+    RecordedCommands recorded;
+    const Service<CommandDispatcher>::Scope dispatching(recorded);
+    const ClassRef none{&library, 0};
+    const ItemScope scope{.library = &library};
+    EXPECT_EQ(runClassCommand(484, "Sales", false, none, scope).error, 0);
+    EXPECT_EQ(runClassCommand(485, "Sales", false, none, scope).error, 0);
+    while (mainEventQueue().runOne()) {
+    }
+    EXPECT_EQ(recorded.commands, (std::vector<int32_t>{610, 620}));
+    EXPECT_EQ(notices.currentClassItems().number, library.findClass("Sales", {})->number);
     app.closeLibrary(opened);
 }
 
