@@ -28,7 +28,7 @@ OutputError PrinterDevice::startPrinterJob(PrintJob& job) {
     const auto metrics = m_printers.currentMetrics();
     if (!metrics) return fromCode(printer_error::kNoPrinter);
     const std::string_view name = resourceText(kDocumentName).substr(0, kLongestDocumentName);
-    if (const int16_t error = m_printers.openDocument(name, m_document); error != 0) return fromCode(error);
+    if (const int16_t error = m_printers.startPrinterDocument(name, m_document); error != 0) return fromCode(error);
     m_sheetResolution = metrics->dotsPerInchY;
     // A job laid out for another device keeps its pages as they are; they are scaled onto the sheets.
     if (job.code() == DestinationCode::Printer) {
@@ -99,7 +99,7 @@ bool PrinterDevice::drawTexts(PrintJob& job, const Page& page, int32_t panel, pl
 
 void PrinterDevice::endPrinterJob(PrintJob& job) {
     if (m_printing != &job) return;
-    m_printers.closeDocument(job.isCancelled());
+    m_printers.endPrinterDocument(job.isCancelled());
     m_document = nullptr;
     m_printing = nullptr;
     m_sheetResolution = 0;

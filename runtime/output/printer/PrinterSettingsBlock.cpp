@@ -64,14 +64,26 @@ void put16(std::vector<uint8_t>& bytes, size_t offset, uint16_t value) {
     bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-}  // namespace
-
-PrinterSettingsBlock PrinterSettingsBlock::forPrinter(std::string_view deviceName) {
-    std::vector<uint8_t> bytes(kHeadSize, 0);
+void putName(std::vector<uint8_t>& bytes, std::string_view deviceName) {
+    std::fill_n(bytes.begin() + head::kDeviceName, head::kNameLength, uint8_t{0});
     const size_t length = std::min(deviceName.size(), head::kNameLength - 1);
     std::memcpy(bytes.data() + head::kDeviceName, deviceName.data(), length);
+}
+
+}  // namespace
+
+PrinterSettingsBlock PrinterSettingsBlock::defaultsFor(std::string_view deviceName) {
+    std::vector<uint8_t> bytes(kHeadSize, 0);
+    putName(bytes, deviceName);
     put16(bytes, head::kSpecVersion, kSpecVersion);
     put16(bytes, head::kSize, static_cast<uint16_t>(kHeadSize));
+    return PrinterSettingsBlock(std::move(bytes));
+}
+
+PrinterSettingsBlock PrinterSettingsBlock::forPrinter(std::string_view deviceName) const {
+    if (deviceName == this->deviceName()) return *this;
+    std::vector<uint8_t> bytes = m_bytes;
+    putName(bytes, deviceName);
     return PrinterSettingsBlock(std::move(bytes));
 }
 

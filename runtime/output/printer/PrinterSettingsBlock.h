@@ -19,7 +19,9 @@ public:
     static constexpr size_t kHeadSize = 156;
 
     /// Settings for a printer that say nothing beyond its name.
-    static PrinterSettingsBlock forPrinter(std::string_view deviceName);
+    static PrinterSettingsBlock defaultsFor(std::string_view deviceName);
+    /// These settings as another printer's: the same head and own bytes under that printer's name.
+    PrinterSettingsBlock forPrinter(std::string_view deviceName) const;
     /// Nothing when the block is shorter than its head or than the size that it gives itself.
     static std::optional<PrinterSettingsBlock> fromBytes(std::span<const uint8_t> bytes);
 

@@ -120,8 +120,8 @@ bool Printers::selectPrinter(std::string_view text, bool loadSettings, bool rese
         m_current = previous;
         return false;
     }
-    const bool samePrinter = m_settings && m_settings->deviceName() == device;
-    if (loadSettings && (resetSettings || !samePrinter)) m_settings = PrinterSettingsBlock::forPrinter(device);
+    if (m_listener != nullptr) m_listener->notifyPrinterChanged();
+    if (loadSettings) (void)editPrinterSettings(SettingsMode::Driver, resetSettings);
     return true;
 }
 
@@ -132,20 +132,34 @@ void Printers::resetPrinterChoice() {
     loadDefaultPrinter();
 }
 
-int16_t Printers::showPrintSetup() {
-    if (!hasPrinter()) return printer_error::kRefused;
+bool Printers::editPrinterSettings(SettingsMode mode, bool reset) {
+    if (mode == SettingsMode::Dialog) return runSetupDialog();
+    if (!hasPrinter()) return false;
+    if (reset) m_settings.reset();
+    m_settings =
+        m_settings ? m_settings->forPrinter(m_current->device) : PrinterSettingsBlock::defaultsFor(m_current->device);
+    return true;
+}
+
+bool Printers::runSetupDialog() {
     std::optional<std::string> choice;
     if (platform::desktop::Display::isOpen() && !platform::desktop::Display::isHeadless()) {
         // The desktop's dialog offers the queues; with none, the own printer is all there is to confirm.
-        if (m_queues.queues().empty()) return 0;
+        if (m_queues.queues().empty()) return true;
         choice = platform::desktop::runPrintSetupDialog(isOwnPrinter() ? std::string() : m_current->device);
-        if (!choice) return printer_error::kRefused;
+        if (!choice) return false;
     } else {
         choice = nextScriptedDialogLine();
-        if (!choice) return 0;
-        if (choice->empty()) return printer_error::kRefused;
+        if (!choice) return true;
+        if (choice->empty()) return false;
     }
-    return selectPrinter(*choice, true, false) ? 0 : printer_error::kRefused;
+    return selectPrinter(*choice, true, false);
+}
+
+int16_t Printers::openPrinterDc(bool showDialog) {
+    if (!hasPrinter()) return printer_error::kNoPrinter;
+    if (showDialog && !editPrinterSettings(SettingsMode::Dialog, false)) return printer_error::kRefused;
+    return 0;
 }
 
 // Settings.
@@ -157,7 +171,7 @@ int16_t Printers::checkPrinterSettingsBlock(std::span<const uint8_t> block) {
 int16_t Printers::getPrinterSettings(std::vector<uint8_t>& block) {
     block.clear();
     if (!hasPrinter()) return printer_error::kNoPrinter;
-    if (!m_settings) m_settings = PrinterSettingsBlock::forPrinter(m_current->device);
+    if (!m_settings) loadPrinterDefaults();
     block = m_settings->bytes();
     return 0;
 }
@@ -167,10 +181,10 @@ int16_t Printers::setPrinterSettings(std::span<const uint8_t> block, bool select
     if (!settings) return printer_error::kRefused;
     m_settings.reset();
     if (!hasPrinter()) return printer_error::kNoPrinter;
-    // A printer that is not here leaves the one before, which takes the settings.
+    // A printer that is not here leaves the one before, which takes the settings as its own.
     if (select) (void)selectPrinter(settings->deviceName(), false, false);
     m_settings = std::move(settings);
-    return 0;
+    return editPrinterSettings(SettingsMode::Driver, false) ? 0 : printer_error::kNoPrinter;
 }
 
 platform::desktop::PageOptions Printers::currentOptions() const {
@@ -225,13 +239,13 @@ void Printers::endDocument(bool cancelled) {
     m_pdfPath.clear();
 }
 
-int16_t Printers::openDocument(std::string_view title, platform::desktop::PrintDocument*& document) {
+int16_t Printers::startPrinterDocument(std::string_view title, platform::desktop::PrintDocument*& document) {
     if (!m_document) m_document = startDocument(title);
     document = m_document.get();
     return document ? 0 : printer_error::kNoPrinter;
 }
 
-void Printers::closeDocument(bool cancelled) {
+void Printers::endPrinterDocument(bool cancelled) {
     if (!m_held) endDocument(cancelled);
 }
 

@@ -43,6 +43,13 @@ constexpr int16_t kAnotherJobPrints = 9117;
 constexpr int16_t kRefused = 1;
 }  // namespace printer_error
 
+/// Told when another printer becomes current: the window that shows the current printer.
+class PrinterChangeListener {
+public:
+    virtual ~PrinterChangeListener() = default;
+    virtual void notifyPrinterChanged() = 0;
+};
+
 /// The printer that the runtime prints on, chosen among the queues of the print service and the runtime's own
 /// printer "PDF", which writes each document to a PDF file in the home's print/ folder. Printers are named as
 /// "device,port" texts; the printer entries that the older programs read from their profile are made from the list
@@ -72,14 +79,28 @@ public:
     /// "device,port"; empty without a printer.
     std::string currentPrinterName();
     std::string currentPrinterDevice();
-    /// Chooses the printer of a "device,port" text (or a bare device); false for one that is not there.
+    /// Chooses the printer of a "device,port" text (or a bare device); false for one that is not there. The
+    /// listener is told of a printer chosen; `loadSettings` then fetches its settings (`editPrinterSettings`).
     bool selectPrinter(std::string_view text, bool loadSettings, bool resetSettings);
     /// Forgets the choice and the settings.
     void resetPrinterChoice();
-    /// The set-up dialog, or on a display without a screen the next line of the dialog script (none left confirms
-    /// the current printer, an empty one cancels). 0 when a printer is confirmed and current; 1 when cancelled, when
-    /// the choice is not a printer or when there is none.
-    int16_t showPrintSetup();
+    /// At most one listener; null removes it.
+    void setChangeListener(PrinterChangeListener* listener) { m_listener = listener; }
+    PrinterChangeListener* changeListener() const { return m_listener; }
+
+    enum class SettingsMode { Dialog, Driver };
+    /// `Dialog` runs the set-up dialog, or on a display without a screen the next line of the dialog script (none
+    /// left confirms the current printer, an empty one cancels). `Driver` gives the current printer settings of its
+    /// own that keep what the settings held so far say of the pages, unless `reset` drops them first. True when
+    /// settings are held afterwards: after the dialog, when a printer was confirmed and made current.
+    bool editPrinterSettings(SettingsMode mode, bool reset);
+    /// The current printer's settings, at start-up.
+    void loadPrinterDefaults() { (void)editPrinterSettings(SettingsMode::Driver, false); }
+    /// The step before a document: 1113 without a printer; with `showDialog` the set-up dialog, 1 when it is
+    /// cancelled or the choice is not a printer; else 0.
+    int16_t openPrinterDc(bool showDialog);
+    /// The set-up dialog: `openPrinterDc` with the dialog.
+    int16_t showPrintSetup() { return openPrinterDc(true); }
 
     /// A copy of the current settings: 1113 without a printer.
     int16_t getPrinterSettings(std::vector<uint8_t>& block);
@@ -92,9 +113,9 @@ public:
     std::optional<platform::desktop::PageMetrics> currentMetrics();
 
     /// Opens a document on the current printer; the held one when a document is held. 1113 when none starts.
-    int16_t openDocument(std::string_view title, platform::desktop::PrintDocument*& document);
+    int16_t startPrinterDocument(std::string_view title, platform::desktop::PrintDocument*& document);
     /// Ends a document that is not held; a cancelled one prints nothing.
-    void closeDocument(bool cancelled);
+    void endPrinterDocument(bool cancelled);
     bool isDocumentOpen() const { return m_document != nullptr; }
 
     /// Ends a held document, so that its pages print, and forgets the settings: at the end of the run.
@@ -120,7 +141,10 @@ private:
     std::unique_ptr<platform::desktop::PrintDocument> startDocument(std::string_view title);
     void endDocument(bool cancelled);
 
+    bool runSetupDialog();
+
     PrintQueues& m_queues;
+    PrinterChangeListener* m_listener = nullptr;
     bool m_showOwnPrinter;
     std::optional<std::string> m_chosenDevice;
     std::optional<Choice> m_current;

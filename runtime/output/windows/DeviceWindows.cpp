@@ -209,7 +209,14 @@ void PortSettingsWindow::activationChanged(bool active) {
 
 PrinterChoiceWindow::PrinterChoiceWindow(const BuiltInWindowRow& row, Library* library, OutputRuntime& output,
                                          ScreenObject* owner)
-    : BuiltInWindow(row, library), m_output(output), m_owner(handleOf(owner)) {}
+    : BuiltInWindow(row, library), m_output(output), m_owner(handleOf(owner)) {
+    m_output.printers().setChangeListener(this);
+}
+
+PrinterChoiceWindow::~PrinterChoiceWindow() {
+    Printers& printers = m_output.printers();
+    if (printers.changeListener() == this) printers.setChangeListener(nullptr);
+}
 
 std::vector<std::string> PrinterChoiceWindow::choiceLines(std::string_view device, std::string_view entry) {
     std::vector<std::string> lines;

@@ -8,6 +8,7 @@
 #include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/output/destinations/PortSettings.h"
+#include "runtime/output/printer/Printers.h"
 
 namespace pardo {
 
@@ -70,12 +71,19 @@ private:
 
 /// Window 95: the current printer, chosen among one line "device,port" per port of each printer entry. OK (or a
 /// double click) makes the line the current printer and the printer the current destination; 1252 when it cannot.
-class PrinterChoiceWindow final : public BuiltInWindow {
+class PrinterChoiceWindow final : public BuiltInWindow, public PrinterChangeListener {
 public:
     static constexpr int32_t kWindowId = 95;
     static constexpr int32_t kPrinterList = 3;
 
+    /// While it is open, the window shows the printer that is made current elsewhere.
     PrinterChoiceWindow(const BuiltInWindowRow& row, Library* library, OutputRuntime& output, ScreenObject* owner);
+    ~PrinterChoiceWindow() override;
+    PrinterChoiceWindow(const PrinterChoiceWindow&) = delete;
+    PrinterChoiceWindow& operator=(const PrinterChoiceWindow&) = delete;
+
+    /// The list is read again, its current line the current printer.
+    void notifyPrinterChanged() override { build(); }
 
     /// The lines of the list: for every printer entry "driver,port,timeout,...", one line per port.
     static std::vector<std::string> choiceLines(std::string_view device, std::string_view entry);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -67,6 +68,39 @@ TEST(PrinterSettings, TheHeadSaysOrientationPaperCopiesAndDuplex) {
     EXPECT_EQ(block->bytes(), bytes);
 }
 
+TEST(PrinterSettings, AnotherPrinterTakesTheSettingsUnlessTheyAreReset) {
+    FixedQueues queues({"Office"}, "Office");
+    Printers printers(queues);
+    std::vector<uint8_t> landscape = settingsBytes(200, 156);
+    std::memcpy(landscape.data(), "Gone", 4);
+    landscape[40] = 0x1;  // orientation is set
+    landscape[44] = 2;
+    landscape[190] = 0xAB;
+    const auto held = [&printers] {
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(printers.getPrinterSettings(bytes), 0);
+        return PrinterSettingsBlock::fromBytes(bytes).value_or(PrinterSettingsBlock::defaultsFor("none"));
+    };
+    using Orientation = platform::desktop::PageOptions::Orientation;
+
+    // A printer that is not here leaves the current one, which takes the settings as its own.
+    ASSERT_EQ(printers.setPrinterSettings(landscape, true), 0);
+    EXPECT_EQ(printers.currentPrinterName(), "Office,CUPS:");
+    EXPECT_EQ(held().deviceName(), "Office");
+    EXPECT_EQ(held().pageOptions().orientation, Orientation::Landscape);
+
+    ASSERT_TRUE(printers.selectPrinter("PDF,PDF:", true, false));
+    EXPECT_EQ(held().deviceName(), "PDF");
+    EXPECT_EQ(held().pageOptions().orientation, Orientation::Landscape);
+    EXPECT_EQ(held().bytes().size(), 200u);
+    EXPECT_EQ(held().bytes()[190], 0xAB);
+
+    ASSERT_TRUE(printers.selectPrinter("Office,CUPS:", true, true));
+    EXPECT_EQ(held().deviceName(), "Office");
+    EXPECT_EQ(held().pageOptions().orientation, Orientation::Default);
+    EXPECT_EQ(held().bytes().size(), PrinterSettingsBlock::kHeadSize);
+}
+
 TEST(PrinterEntries, EveryQueueAndTheOwnPrinterHaveOne) {
     FixedQueues queues({"Office", "Lab"}, "Lab");
     Printers printers(queues);
@@ -94,6 +128,7 @@ TEST(PrinterEntries, WithoutQueuesThePdfPrinterIsCurrentUnlessHidden) {
     EXPECT_EQ(Printers(none).currentPrinterName(), "PDF,PDF:");
     Printers hidden(none, false);
     EXPECT_FALSE(hidden.hasPrinter());
+    EXPECT_EQ(hidden.showPrintSetup(), printer_error::kNoPrinter);
     std::vector<uint8_t> block;
     EXPECT_EQ(hidden.getPrinterSettings(block), printer_error::kNoPrinter);
 }

@@ -192,6 +192,20 @@ TEST_F(DeviceWindows, ThePrinterWindowListsThePrintersAndMakesTheChosenOneCurren
     EXPECT_TRUE(output.destinations().portSettings().dialogConfirmed);
 }
 
+TEST_F(DeviceWindows, ThePrinterWindowFollowsAPrinterChosenElsewhereWhileItIsOpen) {
+    PrinterChoiceWindow* window = openPrinterChoice(output, nullptr);
+    ASSERT_NE(window, nullptr);
+    auto& list = field<ListField>(*window, PrinterChoiceWindow::kPrinterList);
+    ASSERT_EQ(list.currentLine(), 1);
+    ASSERT_TRUE(output.printers().selectPrinter("PDF,PDF:", false, false));
+    EXPECT_EQ(list.currentLine(), 2);
+    window->closeWindow();
+    desk.run();
+    EXPECT_EQ(BuiltInWindow::find<PrinterChoiceWindow>(PrinterChoiceWindow::kWindowId), nullptr);
+    EXPECT_EQ(output.printers().changeListener(), nullptr);
+    EXPECT_TRUE(output.printers().selectPrinter("Office,CUPS:", false, false));
+}
+
 TEST_F(DeviceWindows, TheFontSizeWindowHandsTheChosenSizeToItsTarget) {
     Listener target;
     FontSizeWindow* window = openFontSize(&target, "Arial", 12);
