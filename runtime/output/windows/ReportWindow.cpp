@@ -1,6 +1,7 @@
 #include "runtime/output/windows/ReportWindow.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <optional>
@@ -10,6 +11,8 @@
 #include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/pictures/ImageConversion.h"
+#include "runtime/desktop/pictures/Picture.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/core/Host.h"
@@ -84,13 +87,6 @@ private:
     WindowCanvas m_window;
     ScreenPoint m_origin;
     double m_scale;
-};
-
-/// Draws nothing: copying only collects the texts.
-class NoCanvas final : public PageCanvas {
-public:
-    void drawText(int32_t, int32_t, std::string_view, const FontSpec&, uint8_t, uint32_t) override {}
-    void drawShape(Shape, int32_t, int32_t, int32_t, int32_t, uint32_t) override {}
 };
 
 /// The width of the paper's edge around a page in the preview.
@@ -173,7 +169,7 @@ OutputError ScreenDevice::open(PrintJob& job) {
     const ReportChoices& choices = m_output.choices();
     const bool chosen = job.kind() == PrintJob::Kind::Report && choices.screenChosen;
     const ScreenPlacement placement = chosen ? ScreenPlacement::fromChoices(choices) : ScreenPlacement{};
-    ReportWindow* window = ReportWindow::openOn(*this, job, job.isPreview(), 0, placement);
+    ReportWindow* window = ReportWindow::openOnScreen(*this, job, job.isPreview(), 0, placement);
     if (window == nullptr) return OutputError::EndOfData;
     // Fitted to the window, a page is as high as the window shows.
     if (placement.fitWindow) job.setPageMetrics(static_cast<int16_t>(width), window->visibleHeight());
@@ -253,8 +249,8 @@ ReportWindow::~ReportWindow() {
     if (m_device != nullptr) m_device->windowGone(*this);
 }
 
-ReportWindow* ReportWindow::openOn(ScreenDevice& device, PrintJob& job, bool preview, int32_t page,
-                                   ScreenPlacement placement) {
+ReportWindow* ReportWindow::openOnScreen(ScreenDevice& device, PrintJob& job, bool preview, int32_t page,
+                                         ScreenPlacement placement) {
     auto window = std::make_unique<ReportWindow>(device, job, preview);
     ReportWindow& made = *window;
     made.m_placement = std::move(placement);
@@ -268,7 +264,7 @@ ReportWindow* ReportWindow::openOn(ScreenDevice& device, PrintJob& job, bool pre
     if (made.m_placement.showAtOnce) made.showWhenReady();
     if (preview) {
         made.updateScrollRange();
-        made.scrollPaneTo(made.mainPane(), 0, page * made.pageStride());
+        made.scrollToPage(page);
     }
     return &made;
 }
@@ -432,12 +428,12 @@ void ReportWindow::openPreview() {
     const int32_t page = currentPage();
     for (ReportWindow* window : m_device->windowsOf(*m_job)) {
         if (!window->m_preview) continue;
-        window->scrollPaneTo(window->mainPane(), 0, page * window->pageStride());
+        window->scrollToPage(page);
         window->invalidate();
         if (NativeWindow* native = window->nativeWindow()) native->bringToFront(true);
         return;
     }
-    (void)openOn(*m_device, *m_job, true, page);
+    (void)openOnScreen(*m_device, *m_job, true, page);
 }
 
 ScreenPoint ReportWindow::contentPoint(ScreenPoint point) const {
@@ -464,6 +460,11 @@ void ReportWindow::mouseAction(int code, ScreenPoint point, int32_t /*column*/, 
     }
     trackSelection(code, point);
     reply.setNull();
+}
+
+bool ReportWindow::isOwnKey(KeyCode key) {
+    constexpr char kPrintKey = 'P';
+    return key.hasAlt() && !key.hasControl() && std::toupper(static_cast<unsigned char>(key.character())) == kPrintKey;
 }
 
 void ReportWindow::buildContextMenu(MenuRef& menu) const {
@@ -508,8 +509,13 @@ void ReportWindow::setSinglePage(bool on) {
     const int32_t page = currentPage();
     setScrollSteps(1, 1, kScrollStep, on ? pageStride() : kScrollStep);
     updateScrollRange();
-    scrollPaneTo(mainPane(), mainPane().column, page * pageStride());
+    scrollToPage(page);
     invalidate();
+}
+
+void ReportWindow::scrollToPage(int32_t n) {
+    const int32_t pages = m_job != nullptr && m_job->spool() != nullptr ? m_job->spool()->pageCount() : 0;
+    scrollPaneTo(mainPane(), mainPane().column, (n >= 0 && n < pages ? n : 0) * pageStride());
 }
 
 void ReportWindow::printPages(bool all) {
@@ -521,7 +527,11 @@ void ReportWindow::printPages(bool all) {
         host.showError(static_cast<OutputError>(printer_error::kAnotherJobPrints));
         return;
     }
-    if (output.printers().showPrintSetup() != 0) return;
+    if (const auto setup = static_cast<OutputError>(output.printers().openPrinterDc(true));
+        setup != OutputError::None) {
+        if (hasMessage(setup)) host.showError(setup);
+        return;
+    }
     const WorkingMessage working(all ? kPrintingReportText : kPrintingPageText);
     if (const OutputError error = printer.startPrinterJob(*m_job); error != OutputError::None) {
         if (hasMessage(error)) host.showError(error);
@@ -553,26 +563,41 @@ void ReportWindow::copySelection() {
     if (!m_shown || m_job == nullptr || m_selection.isEmpty()) return;
     ScreenRect area = m_selection;
     area.bottom = std::min(area.bottom, area.top + kLongestCopy);
-    const int32_t stride = pageStride();
+    copyPagesToClipboard(area);
+}
+
+void ReportWindow::copyPagesToClipboard(const ScreenRect& area) {
+    platform::desktop::Image picture(area.width(), area.height(), platform::desktop::kWhite);
+    DeviceContext context(picture, DeviceContext::Kind::Memory);
+    NativeDrawing drawing;
+    drawing.beginDrawOn(&context, Rect16::of(0, 0, area.width(), area.height()));
+    WindowCanvas canvas(drawing);
     PageTextSink sink;
-    NoCanvas canvas;
+    const int32_t stride = pageStride();
     for (int32_t n = area.top / stride; n < m_job->spool()->pageCount() && n * stride < area.bottom; ++n) {
         const Page* page = loadPage(n);
         if (page == nullptr) continue;
         const PagePlacement place{.leftOffset = kLeftOffset,
-                                  .dy = n * stride,
-                                  .clipLeft = area.left,
-                                  .clipTop = area.top,
-                                  .clipRight = area.right,
-                                  .clipBottom = area.bottom};
+                                  .dx = -area.left,
+                                  .dy = n * stride - area.top,
+                                  .clipLeft = 0,
+                                  .clipTop = 0,
+                                  .clipRight = area.width(),
+                                  .clipBottom = area.height()};
         (void)m_job->renderPage(canvas, *page, place, &sink);
     }
-    if (sink.text().empty()) return;
-    const std::string text = sink.text() + "\r\n";
+    drawing.endDraw();
     RuntimeClipboard clipboard(true);
     clipboard.openClipboardForWrite();
-    (void)clipboard.putOnClipboard(static_cast<int>(ClipboardKind::Text),
-                                   {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    if (const auto dib = dibOfImage(picture)) {
+        const std::vector<uint8_t> block = makePicture(PictureKind::Dib, dib->packed());
+        (void)clipboard.putOnClipboard(static_cast<int>(ClipboardKind::Picture), block);
+    }
+    if (!sink.text().empty()) {
+        const std::string text = sink.text() + "\r\n";
+        (void)clipboard.putOnClipboard(static_cast<int>(ClipboardKind::Text),
+                                       {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    }
     clipboard.closeClipboard();
 }
 
@@ -583,6 +608,12 @@ void ReportWindow::defaultEventAction(Event& event, EventSlot& slot) {
             selectAll();
         else
             copySelection();
+        slot.setNull();
+        return;
+    }
+    // Alt+P opens the context menu at the window's top right, as a press of the secondary button there would.
+    if (ui != nullptr && ui->code() == kUiKey && isOwnKey(ui->key())) {
+        if (m_shown && m_job != nullptr && m_placement.windowMenu) showContextMenu({getContentRect().width() + 1, 1});
         slot.setNull();
         return;
     }

@@ -97,8 +97,8 @@ public:
 
     /// Opens a window on the job inside the main window, hidden until it has pages to show; a preview opens at
     /// `page` and shows at once.
-    static ReportWindow* openOn(ScreenDevice& device, PrintJob& job, bool preview = false, int32_t page = 0,
-                                ScreenPlacement placement = {});
+    static ReportWindow* openOnScreen(ScreenDevice& device, PrintJob& job, bool preview = false, int32_t page = 0,
+                                      ScreenPlacement placement = {});
 
     PrintJob* job() const { return m_job; }
     bool isShown() const { return m_shown; }
@@ -106,14 +106,17 @@ public:
     int32_t pageStride() const;
     /// The page at the middle of what the window shows.
     int32_t currentPage() const;
+    /// Page n at the top of the window; the first page for one that is not spooled.
+    void scrollToPage(int32_t n);
 
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
     void defaultEventAction(Event& event, EventSlot& slot) override;
 
     /// Every spooled page, across the body's width.
     void selectAll();
-    /// The texts that lie in the selection go to the clipboard: texts on one line separated by tabs, lines by
-    /// carriage return and line feed. Nothing before the window shows or without a selection.
+    /// The selection goes to the clipboard as a picture of what it covers and as the texts that lie in it: texts on
+    /// one line separated by tabs, lines by carriage return and line feed. Nothing before the window shows or
+    /// without a selection.
     void copySelection();
     /// The selection in the strip's coordinates.
     const ScreenRect& selection() const { return m_selection; }
@@ -133,6 +136,8 @@ public:
     int32_t sheetStride() const;
     /// A command of the context menu; nothing before the window shows.
     void runCommand(int32_t command);
+    /// Alt+P, which opens the context menu.
+    static bool isOwnKey(KeyCode key);
     /// Menu 900 with the commands as they stand now.
     void buildContextMenu(MenuRef& menu) const;
     /// On the printer, after its set-up dialog.
@@ -152,6 +157,8 @@ private:
     };
 
     void showWhenReady();
+    /// The pages under the area of the strip, drawn and as text.
+    void copyPagesToClipboard(const ScreenRect& area);
     /// Page n from the cache, read from the spool when it is not there; null when it cannot be read.
     const Page* loadPage(int32_t n);
     void drawPage(NativeDrawing& drawing, const Page& page, ScreenPoint origin, const ScreenRect& clip);

@@ -9,6 +9,8 @@
 #include "../support/BuiltLibrary.h"
 #include "../support/PrintedPages.h"
 #include "platform/Path.h"
+#include "platform/desktop/Clipboard.h"
+#include "platform/desktop/Image.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -215,6 +217,20 @@ TEST_F(ReportWindows, AMouseDragSelectsWhatItCoversAndTheSelectionCopies) {
     const std::string text(copied->begin(), copied->end());
     EXPECT_EQ(text.rfind("Every line\r\nline 1\tmark", 0), 0u) << text;
     EXPECT_EQ(text.find("line 3"), std::string::npos) << text;
+
+    // And as a picture of what the selection covers: white, with the letters of its lines.
+    const auto png = platform::desktop::Clipboard::get(std::string(clipboard_type::kPng));
+    ASSERT_TRUE(png);
+    const auto picture = platform::desktop::Image::decode(*png);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), window->selection().width());
+    EXPECT_EQ(picture->height(), window->selection().height());
+    int dark = 0;
+    for (int y = 0; y < picture->height(); ++y)
+        for (int x = 0; x < picture->width(); ++x)
+            if ((picture->pixel(x, y) & 0xFFFFFF) == 0) ++dark;
+    EXPECT_GT(dark, 0) << "the letters";
+    EXPECT_EQ(picture->pixel(picture->width() - 1, 0) & 0xFFFFFF, 0xFFFFFFu) << "the paper";
 }
 
 TEST_F(ReportWindows, AMethodsChoiceOfScreenGivesTheWindowItsTitleEdgesAndOptions) {
@@ -313,6 +329,41 @@ TEST_F(ReportWindows, TheContextMenuOffersPrintingThePreviewAndSinglePages) {
         EXPECT_TRUE(desk.grab().savePng(*shot));
     }
     EXPECT_TRUE(report_run::endReportJob(output));
+}
+
+TEST_F(ReportWindows, PrintingFromTheWindowWithoutAPrinterSaysSo) {
+    ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
+    printLines(1, 10);
+    EXPECT_TRUE(report_run::endReportJob(output));
+    desk.run();
+    ReportWindow* window = shownWindow();
+    ASSERT_NE(window, nullptr);
+    window->runCommand(ReportWindow::kPrintAllPages);
+    EXPECT_EQ(host.shown, std::vector<OutputError>{static_cast<OutputError>(printer_error::kNoPrinter)});
+}
+
+TEST_F(ReportWindows, AltPOpensTheContextMenu) {
+    EXPECT_TRUE(ReportWindow::isOwnKey(makeCharKeyCode('p', {.alt = true})));
+    EXPECT_FALSE(ReportWindow::isOwnKey(makeCharKeyCode('p')));
+    EXPECT_FALSE(ReportWindow::isOwnKey(makeCharKeyCode('q', {.alt = true})));
+
+    ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
+    printLines(1, 10);
+    EXPECT_TRUE(report_run::endReportJob(output));
+    desk.run();
+    ReportWindow* window = shownWindow();
+    ASSERT_NE(window, nullptr);
+    // The menu takes the keys that wait: its first print command, which finds no printer.
+    constexpr int kDown = 0x28;
+    constexpr int kReturn = 0x0D;
+    desk.tap(kDown);
+    desk.tap(kReturn);
+    UiEvent key(kUiKey);
+    key.setKey(makeCharKeyCode('p', {.alt = true}));
+    EventSlot slot;
+    window->defaultEventAction(key, slot);
+    desk.run();
+    EXPECT_EQ(host.shown, std::vector<OutputError>{static_cast<OutputError>(printer_error::kNoPrinter)});
 }
 
 /// Report windows with the own "PDF" printer as the current one, in a home of the test's own.
