@@ -70,6 +70,7 @@ public:
     Printers& printers() { return m_printers; }
     /// What draws the pages of printer jobs.
     PrinterDevice& printerDevice() { return m_printerDevice; }
+    const PrinterDevice& printerDevice() const { return m_printerDevice; }
     /// What shows the pages of screen jobs; null in a run without windows, where the screen takes no jobs.
     PageDevice* screenDevice() const { return m_screenDevice; }
     void setScreenDevice(PageDevice* device) { m_screenDevice = device; }

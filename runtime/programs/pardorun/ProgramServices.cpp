@@ -45,6 +45,7 @@
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MessageCommands.h"
 #include "runtime/methods/execution/MethodExecution.h"
+#include "runtime/output/OutputRuntime.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/MainLoop.h"
 #include "runtime/shell/commands/AppCommandTable.h"
@@ -501,6 +502,11 @@ bool ProgramCommandServices::offerToPlugins(int32_t command, ScreenObject* field
 
 bool ProgramCommandServices::isDesignWindowInFront() const {
     return frontWindowIsEditor();
+}
+
+bool ProgramCommandServices::isPrinterBusy() const {
+    const OutputRuntime* output = OutputRuntime::installed();
+    return output != nullptr && output->printerDevice().isPrinterBusy();
 }
 
 void EngineLibraryLifecycle::libraryBecameCurrent(LibraryFile& library) {

@@ -165,6 +165,8 @@ public:
     /// The first plug-in library hears of the command with the field's text.
     bool offerToPlugins(int32_t command, ScreenObject* field) override;
     bool isDesignWindowInFront() const override;
+    /// A job prints on the printer now.
+    bool isPrinterBusy() const override;
     bool isHelpAvailable() const override;
     bool isSecondHelpAvailable() const override;
     bool hasNewLook() const override;
