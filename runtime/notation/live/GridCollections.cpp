@@ -138,9 +138,9 @@ bool isFirstSection(int16_t group) {
     return group == kSplitLinesAcross;
 }
 
-void answerLine(const Collection& c, int32_t line) {
-    const auto number = static_cast<int16_t>(c.grid.number());
-    answerItem(c.result, makeInstanceGridColumnItem(c.window, number, static_cast<int16_t>(line),
+/// The grid's number is taken before any change, which makes the grid's field anew.
+void answerLine(const Collection& c, int16_t gridNumber, int32_t line) {
+    answerItem(c.result, makeInstanceGridColumnItem(c.window, gridNumber, static_cast<int16_t>(line),
                                                     isFirstSection(c.group.group), c.parent()));
 }
 
@@ -155,6 +155,7 @@ int32_t lineOfArgument(const Collection& c) {
 bool answerSplitLines(const Collection& c) {
     std::optional<GridLayout> layout = c.grid.gridLayout();
     if (!layout) return false;
+    const auto gridNumber = static_cast<int16_t>(c.grid.number());
     const auto method = static_cast<CollectionMethod>(c.group.method);
     std::vector<int32_t> arguments;
     switch (c.group.method) {
@@ -180,7 +181,7 @@ bool answerSplitLines(const Collection& c) {
     const bool changes = c.group.method == group_method::kRemove || c.group.isAdd();
     if (changes && !c.grid.setGridLayout(*layout)) return false;
     if (c.group.method == group_method::kRemove) return answerFlag(c.result, true), true;
-    return answerLine(c, *answered), true;
+    return answerLine(c, gridNumber, *answered), true;
 }
 
 }  // namespace
