@@ -328,10 +328,10 @@ bool ClassRequest::answer() {
     }
     if (asked == class_property::kVariablesFromOutside)
         return answerVariables(item_group::kClassVariables, classScope());
-    if (answerClassMembersGroup(m_item, m_request, m_call, m_result)) return true;
+    if (classMembersGroup(m_item, m_request, m_call, m_result)) return true;
     if (asked == class_property::kFileFields) return answerFileFields(false);
     if (asked == class_property::kFileFieldsFromOutside) return answerFileFields(true);
-    if (asked == kMethodsGroup) return answerMethodsGroup(m_item, m_request, m_call, m_result);
+    if (asked == kMethodsGroup) return classMethodsGroup(m_item, m_request, m_call, m_result);
     if (m_request.codes[2] != 0) return false;
     switch (asked) {
         case property::kValue:
@@ -547,7 +547,7 @@ bool ClassGroupRequest::answer() {
 
 }  // namespace
 
-void answerClassGroup(NotationItem& library, Request request, const CallRecord& call, Value& result) {
+void libraryClassGroup(NotationItem& library, Request request, const CallRecord& call, Value& result) {
     auto& owner = static_cast<LibraryItem&>(library);
     if (ClassGroupRequest(owner, request, call, result).answer()) return;
     answerGroupDefaults(library, classGroupDefaults(request.codes[0]), request, call, result);

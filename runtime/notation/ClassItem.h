@@ -48,6 +48,6 @@ std::unique_ptr<NotationItem> makeScopeClassItem(const ItemScope& scope);
 /// The groups of a library's classes: one property for each kind, and one for all of them.
 bool isClassGroup(int16_t property);
 /// Answers a request to one of the library's groups of classes.
-void answerClassGroup(NotationItem& library, Request request, const CallRecord& call, Value& result);
+void libraryClassGroup(NotationItem& library, Request request, const CallRecord& call, Value& result);
 
 }  // namespace pardo::paths

@@ -370,7 +370,7 @@ std::unique_ptr<NotationItem> makeClassMemberItem(const ClassRef& ref, LibraryCl
     return makeItem<ClassMemberItem>(makeMembersGroup(ref, kind, group), ref, kind, member);
 }
 
-bool answerClassMembersGroup(GenericClassItem& owner, Request request, const CallRecord& call, Value& result) {
+bool classMembersGroup(GenericClassItem& owner, Request request, const CallRecord& call, Value& result) {
     const int16_t group = request.codes[0];
     const bool window = owner.kind() == LibraryClassKind::Window;
     if (!(group == kForegroundMembers && (window || owner.kind() == LibraryClassKind::Report)) &&

@@ -55,6 +55,6 @@ private:
 std::unique_ptr<NotationItem> makeClassMemberItem(const ClassRef& ref, LibraryClassKind kind, int16_t member);
 
 /// Answers a request to group 151 or 152 of a window or report class; false leaves it to the class item.
-bool answerClassMembersGroup(GenericClassItem& owner, Request request, const CallRecord& call, Value& result);
+bool classMembersGroup(GenericClassItem& owner, Request request, const CallRecord& call, Value& result);
 
 }  // namespace pardo::paths

@@ -123,7 +123,7 @@ void LibraryItem::handleRequest(Request request, const CallRecord& call, Value& 
     if (asked.property == library_property::kVariables || asked.property == library_property::kVariablesFromOutside) {
         if (asked.what != property::kValue && answerVariables(m_library, request, call, result)) return;
     }
-    if (isClassGroup(asked.property)) return answerClassGroup(*this, request, call, result);
+    if (isClassGroup(asked.property)) return libraryClassGroup(*this, request, call, result);
     if (asked.deeper) return handleCommonRequest(request, call, result);
     Library& library = *m_library;
     const bool reads = asked.what == property::kValue;

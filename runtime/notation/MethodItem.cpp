@@ -289,7 +289,7 @@ std::optional<int> memberMethod(MethodList& methods, const GroupRequest& asked, 
 
 }  // namespace
 
-bool answerMethodsGroup(NotationItem& classItem, Request request, const CallRecord& call, Value& result) {
+bool classMethodsGroup(NotationItem& classItem, Request request, const CallRecord& call, Value& result) {
     const GroupRequest asked = GroupRequest::of(request);
     const ClassRef ref = static_cast<GenericClassItem&>(classItem).ref();
     if (asked.asked == 0 && asked.method == property::kValue) {

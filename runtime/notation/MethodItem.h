@@ -39,6 +39,6 @@ std::unique_ptr<MethodList> openMethods(const ClassRef& ref);
 inline constexpr int16_t kMethodsGroup = 153;
 
 /// Answers a request to a class's group of methods; false leaves it to the class.
-bool answerMethodsGroup(NotationItem& classItem, Request request, const CallRecord& call, Value& result);
+bool classMethodsGroup(NotationItem& classItem, Request request, const CallRecord& call, Value& result);
 
 }  // namespace pardo::paths
