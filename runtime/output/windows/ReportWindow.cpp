@@ -89,6 +89,11 @@ private:
     double m_scale;
 };
 
+/// Printer dots as the nearest number of screen pixels.
+int32_t toScreenPixels(int32_t dots, int32_t dotsPerInch) {
+    return static_cast<int32_t>((static_cast<int64_t>(dots) * kScreenDots + dotsPerInch / 2) / dotsPerInch);
+}
+
 /// The width of the paper's edge around a page in the preview.
 constexpr int32_t kPaperEdge = 1;
 
@@ -159,9 +164,10 @@ OutputError ScreenDevice::open(PrintJob& job) {
     int32_t width = kPlainPageWidth;
     int32_t height = kPlainPageHeight;
     // The printer's page, as large as it would print, in the screen's pixels.
-    if (const auto metrics = m_output.printers().currentMetrics(); metrics && metrics->dotsPerInchX > 0) {
-        width = static_cast<int32_t>(metrics->printable.width() * kScreenDots / metrics->dotsPerInchX);
-        height = static_cast<int32_t>(metrics->printable.height() * kScreenDots / metrics->dotsPerInchY);
+    if (const auto metrics = m_output.printers().currentMetrics();
+        metrics && metrics->dotsPerInchX > 0 && metrics->dotsPerInchY > 0) {
+        width = toScreenPixels(metrics->printable.width(), metrics->dotsPerInchX);
+        height = toScreenPixels(metrics->printable.height(), metrics->dotsPerInchY);
     }
     job.setDeviceResolution({kScreenDots, kScreenDots});
     job.setPageMetrics(static_cast<int16_t>(width), static_cast<int16_t>(height));

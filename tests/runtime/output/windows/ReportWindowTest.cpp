@@ -46,10 +46,20 @@ constexpr std::string_view kLinesLibrary =
     "    item 32 4 0 -1 30000 section 14 0 0 0 0\n";
 
 /// No print service queues and no own printer: the screen's page is the plain one.
+/// With `page` set, one queue whose documents take that page.
 class NoQueues : public PrintQueues {
 public:
-    std::vector<std::string> queues() override { return {}; }
-    std::string defaultQueue() override { return {}; }
+    std::vector<std::string> queues() override { return page ? std::vector<std::string>{"Office"} : noQueues(); }
+    std::string defaultQueue() override { return page ? "Office" : ""; }
+    std::optional<platform::desktop::PageMetrics> metrics(const std::string& /*queue*/,
+                                                          const platform::desktop::PageOptions& /*options*/) override {
+        return page;
+    }
+
+    std::optional<platform::desktop::PageMetrics> page;
+
+private:
+    static std::vector<std::string> noQueues() { return {}; }
 };
 
 class ReportWindows : public test::DataFileTest {
@@ -340,6 +350,19 @@ TEST_F(ReportWindows, PrintingFromTheWindowWithoutAPrinterSaysSo) {
     ASSERT_NE(window, nullptr);
     window->runCommand(ReportWindow::kPrintAllPages);
     EXPECT_EQ(host.shown, std::vector<OutputError>{static_cast<OutputError>(printer_error::kNoPrinter)});
+}
+
+TEST_F(ReportWindows, ThePrintersPageIsShownInTheNearestNumberOfScreenPixels) {
+    // 1004 and 1505 dots at 600 per inch are 160.64 and 240.8 pixels.
+    queues.page = platform::desktop::PageMetrics{
+        .dotsPerInchX = 600, .dotsPerInchY = 600, .sheet = {1100, 1600}, .printable = {40, 40, 1044, 1545}};
+    ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
+    PrintJob* job = output.jobs().current();
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->pageWidth(), 161);
+    EXPECT_EQ(job->pageHeight(), 241);
+    printLines(1, 3);
+    EXPECT_TRUE(report_run::endReportJob(output));
 }
 
 TEST_F(ReportWindows, AltPOpensTheContextMenu) {
