@@ -97,6 +97,15 @@ protected:
         }
     }
 
+    /// A finished report of the lines 1 to `lines` on the screen, and its window; null when there is none.
+    ReportWindow* finishedReport(int lines) {
+        if (report_run::startReport(output, report, DestinationCode::Screen) != 0) return nullptr;
+        printLines(1, lines);
+        if (!report_run::endReportJob(output)) return nullptr;
+        desk.run();
+        return shownWindow();
+    }
+
     ReportWindow* shownWindow() {
         NativeWindow* native = findWindowById(ReportWindow::kWindowId);
         return native != nullptr ? dynamic_cast<ReportWindow*>(native->windowObject()) : nullptr;
@@ -158,11 +167,7 @@ TEST_F(ReportWindows, AFinishedReportShowsEveryPageAndAReportWithoutPagesNeverSh
     ASSERT_NE(shownWindow(), nullptr);
     EXPECT_FALSE(shownWindow()->isShown()) << "no page was printed";
 
-    ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
-    printLines(1, 5);
-    EXPECT_TRUE(report_run::endReportJob(output));
-    desk.run();
-    ReportWindow* window = shownWindow();
+    ReportWindow* window = finishedReport(5);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isShown()) << "a complete report shows its one page";
     ASSERT_NE(window->job(), nullptr);
@@ -175,11 +180,7 @@ TEST_F(ReportWindows, AFinishedReportShowsEveryPageAndAReportWithoutPagesNeverSh
 }
 
 TEST_F(ReportWindows, ASelectionAcrossAPageSeparatorCopiesTheTextsOfBothPages) {
-    ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
-    printLines(1, 80);
-    EXPECT_TRUE(report_run::endReportJob(output));
-    desk.run();
-    ReportWindow* window = shownWindow();
+    ReportWindow* window = finishedReport(80);
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->job()->spool()->pageCount(), 2);
 
@@ -198,11 +199,7 @@ TEST_F(ReportWindows, ASelectionAcrossAPageSeparatorCopiesTheTextsOfBothPages) {
 }
 
 TEST_F(ReportWindows, AMouseDragSelectsWhatItCoversAndTheSelectionCopies) {
-    ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
-    printLines(1, 10);
-    EXPECT_TRUE(report_run::endReportJob(output));
-    desk.run();
-    ReportWindow* window = shownWindow();
+    ReportWindow* window = finishedReport(10);
     ASSERT_NE(window, nullptr);
     NativeWindow* native = window->nativeWindow();
     ASSERT_NE(native, nullptr);
@@ -342,11 +339,7 @@ TEST_F(ReportWindows, TheContextMenuOffersPrintingThePreviewAndSinglePages) {
 }
 
 TEST_F(ReportWindows, PrintingFromTheWindowWithoutAPrinterSaysSo) {
-    ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
-    printLines(1, 10);
-    EXPECT_TRUE(report_run::endReportJob(output));
-    desk.run();
-    ReportWindow* window = shownWindow();
+    ReportWindow* window = finishedReport(10);
     ASSERT_NE(window, nullptr);
     window->runCommand(ReportWindow::kPrintAllPages);
     EXPECT_EQ(host.shown, std::vector<OutputError>{static_cast<OutputError>(printer_error::kNoPrinter)});
@@ -370,11 +363,7 @@ TEST_F(ReportWindows, AltPOpensTheContextMenu) {
     EXPECT_FALSE(ReportWindow::isOwnKey(makeCharKeyCode('p')));
     EXPECT_FALSE(ReportWindow::isOwnKey(makeCharKeyCode('q', {.alt = true})));
 
-    ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
-    printLines(1, 10);
-    EXPECT_TRUE(report_run::endReportJob(output));
-    desk.run();
-    ReportWindow* window = shownWindow();
+    ReportWindow* window = finishedReport(10);
     ASSERT_NE(window, nullptr);
     // The menu takes the keys that wait: its first print command, which finds no printer.
     constexpr int kDown = 0x28;
