@@ -20,6 +20,7 @@
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/widgets/menus/EditMenu.h"
 #include "runtime/widgets/menus/MenuTracking.h"
 #include "runtime/widgets/menus/Menus.h"
 
@@ -468,6 +469,16 @@ void ReportWindow::mouseAction(int code, ScreenPoint point, int32_t /*column*/, 
     reply.setNull();
 }
 
+void ReportWindow::offerEditCommands() const {
+    constexpr int32_t kCopy = 3;
+    constexpr int32_t kSelectAll = 6;
+    EditMenuState& state = editMenuState();
+    state.setAll(false);
+    state.setEnabled(kCopy, m_shown && !m_selection.isEmpty());
+    state.setEnabled(kSelectAll, m_shown);
+    updateEditMenu(state);
+}
+
 bool ReportWindow::isOwnKey(KeyCode key) {
     constexpr char kPrintKey = 'P';
     return key.hasAlt() && !key.hasControl() && std::toupper(static_cast<unsigned char>(key.character())) == kPrintKey;
@@ -614,6 +625,11 @@ void ReportWindow::defaultEventAction(Event& event, EventSlot& slot) {
             selectAll();
         else
             copySelection();
+        slot.setNull();
+        return;
+    }
+    if (ui != nullptr && ui->code() == kUiMenuOpening) {
+        offerEditCommands();
         slot.setNull();
         return;
     }

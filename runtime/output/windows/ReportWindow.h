@@ -173,6 +173,8 @@ private:
     /// A step of a press of the first button: the press anchors the selection, every step moves its corner.
     void trackSelection(int code, ScreenPoint point);
     void showContextMenu(ScreenPoint point);
+    /// The Edit menu offers copy while there is a selection and select all once the window shows.
+    void offerEditCommands() const;
     void setSinglePage(bool on);
     void printPages(bool all);
     /// The client area that the window takes in the main window.

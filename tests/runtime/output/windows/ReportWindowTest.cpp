@@ -22,6 +22,7 @@
 #include "runtime/output/reports/ReportRun.h"
 #include "runtime/output/windows/ReportWindow.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/widgets/menus/EditMenu.h"
 #include "runtime/widgets/menus/Menus.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
@@ -184,9 +185,22 @@ TEST_F(ReportWindows, ASelectionAcrossAPageSeparatorCopiesTheTextsOfBothPages) {
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->job()->spool()->pageCount(), 2);
 
-    UiEvent selectAll(13);
+    // The Edit menu offers select all, and copy once there is a selection.
+    constexpr int32_t kCopy = 3;
+    constexpr int32_t kSelectAllCommand = 6;
     EventSlot slot;
+    const auto offered = [&](int32_t command) {
+        editMenuState().setAll(true);
+        UiEvent opening(kUiMenuOpening);
+        window->defaultEventAction(opening, slot);
+        return editMenuState().isEnabled(command);
+    };
+    EXPECT_TRUE(offered(kSelectAllCommand));
+    EXPECT_FALSE(offered(kCopy));
+    EXPECT_FALSE(offered(1)) << "nothing to undo";
+    UiEvent selectAll(13);
     window->defaultEventAction(selectAll, slot);
+    EXPECT_TRUE(offered(kCopy));
     EXPECT_EQ(window->selection().height(), 2 * window->pageStride());
     UiEvent copy(10);
     window->defaultEventAction(copy, slot);
