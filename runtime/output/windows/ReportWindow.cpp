@@ -20,6 +20,7 @@
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/shell/painting/PaneScrolling.h"
 #include "runtime/widgets/menus/EditMenu.h"
 #include "runtime/widgets/menus/MenuTracking.h"
 #include "runtime/widgets/menus/Menus.h"
@@ -479,6 +480,17 @@ void ReportWindow::offerEditCommands() const {
     updateEditMenu(state);
 }
 
+bool ReportWindow::scrollByKey(KeyCode key) {
+    const auto number = static_cast<int32_t>(key.virtualKey());
+    const bool navigation =
+        (number >= static_cast<int32_t>(ScrollCode::LineUp) && number <= static_cast<int32_t>(ScrollCode::PageDown)) ||
+        number == static_cast<int32_t>(ScrollCode::ToStart) || number == static_cast<int32_t>(ScrollCode::ToEnd);
+    if (!navigation) return false;
+    (void)PaneScroller(*this, mainPane()).scrollByCode(static_cast<ScrollCode>(number));
+    if (NativeWindow* native = nativeWindow()) native->updateNow();
+    return true;
+}
+
 bool ReportWindow::isOwnKey(KeyCode key) {
     constexpr char kPrintKey = 'P';
     return key.hasAlt() && !key.hasControl() && std::toupper(static_cast<unsigned char>(key.character())) == kPrintKey;
@@ -633,11 +645,19 @@ void ReportWindow::defaultEventAction(Event& event, EventSlot& slot) {
         slot.setNull();
         return;
     }
-    // Alt+P opens the context menu at the window's top right, as a press of the secondary button there would.
-    if (ui != nullptr && ui->code() == kUiKey && isOwnKey(ui->key())) {
-        if (m_shown && m_job != nullptr && m_placement.windowMenu) showContextMenu({getContentRect().width() + 1, 1});
-        slot.setNull();
-        return;
+    // Alt+P opens the context menu at the window's top right, as a press of the secondary button there would; the
+    // navigation keys scroll.
+    if (ui != nullptr && ui->code() == kUiKey) {
+        if (isOwnKey(ui->key())) {
+            if (m_shown && m_job != nullptr && m_placement.windowMenu)
+                showContextMenu({getContentRect().width() + 1, 1});
+            slot.setNull();
+            return;
+        }
+        if (scrollByKey(ui->key())) {
+            slot.setNull();
+            return;
+        }
     }
     // A press on the pages selects; the secondary button opens the context menu.
     if (ui != nullptr && (ui->code() == kUiClick || ui->code() == kUiDoubleClick)) {

@@ -173,6 +173,8 @@ private:
     /// A step of a press of the first button: the press anchors the selection, every step moves its corner.
     void trackSelection(int code, ScreenPoint point);
     void showContextMenu(ScreenPoint point);
+    /// A navigation key scrolls the pages by its code, and the window repaints at once; false for other keys.
+    bool scrollByKey(KeyCode key);
     /// The Edit menu offers copy while there is a selection and select all once the window shows.
     void offerEditCommands() const;
     void setSinglePage(bool on);

@@ -372,6 +372,22 @@ TEST_F(ReportWindows, ThePrintersPageIsShownInTheNearestNumberOfScreenPixels) {
     EXPECT_TRUE(report_run::endReportJob(output));
 }
 
+TEST_F(ReportWindows, NavigationKeysScrollThePages) {
+    ReportWindow* window = finishedReport(80);
+    ASSERT_NE(window, nullptr);
+    const auto press = [&](KeyNumber number) {
+        UiEvent key(kUiKey);
+        key.setKey(makeVirtualKeyCode(number));
+        EventSlot slot;
+        window->defaultEventAction(key, slot);
+        return window->mainPane().row;
+    };
+    EXPECT_EQ(window->mainPane().row, 0);
+    EXPECT_GT(press(KeyNumber::PageDown), 0);
+    EXPECT_EQ(press(KeyNumber::Home), 0);
+    EXPECT_GT(press(KeyNumber::Down), 0);
+}
+
 TEST_F(ReportWindows, AltPOpensTheContextMenu) {
     EXPECT_TRUE(ReportWindow::isOwnKey(makeCharKeyCode('p', {.alt = true})));
     EXPECT_FALSE(ReportWindow::isOwnKey(makeCharKeyCode('p')));
