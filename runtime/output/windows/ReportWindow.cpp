@@ -584,7 +584,14 @@ void ReportWindow::printPages(bool all) {
 
 void ReportWindow::selectAll() {
     if (!m_shown || m_job == nullptr) return;
-    m_selection = {0, 0, m_job->bodyWidth(), pageStride() * m_job->spool()->pageCount()};
+    const int32_t stride = pageStride();
+    if (m_singlePage) {
+        // The page in view; the preview's is as wide as the window.
+        const int32_t top = currentPage() * stride;
+        m_selection = {0, top, m_preview ? getContentRect().width() : m_job->bodyWidth(), top + stride};
+    } else {
+        m_selection = {0, 0, m_job->bodyWidth(), stride * m_job->spool()->pageCount()};
+    }
     invalidate();
 }
 

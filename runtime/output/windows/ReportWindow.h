@@ -112,7 +112,7 @@ public:
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
     void defaultEventAction(Event& event, EventSlot& slot) override;
 
-    /// Every spooled page, across the body's width.
+    /// Every spooled page across the body's width; in single-page mode the page in view.
     void selectAll();
     /// The selection goes to the clipboard as a picture of what it covers and as the texts that lie in it: texts on
     /// one line separated by tabs, lines by carriage return and line feed. Nothing before the window shows or

@@ -372,6 +372,23 @@ TEST_F(ReportWindows, ThePrintersPageIsShownInTheNearestNumberOfScreenPixels) {
     EXPECT_TRUE(report_run::endReportJob(output));
 }
 
+TEST_F(ReportWindows, OnePageAtATimeSelectAllTakesThePageInView) {
+    ReportWindow* window = finishedReport(80);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->job()->spool()->pageCount(), 2);
+    window->runCommand(ReportWindow::kSinglePage);
+    window->scrollToPage(1);
+    window->selectAll();
+    EXPECT_EQ(window->selection().top, window->pageStride());
+    EXPECT_EQ(window->selection().height(), window->pageStride());
+    window->copySelection();
+    const auto copied = RuntimeClipboard(true).getFromClipboard(static_cast<int>(ClipboardKind::Text));
+    ASSERT_TRUE(copied);
+    const std::string text(copied->begin(), copied->end());
+    EXPECT_NE(text.find("line 80\tmark"), std::string::npos) << text;
+    EXPECT_EQ(text.find("line 1\tmark"), std::string::npos) << "the first page is not in view";
+}
+
 TEST_F(ReportWindows, NavigationKeysScrollThePages) {
     ReportWindow* window = finishedReport(80);
     ASSERT_NE(window, nullptr);
