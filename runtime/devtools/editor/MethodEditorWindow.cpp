@@ -378,6 +378,9 @@ void MethodEditorWindow::notify(int32_t code, int32_t a, int32_t b) {
         case kClassReplaced:
             m_edited->library().forgetClass(m_edited->classNumber());
             m_edited = std::make_unique<EditedClass>(m_edited->library(), m_edited->classNumber());
+            // The loaded copy that named this editor its owner went with the old one: the class operations find
+            // the editor through its owner, and close it with its library.
+            (void)m_edited->library().setClassOwner(m_edited->classNumber(), OwnerRole::First, this);
             m_currentLine = 0;
             redrawMethodLines(0, kLastMethod);
             selectMethod(0, 1);

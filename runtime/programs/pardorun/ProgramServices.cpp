@@ -713,6 +713,16 @@ void ApplicationClassNotices::postApplicationCommand(int command) {
     mainEventQueue().postBack(std::make_unique<MenuCommandEvent>(command));
 }
 
+bool ApplicationClassNotices::notifyDesignWindow(const ClassRef& ref, int notice) {
+    for (NativeWindow* window : windowsShowing(ref, ShownIn::Design)) {
+        if (auto* object = dynamic_cast<ScreenObject*>(window->windowObject())) {
+            object->notify(notice, 0, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ApplicationClassNotices::classDeleted(const ClassRef& ref) {
     ClassBrowserNotices::classDeleted(ref);
     if (ref.library) methodDebugger().forgetClass(*ref.library, ref.number);

@@ -257,6 +257,8 @@ public:
     void notifyWindows(int notice, const ClassRef& ref) override;
     /// Into the main queue, which a running method's queue takes the posts of while it runs.
     void postApplicationCommand(int command) override;
+    /// The design window of the class opened first hears the notice.
+    bool notifyDesignWindow(const ClassRef& ref, int notice) override;
 
     ClassRef currentClassItems() override;
     void setCurrentClassItems(const ClassRef& ref) override;

@@ -348,6 +348,46 @@ TEST_F(DesignModeWiring, TheClassBrowserListsTheOpenLibrariesAndFollowsTheOneMad
     app.closeLibrary(first);
 }
 
+// Command 427 has the open editor of the class read it again; without one the library only drops its loaded copy.
+TEST_F(DesignModeWiring, ForgettingAClassInUseTellsItsEditor) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    OpenLibrary* opened = openNewLibrary("FORGET.lbs");
+    ASSERT_NE(opened, nullptr);
+    LibraryFile& library = opened->file();
+    ClassNumber orders = 0;
+    ASSERT_EQ(library.createClass("Orders", LibraryClassKind::Window, orders), DataFileError::None);
+    RecentClasses recent;
+    ApplicationClassNotices notices(recent);
+    registerFieldKinds();
+    registerMethodEditorOpening();
+    const ItemScope scope{.library = &library};
+    const auto forget = [&] {
+        const int16_t error = runClassCommand(427, "Orders", false, {&library, 0}, scope).error;
+        // Only a loaded class keeps a change mark.
+        library.markClassDataChanged(orders, true);
+        return error;
+    };
+    ASSERT_EQ(forget(), 0);
+    EXPECT_FALSE(library.isClassDataChanged(orders)) << "no editor: the loaded copy goes";
+
+    ClassRef ref{&library, orders};
+    ASSERT_EQ(doClassOperation(ref, class_operation::kMethodDesign), 0);
+    while (mainEventQueue().runOne()) {
+    }
+    desk.run();
+    ASSERT_TRUE(notices.hasDesignWindows(ref));
+    ASSERT_EQ(forget(), 0);
+    EXPECT_TRUE(library.isClassDataChanged(orders)) << "the editor read the class again";
+    EXPECT_TRUE(notices.hasDesignWindows(ref)) << "and still shows it";
+    library.markClassDataChanged(orders, false);
+    ASSERT_EQ(doClassOperation(ref, class_operation::kCloseDesign), 0);
+    while (mainEventQueue().runOne()) {
+    }
+    desk.run();
+    EXPECT_FALSE(notices.hasDesignWindows(ref));
+    app.closeLibrary(opened);
+}
+
 // Opening a class's methods alone closes the design windows of the other classes, unless the class browser's
 // palette keeps them.
 TEST_F(DesignModeWiring, OpeningOneClassAloneClosesTheOtherClassesEditorsUnlessTheyAreKept) {
