@@ -1,6 +1,7 @@
 #include "runtime/builtin/namechecks/NameChecks.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/text/LetterCase.h"
@@ -171,8 +172,11 @@ LibraryNameChecks::LibraryNameChecks(Library& library, LibraryPreferences& prefe
 UpperCaseNamesJob::UpperCaseNamesJob(Library& library, LibraryPreferences& preferences, bool silent)
     : NameCheck(library, preferences, silent) {}
 
-void NameCheck::sortRows(std::vector<Row>& rows) {
-    std::ranges::stable_sort(rows, {}, &Row::upper);
+std::vector<uint32_t> NameCheck::sortedOrder(const std::vector<Row>& rows) {
+    std::vector<uint32_t> order(rows.size());
+    std::iota(order.begin(), order.end(), 0U);
+    std::ranges::stable_sort(order, {}, [&rows](uint32_t place) -> const std::string& { return rows[place].upper; });
+    return order;
 }
 
 std::vector<ClassNumber> NameCheck::classesOfKind(LibraryClassKind kind) const {
@@ -231,16 +235,17 @@ NameCheckResult LibraryNameChecks::validateFileClassNames() {
 NameCheckResult LibraryNameChecks::findDuplicateFieldNames() {
     std::vector<Row> rows;
     for (const ClassNumber file : classesOfKind(LibraryClassKind::File)) collectFields(file, rows);
-    sortRows(rows);
+    const std::vector<uint32_t> order = sortedOrder(rows);
+    auto row = [&](size_t n) -> const Row& { return rows[order[n]]; };
     bool found = false;
     for (size_t n = 0; n + 1 < rows.size(); ++n) {
-        if (rows[n].stored != rows[n + 1].stored) continue;
+        if (row(n).stored != row(n + 1).stored) continue;
         if (!found) traceText(text::kDuplicateHeading);
         found = true;
         traceEmptyLine();
-        reportItemInTrace(m_library, rows[n].classNumber, rows[n].stored);
-        for (; n + 1 < rows.size() && rows[n].stored == rows[n + 1].stored; ++n)
-            reportItemInTrace(m_library, rows[n + 1].classNumber, rows[n + 1].stored);
+        reportItemInTrace(m_library, row(n).classNumber, row(n).stored);
+        for (; n + 1 < rows.size() && row(n).stored == row(n + 1).stored; ++n)
+            reportItemInTrace(m_library, row(n + 1).classNumber, row(n + 1).stored);
     }
     if (found) {
         tell(text::kDuplicateAlert);
@@ -392,13 +397,13 @@ bool UpperCaseNamesJob::checkGroup(int32_t group, Pass pass) {
     return clash;
 }
 
-bool UpperCaseNamesJob::scanSortedNames(std::vector<Row>& rows, Pass pass) {
-    sortRows(rows);
+bool UpperCaseNamesJob::scanSortedNames(const std::vector<Row>& rows, Pass pass) {
+    const std::vector<uint32_t> order = sortedOrder(rows);
     bool clash = false;
     for (size_t n = 0; n < rows.size() && m_error == 0; ++n) {
-        const Row& row = rows[n];
+        const Row& row = rows[order[n]];
         if (pass == Pass::Check && row.lowerCase) m_lowerCaseSeen = true;
-        const bool equalsNext = n + 1 < rows.size() && rows[n + 1].upper == row.upper;
+        const bool equalsNext = n + 1 < rows.size() && rows[order[n + 1]].upper == row.upper;
         if (equalsNext) clash = true;
         if (equalsNext || (pass == Pass::Rename && row.lowerCase)) handleRow(row, pass);
     }

@@ -43,8 +43,9 @@ public:
         bool lowerCase = false;
     };
 
-    /// Sorted stably by upper-case name.
-    static void sortRows(std::vector<Row>& rows);
+    /// The places of the rows in order of their upper-case names, equal names in the order they were collected.
+    /// The rows stay where they are: moving them through a sort costs more than the comparisons.
+    static std::vector<uint32_t> sortedOrder(const std::vector<Row>& rows);
 
 protected:
     NameCheck(Library& library, LibraryPreferences& preferences, bool silent);
@@ -103,7 +104,7 @@ private:
     void collectVariables(const class DefinitionList& list, int32_t group, ClassNumber owner, int32_t method,
                           std::vector<Row>& rows) const;
     /// True when a clash was found.
-    bool scanSortedNames(std::vector<Row>& rows, Pass pass);
+    bool scanSortedNames(const std::vector<Row>& rows, Pass pass);
     void handleRow(const Row& row, Pass pass);
     void traceGroupHeading(int32_t group, Pass pass);
     void renameField(const Row& row);
