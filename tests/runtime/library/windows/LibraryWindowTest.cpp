@@ -259,7 +259,13 @@ TEST_F(LibraryWindowTest, ASizeOutsideTheRangeIsRefusedWithTheCurrentSize) {
     tell(*size, builtin_test::clickOn(WindowAction::kDefaultButton));
     EXPECT_EQ(alerts.shown, std::vector<std::string>{"The library could not be made larger than its 4096 bytes."});
     library.failGrowth = false;
+    desk.run();
+    ASSERT_EQ(BuiltInWindow::find<LibrarySizeWindow>(LibrarySizeWindow::kWindowId), nullptr);
 
+    MenuRef again;
+    ASSERT_TRUE(again.find(13100));
+    chosen = again.getItemEvent(LibraryWindow::kSetSize);
+    ASSERT_NE(chosen, nullptr);
     Event::run(chosen->clone());
     desk.run();
     size = BuiltInWindow::find<LibrarySizeWindow>(LibrarySizeWindow::kWindowId);
