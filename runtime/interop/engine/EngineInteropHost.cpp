@@ -6,6 +6,7 @@
 #include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/core/Host.h"
+#include "runtime/foundation/lists/ListValue.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/interop/CallFrame.h"
 #include "runtime/interop/engine/PropertySheetWindow.h"
@@ -107,9 +108,22 @@ std::unique_ptr<paths::NotationItem> itemBelow(const ItemRef& base, std::string_
     return std::move(parsed.last->resolveChain(scope).item);
 }
 
+/// The name under which externals read a list's current line; the notation itself calls it "$currentline".
+constexpr std::string_view kListLinePath = "$line";
+
+/// The current line of the list that the item holds; nothing when it holds no list.
+std::optional<int32_t> currentLineOf(ItemAccess& items, const ItemRef& base) {
+    const ItemRef item = items.resolveIndirectItem(base);
+    Value* held = item.isEmpty() ? nullptr : items.itemValuePointer(item, false);
+    const ListValue* list = held ? held->heldList() : nullptr;
+    return list ? std::optional(list->currentLine()) : std::nullopt;
+}
+
 }  // namespace
 
 bool EngineInteropHost::readPath(const ItemRef& base, std::string_view path, Value& value) {
+    if (sameText(path, kListLinePath, true))
+        if (const std::optional<int32_t> line = currentLineOf(items(), base)) return value.setInt(*line), true;
     const ItemScope scope = scopeOfCall(base);
     const std::unique_ptr<paths::NotationItem> item = itemBelow(base, path, scope);
     if (!item) return false;

@@ -104,6 +104,8 @@ class 5 Start
         Calculate rows.$currentline as 2
         Named ('rows','$currentline',result)
         Named ('rows','$nonesuch',missing)
+        Named ('rows','$line',written)
+        Named ('word','$line',expected)
     method 2 2
         Named ('$cclass','$name',result)
         Calculate expected as $cclass.$name
@@ -118,6 +120,8 @@ TEST_F(EngineHost, ANotationPathBelowAnItemIsReadAndWritten) {
     runMethod("Start", 1);
     EXPECT_EQ(variable("Start", "result"), "2");
     EXPECT_EQ(variable("Start", "missing"), "#???");
+    EXPECT_EQ(variable("Start", "written"), "2");      // the name by which externals read the current line
+    EXPECT_EQ(variable("Start", "expected"), "#???");  // an item that holds no list has no line
 
     runMethod("Start", 2);
     EXPECT_FALSE(variable("Start", "expected").empty());
