@@ -45,6 +45,7 @@
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MessageCommands.h"
 #include "runtime/methods/execution/MethodExecution.h"
+#include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/MainLoop.h"
@@ -719,6 +720,15 @@ bool ApplicationClassNotices::notifyDesignWindow(const ClassRef& ref, int notice
             object->notify(notice, 0, 0);
             return true;
         }
+    }
+    return false;
+}
+
+bool ApplicationClassNotices::isMethodRunning(const ClassRef& ref) {
+    for (Event* event = methodQueue().first(); event; event = event->next()) {
+        if (event->kind() != kMethodInstanceKind) continue;
+        const auto& instance = static_cast<const MethodInstance&>(*event);
+        if (instance.library() == ref.library && instance.classNumber() == ref.number) return true;
     }
     return false;
 }

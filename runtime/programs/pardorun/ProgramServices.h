@@ -236,7 +236,7 @@ public:
     /// hold it open.
     bool hasOpenWindows(const ClassRef& ref) override;
     void closeAllWindows(const ClassRef& ref) override;
-    /// A class that goes takes the running methods of it, and the go point in it, along.
+    /// A class that goes (never while a method of it runs) takes the debugger's go point in it along.
     void classDeleted(const ClassRef& ref) override;
     /// Besides the recent classes, every open window whose title names the class shows its new name; the running
     /// methods of the class and the go point in it go, as for a class that goes.
@@ -257,6 +257,8 @@ public:
     void notifyWindows(int notice, const ClassRef& ref) override;
     /// Into the main queue, which a running method's queue takes the posts of while it runs.
     void postApplicationCommand(int command) override;
+    /// Whether a method instance of the class is in the method queue: running, or held by the debugger.
+    bool isMethodRunning(const ClassRef& ref) override;
     /// The design window of the class opened first hears the notice.
     bool notifyDesignWindow(const ClassRef& ref, int notice) override;
 

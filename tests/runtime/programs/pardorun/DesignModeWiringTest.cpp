@@ -20,6 +20,7 @@
 #include "runtime/library/views/ItemList.h"
 #include "runtime/library/windows/ClassBrowser.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/scope/RowTableSource.h"
 #include "runtime/notation/NotationService.h"
 #include "runtime/shell/app/Application.h"
@@ -346,6 +347,21 @@ TEST_F(DesignModeWiring, TheClassBrowserListsTheOpenLibrariesAndFollowsTheOneMad
     browser->closeWindow();
     desk.run();
     app.closeLibrary(first);
+}
+
+// A class is not deleted while a method of it is in the method queue, running or held by the debugger.
+TEST_F(DesignModeWiring, AClassIsNotDeletedWhileAMethodOfItRuns) {
+    ClassRef orders = newWindowClass("RUNNING.lbs");
+    ASSERT_NE(orders.library, nullptr);
+    RecentClasses recent;
+    ApplicationClassNotices notices(recent);
+    constexpr int16_t kMethodRunning = 1559;
+    methodQueue().postFront(std::make_unique<MethodInstance>(orders.library, orders.number, 1));
+    EXPECT_EQ(doClassOperation(orders, class_operation::kDelete), kMethodRunning);
+    EXPECT_TRUE(orders.library->classExists(orders.number));
+    methodQueue().clear();
+    EXPECT_EQ(doClassOperation(orders, class_operation::kDelete), 0);
+    EXPECT_FALSE(orders.library->classExists(orders.number));
 }
 
 // Command 427 has the open editor of the class read it again; without one the library only drops its loaded copy.
