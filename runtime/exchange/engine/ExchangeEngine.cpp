@@ -89,15 +89,6 @@ public:
     RecordContext& context() const { return currentRecordContext(); }
 };
 
-/// The busy cursor for the length of a scope.
-class BusyCursor {
-public:
-    BusyCursor() { setCursorShape(CursorShape::Busy); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-    ~BusyCursor() { setCursorShape(CursorShape::Arrow); }
-};
-
 /// Raises the working message's counter once every kCountStep calls.
 void countOne(int32_t& count) {
     if (++count % kCountStep == 0) host().setWorkingMessageCount(kCountStep, true);
@@ -131,7 +122,7 @@ public:
     ExchangeResult run() {
         const ExchangeSeparator separator(m_format.settings().exchangeSeparator);
         const WorkingMessage working(kExportingText);
-        const BusyCursor busy;
+        const WaitCursor busy;
         const SpareContext spare;
         ExchangeResult result = openRecords(spare.context());
         if (result == ExchangeResult::Done) result = m_format.writeHeader();
@@ -217,7 +208,7 @@ public:
 
     ExchangeResult run() {
         const WorkingMessage working(m_secondMode ? kImportingByKeyText : kImportingNewText);
-        const BusyCursor busy;
+        const WaitCursor busy;
         const SpareContext spare;
         RecordContext& context = spare.context();
         describeColumns(context);
