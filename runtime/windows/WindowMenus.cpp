@@ -8,6 +8,7 @@
 #include "runtime/fieldkinds/MenuBarField.h"
 #include "runtime/library/Library.h"
 #include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/shell/app/AppLibraries.h"
 #include "runtime/shell/app/ApplicationMenus.h"
 #include "runtime/shell/app/LibraryOpening.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -24,23 +25,10 @@ constexpr char kMnemonicMark = '&';
 constexpr int32_t kConstructMethod = 0;
 constexpr ClassFilter kEveryClass{.includeOrdinary = true, .includeAll = true};
 
-/// The libraries whose menu classes went into a window's bar, by the key under which the menus know each. A key is
-/// never given to another library, and a library opened later at the address of a closed one gets a key of its own,
-/// so a pair is true while its library's key is still the one noted.
-std::vector<std::pair<int32_t, Library*>>& menuLibraries() {
-    static std::vector<std::pair<int32_t, Library*>> libraries;
-    return libraries;
-}
-
 /// The key under which the menus know the library's menu classes; 0 while the library is not open.
 int32_t ownerKeyOf(Library* library) {
     OpenLibrary* open = openLibraryOfFile(library);
-    if (!open) return 0;
-    const int32_t key = applicationMenus().menuKeyOf(*open);
-    auto& known = menuLibraries();
-    if (key != 0 && std::ranges::find(known, key, &std::pair<int32_t, Library*>::first) == known.end())
-        known.emplace_back(key, library);
-    return key;
+    return open ? applicationMenus().menuKeyOf(*open) : 0;
 }
 
 bool holds(const MenuRef& menu, const Key& key) {
@@ -95,11 +83,9 @@ Key keyAt(const WindowInstance& window, int32_t place) {
     if (menu.empty()) return {};
     const auto [ownerKey, ownerClass] = menu.owner();
     if (ownerKey == 0) return {nullptr, menu.number()};
-    const auto& known = menuLibraries();
-    const auto found = std::ranges::find(known, ownerKey, &std::pair<int32_t, Library*>::first);
-    // A library opened later at the address of a closed one has a key of its own.
-    if (found == known.end() || ownerKeyOf(found->second) != ownerKey) return {};
-    return {found->second, ownerClass};
+    OpenLibrary* owner = applicationMenus().libraryOfMenuKey(ownerKey);
+    if (!owner) return {};
+    return {&owner->file(), ownerClass};
 }
 
 int32_t install(WindowInstance& window, const Key& key, int32_t position, bool quiet) {

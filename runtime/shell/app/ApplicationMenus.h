@@ -56,6 +56,8 @@ public:
     virtual void removeNewestMenu() {}
     /// The key by which the menus know the library's class menus; 0 without menus.
     virtual int32_t menuKeyOf(const OpenLibrary& /*library*/) { return 0; }
+    /// The open library that the menus know by `key`; null once it has closed.
+    virtual OpenLibrary* libraryOfMenuKey(int32_t /*key*/) const { return nullptr; }
     /// A library closes: its installed menus and the places it took go, and its menus leave the others.
     virtual void forgetLibraryMenus(OpenLibrary& /*library*/) {}
     /// Menu classes of libraries are forgotten.

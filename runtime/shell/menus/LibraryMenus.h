@@ -36,6 +36,7 @@ public:
     bool placeHolds(int32_t command, const OpenLibrary* owner, int32_t menuClass) const override;
     void removeNewestMenu() override;
     int32_t menuKeyOf(const OpenLibrary& library) override { return keyOf(library); }
+    OpenLibrary* libraryOfMenuKey(int32_t key) const override { return libraryOf(key); }
 
     void keepReplacementsAsDefaults() override;
     void reinstallInstalledMenus() override;

@@ -52,6 +52,16 @@ protected:
     ~ExternalCommands() override {
         queue.clear();
         loaded_methods::clear();
+        forgetResidentMessages();
+    }
+
+    /// The resident module stays loaded for the whole run; the next test hears only its own messages.
+    static void forgetResidentMessages() {
+        const DllFunction* resident = dllRegistry().findByExport("residentEntry");
+        if (!resident || !resident->module || !resident->module->handle()) return;
+        if (auto* forget = reinterpret_cast<void (*)()>(
+                dlsym(reinterpret_cast<void*>(resident->module->handle()), "residentForget")))
+            forget();
     }
 
     void build(const std::string& text) { test::buildLibraryText(library, text); }

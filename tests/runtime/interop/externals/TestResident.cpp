@@ -23,3 +23,8 @@ extern "C" __attribute__((visibility("default"))) int16_t residentEntry(void* bl
 extern "C" __attribute__((visibility("default"))) const char* residentMessages() {
     return s_messages.c_str();
 }
+
+/// For the tests: forgets the messages, so that each test hears only its own.
+extern "C" __attribute__((visibility("default"))) void residentForget() {
+    s_messages.clear();
+}
