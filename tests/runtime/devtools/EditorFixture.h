@@ -13,24 +13,15 @@
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
-#include "runtime/shell/app/Alerts.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
+#include "tests/support/NotedAlerts.h"
 
 namespace pardo::editor_test {
 
 using namespace editor_control;
 
-/// Notes the text of each alert and gives the answer set, or the alert's default without one.
-class NotedAlerts : public AlertPresenter {
-public:
-    std::optional<bool> present(const AlertRequest& alert) override {
-        texts.push_back(alert.text);
-        return answer;
-    }
-    std::vector<std::string> texts;
-    std::optional<bool> answer;
-};
+using NotedAlerts = ::test::NotedAlerts;
 
 inline constexpr const char* kShop = R"(class 2 Orders
     variables

@@ -13,6 +13,7 @@
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/windows/DeviceWindows.h"
 #include "runtime/shell/app/Alerts.h"
+#include "tests/support/NotedAlerts.h"
 
 namespace pardo {
 namespace {
@@ -28,14 +29,7 @@ private:
     std::vector<std::string> m_names;
 };
 
-class Alerts final : public AlertPresenter {
-public:
-    std::optional<bool> present(const AlertRequest& alert) override {
-        shown.push_back(alert.text);
-        return std::nullopt;
-    }
-    std::vector<std::string> shown;
-};
+using Alerts = ::test::NotedAlerts;
 
 /// A window that keeps what it is told.
 class Listener final : public WindowObject {
@@ -142,7 +136,7 @@ TEST_F(DeviceWindows, OkOpensThePortMakesItTheDestinationAndGivesNewJobsItsTextM
     tell(*window, builtin_test::accept());
 
     EXPECT_EQ(BuiltInWindow::find<PortSettingsWindow>(PortSettingsWindow::kWindowId), nullptr);
-    EXPECT_TRUE(alerts.shown.empty()) << alerts.shown.front();
+    EXPECT_TRUE(alerts.texts.empty()) << alerts.texts.front();
     EXPECT_EQ(output.destinations().settings().code, DestinationCode::Port);
     EXPECT_TRUE(output.destinations().port().isOpen());
     const PortSettings& stored = output.destinations().portSettings();
@@ -163,7 +157,7 @@ TEST_F(DeviceWindows, APortThatDoesNotOpenKeepsTheWindowOpen) {
     chooseLine(*window, PortSettingsWindow::kPortList, 6);
     tell(*window, builtin_test::accept());
     EXPECT_EQ(BuiltInWindow::find<PortSettingsWindow>(PortSettingsWindow::kWindowId), window);
-    EXPECT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.texts.size(), 1u);
     EXPECT_EQ(output.destinations().settings().code, DestinationCode::Printer);
 }
 
@@ -219,7 +213,7 @@ TEST_F(DeviceWindows, TheFontSizeWindowHandsTheChosenSizeToItsTarget) {
 
     window->findChild(FontSizeWindow::kSizeEntry)->setText("501", false);
     tell(*window, builtin_test::accept());
-    EXPECT_EQ(alerts.shown.size(), 1u) << "a size beyond 500";
+    EXPECT_EQ(alerts.texts.size(), 1u) << "a size beyond 500";
     EXPECT_TRUE(target.told.empty());
 
     chooseLine(*window, FontSizeWindow::kSizeList, sizes.findLineByText("36"));

@@ -12,6 +12,7 @@
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/support/NotedAlerts.h"
 
 namespace pardo {
 namespace {
@@ -172,24 +173,16 @@ TEST_F(Libraries, ARefusedOpenLeavesTheOtherLibrariesOpen) {
     EXPECT_EQ(app.currentLibrary(), locked);
 }
 
-/// Keeps the texts of the alerts shown.
-class Alerts final : public AlertPresenter {
-public:
-    std::optional<bool> present(const AlertRequest& alert) override {
-        shown.push_back(alert.text);
-        return std::nullopt;
-    }
-    std::vector<std::string> shown;
-};
+using Alerts = ::test::NotedAlerts;
 
 TEST_F(Libraries, AFileThatDoesNotOpenIsReportedWithItsPath) {
     Alerts alerts;
     const Service<AlertPresenter>::Scope scope(alerts);
     EXPECT_FALSE(open("Missing.lbs"));
     EXPECT_NE(lastError, 0);
-    ASSERT_EQ(alerts.shown.size(), 1u);
-    EXPECT_EQ(alerts.shown[0].find((folder / "Missing.lbs").native() + ": "), 0u);
-    EXPECT_GT(alerts.shown[0].size(), (folder / "Missing.lbs").native().size() + 2);
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(alerts.texts[0].find((folder / "Missing.lbs").native() + ": "), 0u);
+    EXPECT_GT(alerts.texts[0].size(), (folder / "Missing.lbs").native().size() + 2);
     EXPECT_TRUE(app.libraries().empty());
 }
 

@@ -14,6 +14,7 @@
 #include "runtime/shell/commands/AppCommandTable.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/support/NotedAlerts.h"
 
 namespace pardo {
 namespace {
@@ -24,15 +25,7 @@ public:
     int beeps = 0;
 };
 
-class Presenter final : public AlertPresenter {
-public:
-    std::optional<bool> present(const AlertRequest& alert) override {
-        shown.push_back(alert.text);
-        return answer;
-    }
-    std::vector<std::string> shown;
-    std::optional<bool> answer;
-};
+using Presenter = ::test::NotedAlerts;
 
 /// The subsystems above the shell as a test sees them: it notes what the commands ask of them.
 class Subsystems final : public CommandServices {
@@ -114,7 +107,7 @@ TEST_F(Commands, UnknownNumbersBeepAndZeroDoesNothing) {
         dispatch(command);
         EXPECT_EQ(desktop.beeps, beeps) << command;
     }
-    EXPECT_TRUE(presenter.shown.empty());
+    EXPECT_TRUE(presenter.texts.empty());
     EXPECT_TRUE(mainEventQueue().isEmpty());
 }
 
@@ -131,10 +124,10 @@ TEST_F(Commands, APluginTakesItsCommandsFirst) {
 TEST_F(Commands, ErrorsOfAHundredOrMoreAreShownOnce) {
     dispatch(1912);
     dispatch(32000);
-    EXPECT_EQ(presenter.shown, (std::vector<std::string>{std::string(resourceText(TextId{24053})),
+    EXPECT_EQ(presenter.texts, (std::vector<std::string>{std::string(resourceText(TextId{24053})),
                                                          std::string(resourceText(TextId{32000}))}));
     EXPECT_EQ(dispatcher.runCommand(MenuCommandEvent(1912)), 24053);
-    EXPECT_EQ(presenter.shown.size(), 2u);  // the run alone shows nothing
+    EXPECT_EQ(presenter.texts.size(), 2u);  // the run alone shows nothing
 }
 
 TEST_F(Commands, ARefusingWindowStopsQuitAndCloseQuietly) {
@@ -145,7 +138,7 @@ TEST_F(Commands, ARefusingWindowStopsQuitAndCloseQuietly) {
     EXPECT_EQ(dispatcher.runCommand(MenuCommandEvent(1300)), CommandServices::kNotDone);
     EXPECT_EQ(app.libraries().size(), 1u);
     EXPECT_TRUE(subsystems.windows.empty());
-    EXPECT_TRUE(presenter.shown.empty());
+    EXPECT_TRUE(presenter.texts.empty());
 }
 
 TEST_F(Commands, CloseLibraryTakesTheNamedOneOrTheCurrent) {
