@@ -64,6 +64,7 @@ public:
     /// Whether the library's open mode keeps classes of the kind from being changed.
     virtual bool openModeProtects(const Library& /*library*/, LibraryClassKind /*kind*/) { return false; }
     virtual bool checksFileClassNames() { return true; }
+    /// Whether a report run can read its records at once: it prints from a list, or a data file is open.
     virtual bool printsDirectly() { return false; }
     virtual bool isMethodRunning(const ClassRef& /*ref*/) { return false; }
 

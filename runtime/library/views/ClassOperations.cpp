@@ -10,6 +10,7 @@
 #include "runtime/library/Library.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/views/ClassOperationHost.h"
+#include "runtime/library/views/OpenClassEvent.h"
 
 namespace pardo {
 namespace {
@@ -331,11 +332,9 @@ int16_t ClassOperationRun::closeInstances() {
 }
 
 int16_t ClassOperationRun::print() {
-    constexpr int kPrintCode = 900;
-    constexpr int kPrintCommand = 52;
     operationHost().setCurrentClassItems(m_ref);
-    operationHost().postOpenClass(m_ref, kPrintCode, m_position);
-    if (!operationHost().printsDirectly()) operationHost().postApplicationCommand(kPrintCommand);
+    operationHost().postOpenClass(m_ref, OpenClassEvent::kReportRun, m_position);
+    if (!operationHost().printsDirectly()) operationHost().postApplicationCommand(OpenClassEvent::kOpenDataFileCommand);
     return 0;
 }
 

@@ -8,11 +8,11 @@
 
 namespace pardo {
 
-OpenClassEvent::OpenClassEvent(int32_t code, const ClassRef& ref, int32_t argument)
-    : Event(EventKind::OpenClass), m_code(code), m_ref(ref), m_argument(argument) {}
+OpenClassEvent::OpenClassEvent(int32_t code, const ClassRef& ref, int32_t argument, bool deferred)
+    : Event(EventKind::OpenClass), m_code(code), m_ref(ref), m_argument(argument), m_deferred(deferred) {}
 
 std::unique_ptr<Event> OpenClassEvent::clone() const {
-    return std::make_unique<OpenClassEvent>(m_code, m_ref, m_argument);
+    return std::make_unique<OpenClassEvent>(m_code, m_ref, m_argument, m_deferred);
 }
 
 void OpenClassEvent::post(int32_t code, const ClassRef& ref, int32_t argument) {
@@ -20,8 +20,17 @@ void OpenClassEvent::post(int32_t code, const ClassRef& ref, int32_t argument) {
 }
 
 void OpenClassEvent::perform(std::unique_ptr<Event>& /*self*/) {
+    if (m_code == kReportRun && !classOperationHost().printsDirectly()) {
+        if (!m_deferred) defer();
+        return;
+    }
     setCursorShape(CursorShape::Busy);
     if (!openClassByCode(m_ref, m_code, m_argument)) beep();
+}
+
+void OpenClassEvent::defer() const {
+    mainEventQueue().postBack(std::make_unique<OpenClassEvent>(m_code, m_ref, m_argument, true));
+    classOperationHost().postApplicationCommand(kOpenDataFileCommand);
 }
 
 void ClassOperationHost::postOpenClass(const ClassRef& ref, int code, int position) {

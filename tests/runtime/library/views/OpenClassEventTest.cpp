@@ -11,6 +11,7 @@
 #include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/programs/pardolib/LibraryText.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 
@@ -82,6 +83,54 @@ TEST_F(OpenClassEvents, ACodeThatNothingOpensBeeps) {
     runQueue();
     EXPECT_EQ(desktop.beeps, 1);
     EXPECT_TRUE(opened.empty());
+}
+
+/// A host whose report runs can read their records once the data file has been opened, and records the commands.
+class ReportHost final : public ClassOperationHost {
+public:
+    bool printsDirectly() override { return dataFileOpen; }
+    void postApplicationCommand(int command) override { commands.push_back(command); }
+    bool dataFileOpen = false;
+    std::vector<int> commands;
+};
+
+TEST_F(OpenClassEvents, AReportThatCannotReadItsRecordsYetRunsOnceTheDataFileIsOpenAndOnlyThen) {
+    ReportHost reports;
+    const Service<ClassOperationHost>::Scope reporting(reports);
+    library_text::LibraryEntry entry;
+    ASSERT_FALSE(library_text::parse("class 3 Invoices\n", entry));
+    ASSERT_FALSE(library_text::build(library, entry));
+    const ClassRef invoices{&library, library.findClass("Invoices", {})->number};
+    std::vector<ClassNumber> printed;
+    registerClassOpener(OpenClassEvent::kReportRun,
+                        [&](const ClassRef& ref, int /*position*/) { printed.push_back(ref.number); });
+    const auto runOnce = [] { return mainEventQueue().runOne(); };
+
+    OpenClassEvent::post(OpenClassEvent::kReportRun, invoices);
+    ASSERT_TRUE(runOnce());
+    EXPECT_TRUE(printed.empty());
+    EXPECT_EQ(reports.commands, std::vector<int>{OpenClassEvent::kOpenDataFileCommand});
+    reports.dataFileOpen = true;
+    runQueue();
+    EXPECT_EQ(printed, std::vector<ClassNumber>{invoices.number}) << "it ran again behind the opening";
+
+    // An opening that was cancelled leaves the run waiting no more: it ends without asking again.
+    reports.dataFileOpen = false;
+    reports.commands.clear();
+    OpenClassEvent::post(OpenClassEvent::kReportRun, invoices);
+    runQueue();
+    EXPECT_EQ(reports.commands.size(), 1U);
+    EXPECT_EQ(printed.size(), 1U);
+    EXPECT_EQ(mainEventQueue().size(), 0U);
+
+    reports.dataFileOpen = true;
+    reports.commands.clear();
+    OpenClassEvent::post(OpenClassEvent::kReportRun, invoices);
+    runQueue();
+    EXPECT_EQ(printed.size(), 2U) << "at once";
+    EXPECT_TRUE(reports.commands.empty());
+    EXPECT_EQ(desktop.beeps, 0);
+    registerClassOpener(OpenClassEvent::kReportRun, {});
 }
 
 }  // namespace
