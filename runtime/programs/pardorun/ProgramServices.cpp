@@ -11,7 +11,9 @@
 #include "runtime/builtin/classwindow/ClassWindow.h"
 #include "runtime/builtin/namechecks/NameChecks.h"
 #include "runtime/builtin/output/ReportWindows.h"
+#include "runtime/builtin/values/ValuesWindow.h"
 #include "runtime/builtin/windowlist/WindowList.h"
+#include "runtime/datafiles/commands/ApplicationState.h"
 #include "runtime/datafiles/commands/RecordCommandEvents.h"
 #include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/datafiles/windows/CheckWindow.h"
@@ -37,8 +39,10 @@
 #include "runtime/interop/engine/ExternalCommands.h"
 #include "runtime/interop/engine/PasteFromFile.h"
 #include "runtime/interop/plugins/PluginManager.h"
+#include "runtime/library/views/ClassOpeners.h"
 #include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/library/views/ItemWindow.h"
+#include "runtime/library/views/OpenClassEvent.h"
 #include "runtime/library/views/TempLibraryFile.h"
 #include "runtime/library/windows/ClassBrowser.h"
 #include "runtime/library/windows/LibraryWindow.h"
@@ -47,6 +51,8 @@
 #include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/output/OutputRuntime.h"
+#include "runtime/output/reports/ReportRun.h"
+#include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/MainLoop.h"
 #include "runtime/shell/commands/AppCommandTable.h"
@@ -708,6 +714,31 @@ void ApplicationClassNotices::notifyWindows(int notice, const ClassRef& ref) {
             windows.push_back(object);
     // A window may close or open others when it hears the notice: the list is taken first.
     for (ScreenObject* window : windows) window->notify(notice, static_cast<int32_t>(ref.number), place);
+}
+
+void ApplicationClassNotices::openDataWindow(const ClassRef& ref, int position) {
+    const auto group = static_cast<int32_t>(ref.library->fileClassRecord(ref.number));
+    const auto field = static_cast<int16_t>(position > 0 ? position : 0);
+    (void)ValuesWindow::openValuesWindow(ItemRef({.library = ref.library}, group, field));
+}
+
+bool ApplicationClassNotices::printsDirectly() {
+    OutputRuntime* output = OutputRuntime::installed();
+    return (output && output->choices().printFromList) || dataFileOpen();
+}
+
+void registerClassRunOpening() {
+    constexpr int kInstanceCode = 700;
+    registerClassOpener(kInstanceCode, [](const ClassRef& ref, int /*position*/) {
+        if (ref.library) openWindowInstanceOfClass(*ref.library, ref.number);
+    });
+    registerClassOpener(OpenClassEvent::kReportRun, [](const ClassRef& ref, int /*position*/) {
+        OutputRuntime* output = OutputRuntime::installed();
+        if (!output) return;
+        const int16_t error =
+            report_run::printWholeReport(*output, ref, output->choices().mainFile, applicationMainFile());
+        if (hasMessage(static_cast<OutputError>(error))) alertMessage(error);
+    });
 }
 
 void ApplicationClassNotices::postApplicationCommand(int command) {

@@ -255,6 +255,10 @@ public:
     /// Every window object hears the notice with the class's number and, second, the place of its library among
     /// the application's open libraries (1 for the first).
     void notifyWindows(int notice, const ClassRef& ref) override;
+    /// The values window of the file class's fields; a position from 1 is the field whose line becomes current.
+    void openDataWindow(const ClassRef& ref, int position) override;
+    /// A report prints from a list, or reads the records of a data file that the application has open.
+    bool printsDirectly() override;
     /// Into the main queue, which a running method's queue takes the posts of while it runs.
     void postApplicationCommand(int command) override;
     /// Whether a method instance of the class is in the method queue: running, or held by the debugger.
@@ -277,6 +281,10 @@ public:
     /// The open library becomes the application's current one, as the libraries' menu makes it.
     void makeCurrentLibrary(Library& library) override;
 };
+
+/// The openers of the classes that the class operations run: open-class 700 brings the window class's instance to
+/// the front or opens one, 900 prints the report class over the records of its main file on the current destination.
+void registerClassRunOpening();
 
 /// The rows of a working copy's report bound to an SQL session: its query class's SELECT runs on the cursor that
 /// has the session's name, and each row goes into the fields of the query's columns.

@@ -164,6 +164,7 @@ public:
         registerClassBuilderCommands();
         registerMethodEditorOpening();
         registerClassEditorOpening();
+        registerClassRunOpening();
         registerAdhocCommands();
         interop::initInterfaceResources(
             interop::PluginManager::pluginFolder(interop::DllRegistry::externalFolderPath()));

@@ -6,6 +6,7 @@
 #include "ProgramServices.h"
 
 #include "../../sql/RecordingDam.h"
+#include "runtime/builtin/values/ValuesWindow.h"
 #include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -18,6 +19,7 @@
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/library/views/OpenClassEvent.h"
 #include "runtime/library/windows/ClassBrowser.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/execution/MethodInstance.h"
@@ -528,6 +530,77 @@ TEST_F(DesignModeWiring, TheSearchClassAndTheMenuOperationsActOnTheApplication) 
     EXPECT_TRUE(notices.isMenuInstalled(reports));
     ASSERT_EQ(operate(0, class_operation::kRemoveAllMenus), 0);
     EXPECT_FALSE(notices.isMenuInstalled(reports));
+    app.closeLibrary(opened);
+}
+
+TEST_F(DesignModeWiring, TheDataWindowOfAFileClassListsItsFieldsFromTheLineOfTheGivenOne) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    const MethodEngineServices names(dataClient());
+    OpenLibrary* opened = openNewLibrary("DATA.lbs");
+    ASSERT_NE(opened, nullptr);
+    LibraryFile& library = opened->file();
+    test::buildLibraryText(library,
+                           "class 1 People\n"
+                           "    field age (Number 0 dp)\n"
+                           "    field name (Character 10)\n");
+    registerFileClasses(library);
+    registerFieldKinds();
+    LibraryMenus menus;
+    const Service<ApplicationMenus>::Scope menusInstalled(menus);
+    ApplicationClassNotices notices(menus.recentClasses());
+    const ItemScope scope{.library = &library};
+    const ItemRef name = *itemNames().resolveItemName(scope, "People.name");
+    ClassRef people{&library, library.findClass("People", {})->number};
+    const auto currentLine = [](ValuesWindow& window) {
+        return dynamic_cast<ColumnListField&>(*window.findChild(ValuesWindow::kList, true)).currentLine();
+    };
+
+    ASSERT_EQ(doClassOperation(people, class_operation::kOpenDataWindow), 0);
+    desk.run();
+    ValuesWindow* window = BuiltInWindow::find<ValuesWindow>(ValuesWindow::kWindowId);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->groupItem().groupCode(), static_cast<int32_t>(library.fileClassRecord(people.number)));
+    EXPECT_EQ(window->lineCount(), 2);
+    EXPECT_EQ(currentLine(*window), 1) << "without a position";
+
+    ASSERT_EQ(doClassOperation(people, class_operation::kOpenDataWindow, std::nullopt, name.itemNumber()), 0);
+    desk.run();
+    EXPECT_EQ(BuiltInWindow::find<ValuesWindow>(ValuesWindow::kWindowId), window) << "one window a file class";
+    EXPECT_EQ(window->lineItem(currentLine(*window)).itemNumber(), name.itemNumber());
+    window->closeWindow();
+    desk.run();
+    app.closeLibrary(opened);
+}
+
+TEST_F(DesignModeWiring, AWindowClassOpensAnInstanceAndAReportReadsItsRecordsOnceADataFileIsOpen) {
+    OpenLibrary* opened = openNewLibrary("RUN.lbs");
+    ASSERT_NE(opened, nullptr);
+    LibraryFile& library = opened->file();
+    test::buildLibraryText(library,
+                           "class 2 Orders\n"
+                           "class 3 Invoices\n");
+    RecentClasses recent;
+    ApplicationClassNotices notices(recent);
+    registerFieldKinds();
+    registerClassRunOpening();
+    ClassRef orders{&library, library.findClass("Orders", {})->number};
+
+    ASSERT_EQ(doClassOperation(orders, class_operation::kOpenInstance), 0);
+    while (mainEventQueue().runOne()) {
+    }
+    desk.run();
+    EXPECT_NE(findWindowInstanceOfClass(&library, orders.number), nullptr);
+    notices.closeInstances(orders);
+    desk.run();
+
+    app.closeDataFile(nullptr);
+    EXPECT_FALSE(notices.printsDirectly()) << "no data file to read";
+    ASSERT_EQ(app.openDataFile((folder / "RUN.df1").native(), true, false), 0);
+    EXPECT_TRUE(notices.printsDirectly());
+    app.closeDataFile(nullptr);
+    constexpr int kInstanceCode = 700;
+    registerClassOpener(kInstanceCode, {});
+    registerClassOpener(OpenClassEvent::kReportRun, {});
     app.closeLibrary(opened);
 }
 
