@@ -332,9 +332,9 @@ int16_t ClassOperationRun::closeInstances() {
 }
 
 int16_t ClassOperationRun::print() {
+    // Without a data file to read, the report run itself has the data file opened first, and only once.
     operationHost().setCurrentClassItems(m_ref);
     operationHost().postOpenClass(m_ref, OpenClassEvent::kReportRun, m_position);
-    if (!operationHost().printsDirectly()) operationHost().postApplicationCommand(OpenClassEvent::kOpenDataFileCommand);
     return 0;
 }
 

@@ -29,8 +29,8 @@ void OpenClassEvent::perform(std::unique_ptr<Event>& /*self*/) {
 }
 
 void OpenClassEvent::defer() const {
-    mainEventQueue().postBack(std::make_unique<OpenClassEvent>(m_code, m_ref, m_argument, true));
     classOperationHost().postApplicationCommand(kOpenDataFileCommand);
+    mainEventQueue().postBack(std::make_unique<OpenClassEvent>(m_code, m_ref, m_argument, true));
 }
 
 void ClassOperationHost::postOpenClass(const ClassRef& ref, int code, int position) {

@@ -86,11 +86,17 @@ TEST_F(OpenClassEvents, ACodeThatNothingOpensBeeps) {
 }
 
 /// A host whose report runs can read their records once the data file has been opened, and records the commands.
+/// With `opening`, the data file opens as command 52 would before the work posted after it.
 class ReportHost final : public ClassOperationHost {
 public:
+    bool designPermitted(const Library& /*library*/) override { return true; }
     bool printsDirectly() override { return dataFileOpen; }
-    void postApplicationCommand(int command) override { commands.push_back(command); }
+    void postApplicationCommand(int command) override {
+        commands.push_back(command);
+        dataFileOpen = dataFileOpen || (opening && command == OpenClassEvent::kOpenDataFileCommand);
+    }
     bool dataFileOpen = false;
+    bool opening = false;
     std::vector<int> commands;
 };
 
@@ -130,6 +136,18 @@ TEST_F(OpenClassEvents, AReportThatCannotReadItsRecordsYetRunsOnceTheDataFileIsO
     EXPECT_EQ(printed.size(), 2U) << "at once";
     EXPECT_TRUE(reports.commands.empty());
     EXPECT_EQ(desktop.beeps, 0);
+
+    // Printing the class asks for the data file once, whether the opening is cancelled or opens it.
+    ClassRef printing = invoices;
+    for (const bool opens : {false, true}) {
+        reports.dataFileOpen = false;
+        reports.opening = opens;
+        reports.commands.clear();
+        ASSERT_EQ(doClassOperation(printing, class_operation::kPrint), 0);
+        runQueue();
+        EXPECT_EQ(reports.commands, std::vector<int>{OpenClassEvent::kOpenDataFileCommand}) << opens;
+        EXPECT_EQ(printed.size(), opens ? 3U : 2U);
+    }
     registerClassOpener(OpenClassEvent::kReportRun, {});
 }
 
