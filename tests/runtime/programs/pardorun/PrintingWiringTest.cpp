@@ -9,11 +9,20 @@
 
 #include "platform/Path.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ClassOpeners.h"
+#include "runtime/library/views/ClassOperations.h"
+#include "runtime/library/views/OpenClassEvent.h"
 #include "runtime/output/OutputRuntime.h"
+#include "runtime/output/reports/ReportRun.h"
+#include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/commands/AppCommandTable.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/menus/RecentClasses.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
+#include "tests/support/NotedAlerts.h"
 
 namespace pardo {
 namespace {
@@ -31,15 +40,16 @@ protected:
     PrintingCommands() { ::setenv(platform::kHomeVariable, folder.path().c_str(), 1); }
     ~PrintingCommands() override { ::unsetenv(platform::kHomeVariable); }
 
-    bool openNewLibrary() {
+    bool openNewLibrary() { return openLibrary() != nullptr; }
+    OpenLibrary* openLibrary() {
         const std::string path = (folder / "PRINTING.lbs").native();
         {
             LibraryFile file(dataClient());
-            if (file.open(path, {}, {.create = true}) != DataFileError::None) return false;
+            if (file.open(path, {}, {.create = true}) != DataFileError::None) return nullptr;
             (void)file.close();
         }
         OpenLibrary* opened = nullptr;
-        return app.openLibrary({.path = path}, &opened) == 0;
+        return app.openLibrary({.path = path}, &opened) == 0 ? opened : nullptr;
     }
 
     static constexpr int32_t kPrinterCommand = 114;
@@ -67,6 +77,31 @@ TEST_F(PrintingCommands, ThePrinterItemIsDisabledWhileAJobPrints) {
     bool deleteJob = false;
     job.close(deleteJob);
     EXPECT_FALSE(commands.menuCommandState(kPrinterCommand).disabled);
+}
+
+TEST_F(PrintingCommands, PrintingAReportClassRunsTheReportOverItsMainFile) {
+    OpenLibrary* opened = openLibrary();
+    ASSERT_NE(opened, nullptr);
+    LibraryFile& library = opened->file();
+    test::buildLibraryText(library, "class 3 Invoices\n");
+    ASSERT_EQ(app.openDataFile((folder / "PRINTING.df1").native(), true, false), 0);
+    RecentClasses recent;
+    ApplicationClassNotices notices(recent);
+    registerClassRunOpening();
+    ::test::NotedAlerts alerts;
+    const Service<AlertPresenter>::Scope alerting(alerts);
+    ClassRef invoices{&library, library.findClass("Invoices", {})->number};
+
+    ASSERT_EQ(doClassOperation(invoices, class_operation::kPrint), 0);
+    while (mainEventQueue().runOne()) {
+    }
+    // The report names no main file, and the application has none: the run says so.
+    EXPECT_EQ(alerts.texts, std::vector<std::string>{messageText(report_run::kNoMainFile)});
+    constexpr int kInstanceCode = 700;
+    registerClassOpener(kInstanceCode, {});
+    registerClassOpener(OpenClassEvent::kReportRun, {});
+    app.closeDataFile(nullptr);
+    app.closeLibrary(opened);
 }
 
 }  // namespace
