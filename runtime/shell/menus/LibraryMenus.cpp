@@ -9,6 +9,7 @@
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/shell/app/AppLibraries.h"
 #include "runtime/shell/app/Application.h"
+#include "runtime/shell/menus/MenuItemNames.h"
 #include "runtime/widgets/menus/MenuRecord.h"
 
 namespace pardo {
@@ -369,11 +370,16 @@ std::unique_ptr<Event> LibraryMenus::classMenuEvent(int32_t ownerKey, int32_t ow
 uint16_t LibraryMenus::findMenuByName(int32_t ownerKey, std::string_view name) {
     OpenLibrary* library = libraryOf(ownerKey);
     if (!library) return 0;
-    const auto menuClass = library->file().findClass(name, kEveryClass);
-    if (!menuClass || menuClass->kind != LibraryClassKind::Menu) return 0;
     MenuRef cascade;
-    if (cascade.findFor(ownerKey, menuClass->number)) return cascade.index();
-    cascade.openFor(ownerKey, menuClass->number);
+    if (const int32_t standard = menu_items::standardMenuNamed(name)) {
+        if (cascade.find(standard)) return cascade.index();
+        cascade.openFor(0, standard);
+    } else {
+        const auto menuClass = library->file().findClass(name, kEveryClass);
+        if (!menuClass || menuClass->kind != LibraryClassKind::Menu) return 0;
+        if (cascade.findFor(ownerKey, menuClass->number)) return cascade.index();
+        cascade.openFor(ownerKey, menuClass->number);
+    }
     const uint16_t index = cascade.index();
     m_cascades.emplace_back(ownerKey, std::move(cascade));
     return index;

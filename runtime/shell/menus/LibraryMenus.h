@@ -60,6 +60,8 @@ public:
     // What the menus ask of a class menu.
     bool classMenuLines(int32_t ownerKey, int32_t ownerClass, std::vector<MenuClassLine>& lines);
     std::unique_ptr<Event> classMenuEvent(int32_t ownerKey, int32_t ownerClass, int32_t line);
+    /// The menu that a class menu's line cascades to: "*" and a standard menu's title (in any case) names that
+    /// standard menu, any other name a menu class of the library; 0 for none.
     uint16_t findMenuByName(int32_t ownerKey, std::string_view name);
 
     /// The key under which the library's class menus are known; a key of a library that is no longer open names

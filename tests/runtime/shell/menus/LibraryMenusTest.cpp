@@ -62,6 +62,8 @@ constexpr std::string_view kShop = R"(class 5 Startup
         Calculate ordered as ordered+1
     method 2 2
     method 3 2048 Reports>Listing
+    method 4 0 Editing>*eDit
+    method 5 0 Sheets>Sheet
 class 5 Listing
     variables
         Class variable opened (Number) = 0
@@ -212,7 +214,7 @@ TEST_F(LibraryMenusTest, StartingInstallsTheStartupMenuAndRunsItsMethodWithThePa
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->isInstalled());
     EXPECT_EQ(menu->title, "Shop");
-    ASSERT_EQ(menu->items.size(), 3u) << "the empty line is a separator";
+    ASSERT_EQ(menu->items.size(), 5u) << "the empty line is a separator";
     EXPECT_EQ(menu->items[0].text.substr(0, 7), "Orders\t") << "the shortcut shows behind a tab";
     EXPECT_FALSE(menu->items[0].key == KeyCode{});
     EXPECT_TRUE(menu->items[1].separator);
@@ -221,6 +223,19 @@ TEST_F(LibraryMenusTest, StartingInstallsTheStartupMenuAndRunsItsMethodWithThePa
     const MenuRecord* cascade = menuTable().record(menu->items[2].submenu);
     ASSERT_TRUE(cascade);
     EXPECT_EQ(cascade->title, "Lists");
+}
+
+TEST_F(LibraryMenusTest, ALineCascadesToAStandardMenuByItsTitleButNeverToAClassOfAnotherKind) {
+    app.startLibrary(*shop, {.installMenu = true, .runStartup = false, .parameters = {}});
+    const MenuRecord* menu = startupMenu();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->items.size(), 5u);
+    EXPECT_EQ(menu->items[3].text, "Editing");
+    const MenuRecord* edit = menuTable().record(menu->items[3].submenu);
+    ASSERT_TRUE(edit) << "\"*\" and the title, in any case, name the standard menu";
+    EXPECT_EQ(edit->number, menu::kEdit);
+    EXPECT_EQ(menu->items[4].text, "Sheets");
+    EXPECT_EQ(menu->items[4].submenu, 0) << "a window class is no menu";
 }
 
 TEST_F(LibraryMenusTest, WithoutTheStartOptionsNothingOfTheStartupClassRuns) {
