@@ -130,7 +130,8 @@ Result quit(CommandCall& call) {
     return kDone;
 }
 
-Result about(CommandCall& call) {
+/// The start-up method, queued ahead of every other method, or the about window when none is set.
+Result runStartupMethodOrAbout(CommandCall& call) {
     return call.app && call.app->startAboutMethod() ? kDone : windowOf(call, window::kAbout, nullptr);
 }
 
@@ -311,7 +312,7 @@ Result builtIn670(CommandCall& call) {
 constexpr CommandRow kCommands[] = {
     {1, 6, runUiEvent},
     {9, 9, afterWindowsClose<quit>},
-    {10, 10, about},
+    {10, 10, runStartupMethodOrAbout},
     {11, 11, startupScreen},
     {20, 20, afterWindowsClose<openLibraryChosen>},
     {21, 21, openStartupLibraries},
