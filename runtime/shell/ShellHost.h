@@ -54,8 +54,8 @@ public:
     virtual bool isOn() const { return false; }
     /// The object drew `text` where the press at `point` (in its native window's client coordinates) came, on its
     /// character at `index` (1-based): true when a menu about the name there was shown, which handles the press.
-    virtual bool showMenuFor(ScreenObject& /*object*/, std::string_view /*text*/, int /*index*/,
-                             ScreenPoint /*point*/) {
+    virtual bool showItemMenuForCapturedText(ScreenObject& /*object*/, std::string_view /*text*/, int /*index*/,
+                                             ScreenPoint /*point*/) {
         return false;
     }
 };

@@ -32,7 +32,7 @@ public:
 class ScreenTextCapture {
 public:
     virtual ~ScreenTextCapture() = default;
-    virtual void captureText(int x, int y, std::string_view text, const FontSpec& font, uint8_t style) = 0;
+    virtual void captureDrawnText(int x, int y, std::string_view text, const FontSpec& font, uint8_t style) = 0;
 };
 void setScreenTextCapture(ScreenTextCapture* capture);
 [[nodiscard]] ScreenTextCapture* screenTextCapture();

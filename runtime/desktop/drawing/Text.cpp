@@ -47,7 +47,7 @@ int textExtent(const platform::desktop::Font& font, std::string_view text) {
 
 DeviceContext* NativeDrawing::textContext(int x, int y, std::string_view text, const FontSpec& font, uint8_t style) {
     if (ScreenTextCapture* capture = screenTextCapture()) {
-        capture->captureText(x, y, text, font, style);
+        capture->captureDrawnText(x, y, text, font, style);
         return nullptr;
     }
     return primitiveContext();

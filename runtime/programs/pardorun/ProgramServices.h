@@ -61,7 +61,8 @@ public:
 class DebuggerTextPicking final : public TextPicking {
 public:
     bool isOn() const override;
-    bool showMenuFor(ScreenObject& object, std::string_view text, int index, ScreenPoint point) override;
+    bool showItemMenuForCapturedText(ScreenObject& object, std::string_view text, int index,
+                                     ScreenPoint point) override;
     /// The names that the character at `index` (1-based) of a drawn text may belong to, shortest first: the name
     /// part there with the qualifying names before it, then longer by each name part that follows.
     static std::vector<std::string_view> namesAt(std::string_view text, int index);

@@ -73,7 +73,8 @@ std::vector<std::string_view> DebuggerTextPicking::namesAt(std::string_view text
     return names;
 }
 
-bool DebuggerTextPicking::showMenuFor(ScreenObject& object, std::string_view text, int index, ScreenPoint point) {
+bool DebuggerTextPicking::showItemMenuForCapturedText(ScreenObject& object, std::string_view text, int index,
+                                                      ScreenPoint point) {
     NativeWindow* native = object.nativeWindow();
     const std::optional<ItemScope> scope = native ? scopeOf(object) : std::nullopt;
     if (!scope) return false;

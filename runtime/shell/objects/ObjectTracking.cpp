@@ -79,7 +79,8 @@ void ScreenObject::pickText(ScreenPoint point, EventSlot& reply) {
         paint(visibleRect());
         captured = capturedText();
     }
-    if (captured.index > 0 && textPicking().showMenuFor(*this, captured.text, captured.index, point)) reply.setNull();
+    if (captured.index > 0 && textPicking().showItemMenuForCapturedText(*this, captured.text, captured.index, point))
+        reply.setNull();
 }
 
 bool ScreenObject::autoScroll(PaneView& view, ScreenPoint& point, bool clampOnly) {

@@ -20,7 +20,7 @@ class RunCapture : public ScreenTextCapture {
 public:
     RunCapture(ScreenPoint point, NativeDrawing& measuring) : m_point(point), m_measuring(measuring) {}
 
-    void captureText(int x, int y, std::string_view text, const FontSpec& font, uint8_t style) override {
+    void captureDrawnText(int x, int y, std::string_view text, const FontSpec& font, uint8_t style) override {
         if (text.empty() || m_point.y < y || m_point.y >= y + m_measuring.fontHeight(font)) return;
         text = text.substr(0, std::min(text.size(), kLongestRun));
         const int width = m_measuring.textWidth(text, font, style);

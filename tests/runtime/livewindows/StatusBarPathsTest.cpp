@@ -128,7 +128,7 @@ TEST_F(StatusBarPaths, AProgressPaneWritesItsPercentageForPercentAndItsPositionF
     ASSERT_NE(bar, nullptr);
     const auto shown = [&] {
         struct Texts : ScreenTextCapture {
-            void captureText(int, int, std::string_view text, const FontSpec&, uint8_t) override {
+            void captureDrawnText(int, int, std::string_view text, const FontSpec&, uint8_t) override {
                 seen.emplace_back(text);
             }
             std::vector<std::string> seen;

@@ -201,7 +201,8 @@ public:
 class NotedPicking final : public TextPicking {
 public:
     bool isOn() const override { return on; }
-    bool showMenuFor(ScreenObject& object, std::string_view text, int index, ScreenPoint /*point*/) override {
+    bool showItemMenuForCapturedText(ScreenObject& object, std::string_view text, int index,
+                                     ScreenPoint /*point*/) override {
         picks.push_back({&object, std::string(text), index});
         return shows;
     }

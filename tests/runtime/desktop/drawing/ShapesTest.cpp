@@ -156,7 +156,7 @@ TEST_F(ShapesTest, FocusRectangleAndHighlightColoursComeBack) {
 
 TEST_F(ShapesTest, CaptureTakesTextAndStopsShapes) {
     struct Recorder : ScreenTextCapture {
-        void captureText(int x, int y, std::string_view text, const FontSpec&, uint8_t) override {
+        void captureDrawnText(int x, int y, std::string_view text, const FontSpec&, uint8_t) override {
             seen.push_back({x, y, std::string(text)});
         }
         struct Seen {

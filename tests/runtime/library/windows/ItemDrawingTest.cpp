@@ -68,8 +68,8 @@ public:
     ~TextCapture() override { setScreenTextCapture(nullptr); }
     TextCapture(const TextCapture&) = delete;
     TextCapture& operator=(const TextCapture&) = delete;
-    void captureText(int /*x*/, int /*y*/, std::string_view text, const FontSpec& /*font*/,
-                     uint8_t /*style*/) override {
+    void captureDrawnText(int /*x*/, int /*y*/, std::string_view text, const FontSpec& /*font*/,
+                          uint8_t /*style*/) override {
         texts.emplace_back(text);
     }
     std::vector<std::string> texts;
