@@ -667,7 +667,7 @@ int32_t InstanceWindows::standardMenuNamed(std::string_view name) {
 }
 
 std::string InstanceWindows::standardMenuName(int32_t number) {
-    return window_menus::menuName({nullptr, number});
+    return window_menus::getMenuName({nullptr, number});
 }
 
 }  // namespace pardo

@@ -127,7 +127,7 @@ void installListedMenus(WindowInstance& window, std::span<const std::string> nam
     }
 }
 
-std::string menuName(const Key& key) {
+std::string getMenuName(const Key& key) {
     if (key.library) return std::string(key.library->className(key.number).view());
     if (!menu::isStandard(key.number)) return {};
     return kStandardMenuMark + withoutMnemonic(resourceText(standardMenuText(key.number)));

@@ -36,7 +36,7 @@ int32_t install(WindowInstance& window, const Key& key, int32_t position, bool q
 /// standard menu, any other name a menu class of the window's library. A name that gives no menu is passed over.
 void installListedMenus(WindowInstance& window, std::span<const std::string> names);
 /// The name that a menu goes by: its class's name, or "*" and the title of a standard menu.
-std::string menuName(const Key& key);
+std::string getMenuName(const Key& key);
 /// The standard menu that "*" and its title name, in any case; 0 for none.
 int32_t standardMenuNamed(std::string_view name);
 
