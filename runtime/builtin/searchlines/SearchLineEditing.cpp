@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/desktop/clipboard/RuntimeClipboard.h"
+#include "runtime/builtin/searchlines/SearchLineClipboard.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/shell/app/Alerts.h"
@@ -42,11 +42,7 @@ void SearchLineEditor::deleteSelected(bool rebuild) {
 void SearchLineEditor::copy() {
     const std::vector<int> rows = selectedRows();
     const MemHandle copied = m_lines.copyRows(rows);
-    RuntimeClipboard clipboard;
-    clipboard.openClipboardForWrite();
-    if (rows.empty() || clipboard.putOnClipboard(static_cast<int>(ClipboardKind::SearchLines), copied.bytes()) != 0)
-        return alertMessage(kNoClipboard);
-    clipboard.closeClipboard();
+    if (rows.empty() || !queueClipboardData(copied.bytes())) alertMessage(kNoClipboard);
 }
 
 void SearchLineEditor::cut() {
@@ -62,8 +58,7 @@ void SearchLineEditor::clear() {
 }
 
 void SearchLineEditor::paste() {
-    const RuntimeClipboard clipboard;
-    const auto copied = clipboard.getFromClipboard(static_cast<int>(ClipboardKind::SearchLines));
+    const auto copied = readClipboardData();
     if (!copied) return;
     takeSnapshot();
     storeField();

@@ -6,9 +6,9 @@
 #include "runtime/builtin/options/OptionsWindows.h"
 #include "runtime/builtin/picklist/ItemPickList.h"
 #include "runtime/builtin/searchlines/SearchClassWindow.h"
+#include "runtime/builtin/searchlines/SearchLineClipboard.h"
 #include "runtime/builtin/searchlines/SearchLinesList.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
-#include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/fieldkinds/TextField.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/system/Desktop.h"
@@ -309,17 +309,12 @@ void SearchTermEditor::copyLine() {
     copy.insertRow(row_line::kEmpty);
     (void)copy.writeRow(m_table->readRow());
     const MemHandle packed = copy.packedRow();
-    RuntimeClipboard clipboard;
-    clipboard.openClipboardForWrite();
-    if (clipboard.putOnClipboard(static_cast<int>(ClipboardKind::SearchLines), packed.bytes()) != 0)
-        return alertMessage(kNoClipboard);
-    clipboard.closeClipboard();
+    if (!queueClipboardData(packed.bytes())) alertMessage(kNoClipboard);
 }
 
 void SearchTermEditor::pasteLine() {
     if (m_currentLine == 0) return;
-    const RuntimeClipboard clipboard;
-    const auto copied = clipboard.getFromClipboard(static_cast<int>(ClipboardKind::SearchLines));
+    const auto copied = readClipboardData();
     if (!copied || copied->empty()) return;
     RowTableSource pasted(newClassData(LibraryClassKind::RowTable), library());
     pasted.loadPackedRow(*copied);
