@@ -111,6 +111,13 @@ std::vector<PickLine> collectPickLines(const ItemScope& scope, std::string_view 
     return PickLineCollector(scope, text, numberOption).collect();
 }
 
+std::optional<PickLine> nextItemWithPrefix(const ItemScope& scope, std::string_view text) {
+    constexpr bool kFirstOnly = true;
+    std::vector<PickLine> first = collectPickLines(scope, text, kFirstOnly);
+    if (first.empty()) return std::nullopt;
+    return std::move(first.front());
+}
+
 ItemScope scopeForDatum(ItemScope scope, int32_t datum) {
     if (datum == item_group::kClassVariables) {
         scope.methodWord = 0;
@@ -241,7 +248,7 @@ bool PickingItemNameField::takeTypedText() {
         setItem(scope(), *item, numberOption());
         return false;
     }
-    if (!item && collectPickLines(scope(), spelled, true).empty()) {
+    if (!item && !nextItemWithPrefix(scope(), spelled)) {
         alertMessage(kNoNameBegins);
         return true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ struct PickLine {
 /// the library's variables and the fields of its file classes. A name that is listed already is not listed again.
 /// With the number option the first name found ends the list.
 std::vector<PickLine> collectPickLines(const ItemScope& scope, std::string_view text, bool numberOption);
+/// The first line that the pick list of a typed text would show; none when no name begins with the text.
+std::optional<PickLine> nextItemWithPrefix(const ItemScope& scope, std::string_view text);
 
 /// The scope in which a chosen line's name is resolved.
 ItemScope scopeForDatum(ItemScope scope, int32_t datum);

@@ -124,6 +124,10 @@ ValueWindow* ValueWindow::openListCellWindow(ValueWindow& parent, int32_t cellRo
             shown->m_column == cellColumn)
             shown->closeWindow();
     }
+    return forListCell(parent, cellRow, cellColumn);
+}
+
+ValueWindow* ValueWindow::forListCell(ValueWindow& parent, int32_t cellRow, int16_t cellColumn) {
     return openWindow<ValueWindow>(kValueWindowRow, parent.library(), parent, cellRow, cellColumn);
 }
 

@@ -73,6 +73,8 @@ public:
     static ValueWindow* openValueWindow(const ItemRef& item);
     /// A cell of the list that `parent` shows, in a window of its own; one that shows the cell already goes first.
     static ValueWindow* openListCellWindow(ValueWindow& parent, int32_t cellRow, int16_t cellColumn);
+    /// A new window of a cell of the list that `parent` shows, titled after the item, the row and the column.
+    static ValueWindow* forListCell(ValueWindow& parent, int32_t cellRow, int16_t cellColumn);
 
     const ItemRef& item() const { return m_item; }
     int16_t fieldKind() const { return m_fieldKind; }
