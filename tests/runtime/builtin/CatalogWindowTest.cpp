@@ -4,6 +4,10 @@
 
 #include "runtime/builtin/catalog/CatalogWindow.h"
 #include "runtime/builtin/searchlines/SearchClassWindow.h"
+#include "runtime/builtin/values/ValuesWindow.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/TextField.h"
 #include "runtime/foundation/text/Resources.h"
@@ -128,6 +132,117 @@ TEST_F(Catalog, ThePageAndTheLinesOutliveTheWindowAndKeepOpenKeepsIt) {
     EXPECT_EQ(catalog()->groups().lineText(catalog()->groups().currentLine()), group);
     catalog()->choosePage(CatalogWindow::kVariables);
     EXPECT_NE(catalog()->groups().findLineByText("Orders"), 0) << "the file classes of the library behind";
+}
+
+/// Whether the library behind prefixes its field names, as its preference 2 says.
+class PrefixingLayer final : public ApplicationLayer {
+public:
+    bool hasPreference(const Library* /*library*/, LibraryPreference preference) override {
+        return preference == LibraryPreference::PrefixNames && prefixes;
+    }
+    bool prefixes = false;
+};
+
+/// The catalog opened on a page with a group chosen, before a window whose calculation field takes what it pastes.
+class CatalogPasting : public Catalog {
+protected:
+    TextField& fieldBehind() {
+        TextField& field = behind->editor().calculationField();
+        behind->setCurrentChild(&field);
+        setCurrentField(&field);
+        return field;
+    }
+    void open(int32_t page, std::string_view group) {
+        if (!catalog()) {
+            EXPECT_EQ(openCatalogWindow(), 0);
+            desk.run();
+        }
+        catalog()->choosePage(page);
+        chooseGroup(group);
+    }
+    void pasteEntry(std::string_view prefix) {
+        ListField& entries = catalog()->entries();
+        for (int32_t line = 1; line <= entries.lineCount(); ++line)
+            if (entries.lineText(line).starts_with(prefix)) {
+                entries.setCurrentLine(line);
+                tell(*catalog(), builtin_test::doubleClickOn(TwoListBrowserWindow::kEntryList));
+                return;
+            }
+        ADD_FAILURE() << "no entry " << prefix;
+    }
+
+    PrefixingLayer layer;
+    Service<ApplicationLayer>::Scope layerScope{layer};
+};
+
+TEST_F(CatalogPasting, AFieldIsPastedWithItsClassUnlessTheLibraryPrefixesAndADateCodeAsItsLetter) {
+    struct Case {
+        int32_t page;
+        std::string_view group;
+        std::string_view entry;
+        bool prefixes;
+        std::string expected;
+    };
+    const std::string dateCodes(resourceText(TextId{31020}));
+    const Case cases[] = {
+        {CatalogWindow::kVariables, "Orders", "amount", false, "Orders.amount"},
+        {CatalogWindow::kVariables, "Orders", "amount", true, "amount"},
+        {CatalogWindow::kWords, dateCodes, "u ", false, "u"},
+    };
+    ASSERT_NE(behind, nullptr);
+    for (const Case& c : cases) {
+        layer.prefixes = c.prefixes;
+        TextField& field = fieldBehind();
+        (void)field.setText("", false);
+        open(c.page, c.group);
+        pasteEntry(c.entry);
+        EXPECT_EQ(std::string(field.text()), c.expected) << c.entry << (c.prefixes ? ", prefixing" : "");
+    }
+}
+
+TEST_F(CatalogPasting, NumberedVariablesListFromTheSixtyFirstOnThenFromTheFirstAndAlwaysTheTwoHundredAndFortieth) {
+    open(CatalogWindow::kVariables, resourceText(TextId{31013}));
+    const ListField& entries = catalog()->entries();
+    ASSERT_GT(entries.lineCount(), 1);
+    EXPECT_EQ(entries.getLineDatum(1), 61);
+    bool sawFirst = false;
+    bool sawShownAlways = false;
+    int32_t previous = 0;
+    for (int32_t line = 1; line <= entries.lineCount(); ++line) {
+        const int32_t item = entries.getLineDatum(line);
+        if (item == 1) sawFirst = true;
+        EXPECT_TRUE(sawFirst ? item < 61 : item >= 61) << item;
+        if (line > 1 && item != 1) {
+            EXPECT_GT(item, previous) << "in item order";
+        }
+        previous = item;
+        if (item == 240) {
+            sawShownAlways = true;
+        } else {
+            EXPECT_EQ(entries.lineText(line).find('?'), std::string::npos) << item;
+        }
+    }
+    EXPECT_TRUE(sawFirst);
+    EXPECT_TRUE(sawShownAlways);
+}
+
+TEST_F(CatalogPasting, TheMenuOfAGroupOfVariablesOpensItsValuesWindow) {
+    startRecordContexts();
+    struct Stop {
+        ~Stop() { stopRecordContexts(); }
+    } stop;
+    open(CatalogWindow::kVariables, resourceText(TextId{31011}));
+    constexpr int32_t kDown = 40, kReturn = 13;
+    for (const int32_t key : {kDown, kReturn}) {
+        windowManager().feed({.kind = RawInput::Kind::KeyPress, .value = key});
+        windowManager().feed({.kind = RawInput::Kind::KeyRelease, .value = key});
+    }
+    EventSlot reply;
+    catalog()->groups().mouseAction(ScreenObject::kPressed, {5, 5}, 0, 1, {}, true, reply);
+    desk.run();
+    ValuesWindow* values = BuiltInWindow::find<ValuesWindow>(ValuesWindow::kWindowId);
+    ASSERT_NE(values, nullptr) << "the line of the class variables opens their values window";
+    values->closeWindow();
 }
 
 }  // namespace
