@@ -67,6 +67,24 @@ protected:
         return {&opened->file(), orders};
     }
 
+    /// A new library with the classes of the text, open in the application; null when that fails.
+    OpenLibrary* openBuiltLibrary(const std::string& name, const std::string& text) {
+        OpenLibrary* opened = openNewLibrary(name);
+        library_text::LibraryEntry entry;
+        if (!opened || library_text::parse(text, entry) || library_text::build(opened->file(), entry)) return nullptr;
+        return opened;
+    }
+
+    /// A new library with the file class People (age, name), known to the data client; null when that fails.
+    OpenLibrary* openPeopleLibrary(const std::string& name) {
+        OpenLibrary* opened = openBuiltLibrary(name,
+                                               "class 1 People\n"
+                                               "    field age (Number 0 dp)\n"
+                                               "    field name (Character 10)\n");
+        if (opened) registerFileClasses(opened->file());
+        return opened;
+    }
+
     kit::Desk desk;
     test::TempDir folder;
     Application app{folder.path()};
@@ -536,14 +554,9 @@ TEST_F(DesignModeWiring, TheSearchClassAndTheMenuOperationsActOnTheApplication) 
 TEST_F(DesignModeWiring, TheDataWindowOfAFileClassListsItsFieldsFromTheLineOfTheGivenOne) {
     ASSERT_TRUE(kit::openOffscreenDisplay());
     const MethodEngineServices names(dataClient());
-    OpenLibrary* opened = openNewLibrary("DATA.lbs");
+    OpenLibrary* opened = openPeopleLibrary("DATA.lbs");
     ASSERT_NE(opened, nullptr);
     LibraryFile& library = opened->file();
-    test::buildLibraryText(library,
-                           "class 1 People\n"
-                           "    field age (Number 0 dp)\n"
-                           "    field name (Character 10)\n");
-    registerFileClasses(library);
     registerFieldKinds();
     LibraryMenus menus;
     const Service<ApplicationMenus>::Scope menusInstalled(menus);
@@ -573,12 +586,9 @@ TEST_F(DesignModeWiring, TheDataWindowOfAFileClassListsItsFieldsFromTheLineOfThe
 }
 
 TEST_F(DesignModeWiring, AWindowClassOpensAnInstanceAndAReportReadsItsRecordsOnceADataFileIsOpen) {
-    OpenLibrary* opened = openNewLibrary("RUN.lbs");
+    OpenLibrary* opened = openBuiltLibrary("RUN.lbs", "class 2 Orders\n");
     ASSERT_NE(opened, nullptr);
     LibraryFile& library = opened->file();
-    test::buildLibraryText(library,
-                           "class 2 Orders\n"
-                           "class 3 Invoices\n");
     RecentClasses recent;
     ApplicationClassNotices notices(recent);
     registerFieldKinds();
@@ -610,14 +620,9 @@ TEST_F(DesignModeWiring, AReportOfAnSqlSessionGetsTheRowsOfItsQueryFromTheSessio
     ASSERT_EQ(sql::sqlCursors().selectSqlCursor(false, "WORK", false), 0);
     ASSERT_EQ(sql::logon(test::RecordingDam::kName), 0);
     ASSERT_EQ(sql::connect(*sql::sqlCursors().selected()->session(), sql::ConnectKeyword::Reconnect), 0);
-    OpenLibrary* opened = openNewLibrary("SESSION.lbs");
+    OpenLibrary* opened = openPeopleLibrary("SESSION.lbs");  // the query's lines name its fields
     ASSERT_NE(opened, nullptr);
     LibraryFile& library = opened->file();
-    test::buildLibraryText(library,
-                           "class 1 People\n"
-                           "    field age (Number 0 dp)\n"
-                           "    field name (Character 10)\n");
-    registerFileClasses(library);  // the query's lines name its fields
     test::buildLibraryText(library,
                            "class 4 #QUERY\n"
                            "    settings 1 0 0\n"
