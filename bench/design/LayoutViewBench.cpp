@@ -62,7 +62,7 @@ double secondsOf(Work work) {
 
 WindowLayoutView& openView(Library& library, std::string_view name) {
     const ClassNumber number = library.findClass(name, {})->number;
-    (void)WindowLayoutView::openView(library, number, -1);
+    (void)openWindowLayout(library, number, -1);
     WindowLayoutView& view = *WindowLayoutView::findFor(library, number);
     view.nativeWindow()->moveClient({0, 0, kWidth, kHeight});
     view.paint(view.rect());

@@ -4,6 +4,52 @@
 #include "runtime/design/layout/WindowLayoutView.h"
 
 namespace pardo {
+namespace {
+
+/// The open views of the library that the list belongs to follow its grids afresh when next asked.
+void regionsChangedFor(ItemList& items) {
+    for (LayoutView* view : LayoutView::viewsOf(items.library())) view->regionsChanged();
+}
+
+}  // namespace
+
+std::optional<Rect16> LayoutItemHost::cellRect(ItemList& items, int grid) {
+    auto* view = dynamic_cast<LayoutView*>(items.window());
+    const RegionEditor* region = view != nullptr ? view->regionOf(grid) : nullptr;
+    if (region == nullptr) return std::nullopt;
+    return region->rect;
+}
+
+void LayoutItemHost::addItem(ItemList& items, int /*item*/) {
+    if (items.itemKind() == item_kind::kGrid) regionsChangedFor(items);
+}
+
+void LayoutItemHost::addGridColumn(ItemList& items, int /*grid*/, int /*item*/) {
+    regionsChangedFor(items);
+}
+
+void LayoutItemHost::removeColumn(ItemList& items, int /*grid*/, int /*item*/) {
+    regionsChangedFor(items);
+}
+
+void LayoutItemHost::designGridRemoved(ItemList& items, int /*grid*/) {
+    regionsChangedFor(items);
+}
+
+void LayoutItemHost::shiftColumns(ItemList& items, int /*deleted*/) {
+    regionsChangedFor(items);
+}
+
+void LayoutItemHost::designGridChanged(ItemList& items, int /*grid*/, bool /*rebuild*/) {
+    regionsChangedFor(items);
+}
+
+void LayoutItemHost::rebuildDesignWindow(ItemList& items) {
+    for (LayoutView* view : LayoutView::viewsOf(items.library())) {
+        view->regionsChanged();
+        view->invalidate();
+    }
+}
 
 DesignLayoutHooks::DesignLayoutHooks() {
     registerWindowLayoutOpening();

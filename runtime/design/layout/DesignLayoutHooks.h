@@ -1,11 +1,26 @@
 #pragma once
 
+#include "runtime/library/views/ItemHost.h"
 #include "runtime/windows/DesignHooks.h"
 
 namespace pardo {
 
+/// What item lists ask of the layout views that show their class: where the columns of a grid lie, and which
+/// changes of grids and their columns the views' region editors are to follow.
+class LayoutItemHost final : public ItemHost {
+public:
+    std::optional<Rect16> cellRect(ItemList& items, int grid) override;
+    void addItem(ItemList& items, int item) override;
+    void addGridColumn(ItemList& items, int grid, int item) override;
+    void removeColumn(ItemList& items, int grid, int item) override;
+    void designGridRemoved(ItemList& items, int grid) override;
+    void shiftColumns(ItemList& items, int deleted) override;
+    void designGridChanged(ItemList& items, int grid, bool rebuild) override;
+    void rebuildDesignWindow(ItemList& items) override;
+};
+
 /// Design mode as the built-in windows ask for it: its editors may open. Installing it also makes open codes 400
-/// and 500 open the window and report layout views.
+/// and 500 open the window and report layout views, whose region editors then follow the class's grids.
 class DesignLayoutHooks final : public DesignHooks {
 public:
     DesignLayoutHooks();
@@ -13,6 +28,8 @@ public:
 
 private:
     Service<DesignHooks>::Scope m_installed{*this};
+    LayoutItemHost m_items;
+    Service<ItemHost>::Scope m_itemsInstalled{m_items};
 };
 
 }  // namespace pardo

@@ -2,6 +2,7 @@
 
 #include "platform/ByteOrder.h"
 #include "runtime/design/layout/LayoutView.h"
+#include "runtime/design/layout/LayoutViewParts.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 
 namespace pardo {
@@ -9,11 +10,12 @@ namespace {
 
 /// A new label is this wide until it has text, and one text line high.
 constexpr int kNewLabelWidth = 8;
-constexpr int kTextLineHeight = 15;
 constexpr int kLabelInset = 2;
 constexpr int kLongestLabel = 255;
 
 }  // namespace
+
+using layout_view::kTextLineHeight;
 
 const FontSpec& layoutTextFont() {
     static const FontSpec plain = [] {
@@ -73,7 +75,7 @@ void LayoutView::storeLabelText(ItemList& list, const std::string& text) {
     const int width = record != nullptr ? record->textWidth(text, layoutTextFont(), 0) : 0;
     const Rect16 r = itemViewRect(list);
     const int right = r.left + std::max(kNewLabelWidth, width + 2 * kLabelInset);
-    (void)storeRect(list, Rect16::of(r.left, r.top, right, r.bottom));
+    (void)setItemRect(list, Rect16::of(r.left, r.top, right, r.bottom));
     itemsChanged();
 }
 

@@ -52,7 +52,10 @@ void LayoutView::moveItem(ItemList& list, int dx, int dy, bool snap) {
         Rect16 wanted = layout::moveCorner(before, Corner::Whole, stepX, stepY);
         if (snap) wanted = layout::snapToGrid(wanted, line, Corner::Whole, snapGrid());
         if (wanted == before) return;
-        if (storeRect(list, wanted)) return;
+        if (setItemRect(list, wanted)) {
+            (void)attachToRegion(list);
+            return;
+        }
         stepX += dx;
         stepY += dy;
     }
@@ -96,7 +99,7 @@ void LayoutView::resizeSelection(int dx, int dy, Corner corner, bool constrain, 
         int stepX = dx, stepY = dy;
         for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
             const Rect16 wanted = layout::resizedRect(before, corner, stepX, stepY, line, constrain, snap, snapGrid());
-            if (wanted == before || storeRect(list, wanted)) break;
+            if (wanted == before || setItemRect(list, wanted)) break;
             stepX += dx;
             stepY += dy;
         }
@@ -125,7 +128,7 @@ void LayoutView::moveFloatingItems(int dx, int dy) {
         if (list.itemOrder() != 0 || !list.hasStyleAttribute(kFloatAttribute)) continue;
         const uint8_t flags = list.getStyleAttribute(kFloatAttribute).kind10Byte();
         if (flags == 0) continue;
-        (void)storeRect(list, layout::floatedRect(itemViewRect(list), flags, dx, dy));
+        (void)setItemRect(list, layout::floatedRect(itemViewRect(list), flags, dx, dy));
     }
 }
 
@@ -148,7 +151,7 @@ void LayoutView::alignSelection(layout::Align horizontal, layout::Align vertical
         if (dx == 0 && dy == 0) continue;
         if (!changed) beginChange();
         changed = true;
-        (void)storeRect(list, layout::moveCorner(itemViewRect(list), Corner::Whole, dx, dy));
+        (void)setItemRect(list, layout::moveCorner(itemViewRect(list), Corner::Whole, dx, dy));
     }
     if (changed) itemsChanged();
 }
@@ -228,7 +231,11 @@ int LayoutView::createItem(DesignTool tool, Rect16 rect) {
     }
     newItemMade(list);
     (void)applyViewAppearance(list, 0);
-    (void)storeRect(list, rect);
+    (void)setItemRect(list, rect);
+    if (kind == item_kind::kGrid)
+        makeGrid(list);
+    else
+        (void)attachToRegion(list);
     invalidateItemOf(list);
     itemsChanged();
     selectSingleItem(item);

@@ -39,6 +39,7 @@ void LayoutView::notify(int32_t code, int32_t a, int32_t b) {
         kTakeSnapshot = 10,
         kClassChanged = 11,
         kMenusAgain = 21,
+        kRevert = 27,
     };
     switch (code) {
         case kWindowViewsDeselect:
@@ -59,6 +60,7 @@ void LayoutView::notify(int32_t code, int32_t a, int32_t b) {
             storeSettings(false);
             break;
         case kTakeSnapshot: beginChange(); break;
+        case kRevert: revert(); break;
         case kClassChanged:
             // Another window of the class, such as its method editor, changed an item or the whole class.
             if (!a) setCurrentItem(0, false);
@@ -72,16 +74,15 @@ void LayoutView::notify(int32_t code, int32_t a, int32_t b) {
             }
             break;
         case kActivationChanged: {
-            // The view keeps its menus while one of its own windows (its palette, properties or field list) is in
+            // The view stays active while one of its own windows (its palette, properties or field list) is in
             // front of it.
             NativeWindow* front = frontWindow();
             const bool own = nativeWindow() != nullptr && front != nullptr &&
                              (front == nativeWindow() || front->ownerObject() == this);
+            if (own && front == nativeWindow()) closeClassInstances();
             if (own && front == nativeWindow())
                 if (ToolPalette* palette = toolPalette()) palette->showForView();
-            if (own == !m_menus.main.empty()) break;
-            installMenus(own);
-            if (!own) storeSettings(false);
+            if (own != !m_menus.main.empty()) activeChanged(own);
             break;
         }
         default: break;
@@ -90,6 +91,23 @@ void LayoutView::notify(int32_t code, int32_t a, int32_t b) {
 }
 
 // Commands.
+
+void LayoutView::activeChanged(bool active) {
+    installMenus(active);
+    if (!active) storeSettings(false);
+}
+
+void LayoutView::closeClassInstances() {
+    std::vector<NativeWindow*> open;
+    NativeWindow* cursor = nullptr;
+    while (nextWindow(cursor)) {
+        if (cursor->windowId() != kInstanceWindowId) continue;
+        auto* instance = dynamic_cast<ItemWindow*>(cursor->windowObject());
+        if (instance != nullptr && &instance->library() == m_library && instance->classNumber() == m_number)
+            open.push_back(cursor);
+    }
+    for (NativeWindow* native : open) native->closeWindow(false);
+}
 
 void LayoutView::runCommand(int32_t command) {
     using namespace layout_view;
@@ -219,7 +237,7 @@ void LayoutView::refitSelectedSizes() {
     for (const int item : selectedItems()) {
         if (!list.selectItem(item)) continue;
         invalidateItemOf(list);
-        writeItemRect(list, itemViewRect(list));
+        storeItemRect(list, itemViewRect(list));
         invalidateItemOf(list);
     }
     list.setClassColumn(kSizingRuleColumn, kept);

@@ -68,7 +68,7 @@ bool LayoutView::dragCopySelection(int dx, int dy, bool snap) {
         Rect16 placed =
             layout::moveCorner(itemViewRect(source), Corner::Whole, m_report && target.isKind32() ? 0 : dx, dy);
         if (snap) placed = layout::snapToGrid(placed, line, Corner::Whole, snapGrid());
-        (void)storeRect(target, placed);
+        (void)setItemRect(target, placed);
     }
     setAllSelected(false);
     ItemList list = items();
@@ -94,7 +94,7 @@ int16_t LayoutView::copySelection() {
         if (const ItemList::Error error = copy.copyItemFrom(source, true, false, nullptr, true);
             error != ItemList::Error::None)
             return static_cast<int16_t>(error);
-        writeItemRect(copy, layout::moveCorner(itemViewRect(source), Corner::Whole, -origin.x, -origin.y));
+        storeItemRect(copy, layout::moveCorner(itemViewRect(source), Corner::Whole, -origin.x, -origin.y));
         copyMethodRow(source, copy);
     }
     copy.storeClassVariables(source.classVariables(), true);
@@ -128,7 +128,7 @@ bool LayoutView::paste() {
         }
         if (const int32_t link = pasted.getItemColumn(item_column::kLink); link != 0)
             target.setItemColumn(item_column::kLink, links.renumbered(link, target.itemIdent()));
-        writeItemRect(target,
+        storeItemRect(target,
                       layout::moveCorner(itemViewRect(pasted), Corner::Whole, m_insertionPoint.x, m_insertionPoint.y));
         copyMethodRow(pasted, target);
         target.setSelected(true);

@@ -1,5 +1,7 @@
 #include "runtime/design/layout/LayoutView.h"
 
+#include <algorithm>
+
 #include "runtime/design/layout/LayoutViewParts.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
@@ -13,6 +15,8 @@ namespace {
 constexpr int kPenAttribute = 4;
 /// Marks of a locked item.
 constexpr ColourValue kLockedMarkColour = 0xC0C0C0;
+/// The line under a grid's header.
+constexpr ColourValue kHeaderLineColour = 0x808080;
 
 }  // namespace
 
@@ -61,7 +65,6 @@ void LayoutView::invertOutline(NativeDrawing& drawing, const Outline& outline, S
 void LayoutView::drawMarks(NativeDrawing& drawing, ScreenPoint origin) {
     ItemList list = items();
     while (list.nextItem(true)) {
-        if (list.itemOrder() != 0) continue;
         const ColourValue colour = isLocked(list) ? kLockedMarkColour : kBlackColour;
         for (Rect16 handle : itemHandles(list)) {
             if (handle.isEmpty()) continue;
@@ -80,15 +83,42 @@ void LayoutView::paintPane(const PaneView& view, const ScreenRect& clip) {
     paintSurface(*record, origin, clip);
     const Rect16 update = rect16(clip);
     ItemList list = items();
+    Point16 reach;
     while (list.nextItem(false)) {
         if (m_editor && list.currentItem() == m_editor->item()) continue;
         Rect16 shown = itemViewRect(list);
+        reach.set(std::max<int>(reach.x, shown.right), std::max<int>(reach.y, shown.bottom));
         shown.offset(origin.x, origin.y);
         drawItem(list, shown, update, {.window = record});
     }
+    paintRegions(*record, origin, update);
+    itemsReach(reach);
     drawMarks(*record, origin);
     paintEditor(*record, origin);
     for (const Outline& outline : m_feedback) invertOutline(*record, outline, origin);
+}
+
+void LayoutView::paintRegions(NativeDrawing& drawing, ScreenPoint origin, const Rect16& update) {
+    if (m_report) return;
+    if (m_regionsStale) rebuildRegions();
+    ItemList list = items();
+    for (const RegionEditor& region : m_regionEditors) {
+        Rect16 area = region.rect;
+        area.offset(origin.x, origin.y);
+        Rect16 clip = area;
+        if (!clip.intersect(update)) continue;
+        // The header's bottom edge, then the columns in their cells.
+        const int header = area.top + region.heights[0];
+        if (header < area.bottom)
+            drawing.fillRect(Rect16::of(area.left, header, area.right, header + 1), kHeaderLineColour,
+                             kHeaderLineColour, 0, kCopyMode);
+        for (const RegionEditor::Column& column : region.columns) {
+            if (!list.selectItem(column.item) || (m_editor && column.item == m_editor->item())) continue;
+            Rect16 shown = itemViewRect(list);
+            shown.offset(origin.x, origin.y);
+            drawItem(list, shown, clip, {.gridMembers = true, .window = &drawing});
+        }
+    }
 }
 
 void LayoutView::invalidateLayoutRect(const Rect16& rect) {

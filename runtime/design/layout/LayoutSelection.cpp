@@ -165,7 +165,20 @@ int LayoutView::itemAt(Point16 point) {
         nearest = distance;
         if (distance == 0) break;
     }
-    return found;
+    const int column = columnAt(found, point);
+    return column != 0 ? column : found;
+}
+
+int LayoutView::columnAt(int grid, Point16 point) {
+    const RegionEditor* region = regionOf(grid);
+    if (region == nullptr) return 0;
+    ItemList list = items();
+    // The last column drawn lies on top.
+    for (auto column = region->columns.rbegin(); column != region->columns.rend(); ++column) {
+        int distance = 0;
+        if (list.selectItem(column->item) && hitsItem(list, point, distance)) return column->item;
+    }
+    return 0;
 }
 
 std::optional<LayoutView::HandleHit> LayoutView::handleAt(Point16 point) {

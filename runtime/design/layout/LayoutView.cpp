@@ -12,7 +12,9 @@
 #include "runtime/library/Library.h"
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/classes/ClassDataUse.h"
+#include "runtime/library/views/ClassOperations.h"
 #include "runtime/library/views/ItemHost.h"
+#include "runtime/shell/app/Alerts.h"
 
 namespace pardo {
 namespace {
@@ -50,6 +52,13 @@ LayoutView::~LayoutView() {
     std::erase(openViews(), this);
 }
 
+std::vector<LayoutView*> LayoutView::viewsOf(const Library* library) {
+    std::vector<LayoutView*> views;
+    for (LayoutView* view : openViews())
+        if (view->m_library == library) views.push_back(view);
+    return views;
+}
+
 LayoutView* LayoutView::findView(const Library& library, ClassNumber number, int32_t kind) {
     for (LayoutView* view : openViews())
         if (view->m_library == &library && view->m_number == number && view->m_kind == kind) return view;
@@ -64,6 +73,13 @@ bool LayoutView::showOpenView(const Library& library, ClassNumber number, int32_
     return true;
 }
 
+bool LayoutView::refusesProtectedClass(Library& library, ClassNumber number) {
+    if ((library.classFlags(number) & class_flag::kHidden) == 0) return false;
+    constexpr int16_t kProtected = class_operation_error::kHidden;
+    alertMessage(kProtected, fillText(TextId{kProtected}, library.className(number).view()).view());
+    return true;
+}
+
 void LayoutView::openWindowOf(std::unique_ptr<LayoutView> view, const ScreenRect& client, TextId title, int item) {
     LayoutView& made = *view;
     NativeWindow& native = openNativeWindow(std::move(view), NativeWindow::frameFromClient(kViewWindowType, client),
@@ -72,6 +88,9 @@ void LayoutView::openWindowOf(std::unique_ptr<LayoutView> view, const ScreenRect
     made.m_titleText = title;
     made.showClassName();
     made.setScrollSteps(1, 1, kScrollStep, kScrollStep);
+    // Until the view has painted its items, it scrolls over a layout this large.
+    constexpr int32_t kFirstScrollRange = 1000;
+    if (made.scrollSettings().maxY == 0) made.setScrollRange(0, 0, kFirstScrollRange, kFirstScrollRange);
     made.open();
     made.m_palette = handleOf(static_cast<ScreenObject*>(ToolPalette::openFor(made)));
     made.selectSingleItem(item);
@@ -134,34 +153,40 @@ bool LayoutView::isLocked(ItemList& items) {
 Rect16 LayoutView::itemViewRect(ItemList& items) {
     if (!items.isReport() && items.isKind22()) {
         using namespace item_column;
-        return Rect16::of(items.getItemColumn(kLeft), items.getItemColumn(kTop), items.getItemColumn(kWidth),
-                          items.getItemColumn(kHeight));
+        Rect16 line = Rect16::of(items.getItemColumn(kLeft), items.getItemColumn(kTop), items.getItemColumn(kWidth),
+                                 items.getItemColumn(kHeight));
+        if (const RegionEditor* region = regionOf(items.itemOrder())) line.offset(region->rect.left, region->rect.top);
+        return line;
     }
     return items.itemRectangle();
 }
 
-bool LayoutView::storeRect(ItemList& items, const Rect16& rect) {
+bool LayoutView::setItemRect(ItemList& items, const Rect16& rect) {
     const Rect16 before = itemViewRect(items);
     if (rect == before) return false;
     invalidateItemOf(items);
-    writeItemRect(items, rect);
+    storeItemRect(items, rect);
     invalidateItemOf(items);
     return itemViewRect(items) != before;
 }
 
-void LayoutView::writeItemRect(ItemList& items, const Rect16& rect) {
+void LayoutView::storeItemRect(ItemList& items, const Rect16& rect) {
     const Rect16 before = itemViewRect(items);
+    Rect16 stored = rect;
+    if (const RegionEditor* region = regionOf(items.itemOrder())) stored.offset(-region->rect.left, -region->rect.top);
+    // A grid that moves or changes its size takes its columns along.
+    if (items.itemKind() == item_kind::kGrid) regionsChanged();
     using namespace item_column;
-    items.setItemColumn(kLeft, rect.left);
-    items.setItemColumn(kTop, rect.top);
+    items.setItemColumn(kLeft, stored.left);
+    items.setItemColumn(kTop, stored.top);
     if (isLineKind(items, items.isReport())) {
-        items.setItemColumn(kWidth, rect.right);
-        items.setItemColumn(kHeight, rect.bottom);
+        items.setItemColumn(kWidth, stored.right);
+        items.setItemColumn(kHeight, stored.bottom);
     } else {
-        items.setItemColumn(kWidth, rect.width());
+        items.setItemColumn(kWidth, stored.width());
         // A height counted in text lines stays so while the item keeps its height.
-        if (items.getItemColumn(kHeight) >= 0 || rect.height() != before.height())
-            items.setItemColumn(kHeight, rect.height());
+        if (items.getItemColumn(kHeight) >= 0 || stored.height() != before.height())
+            items.setItemColumn(kHeight, stored.height());
     }
     itemHost().normaliseRectangle(items);
 }
@@ -194,6 +219,20 @@ void LayoutView::undoChange() {
     setAllSelected(false);
     loadSettings();
     itemsChanged();
+    invalidate();
+}
+
+void LayoutView::revert() {
+    m_editor.reset();
+    m_currentItem = 0;
+    dropKeptBand();
+    setAllSelected(false);
+    m_library->forgetClass(m_number);
+    loadSettings();
+    beginChange();
+    itemsChanged();
+    updatePropertiesWindow();
+    refreshMenus();
     invalidate();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/design/layout/LayoutGeometry.h"
+#include "runtime/design/layout/RegionEditor.h"
 #include "runtime/foundation/system/AttrValue.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/LibraryClass.h"
@@ -175,8 +176,10 @@ public:
     void bandSelect(const Rect16& band);
     /// Report views: selects the items on the lines from first to last.
     void selectLines(int first, int last);
-    /// The item under a point, the nearest inside one winning; 0 for none.
+    /// The item under a point, the nearest inside one winning, and a grid's column before the grid; 0 for none.
     int itemAt(Point16 point);
+    /// The column of a grid under a point; 0 for none.
+    int columnAt(int grid, Point16 point);
     /// The selected item one of whose handles holds the point, and the handle; none for no handle.
     struct HandleHit {
         int item = 0;
@@ -212,6 +215,24 @@ public:
     /// Makes an item of the tool's kind with the rectangle; it becomes the only selected item. 0 when none was made.
     int createItem(DesignTool tool, Rect16 rect);
 
+    // Region editors: in window views one for each grid item, with the items that the grid holds as its columns.
+
+    /// The region editor of a grid item; null when the item is no grid of the view.
+    const RegionEditor* regionOf(int grid);
+    /// Every region editor is made anew from the class's items.
+    void rebuildRegions();
+    /// The class's items changed under the view: the region editors are made anew when next asked for.
+    void regionsChanged() { m_regionsStale = true; }
+    /// A grid item was added: it gets its region editor.
+    void addRegion(int grid);
+    /// An item was added to a grid as its column, or changed there.
+    void updateRegionColumn(int grid, int column);
+    /// The current item of the list has just become a grid: the fields lying wholly inside it and in no other grid
+    /// become its columns, and each column that stands beside the ones before it gets a heading.
+    void makeGrid(ItemList& grid);
+    /// A top-level item that now lies wholly inside a grid becomes one of its columns. True when it did.
+    bool attachToRegion(ItemList& item);
+
     /// Makes an item current (0 for none). The label being edited takes its text first, or goes when the text is
     /// empty; with `edit` a label opens its in-place editor.
     void setCurrentItem(int item, bool edit);
@@ -241,19 +262,29 @@ public:
     /// presents.
     void updatePropertiesWindow();
 
+    /// The open views of a library's classes.
+    static std::vector<LayoutView*> viewsOf(const Library* library);
     /// The open view of a kind (400 or 500) of the class, or null.
     static LayoutView* findView(const Library& library, ClassNumber number, int32_t kind);
     /// Brings the open view of the kind to the front with the item selected (-1 for none); false when none is open.
     static bool showOpenView(const Library& library, ClassNumber number, int32_t kind, int item);
+    /// A class that its attributes protect is not designed: message 1551 names it. True when it was refused.
+    static bool refusesProtectedClass(Library& library, ClassNumber number);
 
     /// A design command c (the number without the view's command base), as the menus and the method editor give it.
     virtual void runCommand(int32_t command);
+    /// The view, or one of its own windows, came to the front (its design menus join the bar) or another window
+    /// did (the menus go and the class keeps the view's settings).
+    virtual void activeChanged(bool active);
 
     // The undo snapshot: one copy of the class data, taken before each change.
     void beginChange();
     bool hasSnapshot() const { return m_snapshot.has_value(); }
     /// Writes the snapshot back as the class data and shows it.
     void undoChange();
+    /// The class as the library stores it replaces the one in memory: the label being typed and a kept band go, and
+    /// the view shows the stored items and settings (notice 27).
+    virtual void revert();
     /// Ends editing of the current item and keeps the view's settings in the class; with `write` the library
     /// writes the class.
     virtual void storeSettings(bool write);
@@ -360,6 +391,8 @@ protected:
     void addGroupMenus();
     /// The appearance values that a new view starts with: the library's default font and size for its kind of class.
     void setDefaultAppearance();
+    /// The open windows of the class go when its view comes to the front: they show it as it was designed.
+    void closeClassInstances();
     /// The concrete view makes its properties window, or finds the one it made; null where none can be made.
     virtual DesignPropertiesWindow* makePropertiesWindow() { return nullptr; }
     /// The item made current is one that the properties window presents.
@@ -379,8 +412,9 @@ protected:
     virtual void layOutItems() {}
     /// The current item's rectangle in view pixels; a window line from its start to its end.
     virtual Rect16 itemViewRect(ItemList& items);
-    /// Writes a rectangle in view pixels into the item's columns, as the class and the kind keep it.
-    virtual void writeItemRect(ItemList& items, const Rect16& rect);
+    /// Writes a rectangle in view pixels into the item's columns, as the class and the kind keep it; an item inside
+    /// a grid keeps it relative to the grid.
+    virtual void storeItemRect(ItemList& items, const Rect16& rect);
     /// Whether a point lies on the current item, and how far inside its nearest edge.
     virtual bool hitsItem(ItemList& items, Point16 point, int& distance) { return items.hitTestItem(point, distance); }
     /// The current item's four selection handles in view pixels; empty ones for none.
@@ -392,6 +426,8 @@ protected:
     void runClassOperation(int16_t operation);
     /// The tool palette and, when it shows, the properties window come to the front (command 7).
     void bringPalettesToFront();
+    /// The painting found how far right and down the items reach.
+    virtual void itemsReach(Point16 /*reach*/) {}
     /// The concrete view paints its surface (grid, frame) below the items.
     virtual void paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) = 0;
     /// The item list of the class, positioned on no item.
@@ -445,6 +481,8 @@ private:
     void invertOutlines(const std::vector<Outline>& outlines, const ScreenRect& clip);
     static void invertOutline(NativeDrawing& drawing, const Outline& outline, ScreenPoint origin);
     void drawMarks(NativeDrawing& drawing, ScreenPoint origin);
+    /// The grids' columns in their cells, below each grid's header.
+    void paintRegions(NativeDrawing& drawing, ScreenPoint origin, const Rect16& update);
     /// The rulers' bands in the native window's client coordinates: across the top, then down the left.
     std::array<ScreenRect, 2> rulerBands() const;
     void paintRulers(NativeDrawing& drawing);
@@ -453,8 +491,8 @@ private:
     /// The rulers mark the span of the outlines that the drag now shows.
     void markRulers(const std::vector<Outline>& outlines);
 
-    /// Stores a rectangle; true when the item took a new place.
-    bool storeRect(ItemList& items, const Rect16& rect);
+    /// Stores a rectangle and repaints the item's old and new place; true when the item took a new place.
+    bool setItemRect(ItemList& items, const Rect16& rect);
 
     /// Copies the method row of the source's current field to the target's current field.
     static void copyMethodRow(ItemList& source, ItemList& target);
@@ -474,6 +512,8 @@ private:
     void showEditMenuState();
     /// Report views: the selected items that are not locked move down (or up) by whole lines.
     void moveSelectionByLines(int lines);
+    /// The columns of a grid that stand beside the ones before them get labels with their names in the header.
+    void addHeadings(int grid, int headerHeight);
     /// Makes a label at a point, one text line high, and opens its editor.
     void startLabel(Point16 point);
     /// Editing ends: the label takes the editor's text, or goes when it is empty.
@@ -508,6 +548,8 @@ private:
     /// The span that the rulers mark, in view pixels.
     std::optional<Rect16> m_rulerMark;
     bool m_propertiesShown = false;
+    std::vector<RegionEditor> m_regionEditors;
+    bool m_regionsStale = true;
 };
 
 }  // namespace pardo

@@ -10,6 +10,8 @@ namespace pardo::layout_view {
 
 /// The locked option: bit 6 of an item's second option word.
 constexpr uint32_t kLockedBit = 1u << 6;
+/// The height of one line of the text that labels are typed in.
+constexpr int kTextLineHeight = 15;
 /// Marks lie 2 pixels outside an item; repainting a little more takes them with it.
 constexpr int kMarkReach = 3;
 

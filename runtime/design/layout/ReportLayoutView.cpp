@@ -14,6 +14,8 @@
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/library/views/ItemBits.h"
+#include "runtime/output/OutputRuntime.h"
+#include "runtime/output/printer/Printers.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/painting/DrawingPass.h"
 
@@ -66,7 +68,13 @@ enum ReportViewCommand : int32_t {
     kInsertLine = 16,
     kDeleteLines = 17,
     kThinSectionLines = 18,
+    kPageWidthGuide = 32,
 };
+/// The class property that hides the page-width guide when it is not 0.
+constexpr int kHiddenGuideColumn = 21;
+/// The guide is a line of dots this far apart.
+constexpr int kGuideDotStep = 2;
+constexpr ColourValue kGuideColour = 0x808080;
 /// The report option that the items made while command 15 is on take.
 constexpr int kNewItemOption = 22;
 
@@ -88,6 +96,45 @@ ReportLayoutView::ReportLayoutView(Library& library, ClassNumber number)
     loadSettings();
     recomputeLines();
     setAllSelected(false);
+    m_pageWidthGuide = items().getClassColumn(kHiddenGuideColumn) == 0;
+    if (m_pageWidthGuide) (void)updatePageWidth();
+}
+
+bool ReportLayoutView::updatePageWidth() {
+    OutputRuntime* output = OutputRuntime::installed();
+    if (output == nullptr) return false;
+    // The class's own printer settings are chosen while the width is measured.
+    Printers& printers = output->printers();
+    std::vector<uint8_t> aside;
+    const bool held = printers.getPrinterSettings(aside) == 0;
+    ItemList list = items();
+    if (const Bytes stored = list.getClassBlock(); !stored.empty()) (void)printers.setPrinterSettings(stored, true);
+    const std::optional<platform::desktop::PageMetrics> metrics = printers.currentMetrics();
+    if (held) (void)printers.setPrinterSettings(aside, true);
+    if (!metrics || metrics->printable.width() <= 0 || metrics->dotsPerInchX <= 0) return false;
+    constexpr int kThousandths = 1000;
+    const int thousandths =
+        metrics->printable.width() * kThousandths / metrics->dotsPerInchX - list.readClassSettings().lengths[0];
+    const int width = px(thousandths);
+    if (width <= 0 || width == m_pageWidth) return false;
+    m_pageWidth = static_cast<int16_t>(width);
+    return true;
+}
+
+void ReportLayoutView::togglePageWidthGuide() {
+    m_pageWidthGuide = !m_pageWidthGuide;
+    items().setClassColumn(kHiddenGuideColumn, m_pageWidthGuide ? 0 : 1);
+    if (m_pageWidthGuide) (void)updatePageWidth();
+}
+
+void ReportLayoutView::paintPageWidthGuide(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const {
+    if (!m_pageWidthGuide || m_pageWidth <= 0) return;
+    const int top = clip.top - (clip.top - origin.y) % kGuideDotStep;
+    for (int x = origin.x + m_pageWidth; x < clip.right; x += m_pageWidth) {
+        if (x < clip.left) continue;
+        for (int y = top; y < clip.bottom; y += kGuideDotStep)
+            drawing.fillRect(Rect16::of(x, y, x + 1, y + 1), kGuideColour, kGuideColour, 0, kCopyMode);
+    }
 }
 
 ReportLayoutView::~ReportLayoutView() = default;
@@ -96,11 +143,12 @@ ReportLayoutView* ReportLayoutView::findFor(const Library& library, ClassNumber 
     return dynamic_cast<ReportLayoutView*>(findView(library, number, kReportViewKind));
 }
 
-int16_t ReportLayoutView::openView(Library& library, ClassNumber number, int item) {
-    if (showOpenView(library, number, kReportViewKind, item)) return 0;
+int16_t openReportLayout(Library& library, ClassNumber number, int item) {
+    if (LayoutView::refusesProtectedClass(library, number)) return class_operation_error::kShown;
+    if (LayoutView::showOpenView(library, number, LayoutView::kReportViewKind, item)) return 0;
     const ScreenRect main = windowManager().mainClient();
-    openWindowOf(std::make_unique<ReportLayoutView>(library, number),
-                 kReportViewPlace.translated({main.left, main.top}), kReportViewTitle, item);
+    ReportLayoutView::openWindowOf(std::make_unique<ReportLayoutView>(library, number),
+                                   kReportViewPlace.translated({main.left, main.top}), kReportViewTitle, item);
     return 0;
 }
 
@@ -152,7 +200,7 @@ Rect16 ReportLayoutView::itemViewRect(ItemList& list) {
     return Rect16::of(px(left), top, px(left + width), std::max(bottom, top + 1));
 }
 
-void ReportLayoutView::writeItemRect(ItemList& list, const Rect16& rect) {
+void ReportLayoutView::storeItemRect(ItemList& list, const Rect16& rect) {
     using namespace item_column;
     const Rect16 r = layout::normalised(rect);
     const int line = std::clamp(m_lines.at(r.top), 0, layout::kLastItemLine);
@@ -203,12 +251,7 @@ void ReportLayoutView::runCommand(int32_t command) {
         case kPrintReport: runClassOperation(class_operation::kPrint); return;
         case kSaveReport: storeSettings(true); return;
         case kRevertReport:
-            if (!askYesNo(kRevertReportQuestion)) return;
-            setAllSelected(false);
-            library().forgetClass(classNumber());
-            loadSettings();
-            beginChange();
-            itemsChanged();
+            if (askYesNo(kRevertReportQuestion)) revert();
             return;
         case kReportToFront:
             if (NativeWindow* native = nativeWindow()) native->bringToFront(true);
@@ -224,6 +267,7 @@ void ReportLayoutView::runCommand(int32_t command) {
         case kDeleteLines: deleteBandLines(); return;
         case kReportOutlines: m_outlines = !m_outlines; break;
         case kNewItemOption22: m_newItemOption22 = !m_newItemOption22; break;
+        case kPageWidthGuide: togglePageWidthGuide(); break;
         case kThinSectionLines:
             setCurrentItem(0, false);
             m_thinSections = !m_thinSections;
@@ -242,6 +286,8 @@ void ReportLayoutView::refreshOptionChecks() {
     shown.checkItem(menuCommand(kNewItemOption22), m_newItemOption22);
     shown.checkItem(menuCommand(kThinSectionLines), m_thinSections);
     shown.enableItem(menuCommand(kDeleteLines), keptBand().has_value());
+    MenuRef options = menus().options;
+    options.checkItem(menuCommand(kPageWidthGuide), m_pageWidthGuide);
 }
 
 void ReportLayoutView::newItemMade(ItemList& list) {
@@ -376,6 +422,7 @@ void ReportLayoutView::paintSurface(NativeDrawing& drawing, ScreenPoint origin, 
         drawing.fillRect(Rect16::of(clip.left, bottom, clip.right, clip.bottom), kOutsideColour, kOutsideColour, 0,
                          kCopyMode);
     if (grid().show) paintGrid(drawing, origin, clip);
+    paintPageWidthGuide(drawing, origin, clip);
     paintSections(drawing, origin, clip);
 }
 
@@ -410,7 +457,7 @@ DesignPropertiesWindow* ReportLayoutView::makePropertiesWindow() {
 
 void registerReportLayoutOpening() {
     registerClassOpener(ReportLayoutView::kOpenCode, [](const ClassRef& ref, int position) {
-        if (ref.library) (void)ReportLayoutView::openView(*ref.library, ref.number, position);
+        if (ref.library) (void)openReportLayout(*ref.library, ref.number, position);
     });
 }
 

@@ -21,9 +21,7 @@ public:
     ~ReportLayoutView() override;
 
     static ReportLayoutView* findFor(const Library& library, ClassNumber number);
-    /// Opens the view of the class, or brings the open one to the front; selects the item (-1 for none). 0, or the
-    /// error shown.
-    static int16_t openView(Library& library, ClassNumber number, int item);
+    friend int16_t openReportLayout(Library& library, ClassNumber number, int item);
 
     /// Fields show their names; the report view has no mode that shows their numbers.
     bool showsItemTexts() const override { return true; }
@@ -38,6 +36,12 @@ public:
     bool startsSection(int line) const { return m_sectionLines.at(static_cast<size_t>(line)); }
     /// Lays the lines out again from the items.
     void recomputeLines();
+    /// The page's printable width in view pixels, as the printer of the class's settings gives it and its left
+    /// margin leaves it; 0 while none has been measured.
+    int16_t pageWidth() const { return m_pageWidth; }
+    bool pageWidthGuide() const { return m_pageWidthGuide; }
+    /// Measures the page anew; true when its width changed. Without a printer the width stays as it was.
+    bool updatePageWidth();
 
     void loadSettings() override;
     void storeSettings(bool write) override;
@@ -58,7 +62,7 @@ protected:
     void paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) override;
     void layOutItems() override;
     Rect16 itemViewRect(ItemList& items) override;
-    void writeItemRect(ItemList& items, const Rect16& rect) override;
+    void storeItemRect(ItemList& items, const Rect16& rect) override;
     bool hitsItem(ItemList& items, Point16 point, int& distance) override;
     /// Across in thousandths of an inch; down in thousandths below the top of the section that holds the point.
     Point16 shownPosition(Point16 point) const override;
@@ -72,13 +76,23 @@ private:
     void shiftLinesFrom(int line, int lines);
     void paintGrid(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const;
     void paintSections(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const;
+    /// Dotted lines down the layout at every multiple of the page's width.
+    void paintPageWidthGuide(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const;
+    /// Command 32: the guide shows or goes, and the class keeps the choice.
+    void togglePageWidthGuide();
 
     layout::LineTable m_lines;
     std::array<bool, layout::LineTable::kLines> m_sectionLines{};
     bool m_outlines = true;
     bool m_newItemOption22 = false;
     bool m_thinSections = false;
+    bool m_pageWidthGuide = true;
+    int16_t m_pageWidth = 0;
 };
+
+/// Opens the view of the class, or brings the open one to the front; selects the item (-1 for none). 0, or 101
+/// when the class is protected, which a message has said.
+int16_t openReportLayout(Library& library, ClassNumber number, int item);
 
 /// Makes open code 500 of the class operations open the report layout view.
 void registerReportLayoutOpening();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/design/layout/LayoutViewParts.h"
 #include "runtime/design/layout/RenumberFieldsWindow.h"
 #include "runtime/design/layout/WindowClassPropertiesWindow.h"
 #include "runtime/design/layout/WindowDesignLinks.h"
@@ -14,6 +15,8 @@
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/ObjectCallEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
 #include "runtime/shell/toolbars/ToolbarHost.h"
 
@@ -42,7 +45,16 @@ enum WindowViewCommand : int32_t {
     kShowNumbers = 13,
     kOutlines = 14,
     kRealFrame = 15,
+    kWindowColours = 19,
+    kScrollRange = 99,
 };
+
+/// The scroll range reaches this far past the items, from their reach rounded down to a multiple of 16.
+constexpr int kScrollSlack = 192;
+constexpr int kScrollRounding = 16;
+/// Patterns from 15 on mean none.
+constexpr int kNoPattern = 15;
+constexpr int kPatternAttribute = 3;
 
 }  // namespace
 
@@ -58,11 +70,12 @@ WindowLayoutView* WindowLayoutView::findFor(const Library& library, ClassNumber 
     return dynamic_cast<WindowLayoutView*>(findView(library, number, kWindowViewKind));
 }
 
-int16_t WindowLayoutView::openView(Library& library, ClassNumber number, int item) {
-    if (showOpenView(library, number, kWindowViewKind, item)) return 0;
+int16_t openWindowLayout(Library& library, ClassNumber number, int item) {
+    if (LayoutView::refusesProtectedClass(library, number)) return class_operation_error::kShown;
+    if (LayoutView::showOpenView(library, number, LayoutView::kWindowViewKind, item)) return 0;
     auto view = std::make_unique<WindowLayoutView>(library, number);
     const ScreenRect client = view->windowPlace();
-    openWindowOf(std::move(view), client, kWindowViewTitle, item);
+    WindowLayoutView::openWindowOf(std::move(view), client, kWindowViewTitle, item);
     return 0;
 }
 
@@ -106,6 +119,16 @@ void WindowLayoutView::resize(int width, int height) {
 
 void WindowLayoutView::loadSettings() {
     loadGridSettings(kDefaultSpacing, kDefaultSpacing);
+    regionsChanged();
+}
+
+void WindowLayoutView::notify(int32_t code, int32_t a, int32_t b) {
+    constexpr int32_t kRegionsAgain = 31;
+    if (code == kRegionsAgain) {
+        rebuildRegions();
+        invalidate();
+    }
+    LayoutView::notify(code, a, b);
 }
 
 void WindowLayoutView::storeSettings(bool write) {
@@ -144,10 +167,49 @@ void WindowLayoutView::runCommand(int32_t command) {
             m_realFrame = !m_realFrame;
             placeWindow();
             break;
+        case kWindowColours:
+            setCurrentItem(0, false);
+            beginChange();
+            takeWindowColours();
+            break;
         default: LayoutView::runCommand(command); return;
     }
     invalidate();
     refreshMenus();
+}
+
+void WindowLayoutView::doCommand(int32_t command, int32_t first, int32_t second) {
+    if (command == kCommandBase + kScrollRange) return setScrollRange(0, 0, first, second);
+    LayoutView::doCommand(command, first, second);
+}
+
+void WindowLayoutView::itemsReach(Point16 reach) {
+    const auto wanted = [](int edge) { return edge / kScrollRounding * kScrollRounding + kScrollSlack; };
+    const int32_t across = wanted(reach.x), down = wanted(reach.y);
+    const ScrollSettings& now = scrollSettings();
+    // The range never changes while the view paints: the change comes as a command after it.
+    if (now.maxX == across && now.maxY == down) return;
+    mainEventQueue().postBack(std::make_unique<ObjectCallEvent>(*this, kCommandBase + kScrollRange, across, down));
+}
+
+void WindowLayoutView::takeWindowColours() {
+    const uint32_t fore = appearance(layout_view::kColourAttribute).payload();
+    const uint32_t back = appearance(layout_view::kBackgroundAttribute).payload();
+    int pattern = static_cast<int>(appearance(kPatternAttribute).payload());
+    ItemList list = items();
+    if (fore == 0 && back == 0) {
+        list.setClassColour(0, false, false);
+        list.setClassColour(0, false, true);
+        pattern = 0;
+    } else {
+        list.setClassColour(static_cast<int32_t>(fore), false, false);
+        if (back == 0)
+            list.setClassColour(kWhiteColour, true, true);
+        else
+            list.setClassColour(static_cast<int32_t>(back), false, true);
+    }
+    list.setClassWord13(static_cast<int16_t>(pattern >= kNoPattern ? 0 : pattern));
+    invalidate();
 }
 
 void WindowLayoutView::openMethods() {
@@ -169,15 +231,15 @@ void WindowLayoutView::refreshOptionChecks() {
 }
 
 void WindowLayoutView::revert() {
-    setAllSelected(false);
-    library().forgetClass(classNumber());
-    loadSettings();
-    beginChange();
-    invalidate();
+    LayoutView::revert();
+    placeWindow();
 }
 
 void WindowLayoutView::paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) {
-    drawing.fillRect(rect16(clip), kWhiteColour, kWhiteColour, 0, kCopyMode);
+    // The designed window's own background, white where it has none.
+    const Rgb stored = items().getClassColour(true);
+    const ColourValue background = stored == AttrValue::kNoColour ? kWhiteColour : static_cast<ColourValue>(stored);
+    drawing.fillRect(rect16(clip), background, background, 0, kCopyMode);
     if (grid().show) paintGrid(drawing, origin, clip);
     paintClassFrame(drawing, origin);
 }
@@ -214,7 +276,7 @@ void runWindowDesignCommand(const ClassRef& ref, int32_t command) {
     if (ref.library == nullptr) return;
     WindowLayoutView* view = WindowLayoutView::findFor(*ref.library, ref.number);
     if (view == nullptr) {
-        (void)WindowLayoutView::openView(*ref.library, ref.number, -1);
+        (void)openWindowLayout(*ref.library, ref.number, -1);
         view = WindowLayoutView::findFor(*ref.library, ref.number);
     }
     if (view != nullptr) view->runCommand(command);
@@ -243,14 +305,14 @@ int16_t designCurrentWindow() {
         if (cursor->windowId() != kInstanceWindowId) continue;
         auto* instance = dynamic_cast<ItemWindow*>(cursor->windowObject());
         if (instance == nullptr) continue;
-        return WindowLayoutView::openView(instance->library(), instance->classNumber(), -1);
+        return openWindowLayout(instance->library(), instance->classNumber(), -1);
     }
     return kNoInstance;
 }
 
 void registerWindowLayoutOpening() {
     registerClassOpener(WindowLayoutView::kOpenCode, [](const ClassRef& ref, int position) {
-        if (ref.library) (void)WindowLayoutView::openView(*ref.library, ref.number, position);
+        if (ref.library) (void)openWindowLayout(*ref.library, ref.number, position);
     });
 }
 

@@ -18,12 +18,12 @@ public:
 
     /// The open view of the class, or null.
     static WindowLayoutView* findFor(const Library& library, ClassNumber number);
-    /// Opens the view of the class, or brings the open one to the front; selects the item (-1 for none). 0, or the
-    /// error shown.
-    static int16_t openView(Library& library, ClassNumber number, int item);
+    friend int16_t openWindowLayout(Library& library, ClassNumber number, int item);
 
-    /// Reads the grid settings from the class.
+    /// Reads the grid settings from the class; the region editors follow its grids afresh.
     void loadSettings() override;
+    /// Notice 31: the running application changed the class's grids.
+    void notify(int32_t code, int32_t a, int32_t b) override;
     /// Writes the grid settings into the class; with `write` the library writes the class.
     void storeSettings(bool write) override;
     /// A design command c (c + 2400 from the menus is taken as c).
@@ -42,7 +42,11 @@ public:
     void showItemNumbers();
     bool showsFrames() const override { return m_outlines; }
 
+    /// Command 2499 sets the scroll range to its two values; every other goes to runCommand().
+    void doCommand(int32_t command, int32_t first, int32_t second) override;
+
 protected:
+    void itemsReach(Point16 reach) override;
     void paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) override;
     std::optional<layout::ClassFrame> designedFrame() override;
     void refreshOptionChecks() override;
@@ -50,7 +54,10 @@ protected:
 private:
     void paintGrid(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const;
     void paintClassFrame(NativeDrawing& drawing, ScreenPoint origin);
-    void revert();
+    /// The designed window takes its stored place again, too.
+    void revert() override;
+    /// The view's colour values become the designed window's (command 19).
+    void takeWindowColours();
     /// The method editor of the class, at the method of the selected field.
     void openMethods();
     /// Where the view's window goes: the class's bounds in real-frame mode, else a place of its own.
@@ -66,9 +73,9 @@ private:
 /// 1 when no window instance is open.
 int16_t designCurrentWindow();
 
-/// The application's design command (49): the window layout view of the first open window instance's class. 0, or
-/// 1 when no window instance is open.
-int16_t designCurrentWindow();
+/// Opens the view of the class, or brings the open one to the front; selects the item (-1 for none). 0, or 101
+/// when the class is protected, which a message has said.
+int16_t openWindowLayout(Library& library, ClassNumber number, int item);
 
 /// Makes open code 400 of the class operations open the window layout view.
 void registerWindowLayoutOpening();

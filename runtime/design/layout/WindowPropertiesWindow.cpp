@@ -332,6 +332,7 @@ void WindowPropertiesWindow::changeFieldType(int row) {
     if (chosen.type == kGridType)
         for (const int option : kGridOptions) m_working.options.add(option);
     storeWorking();
+    if (chosen.type == kGridType && selectCurrent(list)) view()->makeGrid(list);
     choosePane();
     refreshControls();
 }

@@ -104,7 +104,7 @@ protected:
 };
 
 TEST_F(ReportEditors, AnEditorOfAClassWhoseLayoutViewIsOpenBelongsToTheView) {
-    ASSERT_EQ(ReportLayoutView::openView(library, listing, -1), 0);
+    ASSERT_EQ(openReportLayout(library, listing, -1), 0);
     desk.run();
     ReportLayoutView* view = ReportLayoutView::findFor(library, listing);
     ASSERT_NE(view, nullptr);

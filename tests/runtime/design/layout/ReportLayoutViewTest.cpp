@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "../../output/destinations/RecordingHost.h"
 #include "LayoutFixture.h"
 #include "runtime/design/layout/ReportAutoFieldsWindow.h"
 #include "runtime/design/layout/ReportLayoutView.h"
 #include "runtime/design/layout/ToolPalette.h"
+#include "runtime/output/OutputRuntime.h"
+#include "runtime/output/printer/Printers.h"
 
 namespace pardo {
 namespace {
@@ -298,6 +301,54 @@ TEST_F(AutoFields, FlowingFieldsGoSevenALineAndOneNameMakesOneField) {
     view->undoChange();
     build("", "label", ReportAutoFieldsWindow::kLabelled);
     EXPECT_EQ(line(2), "0@1900 16@0");
+}
+
+/// A print service of one queue, whose page is printable 8 inches across.
+class EightInchPages : public PrintQueues {
+public:
+    std::vector<std::string> queues() override { return {"Lab"}; }
+    std::string defaultQueue() override { return "Lab"; }
+    std::optional<platform::desktop::PageMetrics> metrics(const std::string& /*queue*/,
+                                                          const platform::desktop::PageOptions& /*options*/) override {
+        platform::desktop::PageMetrics page;
+        page.dotsPerInchX = page.dotsPerInchY = 300;
+        page.printable = {0, 0, 8 * 300, 10 * 300};
+        return page;
+    }
+};
+
+TEST_F(ReportLayout, ThePageWidthGuideStandsWhereThePrintersPageEndsAndTheClassKeepsItsChoice) {
+    EXPECT_TRUE(view->pageWidthGuide());
+    EXPECT_EQ(view->pageWidth(), 0) << "no printer was there when the view opened";
+    EXPECT_FALSE(view->updatePageWidth());
+    test::RecordingHost host;
+    EightInchPages queues;
+    OutputRuntime output(host, &queues);
+    OutputRuntime::Scope outputScope(output);
+    EXPECT_TRUE(view->updatePageWidth());
+    const int margin = items().readClassSettings().lengths[0];
+    EXPECT_EQ(view->pageWidth(), (96 * (8000 - margin) + 500) / 1000);
+    EXPECT_FALSE(view->updatePageWidth()) << "the same page";
+
+    view->runCommand(2532);
+    EXPECT_FALSE(view->pageWidthGuide());
+    EXPECT_EQ(items().getClassColumn(21), 1);
+    EXPECT_FALSE(view->menus().options.isItemChecked(2532));
+    view->runCommand(32);
+    EXPECT_TRUE(view->pageWidthGuide());
+    EXPECT_EQ(items().getClassColumn(21), 0);
+    EXPECT_TRUE(view->menus().options.isItemChecked(2532));
+}
+
+TEST_F(ReportLayout, AProtectedReportIsNotOpenedForDesign) {
+    view->nativeWindow()->closeWindow(false);
+    desk.run();
+    ASSERT_EQ(library.setClassFlags(sales, class_flag::kHidden), DataFileError::None);
+    alerts.texts.clear();
+    EXPECT_EQ(openReportLayout(library, sales, -1), 101);
+    EXPECT_EQ(ReportLayoutView::findFor(library, sales), nullptr);
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_NE(alerts.texts.front().find("Sales"), std::string::npos) << alerts.texts.front();
 }
 
 }  // namespace

@@ -830,3 +830,80 @@ TEST_F(WindowLayout, TheDesignCommandOpensTheViewOfTheOpenWindowsClass) {
 
 }  // namespace
 }  // namespace pardo
+
+namespace pardo {
+namespace {
+
+using namespace layout_test;
+
+TEST_F(WindowLayout, AProtectedClassIsNotOpenedForDesign) {
+    view->nativeWindow()->closeWindow(false);
+    desk.run();
+    ASSERT_EQ(library.setClassFlags(form, class_flag::kHidden), DataFileError::None);
+    alerts.texts.clear();
+    EXPECT_EQ(openWindowLayout(library, form, -1), 101);
+    desk.run();
+    EXPECT_EQ(WindowLayoutView::findFor(library, form), nullptr);
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_NE(alerts.texts.front().find("Form"), std::string::npos) << alerts.texts.front();
+}
+
+TEST_F(WindowLayout, TheOpenWindowOfTheClassClosesWhenItsViewComesToTheFront) {
+    openWindowInstanceOfClass(library, form);
+    desk.run();
+    const auto instances = [] {
+        int open = 0;
+        for (NativeWindow* cursor = nullptr; nextWindow(cursor);) open += cursor->windowId() == kInstanceWindowId;
+        return open;
+    };
+    ASSERT_EQ(instances(), 1);
+    view->nativeWindow()->bringToFront(true);
+    desk.run();
+    EXPECT_EQ(instances(), 0);
+    EXPECT_FALSE(view->menus().main.empty());
+}
+
+TEST_F(WindowLayout, TheViewsColoursBecomeTheWindowsAndShowBehindTheItems) {
+    view->applyAttribute(AttrValue(AttrValue::Kind::BackColour, 9), false);
+    view->runCommand(19);
+    desk.run();
+    ItemList list = items();
+    EXPECT_EQ(list.getClassColourNumber(true), 9);
+    EXPECT_EQ(list.getClassColourNumber(false), 0) << "no foreground was chosen";
+    const Rgb background = list.getClassColour(true);
+    ASSERT_NE(background, AttrValue::kNoColour);
+    const ScreenPoint empty = onDesk(300, 140);
+    EXPECT_EQ(desk.grab().pixel(empty.x, empty.y) & 0xFFFFFF, static_cast<uint32_t>(background) & 0xFFFFFF);
+    // Undo gives the window its colours back.
+    editEvent(kUiUndo);
+    EXPECT_EQ(items().getClassColourNumber(true), 0);
+}
+
+TEST_F(WindowLayout, TheScrollRangeFollowsTheItemsAfterThePainting) {
+    desk.run();
+    // The line reaches (120, 240).
+    EXPECT_EQ(view->scrollSettings().maxX, 112 + 192);
+    EXPECT_EQ(view->scrollSettings().maxY, 240 + 192);
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(2));
+    list.setItemColumn(item_column::kLeft, 900);  // reaches x 1000
+    view->invalidate();
+    desk.run();
+    EXPECT_EQ(view->scrollSettings().maxX, 992 + 192);
+}
+
+TEST_F(WindowLayout, RevertGivesTheStoredClassAndDropsTheLabelBeingTyped) {
+    drag({{20, 15}, {40, 35}});
+    view->setTool(DesignTool::Label);
+    click(300, 20);
+    ASSERT_NE(view->labelEditor(), nullptr);
+    view->notify(27, 0, 0);
+    desk.run();
+    EXPECT_EQ(view->labelEditor(), nullptr);
+    EXPECT_EQ(placeOf(1), "10 10 100 20");
+    EXPECT_EQ(items().backgroundCount(), 2);
+    EXPECT_TRUE(view->selectedItems().empty());
+}
+
+}  // namespace
+}  // namespace pardo

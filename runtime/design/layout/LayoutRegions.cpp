@@ -1,0 +1,142 @@
+#include <algorithm>
+
+#include "runtime/design/layout/LayoutView.h"
+#include "runtime/design/layout/LayoutViewParts.h"
+
+namespace pardo {
+
+using layout_view::kTextLineHeight;
+
+const RegionEditor* LayoutView::regionOf(int grid) {
+    if (grid <= 0 || m_report) return nullptr;
+    if (m_regionsStale) rebuildRegions();
+    const auto found = std::ranges::find(m_regionEditors, grid, &RegionEditor::item);
+    return found == m_regionEditors.end() ? nullptr : &*found;
+}
+
+void LayoutView::rebuildRegions() {
+    m_regionEditors.clear();
+    m_regionsStale = false;
+    if (m_report) return;
+    ItemList list = items();
+    while (list.nextItem(false))
+        if (list.itemKind() == item_kind::kGrid && list.itemOrder() == 0) addRegion(list.currentItem());
+    ItemList columns = items();
+    while (columns.nextItem(false)) {
+        const int32_t grid = columns.itemOrder();
+        if (grid == 0) continue;
+        const auto region = std::ranges::find(m_regionEditors, grid, &RegionEditor::item);
+        if (region != m_regionEditors.end()) region->putColumn({columns.currentItem(), columns.itemKind()});
+    }
+}
+
+void LayoutView::addRegion(int grid) {
+    if (m_report) return;
+    ItemList list = items();
+    if (!list.selectItem(grid) || list.itemKind() != item_kind::kGrid || list.itemOrder() != 0) return;
+    std::erase_if(m_regionEditors, [grid](const RegionEditor& region) { return region.item == grid; });
+    RegionEditor& region = m_regionEditors.emplace_back();
+    region.item = grid;
+    region.rect = list.itemRectangle();
+    region.heights = regionHeights(list, kTextLineHeight);
+}
+
+void LayoutView::updateRegionColumn(int grid, int column) {
+    ItemList list = items();
+    if (!list.selectItem(column)) return;
+    const int16_t kind = list.itemKind();
+    if (m_regionsStale) return rebuildRegions();
+    auto region = std::ranges::find(m_regionEditors, grid, &RegionEditor::item);
+    if (region == m_regionEditors.end()) {
+        addRegion(grid);
+        region = std::ranges::find(m_regionEditors, grid, &RegionEditor::item);
+        if (region == m_regionEditors.end()) return;
+    }
+    region->putColumn({column, kind});
+}
+
+bool LayoutView::attachToRegion(ItemList& item) {
+    if (m_report || item.itemOrder() != 0 || item.itemKind() == item_kind::kGrid) return false;
+    const Rect16 place = layout::normalised(itemViewRect(item));
+    if (m_regionsStale) rebuildRegions();
+    for (RegionEditor& region : m_regionEditors) {
+        if (!region.rect.contains(place.topLeft().packed()) || !region.rect.contains(place.bottomRight().packed()))
+            continue;
+        item.setItemOrder(region.item);
+        region.putColumn({item.currentItem(), item.itemKind()});
+        storeItemRect(item, place);
+        return true;
+    }
+    return false;
+}
+
+void LayoutView::makeGrid(ItemList& grid) {
+    if (m_report || grid.itemKind() != item_kind::kGrid) return;
+    const int number = grid.currentItem();
+    const Rect16 area = layout::normalised(itemViewRect(grid));
+    struct Taken {
+        int item;
+        Rect16 rect;
+    };
+    std::vector<Taken> taken;
+    ItemList list = items();
+    while (list.nextItem(false)) {
+        if (!list.isForegroundKind() || list.itemKind() == item_kind::kGrid || list.itemOrder() != 0) continue;
+        const Rect16 r = layout::normalised(itemViewRect(list));
+        if (r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom)
+            taken.push_back({list.currentItem(), r});
+    }
+    addRegion(number);
+    if (taken.empty()) return;
+    std::ranges::sort(taken, {}, [](const Taken& t) { return t.rect.left; });
+    const int left = taken.front().rect.left;
+    const int top = std::ranges::min(taken, {}, [](const Taken& t) { return t.rect.top; }).rect.top;
+    std::array<int16_t, 3> heights = startingHeights(kTextLineHeight, 0);
+    int bottom = 0;
+    for (const Taken& column : taken) {
+        // The columns stand side by side below the header, as far from one another as they were.
+        const Rect16 inGrid = Rect16::of(column.rect.left - left, heights[0] + column.rect.top - top,
+                                         column.rect.right - left, heights[0] + column.rect.bottom - top);
+        if (!list.selectItem(column.item)) continue;
+        invalidateItemOf(list);
+        list.setItemOrder(number);
+        Rect16 shown = inGrid;
+        shown.offset(area.left, area.top);
+        storeItemRect(list, shown);
+        bottom = std::max<int>(bottom, inGrid.bottom);
+    }
+    heights = startingHeights(kTextLineHeight, bottom);
+    rebuildRegions();
+    addHeadings(number, heights[0]);
+    if (grid.selectItem(number)) storeRegionHeights(grid, heights);
+    rebuildRegions();
+    invalidate();
+}
+
+void LayoutView::addHeadings(int grid, int headerHeight) {
+    const RegionEditor* region = regionOf(grid);
+    if (region == nullptr) return;
+    const Rect16 area = region->rect;
+    std::vector<std::pair<Rect16, std::string>> headed;
+    ItemList list = items();
+    for (const RegionEditor::Column& column : region->columns) {
+        if (!list.selectItem(column.item) || !item_kind::isForeground(column.kind)) continue;
+        headed.emplace_back(layout::normalised(itemViewRect(list)),
+                            std::string(list.itemDisplayText(ItemList::DisplayMode::Automatic).view()));
+    }
+    std::ranges::sort(headed, {}, [](const auto& column) { return column.first.left; });
+    int headedRight = area.left - 1;
+    for (const auto& [rect, text] : headed) {
+        // A column under one that has its heading shares it.
+        if (rect.left <= headedRight) continue;
+        headedRight = rect.right;
+        const Rect16 header = Rect16::of(rect.left, area.top, rect.right, area.top + headerHeight);
+        const int label = createItem(DesignTool::Label, header);
+        if (label == 0 || !list.selectItem(label)) continue;
+        list.setItemOrder(grid);
+        storeLabelText(list, text);
+        storeItemRect(list, header);
+    }
+}
+
+}  // namespace pardo

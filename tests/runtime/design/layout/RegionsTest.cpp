@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LayoutFixture.h"
+#include "runtime/design/layout/ToolPalette.h"
+#include "runtime/design/layout/WindowLayoutView.h"
+#include "runtime/fieldkinds/ChoiceFields.h"
+#include "runtime/foundation/core/Bytes.h"
+
+namespace pardo {
+namespace {
+
+using namespace layout_test;
+
+/// Three fields, two side by side and one under the first, and a grid that already holds a column; all within the
+/// window that a class without bounds is given.
+constexpr const char* kGridSheet = R"(library variables
+    Library variable customer (Character 30) = ""
+    Library variable city (Character 30) = ""
+    Library variable people (List) = ""
+class 2 Sheet
+    item 0 10 20 20 80 data customer
+    item 0 10 120 20 80 data city
+    item 0 40 20 20 80
+    item 12 70 200 80 200 data people
+    item 0 20 10 20 60 data customer in 4
+)";
+
+/// The items of the sheet.
+enum SheetItem : int { kFirstField = 1, kSecondField, kUnderField, kSheetGrid, kGridColumn };
+/// The row of the palette's field types that makes a grid.
+constexpr int kGridTypeRow = 13;
+
+class Regions : public LayoutFixture {
+protected:
+    Regions() : LayoutFixture(kGridSheet, "Sheet", WindowLayoutView::kOpenCode) {}
+
+    /// The item's container, left, top, width and height as the class stores them.
+    std::string storedOf(int item) {
+        ItemList list = items();
+        if (!list.selectItem(item)) return "none";
+        using namespace item_column;
+        return std::to_string(list.itemOrder()) + ": " + std::to_string(list.getItemColumn(kLeft)) + " " +
+               std::to_string(list.getItemColumn(kTop)) + " " + std::to_string(list.getItemColumn(kWidth)) + " " +
+               std::to_string(list.getItemColumn(kHeight));
+    }
+    /// Stores bytes as the grid's data, behind an empty text.
+    void storeGridData(const std::vector<uint8_t>& bytes) {
+        ItemList list = items();
+        ASSERT_TRUE(list.selectItem(kSheetGrid));
+        const ItemList::ItemData old = list.getItemData();
+        list.setItemData(old.kind, Bytes(bytes.data(), bytes.size()));
+        shown->rebuildRegions();
+    }
+};
+
+TEST_F(Regions, AGridsColumnShowsInsideItAndIsPickedThere) {
+    const RegionEditor* region = shown->regionOf(kSheetGrid);
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(region->rect, Rect16::of(200, 70, 400, 150));
+    ASSERT_EQ(region->columns.size(), 1u);
+    EXPECT_EQ(region->columns.front().item, kGridColumn);
+    EXPECT_EQ(shown->regionOf(kFirstField), nullptr);
+    // The column lies where the grid puts it, and a click there takes it rather than the grid.
+    ItemList list(*shown);
+    ASSERT_TRUE(list.selectItem(kGridColumn));
+    EXPECT_EQ(list.itemRectangle(), Rect16::of(210, 90, 270, 110));
+    EXPECT_EQ(shown->itemAt({220, 95}), kGridColumn);
+    EXPECT_EQ(shown->itemAt({350, 140}), kSheetGrid);
+    click(220, 95);
+    EXPECT_EQ(shown->selectedItems(), std::vector<int>{kGridColumn});
+    // Moving the grid takes its column along; the column keeps its place in the grid.
+    drag({{350, 140}, {340, 135}, {330, 130}});
+    EXPECT_EQ(storedOf(kSheetGrid), "0: 180 60 200 80");
+    EXPECT_EQ(storedOf(kGridColumn), "4: 10 20 60 20");
+    ASSERT_TRUE(list.selectItem(kGridColumn));
+    EXPECT_EQ(list.itemRectangle(), Rect16::of(190, 80, 250, 100));
+}
+
+TEST_F(Regions, AFieldDraggedWhollyIntoAGridBecomesItsColumn) {
+    drag({{30, 45}, {130, 70}, {230, 95}});  // by (200, 50): (220, 90)-(300, 110), inside the grid
+    EXPECT_EQ(storedOf(kUnderField), "4: 20 20 80 20");
+    EXPECT_TRUE(shown->regionOf(kSheetGrid)->holds(kUnderField));
+    // One that only reaches into the grid stays on the layout.
+    drag({{130, 15}, {160, 40}, {190, 65}});
+    EXPECT_EQ(storedOf(kSecondField), "0: 180 60 80 20");
+}
+
+TEST_F(Regions, AGridLayoutThatItsDataDoesNotHoldGivesTheDefaultHeights) {
+    const std::array<int16_t, 3> defaults = startingHeights(15, 0);
+    EXPECT_EQ(shown->regionOf(kSheetGrid)->heights, defaults);
+    // A record with heights 18, 40 and 70 behind an empty text.
+    std::vector<uint8_t> good(4 + 40, 0);
+    storeBig<uint16_t>(MutableBytes(good), 4 + 30, 18);
+    storeBig<uint16_t>(MutableBytes(good), 4 + 32, 40);
+    storeBig<uint16_t>(MutableBytes(good), 4 + 34, 70);
+    storeGridData(good);
+    EXPECT_EQ(shown->regionOf(kSheetGrid)->heights, (std::array<int16_t, 3>{18, 40, 70}));
+    const std::vector<std::vector<uint8_t>> damaged = {
+        {0, 0, 0, 0, 1, 2, 3},            // a record that stops before its heights
+        {0, 0, 0x7F, 0xFF, 0, 0, 0, 0},   // a text longer than the data
+        {0, 0, 0},                        // shorter than the text's length
+        std::vector<uint8_t>(4 + 36, 0),  // heights, but no room for the tables that follow them
+    };
+    for (const std::vector<uint8_t>& bytes : damaged) {
+        storeGridData(bytes);
+        EXPECT_EQ(shown->regionOf(kSheetGrid)->heights, defaults) << bytes.size();
+    }
+}
+
+TEST_F(Regions, AnAreaMadeAGridTakesTheFieldsInsideItAndHeadsTheColumnsSideBySide) {
+    ToolPalette* palette = shown->toolPalette();
+    ASSERT_NE(palette, nullptr);
+    auto* types = dynamic_cast<ComboField*>(palette->findChild(ToolPalette::kFieldType, true));
+    ASSERT_NE(types, nullptr);
+    ASSERT_TRUE(types->selectChoice(kGridTypeRow));
+    tell(*palette, builtin_test::clickOn(ToolPalette::kFieldType));
+    drag({{10, 5}, {100, 40}, {210, 68}});
+    ItemList list = items();
+    const int grid = shown->selectedItemNumber();
+    ASSERT_TRUE(list.selectItem(grid));
+    EXPECT_EQ(list.itemKind(), item_kind::kGrid);
+    EXPECT_EQ(list.itemOrder(), 0);
+    // The three fields stand below a header one text line high, left edges from the leftmost column.
+    EXPECT_EQ(storedOf(kFirstField), std::to_string(grid) + ": 0 16 80 20");
+    EXPECT_EQ(storedOf(kSecondField), std::to_string(grid) + ": 100 16 80 20");
+    EXPECT_EQ(storedOf(kUnderField), std::to_string(grid) + ": 0 46 80 20");
+    EXPECT_TRUE(shown->regionOf(grid)->holds(kUnderField));
+    // Two headings, one over each column that stands beside the one before; the column under the first has none.
+    std::vector<std::string> headings;
+    for (ItemList all = items(); all.nextItem(false);)
+        if (all.isKind16() && all.itemOrder() == grid) {
+            using namespace item_column;
+            headings.push_back(std::string(all.itemDisplayText(ItemList::DisplayMode::Parameter).view()) + " at " +
+                               std::to_string(all.getItemColumn(kLeft)) + "," +
+                               std::to_string(all.getItemColumn(kTop)));
+        }
+    EXPECT_EQ(headings, (std::vector<std::string>{"customer at 0,0", "city at 100,0"}));
+    EXPECT_EQ(shown->regionOf(grid)->heights, (std::array<int16_t, 3>{16, 32, 66}));
+    // The grid already there keeps its own column.
+    EXPECT_EQ(storedOf(kGridColumn), "4: 10 20 60 20");
+}
+
+}  // namespace
+}  // namespace pardo
