@@ -630,7 +630,17 @@ bool showsClass(DesktopObject& object, const ClassRef& ref) {
     return false;
 }
 
-/// The windows that show a class, told apart as the class operations close them.
+/// The values window of the file class's fields, which the class operations open as its data window.
+bool isDataWindowOf(DesktopObject& object, const ClassRef& ref) {
+    const auto* values = dynamic_cast<ValuesWindow*>(&object);
+    if (!values || values->isWatchList() || !ref.library) return false;
+    const ClassNumber record = ref.library->fileClassRecord(ref.number);
+    const ItemRef& group = values->groupItem();
+    return record != 0 && group.scope().library == ref.library && group.groupCode() == static_cast<int32_t>(record);
+}
+
+/// The windows that show a class, told apart as the class operations close them. A data window is neither an
+/// instance nor a design window.
 enum class ShownIn { AnyWindow, Instance, Design };
 
 bool isInstance(DesktopObject& object) {
@@ -641,8 +651,11 @@ std::vector<NativeWindow*> windowsShowing(const ClassRef& ref, ShownIn sort = Sh
     std::vector<NativeWindow*> shown;
     for (NativeWindow* cursor = nullptr; nextWindow(cursor);) {
         DesktopObject* object = cursor->windowObject();
-        if (!object || cursor->isClosing() || !showsClass(*object, ref)) continue;
-        if (sort == ShownIn::AnyWindow || (sort == ShownIn::Instance) == isInstance(*object)) shown.push_back(cursor);
+        if (!object || cursor->isClosing()) continue;
+        const bool data = isDataWindowOf(*object, ref);
+        if (!data && !showsClass(*object, ref)) continue;
+        if (sort == ShownIn::AnyWindow || (!data && (sort == ShownIn::Instance) == isInstance(*object)))
+            shown.push_back(cursor);
     }
     return shown;
 }

@@ -580,8 +580,15 @@ TEST_F(DesignModeWiring, TheDataWindowOfAFileClassListsItsFieldsFromTheLineOfThe
     desk.run();
     EXPECT_EQ(BuiltInWindow::find<ValuesWindow>(ValuesWindow::kWindowId), window) << "one window a file class";
     EXPECT_EQ(window->lineItem(currentLine(*window)).itemNumber(), name.itemNumber());
-    window->closeWindow();
+
+    // It is a window of the class, which closes with the class's windows, and no design window.
+    EXPECT_TRUE(notices.hasOpenWindows(people));
+    EXPECT_FALSE(notices.hasDesignWindows(people));
+    EXPECT_FALSE(notices.hasInstances(people));
+    EXPECT_EQ(doClassOperation(people, class_operation::kDelete), class_operation_error::kWindowOpen);
+    notices.closeAllWindows(people);
     desk.run();
+    EXPECT_EQ(BuiltInWindow::find<ValuesWindow>(ValuesWindow::kWindowId), nullptr);
     app.closeLibrary(opened);
 }
 
