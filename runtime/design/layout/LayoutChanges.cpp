@@ -89,6 +89,29 @@ void LayoutView::moveSelectionByLines(int lines) {
     geometryChanged();
 }
 
+void LayoutView::moveReportLines(int dy, int marker) {
+    ItemList list = items();
+    if (!m_report || dy == 0 || !list.selectItem(marker) || !list.isKind32()) return;
+    using item_column::kTop;
+    const int oldLine = list.getItemColumn(kTop);
+    // A section marker is moved whether it is locked or not.
+    invalidateItemOf(list);
+    storeItemRect(list, layout::moveCorner(itemViewRect(list), Corner::Whole, 0, dy));
+    invalidateItemOf(list);
+    const int lines = list.getItemColumn(kTop) - oldLine;
+    if (lines == 0) return;
+    ItemList below = items();
+    while (below.nextItem(false)) {
+        const int line = below.getItemColumn(kTop);
+        if (below.currentItem() == marker || line <= oldLine) continue;
+        invalidateItemOf(below);
+        below.setItemColumn(kTop, std::clamp(line + lines, 0, layout::kLastItemLine));
+        invalidateItemOf(below);
+    }
+    itemsChanged();
+    invalidate();
+}
+
 void LayoutView::resizeSelection(int dx, int dy, Corner corner, bool constrain, bool snap) {
     if (dx == 0 && dy == 0 && !constrain && !snap) return;
     ItemList list = items();
@@ -199,6 +222,7 @@ void LayoutView::deleteSelection() {
         list.deleteItem();
     }
     itemsChanged();
+    notifyClassWindows();
 }
 
 int LayoutView::createItem(DesignTool tool, Rect16 rect) {
@@ -238,6 +262,7 @@ int LayoutView::createItem(DesignTool tool, Rect16 rect) {
         (void)attachToRegion(list);
     invalidateItemOf(list);
     itemsChanged();
+    notifyClassWindows();
     selectSingleItem(item);
     return item;
 }

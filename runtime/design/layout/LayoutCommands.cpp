@@ -12,6 +12,7 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/views/ItemHost.h"
+#include "runtime/library/windows/ClassWindow.h"
 #include "runtime/output/windows/DeviceWindows.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
@@ -107,6 +108,13 @@ void LayoutView::closeClassInstances() {
             open.push_back(cursor);
     }
     for (NativeWindow* native : open) native->closeWindow(false);
+}
+
+void LayoutView::notifyClassWindows() {
+    using namespace class_windows;
+    constexpr int32_t kClassChangedNotice = 11;
+    if (ClassWindow* editor = findClassWindow(nullptr, ref(), {.methodEditors = true}))
+        editor->window().notify(kClassChangedNotice, 0, 0);
 }
 
 void LayoutView::runCommand(int32_t command) {

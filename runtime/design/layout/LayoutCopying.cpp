@@ -78,6 +78,7 @@ bool LayoutView::dragCopySelection(int dx, int dy, bool snap) {
     }
     repaintSelectionMarks(copies);
     itemsChanged();
+    notifyClassWindows();
     return !copies.empty();
 }
 
@@ -137,6 +138,7 @@ bool LayoutView::paste() {
     }
     target.mergeClassVariables(pasted, DefinitionList::OnClash::Keep);
     itemsChanged();
+    notifyClassWindows();
     return !placed.empty();
 }
 

@@ -53,6 +53,7 @@ void LayoutView::deleteCurrentItem() {
     invalidateItemOf(list);
     list.deleteItem();
     itemsChanged();
+    notifyClassWindows();
     updatePropertiesWindow();
 }
 

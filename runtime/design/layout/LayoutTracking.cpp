@@ -211,6 +211,8 @@ void LayoutView::release(Point16 point, KeyCode modifiers) {
             beginChange();
             if (modifiers.hasControl())
                 (void)dragCopySelection(dx, dy, m_grid.snapPositions);
+            else if (m_report && pressedSection(drag.pressedItem) && selectedCount() == 1)
+                moveReportLines(dy, drag.pressedItem);
             else
                 moveSelection(dx, dy, m_grid.snapPositions);
             break;
@@ -232,6 +234,11 @@ void LayoutView::release(Point16 point, KeyCode modifiers) {
     }
     if (selectedItemNumber() < 0) m_currentItem = 0;
     showItemPlace();
+}
+
+bool LayoutView::pressedSection(int item) {
+    ItemList list = items();
+    return list.selectItem(item) && list.isKind32();
 }
 
 void LayoutView::finishBand(Rect16 band) {

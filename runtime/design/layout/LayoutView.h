@@ -193,6 +193,9 @@ public:
     void moveSelection(int dx, int dy, bool snap);
     /// Moves the corner of every selected item that is not locked by the delta.
     void resizeSelection(int dx, int dy, layout::Corner corner, bool constrain, bool snap);
+    /// Report views: a section marker dragged alone moves down (or up) by whole lines, and the items below its old
+    /// line follow it by as many lines.
+    void moveReportLines(int dy, int marker);
     /// Copies the selected items to the delta; the copies become the selection. False when nothing was copied.
     bool dragCopySelection(int dx, int dy, bool snap);
     /// After the designed window grew by (dx, dy), the top-level items with float flags move or stretch with it.
@@ -393,6 +396,8 @@ protected:
     void setDefaultAppearance();
     /// The open windows of the class go when its view comes to the front: they show it as it was designed.
     void closeClassInstances();
+    /// The class's method editor, when one is open, shows the class's items afresh.
+    void notifyClassWindows();
     /// The concrete view makes its properties window, or finds the one it made; null where none can be made.
     virtual DesignPropertiesWindow* makePropertiesWindow() { return nullptr; }
     /// The item made current is one that the properties window presents.
@@ -472,6 +477,7 @@ private:
     void move(Point16 point, KeyCode modifiers);
     void release(Point16 point, KeyCode modifiers);
     void finishBand(Rect16 band);
+    bool pressedSection(int item);
     void finishSizeBox(int dx, int dy);
     /// The selected items that a drag moves or resizes.
     std::vector<DraggedItem> draggedItems();

@@ -351,5 +351,22 @@ TEST_F(ReportLayout, AProtectedReportIsNotOpenedForDesign) {
     EXPECT_NE(alerts.texts.front().find("Sales"), std::string::npos) << alerts.texts.front();
 }
 
+TEST_F(ReportLayout, ASectionMarkerDraggedAloneTakesTheLinesBelowItAlong) {
+    const auto lines = [this] {
+        std::string shown;
+        for (ItemList list = items(); list.nextItem(false);)
+            shown += std::to_string(list.getItemColumn(item_column::kTop)) + " ";
+        return shown;
+    };
+    ASSERT_EQ(lines(), "0 1 2 3 4 ");
+    const int y = view->lineTop(2) + 3;
+    click(300, y);
+    ASSERT_EQ(view->selectedCount(), 1);
+    drag({{300, y}, {300, y + 10}, {300, view->lineTop(4) + 3}});
+    EXPECT_EQ(lines(), "0 1 4 5 6 ") << "the record section, its field and the end move down two lines";
+    view->undoChange();
+    EXPECT_EQ(lines(), "0 1 2 3 4 ");
+}
+
 }  // namespace
 }  // namespace pardo

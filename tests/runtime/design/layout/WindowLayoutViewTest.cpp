@@ -18,6 +18,7 @@
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOpeners.h"
+#include "runtime/library/windows/ClassWindow.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/shell/app/Alerts.h"
@@ -903,6 +904,31 @@ TEST_F(WindowLayout, RevertGivesTheStoredClassAndDropsTheLabelBeingTyped) {
     EXPECT_EQ(placeOf(1), "10 10 100 20");
     EXPECT_EQ(items().backgroundCount(), 2);
     EXPECT_TRUE(view->selectedItems().empty());
+}
+
+/// A method editor of a class as the view sees it: a window that hears the notices sent to it.
+class NoticedEditor : public WindowObject {
+public:
+    NoticedEditor(const ClassRef& ref) : WindowObject(200, 200), m_shows(*this, 200, ref, TextId{0}) {}
+    void notify(int32_t code, int32_t a, int32_t b) override {
+        notices.push_back(code);
+        WindowObject::notify(code, a, b);
+    }
+    std::vector<int32_t> notices;
+
+private:
+    class_windows::ClassWindow m_shows;
+};
+
+TEST_F(WindowLayout, TheMethodEditorOfTheClassHearsOfItemsMadeAndDeleted) {
+    NoticedEditor editor({&library, form});
+    view->setTool(DesignTool::Box);
+    drag({{200, 100}, {260, 140}});
+    EXPECT_EQ(editor.notices, (std::vector<int32_t>{11}));
+    click(20, 15);
+    editEvent(kUiClear);
+    EXPECT_EQ(editor.notices, (std::vector<int32_t>{11, 11}));
+    EXPECT_EQ(items().foregroundCount(), 1);
 }
 
 }  // namespace
