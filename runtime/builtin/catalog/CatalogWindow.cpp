@@ -21,6 +21,7 @@
 #include "runtime/interop/DllRegistry.h"
 #include "runtime/library/Library.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/widgets/help/HelpManager.h"
 #include "runtime/widgets/menus/Menus.h"
 #include "runtime/widgets/templates/TemplateWindows.h"
 
@@ -71,6 +72,11 @@ constexpr int kSplitterWidth = 3;
 constexpr int kSmallestListUnits = 60;
 constexpr int kUnitsPerCharacter = 4;
 
+/// The help topics of the entry lists' lines; the fields of file classes and the named variables have none.
+namespace help_topic {
+constexpr int32_t kNone = 0, kHashItems = 6, kFunctions = 7, kWords = 8, kDateCodes = 9, kConstants = 11;
+}  // namespace help_topic
+
 /// Notifications of the open libraries.
 constexpr int32_t kLibraryClosed = 28, kLibraryOpened = 29, kCurrentLibraryChanged = 30, kClassesAdded = 35;
 
@@ -89,12 +95,16 @@ constexpr GroupMenuLine kGroupMenuLines[] = {
     {fixed::kHashItems, 20043, kHashGroup},
 };
 
-/// A list of a two-list window that tells the window of a press of the second button on one of its lines.
+/// A list of a two-list window that tells the window of a press of the second button on one of its lines, and
+/// whose lines have help of their own under a topic: the help of a line is that of its datum in the topic.
 class BrowserList final : public ListField {
 public:
     using Pressed = std::function<void(int32_t line, ScreenPoint point)>;
     BrowserList(const ControlFieldRequest& request, Pressed pressed)
         : ListField(request), m_pressed(std::move(pressed)) {}
+
+    /// 0 gives the lines no help of their own.
+    void setHelpTopic(int32_t topic) { m_helpTopic = topic; }
 
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
                      EventSlot& reply) override {
@@ -102,8 +112,19 @@ public:
         ListField::mouseAction(code, point, column, row, key, secondButton, reply);
     }
 
+    void mouseOver(ScreenPoint point, KeyCode key) override {
+        PaneView view;
+        int32_t column = 0, row = 0;
+        ScreenPoint at = point;
+        if (m_helpTopic == 0 || !paneAt(at, view, column, row) || row + 1 > lineCount())
+            return ListField::mouseOver(point, key);
+        const auto datum = static_cast<uint32_t>(getLineDatum(row + 1));
+        HelpManager::instance().setContext(HelpKind::List, static_cast<uint32_t>(m_helpTopic), datum, 0, point, key);
+    }
+
 private:
     Pressed m_pressed;
+    int32_t m_helpTopic = 0;
 };
 
 /// What the catalog keeps between openings.
@@ -430,6 +451,7 @@ void CatalogWindow::refillEntries(int32_t entryLine) {
     ListField& list = entries();
     list.setUpdateMode(false);
     list.clear();
+    int32_t topic = help_topic::kNone;
     const int32_t line = groups().currentLine();
     if (line >= 1 && static_cast<size_t>(line) <= m_keys.size()) {
         const GroupKey key = m_keys[static_cast<size_t>(line - 1)];
@@ -441,7 +463,9 @@ void CatalogWindow::refillEntries(int32_t entryLine) {
             addVariableEntries(kVariableGroups[key.number - 1]);
         } else if (page == kVariables && key.number == fixed::kHashItems) {
             addHashEntries();
+            topic = help_topic::kHashItems;
         } else if (page == kFunctions || page == kConstants) {
+            topic = page == kFunctions ? help_topic::kFunctions : help_topic::kConstants;
             const auto& chosen = page == kFunctions ? functionGroups() : constantGroups();
             const std::string& catalogue = interop::dllRegistry().catalogue();
             for (const uint16_t entry : chosen[static_cast<size_t>(key.number - 1)].entries) {
@@ -452,8 +476,11 @@ void CatalogWindow::refillEntries(int32_t entryLine) {
             }
         } else if (page == kWords) {
             addWordEntries(key.number);
+            if (key.number != fixed::kExternals)
+                topic = key.number == fixed::kDateCodes ? help_topic::kDateCodes : help_topic::kWords;
         }
     }
+    if (auto* browser = dynamic_cast<BrowserList*>(&list)) browser->setHelpTopic(topic);
     list.setCurrentLine(std::clamp(entryLine, 1, std::max(list.lineCount(), 1)));
     list.setUpdateMode(true);
     state().entryLine = list.currentLine();

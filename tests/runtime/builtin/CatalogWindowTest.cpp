@@ -12,6 +12,7 @@
 #include "runtime/fieldkinds/TextField.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/widgets/help/HelpManager.h"
 #include "support/TableWindowTesting.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
 
@@ -243,6 +244,34 @@ TEST_F(CatalogPasting, TheMenuOfAGroupOfVariablesOpensItsValuesWindow) {
     ValuesWindow* values = BuiltInWindow::find<ValuesWindow>(ValuesWindow::kWindowId);
     ASSERT_NE(values, nullptr) << "the line of the class variables opens their values window";
     values->closeWindow();
+}
+
+/// Help texts that say which key they were found by.
+class KeyedHelp final : public HelpTextSource {
+public:
+    KeyedHelp() { HelpManager::instance().setTextSource(this); }
+    ~KeyedHelp() override {
+        HelpManager::instance().clearContext();
+        HelpManager::instance().setTextSource(nullptr);
+    }
+    std::optional<std::string> find(std::string_view key) override { return "help of " + std::string(key); }
+};
+
+TEST_F(CatalogPasting, AnEntryShowsTheHelpOfItsTopicAndDatumUnderTheMouse) {
+    const KeyedHelp help;
+    const auto helpOverFirstLine = [&] {
+        HelpManager::instance().clearContext();
+        ListField& entries = catalog()->entries();
+        const ScreenRect shown = entries.visibleRect();
+        entries.mouseOver({shown.left + 4, shown.top + entries.lineHeight() / 2 + 1}, {});
+        return HelpManager::instance().currentText();
+    };
+    open(CatalogWindow::kFunctions, "Text");
+    EXPECT_EQ(helpOverFirstLine(), "help of L7/" + std::to_string(catalog()->entries().getLineDatum(1)));
+    open(CatalogWindow::kWords, resourceText(TextId{31020}));
+    EXPECT_EQ(helpOverFirstLine(), "help of L9/16009");
+    open(CatalogWindow::kVariables, "Orders");
+    EXPECT_FALSE(helpOverFirstLine().starts_with("help of L")) << "a field's line has no help of its own";
 }
 
 }  // namespace
