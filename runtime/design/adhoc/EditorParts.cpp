@@ -76,7 +76,7 @@ void EditorLayoutPart::commitEdit(bool write, bool clearSelection) {
 void EditorLayoutPart::prepareRevert(bool before) {
     if (before) {
         m_view->setCurrentItem(0, false);
-        m_view->dropKeptBand();
+        m_view->setBandKept(false);
         return;
     }
     refreshView();

@@ -74,14 +74,14 @@ void GridSettingsWindow::build() {
     if (view == nullptr) return;
     const LayoutView::GridOptions& grid = view->grid();
     if (view->isReport()) {
-        setControlText(kAcross, formatInches(grid.x));
+        setControlText(kAcross, formatInches(grid.gridX));
         showControl(kDown, false);
         showControl(kDownLabel, false);
     } else {
-        setControlText(kAcross, std::to_string(grid.x));
-        setControlText(kDown, std::to_string(grid.y));
+        setControlText(kAcross, std::to_string(grid.gridX));
+        setControlText(kDown, std::to_string(grid.gridY));
     }
-    setChecked(kShowGrid, grid.show);
+    setChecked(kShowGrid, grid.showGrid);
     setChecked(kSnapPositions, grid.snapPositions);
     setChecked(kSnapSizes, grid.snapSizes);
 }
@@ -95,7 +95,7 @@ std::optional<std::pair<int16_t, int16_t>> GridSettingsWindow::checkedSpacings()
             alertMessage(kInchesAlert);
             return std::nullopt;
         }
-        return std::pair{static_cast<int16_t>(std::max(*across, kFewestThousandths)), view->grid().y};
+        return std::pair{static_cast<int16_t>(std::max(*across, kFewestThousandths)), view->grid().gridY};
     }
     const int32_t across = controlNumber(kAcross, 0), down = controlNumber(kDown, 0);
     for (const int32_t spacing : {across, down}) {
@@ -110,14 +110,14 @@ void GridSettingsWindow::accept() {
     const std::optional<std::pair<int16_t, int16_t>> spacings = checkedSpacings();
     if (!spacings) return;
     if (LayoutView* view = liveViewOf<LayoutView>(m_view)) {
-        const bool shownBefore = view->grid().show;
-        view->setGrid({.show = isChecked(kShowGrid),
+        const bool shownBefore = view->grid().showGrid;
+        view->setGrid({.showGrid = isChecked(kShowGrid),
                        .snapPositions = isChecked(kSnapPositions),
                        .snapSizes = isChecked(kSnapSizes),
-                       .x = spacings->first,
-                       .y = spacings->second});
+                       .gridX = spacings->first,
+                       .gridY = spacings->second});
         view->refreshMenus();
-        if (shownBefore || view->grid().show) view->invalidate();
+        if (shownBefore || view->grid().showGrid) view->invalidate();
     }
     closeWindow();
 }

@@ -42,20 +42,20 @@ bool LabelEditor::key(KeyCode key) {
 }
 
 void LayoutView::setCurrentItem(int item, bool edit) {
-    if (m_editor && m_editor->item() != item) commitLabel();
+    if (m_inPlaceEditor && m_inPlaceEditor->item() != item) commitLabel();
     const bool changed = item != m_currentItem;
     m_currentItem = item;
     if (changed || item != 0) showCurrentInProperties();
-    if (item == 0 || !edit || (m_editor && m_editor->item() == item)) return;
+    if (item == 0 || !edit || (m_inPlaceEditor && m_inPlaceEditor->item() == item)) return;
     ItemList list = items();
     if (!list.selectItem(item) || !list.isKind16()) return;
-    m_editor.emplace(item, std::string(list.getItemText().view()));
+    m_inPlaceEditor.emplace(item, std::string(list.getItemText().view()));
     invalidateItemOf(list);
 }
 
 void LayoutView::commitLabel() {
-    const LabelEditor editor = *m_editor;
-    m_editor.reset();
+    const LabelEditor editor = *m_inPlaceEditor;
+    m_inPlaceEditor.reset();
     ItemList list = items();
     if (!list.selectItem(editor.item())) return;
     invalidateItemOf(list);
@@ -81,8 +81,8 @@ void LayoutView::storeLabelText(ItemList& list, const std::string& text) {
 
 void LayoutView::keepLabelText() {
     ItemList list = items();
-    if (!m_editor || m_editor->text().empty() || !list.selectItem(m_editor->item())) return;
-    storeLabelText(list, m_editor->text());
+    if (!m_inPlaceEditor || m_inPlaceEditor->text().empty() || !list.selectItem(m_inPlaceEditor->item())) return;
+    storeLabelText(list, m_inPlaceEditor->text());
 }
 
 void LayoutView::startLabel(Point16 point) {
@@ -97,13 +97,14 @@ void LayoutView::startLabel(Point16 point) {
 
 void LayoutView::paintEditor(NativeDrawing& drawing, ScreenPoint origin) {
     ItemList list = items();
-    if (!m_editor || !list.selectItem(m_editor->item())) return;
+    if (!m_inPlaceEditor || !list.selectItem(m_inPlaceEditor->item())) return;
     Rect16 r = layout::normalised(itemViewRect(list));
-    const int width = drawing.textWidth(m_editor->text(), layoutTextFont(), 0);
+    const int width = drawing.textWidth(m_inPlaceEditor->text(), layoutTextFont(), 0);
     r.right = static_cast<int16_t>(std::max<int>(r.right, r.left + width + 2 * kLabelInset + 1));
     r.offset(origin.x, origin.y);
     drawing.fillRect(r, kWhiteColour, kWhiteColour, 0, kCopyMode);
-    drawing.drawText(r.left + kLabelInset, r.top + kLabelInset, m_editor->text(), layoutTextFont(), 0, kBlackColour);
+    drawing.drawText(r.left + kLabelInset, r.top + kLabelInset, m_inPlaceEditor->text(), layoutTextFont(), 0,
+                     kBlackColour);
     const int caret = r.left + kLabelInset + width;
     drawing.drawLine(caret, r.top + 1, caret, r.bottom - 1, kBlackColour, PenSpec{}, kCopyMode);
 }

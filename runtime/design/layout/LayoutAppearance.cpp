@@ -44,9 +44,9 @@ void LayoutView::applyAttribute(const AttrValue& value, bool apply) {
     }
     if (!apply) return;
     ItemList list = items();
-    if (m_editor) {
+    if (m_inPlaceEditor) {
         // The label being typed takes every value at once, the style and the text colour too.
-        if (!list.selectItem(m_editor->item())) return;
+        if (!list.selectItem(m_inPlaceEditor->item())) return;
         if (applyViewAppearance(list, attribute)) itemsChanged();
         return;
     }
@@ -101,11 +101,11 @@ void LayoutView::showItemPlace() {
     palette->showPlaceAndSize(shownPosition(rect.topLeft()), shownSize(rect));
 }
 
-void LayoutView::showDragPlace(Point16 point) {
+void LayoutView::showPositionAndSize(Point16 point) {
     ToolPalette* palette = toolPalette();
     if (palette == nullptr) return;
     ItemList list = items();
-    const int dx = point.x - m_drag.start.x, dy = point.y - m_drag.start.y;
+    const int dx = point.x - m_drag.dragStart.x, dy = point.y - m_drag.dragStart.y;
     if ((m_drag.mode == DragMode::Move || m_drag.mode == DragMode::Resize) && list.selectItem(m_drag.pressedItem)) {
         const Rect16 moved = layout::moveCorner(
             itemViewRect(list), m_drag.mode == DragMode::Move ? layout::Corner::Whole : m_drag.handle, dx, dy);

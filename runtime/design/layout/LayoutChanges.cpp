@@ -223,6 +223,7 @@ void LayoutView::deleteSelection() {
     }
     itemsChanged();
     notifyClassWindows();
+    if (repaintAfterDelete()) invalidate();
 }
 
 int LayoutView::createItem(DesignTool tool, Rect16 rect) {

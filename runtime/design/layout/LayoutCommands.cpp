@@ -47,7 +47,7 @@ void LayoutView::notify(int32_t code, int32_t a, int32_t b) {
         case kReportViewsDeselect:
             if ((code == kReportViewsDeselect) != m_report) break;
             setAllSelected(false);
-            dropKeptBand();
+            setBandKept(false);
             setCurrentItem(0, false);
             invalidate();
             break;
@@ -154,7 +154,7 @@ void LayoutView::runCommand(int32_t command) {
         case kToggleSnapPositions: m_grid.snapPositions = !m_grid.snapPositions; break;
         case kToggleSnapSizes: m_grid.snapSizes = !m_grid.snapSizes; break;
         case kToggleGrid:
-            m_grid.show = !m_grid.show;
+            m_grid.showGrid = !m_grid.showGrid;
             invalidate();
             break;
         case kNoFloat: changeFloatFlags(0, 0); break;
@@ -308,7 +308,7 @@ void LayoutView::defaultEventAction(Event& event, EventSlot& slot) {
         case kUiMenuOpening: showEditMenuState(); break;
         case kUiSelectAll: setAllSelected(true); break;
         case kUiUndo:
-            showFeedback({});
+            drawDragFeedback({});
             m_drag = {};
             undoChange();
             break;

@@ -19,7 +19,7 @@ constexpr int32_t kDamagedItemsText = 15900;
 /// member. Groups beyond the sixteenth of one copy lose their link.
 class GroupLinks {
 public:
-    int32_t renumbered(int32_t old, int32_t firstMember) {
+    int32_t mapGroupLink(int32_t old, int32_t firstMember) {
         if (auto known = std::ranges::find(m_links, old, &std::pair<int32_t, int32_t>::first); known != m_links.end())
             return known->second;
         if (m_links.size() >= kMostGroups) return 0;
@@ -62,7 +62,7 @@ bool LayoutView::dragCopySelection(int dx, int dy, bool snap) {
         }
         copies.push_back(target.currentItem());
         if (const int32_t link = source.getItemColumn(item_column::kLink); link != 0)
-            target.setItemColumn(item_column::kLink, links.renumbered(link, target.itemIdent()));
+            target.setItemColumn(item_column::kLink, links.mapGroupLink(link, target.itemIdent()));
         copyMethodRow(source, target);
         const bool line = isLineKind(target, m_report);
         Rect16 placed =
@@ -128,7 +128,7 @@ bool LayoutView::paste() {
             break;
         }
         if (const int32_t link = pasted.getItemColumn(item_column::kLink); link != 0)
-            target.setItemColumn(item_column::kLink, links.renumbered(link, target.itemIdent()));
+            target.setItemColumn(item_column::kLink, links.mapGroupLink(link, target.itemIdent()));
         storeItemRect(target,
                       layout::moveCorner(itemViewRect(pasted), Corner::Whole, m_insertionPoint.x, m_insertionPoint.y));
         copyMethodRow(pasted, target);

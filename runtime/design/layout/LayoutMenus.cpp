@@ -142,7 +142,7 @@ void LayoutView::refreshMenus() {
 
 void LayoutView::refreshOptionChecks() {
     MenuRef& options = m_menus.options;
-    options.checkItem(menuCommand(layout_view::kToggleGrid), m_grid.show);
+    options.checkItem(menuCommand(layout_view::kToggleGrid), m_grid.showGrid);
     options.checkItem(menuCommand(layout_view::kToggleSnapPositions), m_grid.snapPositions);
     options.checkItem(menuCommand(layout_view::kToggleSnapSizes), m_grid.snapSizes);
     options.checkItem(menuCommand(layout_view::kToggleSizesFollowText),

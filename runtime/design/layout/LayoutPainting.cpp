@@ -23,7 +23,7 @@ constexpr ColourValue kHeaderLineColour = 0x808080;
 using layout_view::grown;
 using layout_view::kMarkReach;
 
-void LayoutView::showFeedback(std::vector<Outline> outlines) {
+void LayoutView::drawDragFeedback(std::vector<Outline> outlines) {
     markRulers(outlines);
     if (outlines == m_feedback) return;
     NativeWindow* window = nativeWindow();
@@ -40,10 +40,10 @@ void LayoutView::invertOutlines(const std::vector<Outline>& outlines, const Scre
     if (record == nullptr || outlines.empty()) return;
     DrawingPass pass(*record, clip);
     const ScreenPoint origin = clientPoint({});
-    for (const Outline& outline : outlines) invertOutline(*record, outline, origin);
+    for (const Outline& outline : outlines) drawFeedbackFrame(*record, outline, origin);
 }
 
-void LayoutView::invertOutline(NativeDrawing& drawing, const Outline& outline, ScreenPoint origin) {
+void LayoutView::drawFeedbackFrame(NativeDrawing& drawing, const Outline& outline, ScreenPoint origin) {
     const Rect16& r = outline.rect;
     if (outline.line) {
         constexpr int kInvertingPen = 1;
@@ -85,7 +85,7 @@ void LayoutView::paintPane(const PaneView& view, const ScreenRect& clip) {
     ItemList list = items();
     Point16 reach;
     while (list.nextItem(false)) {
-        if (m_editor && list.currentItem() == m_editor->item()) continue;
+        if (m_inPlaceEditor && list.currentItem() == m_inPlaceEditor->item()) continue;
         Rect16 shown = itemViewRect(list);
         reach.set(std::max<int>(reach.x, shown.right), std::max<int>(reach.y, shown.bottom));
         shown.offset(origin.x, origin.y);
@@ -95,7 +95,7 @@ void LayoutView::paintPane(const PaneView& view, const ScreenRect& clip) {
     itemsReach(reach);
     drawMarks(*record, origin);
     paintEditor(*record, origin);
-    for (const Outline& outline : m_feedback) invertOutline(*record, outline, origin);
+    for (const Outline& outline : m_feedback) drawFeedbackFrame(*record, outline, origin);
 }
 
 void LayoutView::paintRegions(NativeDrawing& drawing, ScreenPoint origin, const Rect16& update) {
@@ -113,7 +113,7 @@ void LayoutView::paintRegions(NativeDrawing& drawing, ScreenPoint origin, const 
             drawing.fillRect(Rect16::of(area.left, header, area.right, header + 1), kHeaderLineColour,
                              kHeaderLineColour, 0, kCopyMode);
         for (const RegionEditor::Column& column : region.columns) {
-            if (!list.selectItem(column.item) || (m_editor && column.item == m_editor->item())) continue;
+            if (!list.selectItem(column.item) || (m_inPlaceEditor && column.item == m_inPlaceEditor->item())) continue;
             Rect16 shown = itemViewRect(list);
             shown.offset(origin.x, origin.y);
             drawItem(list, shown, clip, {.gridMembers = true, .window = &drawing});

@@ -32,7 +32,7 @@ void LayoutView::keepFieldListWindow(FieldListWindow* window) {
 }
 
 void LayoutView::itemsChanged() {
-    layOutItems();
+    redisplayFromLine(0);
     refreshFieldList(0);
 }
 
@@ -54,6 +54,7 @@ void LayoutView::deleteCurrentItem() {
     list.deleteItem();
     itemsChanged();
     notifyClassWindows();
+    if (repaintAfterDelete()) invalidate();
     updatePropertiesWindow();
 }
 

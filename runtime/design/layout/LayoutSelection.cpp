@@ -64,7 +64,7 @@ void LayoutView::setAllSelected(bool select) {
         changed.push_back(list.currentItem());
     }
     repaintSelectionMarks(changed);
-    if (!select && !m_editor) {
+    if (!select && !m_inPlaceEditor) {
         m_currentItem = 0;
         showCurrentInProperties();
     }
@@ -81,7 +81,7 @@ void LayoutView::selectSingleItem(int number) {
     selectionChanged();
 }
 
-void LayoutView::selectWithGroup(ItemList& list, bool select) {
+void LayoutView::selectGroup(ItemList& list, bool select) {
     const int32_t group = list.getItemColumn(item_column::kLink);
     const int pressed = list.currentItem();
     std::vector<int> changed;
@@ -100,12 +100,13 @@ void LayoutView::selectWithGroup(ItemList& list, bool select) {
     repaintSelectionMarks(changed);
 }
 
-void LayoutView::deselectOtherContainers(int32_t container) {
+void LayoutView::setRegionSelected(bool select, int32_t container) {
     std::vector<int> changed;
     ItemList list = items();
-    while (list.nextItem(true)) {
-        if (list.itemOrder() == container) continue;
-        list.setSelected(false);
+    // Deselecting walks only the selected items.
+    while (list.nextItem(!select)) {
+        if (list.itemOrder() == container || list.isSelected() == select) continue;
+        list.setSelected(select);
         changed.push_back(list.currentItem());
     }
     repaintSelectionMarks(changed);

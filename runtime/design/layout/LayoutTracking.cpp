@@ -59,12 +59,12 @@ void LayoutView::trackMouse(MouseStep step, Point16 point, KeyCode modifiers, bo
 }
 
 void LayoutView::press(Point16 point, KeyCode modifiers, bool doubleClick) {
-    if (m_drag.mode == DragMode::BandKept) showFeedback({});
-    m_drag = {.start = point, .current = point, .doubleClick = doubleClick};
+    if (m_drag.mode == DragMode::BandKept) drawDragFeedback({});
+    m_drag = {.dragStart = point, .dragCurrent = point, .doubleClick = doubleClick};
     m_dragged.reset();
     const int under = itemAt(point);
-    if (m_editor) {
-        if (under == m_editor->item()) return;
+    if (m_inPlaceEditor) {
+        if (under == m_inPlaceEditor->item()) return;
         setCurrentItem(0, false);
     }
     if (m_tool == DesignTool::Label || (doubleClick && m_tool == DesignTool::Pointer)) {
@@ -101,24 +101,24 @@ void LayoutView::press(Point16 point, KeyCode modifiers, bool doubleClick) {
     if (m_drag.mode == DragMode::Band && m_tool != DesignTool::Pointer && m_grid.snapPositions) {
         const Rect16 snapped = layout::snapToGrid(Rect16::of(point.x, point.y, point.x, point.y),
                                                   m_tool == DesignTool::Line, Corner::TopLeft, snapGrid());
-        m_drag.start = snapped.topLeft();
-        m_drag.current = m_drag.start;
+        m_drag.dragStart = snapped.topLeft();
+        m_drag.dragCurrent = m_drag.dragStart;
     }
     if (m_drag.mode != DragMode::None && m_drag.mode != DragMode::PressWaiting)
-        showFeedback(feedbackFor(m_drag.current));
+        drawDragFeedback(feedbackFor(m_drag.dragCurrent));
 }
 
 void LayoutView::pressOnItem(int item, bool shift) {
     ItemList list = items();
     (void)list.selectItem(item);
-    deselectOtherContainers(list.itemOrder());
+    setRegionSelected(false, list.itemOrder());
     if (list.isSelected()) {
         m_drag.mode = shift ? DragMode::PressWaiting : DragMode::Move;
         return;
     }
     if (!shift) setAllSelected(false);
     (void)list.selectItem(item);
-    selectWithGroup(list, true);
+    selectGroup(list, true);
     m_currentItem = selectedItemNumber() > 0 ? item : 0;
     selectionChanged();
     m_drag.mode = DragMode::Move;
@@ -146,18 +146,15 @@ std::optional<Rect16> LayoutView::keptBand() const {
     return m_feedback.front().rect;
 }
 
-void LayoutView::keepBand(const Rect16& band) {
-    dropKeptBand();
-    showFeedback({{band, false}});
-    m_drag.mode = DragMode::BandKept;
-    // Deleting lines needs the kept band.
-    refreshMenus();
-}
-
-void LayoutView::dropKeptBand() {
-    if (m_drag.mode != DragMode::BandKept) return;
-    showFeedback({});
+void LayoutView::setBandKept(bool keep, const Rect16& band) {
+    if (!keep && m_drag.mode != DragMode::BandKept) return;
+    if (m_drag.mode == DragMode::BandKept) drawDragFeedback({});
     m_drag.mode = DragMode::None;
+    if (keep) {
+        drawDragFeedback({{band, false}});
+        m_drag.mode = DragMode::BandKept;
+    }
+    // Deleting lines needs the kept band.
     refreshMenus();
 }
 
@@ -165,28 +162,29 @@ void LayoutView::move(Point16 point, KeyCode modifiers) {
     const bool dragsItems = m_drag.mode == DragMode::Resize || m_drag.mode == DragMode::Move;
     if (dragsItems && modifiers.hasShift()) {
         // Shift keeps a drag to one axis.
-        if (std::abs(point.x - m_drag.start.x) < std::abs(point.y - m_drag.start.y))
-            point.x = m_drag.start.x;
+        if (std::abs(point.x - m_drag.dragStart.x) < std::abs(point.y - m_drag.dragStart.y))
+            point.x = m_drag.dragStart.x;
         else
-            point.y = m_drag.start.y;
+            point.y = m_drag.dragStart.y;
     }
     if (m_drag.mode == DragMode::PressWaiting) {
-        if (std::abs(point.x - m_drag.start.x) < kDragThreshold && std::abs(point.y - m_drag.start.y) < kDragThreshold)
+        if (std::abs(point.x - m_drag.dragStart.x) < kDragThreshold &&
+            std::abs(point.y - m_drag.dragStart.y) < kDragThreshold)
             return;
         m_drag.mode = DragMode::Move;
         m_insertionPoint = selectionBounds().topLeft();
-        point = m_drag.start;
+        point = m_drag.dragStart;
     }
     if (m_drag.mode == DragMode::None) return;
-    m_drag.current = point;
-    showFeedback(feedbackFor(point));
-    showDragPlace(point);
+    m_drag.dragCurrent = point;
+    drawDragFeedback(feedbackFor(point));
+    showPositionAndSize(point);
 }
 
 void LayoutView::release(Point16 point, KeyCode modifiers) {
     if (m_drag.mode != DragMode::PressWaiting && m_drag.mode != DragMode::None) move(point, modifiers);
     const Drag drag = m_drag;
-    const int dx = drag.current.x - drag.start.x, dy = drag.current.y - drag.start.y;
+    const int dx = drag.dragCurrent.x - drag.dragStart.x, dy = drag.dragCurrent.y - drag.dragStart.y;
     if (drag.mode == DragMode::Band && drag.sectionBand) {
         // The band of whole lines stays on the screen for the line commands.
         const Rect16 band = m_feedback.empty() ? Rect16{} : m_feedback.front().rect;
@@ -196,7 +194,7 @@ void LayoutView::release(Point16 point, KeyCode modifiers) {
         refreshMenus();
         return;
     }
-    showFeedback({});
+    drawDragFeedback({});
     m_drag.mode = DragMode::None;
     m_dragged.reset();
     switch (drag.mode) {
@@ -217,13 +215,13 @@ void LayoutView::release(Point16 point, KeyCode modifiers) {
                 moveSelection(dx, dy, m_grid.snapPositions);
             break;
         case DragMode::Band: {
-            const Rect16 band = Rect16::of(drag.start.x, drag.start.y, drag.current.x, drag.current.y);
+            const Rect16 band = Rect16::of(drag.dragStart.x, drag.dragStart.y, drag.dragCurrent.x, drag.dragCurrent.y);
             finishBand(m_tool == DesignTool::Line ? band : layout::normalised(band));
             break;
         }
         case DragMode::PressWaiting: {
             ItemList list = items();
-            if (list.selectItem(drag.pressedItem)) selectWithGroup(list, false);
+            if (list.selectItem(drag.pressedItem)) selectGroup(list, false);
             break;
         }
         case DragMode::SizeBox:
@@ -278,7 +276,7 @@ std::vector<LayoutView::DraggedItem> LayoutView::draggedItems() {
 
 std::vector<LayoutView::Outline> LayoutView::feedbackFor(Point16 point) {
     std::vector<Outline> outlines;
-    const int dx = point.x - m_drag.start.x, dy = point.y - m_drag.start.y;
+    const int dx = point.x - m_drag.dragStart.x, dy = point.y - m_drag.dragStart.y;
     const bool moving = m_drag.mode == DragMode::Move;
     if (moving || m_drag.mode == DragMode::Resize) {
         // The selection stays as it is while the mouse moves: its outlines are read once a drag.
@@ -301,7 +299,7 @@ std::vector<LayoutView::Outline> LayoutView::feedbackFor(Point16 point) {
             outlines.push_back({layout::moveCorner(frame->frame, Corner::BottomRight, dx, dy), false});
     } else if (m_drag.mode == DragMode::Band || m_drag.mode == DragMode::BandKept) {
         const bool line = m_tool == DesignTool::Line;
-        Rect16 band = Rect16::of(m_drag.start.x, m_drag.start.y, point.x, point.y);
+        Rect16 band = Rect16::of(m_drag.dragStart.x, m_drag.dragStart.y, point.x, point.y);
         if (m_drag.sectionBand) {
             outlines.push_back({sectionBandRect(band), false});
             return outlines;
@@ -311,7 +309,7 @@ std::vector<LayoutView::Outline> LayoutView::feedbackFor(Point16 point) {
                 band = layout::snapToGrid(band, line, Corner::BottomRight, snapGrid());
             else if (m_drag.constrain)
                 band = layout::constrainRect(band, line, Corner::BottomRight);
-            m_drag.current = band.bottomRight();
+            m_drag.dragCurrent = band.bottomRight();
         }
         outlines.push_back({line ? band : layout::normalised(band), line});
     }
@@ -324,8 +322,9 @@ void LayoutView::nudge(KeyCode key, int dx, int dy) {
     const bool resize = key.hasControl();
     const bool snap = key.hasAlt() || (resize ? m_grid.snapSizes : m_grid.snapPositions);
     if (snap) {
-        dx *= m_report ? layout::thousandthsToPixels(m_grid.x, layout::kPixelsPerInch) : std::max<int>(m_grid.x, 1);
-        if (!m_report) dy *= std::max<int>(m_grid.y, 1);
+        dx *= m_report ? layout::thousandthsToPixels(m_grid.gridX, layout::kPixelsPerInch)
+                       : std::max<int>(m_grid.gridX, 1);
+        if (!m_report) dy *= std::max<int>(m_grid.gridY, 1);
     }
     beginChange();
     if (m_report && dy != 0 && !resize) return moveSelectionByLines(dy > 0 ? 1 : -1);
@@ -341,11 +340,11 @@ void LayoutView::nudge(KeyCode key, int dx, int dy) {
 }
 
 bool LayoutView::handleKey(KeyCode key) {
-    if (m_editor) {
+    if (m_inPlaceEditor) {
         ItemList list = items();
         if (key.virtualKey() == KeyNumber::Enter) {
             setCurrentItem(0, false);
-        } else if (m_editor->key(key) && list.selectItem(m_editor->item())) {
+        } else if (m_inPlaceEditor->key(key) && list.selectItem(m_inPlaceEditor->item())) {
             invalidateLayoutRect(Rect16::of(itemViewRect(list).left - kMarkReach, itemViewRect(list).top - kMarkReach,
                                             getContentRect().width() + mainPane().column,
                                             itemViewRect(list).bottom + kMarkReach));

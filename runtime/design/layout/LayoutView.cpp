@@ -113,23 +113,23 @@ void LayoutView::showClassName() {
 
 void LayoutView::loadGridSettings(int16_t defaultX, int16_t defaultY) {
     const GridSettings stored = items().getGridSettings();
-    GridOptions grid{.x = defaultX, .y = defaultY};
+    GridOptions grid{.gridX = defaultX, .gridY = defaultY};
     if (stored.horizontal >= 1) {
-        grid.show = stored.flags[kShowFlag];
+        grid.showGrid = stored.flags[kShowFlag];
         grid.snapSizes = stored.flags[kSnapSizesFlag];
         grid.snapPositions = stored.flags[kSnapPositionsFlag];
-        grid.x = stored.horizontal;
+        grid.gridX = stored.horizontal;
         // A spacing below 1 down the page would divide snapping by zero and never end the dots.
-        if (stored.vertical >= 1) grid.y = stored.vertical;
+        if (stored.vertical >= 1) grid.gridY = stored.vertical;
     }
     m_grid = grid;
 }
 
 void LayoutView::storeGridSettings() {
     GridSettings stored;
-    stored.horizontal = m_grid.x;
-    stored.vertical = m_grid.y;
-    stored.flags[kShowFlag] = m_grid.show;
+    stored.horizontal = m_grid.gridX;
+    stored.vertical = m_grid.gridY;
+    stored.flags[kShowFlag] = m_grid.showGrid;
     stored.flags[kSnapSizesFlag] = m_grid.snapSizes;
     stored.flags[kSnapPositionsFlag] = m_grid.snapPositions;
     items().setGridSettings(stored);
@@ -140,7 +140,7 @@ ItemScope LayoutView::scope() const {
 }
 
 layout::Grid LayoutView::snapGrid() const {
-    layout::Grid grid{.x = m_grid.x, .y = m_grid.y, .report = m_report};
+    layout::Grid grid{.x = m_grid.gridX, .y = m_grid.gridY, .report = m_report};
     if (m_report)
         grid.lines = {.top = [this](int line) { return lineTop(line); }, .at = [this](int y) { return lineAt(y); }};
     return grid;
@@ -206,7 +206,7 @@ void LayoutView::undoChange() {
     if (!m_snapshot) return;
     const std::vector<uint8_t> restored = std::move(*m_snapshot);
     m_snapshot.reset();
-    m_editor.reset();
+    m_inPlaceEditor.reset();
     m_currentItem = 0;
     {
         const ClassDataUse data(*m_library, m_number);
@@ -223,9 +223,9 @@ void LayoutView::undoChange() {
 }
 
 void LayoutView::revert() {
-    m_editor.reset();
+    m_inPlaceEditor.reset();
     m_currentItem = 0;
-    dropKeptBand();
+    setBandKept(false);
     setAllSelected(false);
     m_library->forgetClass(m_number);
     loadSettings();

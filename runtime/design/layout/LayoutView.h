@@ -131,11 +131,11 @@ public:
 
     // Grid settings, which the concrete views load from the class and store back.
     struct GridOptions {
-        bool show = false;
+        bool showGrid = false;
         bool snapPositions = false;
         bool snapSizes = false;
-        int16_t x = 16;
-        int16_t y = 16;
+        int16_t gridX = 16;
+        int16_t gridY = 16;
     };
     const GridOptions& grid() const { return m_grid; }
     void setGrid(const GridOptions& grid) { m_grid = grid; }
@@ -143,12 +143,10 @@ public:
     layout::Grid snapGrid() const;
     /// The band kept on the screen after a report band of whole lines, in view pixels; none without one.
     std::optional<Rect16> keptBand() const;
-    /// Takes the kept band off the screen.
-    void dropKeptBand();
     /// The palette shows where the drag is: the corner of the pressed item that it moves, or of the band.
-    void showDragPlace(Point16 point);
-    /// Shows a band and keeps it on the screen.
-    void keepBand(const Rect16& band);
+    void showPositionAndSize(Point16 point);
+    /// Shows a band and keeps it on the screen, or takes the kept band off it.
+    void setBandKept(bool keep, const Rect16& band = {});
     /// Report views: a band spread over whole lines and the page's width.
     Rect16 sectionBandRect(Rect16 band) const;
     /// Report views: the pixel y of a report line's top, and the line at a pixel y; 0 in window views.
@@ -209,6 +207,8 @@ public:
     void setLockedOption(bool locked);
     /// Deletes the selected items that are not locked, with their method rows.
     void deleteSelection();
+    /// Whether a deletion repaints every item left: window views whose items show their numbers, which it changes.
+    virtual bool repaintAfterDelete() const { return false; }
     /// Puts the selected items on the clipboard with their method rows and class variables; places are kept
     /// relative to the selection's top left corner, which becomes the insertion point. 0, or the item list's error.
     int16_t copySelection();
@@ -242,7 +242,7 @@ public:
     /// The label being typed in place takes its text so far; the editor stays open.
     void keepLabelText();
     /// The label being typed in place, or null.
-    const LabelEditor* labelEditor() const { return m_editor ? &*m_editor : nullptr; }
+    const LabelEditor* inPlaceEditor() const { return m_inPlaceEditor ? &*m_inPlaceEditor : nullptr; }
     /// The properties window wrote into the current item: the view lays out and shows the items again.
     void itemsStored() {
         itemsChanged();
@@ -413,8 +413,8 @@ protected:
     static void storeClassBounds(ItemList& items, const ItemList::Bounds& bounds);
     /// The items changed: the view lays them out again and the field list shows them again.
     void itemsChanged();
-    /// A report view lays its lines out again.
-    virtual void layOutItems() {}
+    /// A report view lays its lines out again from a line on; window views have no lines.
+    virtual void redisplayFromLine(int /*line*/) {}
     /// The current item's rectangle in view pixels; a window line from its start to its end.
     virtual Rect16 itemViewRect(ItemList& items);
     /// Writes a rectangle in view pixels into the item's columns, as the class and the kind keep it; an item inside
@@ -449,8 +449,8 @@ protected:
 private:
     struct Drag {
         DragMode mode = DragMode::None;
-        Point16 start;
-        Point16 current;
+        Point16 dragStart;
+        Point16 dragCurrent;
         int pressedItem = 0;
         layout::Corner handle = layout::Corner::TopLeft;
         bool constrain = false;
@@ -483,9 +483,9 @@ private:
     std::vector<DraggedItem> draggedItems();
     /// The outlines that the drag shows for a point.
     std::vector<Outline> feedbackFor(Point16 point);
-    void showFeedback(std::vector<Outline> outlines);
+    void drawDragFeedback(std::vector<Outline> outlines);
     void invertOutlines(const std::vector<Outline>& outlines, const ScreenRect& clip);
-    static void invertOutline(NativeDrawing& drawing, const Outline& outline, ScreenPoint origin);
+    static void drawFeedbackFrame(NativeDrawing& drawing, const Outline& outline, ScreenPoint origin);
     void drawMarks(NativeDrawing& drawing, ScreenPoint origin);
     /// The grids' columns in their cells, below each grid's header.
     void paintRegions(NativeDrawing& drawing, ScreenPoint origin, const Rect16& update);
@@ -504,8 +504,9 @@ private:
     static void copyMethodRow(ItemList& source, ItemList& target);
     void moveItem(ItemList& items, int dx, int dy, bool snap);
     /// Selects or deselects an item with its whole group.
-    void selectWithGroup(ItemList& items, bool select);
-    void deselectOtherContainers(int32_t container);
+    void selectGroup(ItemList& items, bool select);
+    /// Every item that lies in another container than `container` (0 the layout, else a grid) takes the state.
+    void setRegionSelected(bool select, int32_t container);
     void repaintSelectionMarks(const std::vector<int>& items);
     void nudge(KeyCode key, int dx, int dy);
     /// The text style bits become the view's and the selection's.
@@ -541,7 +542,7 @@ private:
     Drag m_drag;
     std::vector<Outline> m_feedback;
     std::optional<std::vector<DraggedItem>> m_dragged;
-    std::optional<LabelEditor> m_editor;
+    std::optional<LabelEditor> m_inPlaceEditor;
     DesignMenus m_menus;
     std::array<AttrValue, 15> m_appearance{};
     /// The press being tracked is the second of a double click.

@@ -155,12 +155,12 @@ int16_t openReportLayout(Library& library, ClassNumber number, int item) {
 void ReportLayoutView::recomputeLines() {
     std::array<int, LineTable::kLines> heights{};
     heights.fill(0);
-    m_sectionLines.fill(false);
+    m_lineStartsSection.fill(false);
     ItemList list = items();
     while (list.nextItem(false)) {
         const int line = std::clamp(list.getItemColumn(item_column::kTop), 0, LineTable::kLines - 1);
         if (list.isKind32()) {
-            m_sectionLines[static_cast<size_t>(line)] = true;
+            m_lineStartsSection[static_cast<size_t>(line)] = true;
             continue;
         }
         const bool text = list.itemKind() == item_kind::kEntry || list.isKind16();
@@ -172,8 +172,8 @@ void ReportLayoutView::recomputeLines() {
     }
     const int plain = layout::lineHeightForPoints(kPlainLinePoints, layout::kPixelsPerInch);
     for (size_t line = 0; line < heights.size(); ++line) {
-        if (m_sectionLines[line])
-            heights[line] = m_thinSections ? 0 : kSectionLineHeight;
+        if (m_lineStartsSection[line])
+            heights[line] = m_tallSectionMarks ? 0 : kSectionLineHeight;
         else if (heights[line] == 0)
             heights[line] = plain;
     }
@@ -184,7 +184,8 @@ void ReportLayoutView::recomputeLines() {
                    rounded(m_lines.top(LineTable::kLines) + kScrollMargin));
 }
 
-void ReportLayoutView::layOutItems() {
+void ReportLayoutView::redisplayFromLine(int /*line*/) {
+    // Making the whole table anew from the items costs no more than finding where it first changes.
     recomputeLines();
     invalidate();
 }
@@ -265,12 +266,12 @@ void ReportLayoutView::runCommand(int32_t command) {
         case kCheckSections: (void)checkSections(); return;
         case kInsertLine: insertLine(); return;
         case kDeleteLines: deleteBandLines(); return;
-        case kReportOutlines: m_outlines = !m_outlines; break;
+        case kReportOutlines: m_viewOption = !m_viewOption; break;
         case kNewItemOption22: m_newItemOption22 = !m_newItemOption22; break;
         case kPageWidthGuide: togglePageWidthGuide(); break;
         case kThinSectionLines:
             setCurrentItem(0, false);
-            m_thinSections = !m_thinSections;
+            m_tallSectionMarks = !m_tallSectionMarks;
             recomputeLines();
             break;
         default: LayoutView::runCommand(command); return;
@@ -282,9 +283,9 @@ void ReportLayoutView::runCommand(int32_t command) {
 void ReportLayoutView::refreshOptionChecks() {
     LayoutView::refreshOptionChecks();
     MenuRef shown = menus().main;
-    shown.checkItem(menuCommand(kReportOutlines), m_outlines);
+    shown.checkItem(menuCommand(kReportOutlines), m_viewOption);
     shown.checkItem(menuCommand(kNewItemOption22), m_newItemOption22);
-    shown.checkItem(menuCommand(kThinSectionLines), m_thinSections);
+    shown.checkItem(menuCommand(kThinSectionLines), m_tallSectionMarks);
     shown.enableItem(menuCommand(kDeleteLines), keptBand().has_value());
     MenuRef options = menus().options;
     options.checkItem(menuCommand(kPageWidthGuide), m_pageWidthGuide);
@@ -379,14 +380,15 @@ void ReportLayoutView::shiftLinesFrom(int from, int lines) {
 
 void ReportLayoutView::insertLine() {
     setCurrentItem(0, false);
-    dropKeptBand();
+    setBandKept(false);
     beginChange();
     setAllSelected(false);
     const int line = lineAt(insertionPoint().y + kLineBandInset);
     shiftLinesFrom(line, 1);
     itemsChanged();
     // The new line stays marked as a kept band, ready for the line commands.
-    keepBand(sectionBandRect(Rect16::of(0, lineTop(line) + kLineBandInset, 0, lineTop(line + 1) - kLineBandInset)));
+    setBandKept(true,
+                sectionBandRect(Rect16::of(0, lineTop(line) + kLineBandInset, 0, lineTop(line + 1) - kLineBandInset)));
 }
 
 void ReportLayoutView::deleteBandLines() {
@@ -395,7 +397,7 @@ void ReportLayoutView::deleteBandLines() {
     setCurrentItem(0, false);
     beginChange();
     setAllSelected(false);
-    dropKeptBand();
+    setBandKept(false);
     const int first = lineAt(band->top + kLineBandInset);
     const int last = std::max(first, lineAt(band->bottom - kLineBandInset));
     std::vector<int> gone;
@@ -421,13 +423,13 @@ void ReportLayoutView::paintSurface(NativeDrawing& drawing, ScreenPoint origin, 
     if (clip.bottom > bottom)
         drawing.fillRect(Rect16::of(clip.left, bottom, clip.right, clip.bottom), kOutsideColour, kOutsideColour, 0,
                          kCopyMode);
-    if (grid().show) paintGrid(drawing, origin, clip);
+    if (grid().showGrid) paintGrid(drawing, origin, clip);
     paintPageWidthGuide(drawing, origin, clip);
     paintSections(drawing, origin, clip);
 }
 
 void ReportLayoutView::paintGrid(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const {
-    const int gridX = std::max<int>(grid().x, 1);
+    const int gridX = std::max<int>(grid().gridX, 1);
     const int step = gridX * ((gridX + kSmallestDotStep - 1) / gridX);
     for (int thousandths = 0; thousandths <= kPageThousandths; thousandths += step) {
         const int x = origin.x + px(thousandths);
@@ -445,7 +447,7 @@ void ReportLayoutView::paintGrid(NativeDrawing& drawing, ScreenPoint origin, con
 void ReportLayoutView::paintSections(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const {
     const int right = std::min<int>(clip.right, origin.x + px(kPageThousandths));
     for (int line = 0; line < LineTable::kLines; ++line) {
-        if (!m_sectionLines[static_cast<size_t>(line)]) continue;
+        if (!m_lineStartsSection[static_cast<size_t>(line)]) continue;
         const int y = origin.y + m_lines.top(line);
         drawing.drawLine(clip.left, y, right, y, kSectionColour, PenSpec{}, kCopyMode);
     }
@@ -470,7 +472,7 @@ Point16 ReportLayoutView::shownPosition(Point16 point) const {
     // The section's first line is the one after its marker's line; a marker's own line shows 0.
     int top = 0;
     for (int at = line; at >= 0; --at) {
-        if (!startsSection(at)) continue;
+        if (!lineStartsSection(at)) continue;
         top = at == line ? point.y : lineTop(at + 1);
         break;
     }

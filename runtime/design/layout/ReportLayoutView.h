@@ -26,14 +26,14 @@ public:
     /// Fields show their names; the report view has no mode that shows their numbers.
     bool showsItemTexts() const override { return true; }
     /// Item outlines (command 14): every item's frame is drawn.
-    bool showsFrames() const override { return m_outlines; }
+    bool showsFrames() const override { return m_viewOption; }
     /// New items take item option 22 (command 15).
-    bool newItemsTakeOption22() const { return m_newItemOption22; }
+    bool newItemOption22() const { return m_newItemOption22; }
     /// Section lines are drawn thin and take no height (command 18).
-    bool thinSectionLines() const { return m_thinSections; }
+    bool tallSectionMarks() const { return m_tallSectionMarks; }
     int lineTop(int line) const override { return m_lines.top(line); }
     int lineAt(int y) const override { return m_lines.at(y); }
-    bool startsSection(int line) const { return m_sectionLines.at(static_cast<size_t>(line)); }
+    bool lineStartsSection(int line) const { return m_lineStartsSection.at(static_cast<size_t>(line)); }
     /// Lays the lines out again from the items.
     void recomputeLines();
     /// The page's printable width in view pixels, as the printer of the class's settings gives it and its left
@@ -60,7 +60,7 @@ public:
 
 protected:
     void paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) override;
-    void layOutItems() override;
+    void redisplayFromLine(int line) override;
     Rect16 itemViewRect(ItemList& items) override;
     void storeItemRect(ItemList& items, const Rect16& rect) override;
     bool hitsItem(ItemList& items, Point16 point, int& distance) override;
@@ -82,10 +82,10 @@ private:
     void togglePageWidthGuide();
 
     layout::LineTable m_lines;
-    std::array<bool, layout::LineTable::kLines> m_sectionLines{};
-    bool m_outlines = true;
+    std::array<bool, layout::LineTable::kLines> m_lineStartsSection{};
+    bool m_viewOption = true;
     bool m_newItemOption22 = false;
-    bool m_thinSections = false;
+    bool m_tallSectionMarks = false;
     bool m_pageWidthGuide = true;
     int16_t m_pageWidth = 0;
 };

@@ -160,8 +160,8 @@ void WindowLayoutView::runCommand(int32_t command) {
             setCurrentItem(0, false);
             if (const int16_t error = openRenumberFields(*this); error != 0) alertMessage(error);
             return;
-        case kShowNumbers: m_showNumbers = !m_showNumbers; break;
-        case kOutlines: m_outlines = !m_outlines; break;
+        case kShowNumbers: m_repaintAfterDelete = !m_repaintAfterDelete; break;
+        case kOutlines: m_viewOption = !m_viewOption; break;
         case kRealFrame:
             storeBounds();
             m_realFrame = !m_realFrame;
@@ -225,8 +225,8 @@ void WindowLayoutView::openMethods() {
 void WindowLayoutView::refreshOptionChecks() {
     LayoutView::refreshOptionChecks();
     MenuRef shown = menus().options;
-    shown.checkItem(menuCommand(kShowNumbers), m_showNumbers);
-    shown.checkItem(menuCommand(kOutlines), m_outlines);
+    shown.checkItem(menuCommand(kShowNumbers), m_repaintAfterDelete);
+    shown.checkItem(menuCommand(kOutlines), m_viewOption);
     shown.checkItem(menuCommand(kRealFrame), m_realFrame);
 }
 
@@ -240,13 +240,13 @@ void WindowLayoutView::paintSurface(NativeDrawing& drawing, ScreenPoint origin, 
     const Rgb stored = items().getClassColour(true);
     const ColourValue background = stored == AttrValue::kNoColour ? kWhiteColour : static_cast<ColourValue>(stored);
     drawing.fillRect(rect16(clip), background, background, 0, kCopyMode);
-    if (grid().show) paintGrid(drawing, origin, clip);
+    if (grid().showGrid) paintGrid(drawing, origin, clip);
     paintClassFrame(drawing, origin);
 }
 
 void WindowLayoutView::paintGrid(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const {
     // A spacing of 1 would fill the area: dots are at least 2 pixels apart.
-    const int stepX = std::max<int>(grid().x, 2), stepY = std::max<int>(grid().y, 2);
+    const int stepX = std::max<int>(grid().gridX, 2), stepY = std::max<int>(grid().gridY, 2);
     const auto firstAt = [](int from, int origin, int step) {
         const int offset = from - origin;
         return origin + (offset <= 0 ? 0 : offset / step * step);
@@ -292,8 +292,8 @@ DesignPropertiesWindow* WindowLayoutView::makePropertiesWindow() {
 }
 
 void WindowLayoutView::showItemNumbers() {
-    if (m_showNumbers) return;
-    m_showNumbers = true;
+    if (m_repaintAfterDelete) return;
+    m_repaintAfterDelete = true;
     invalidate();
     refreshMenus();
 }

@@ -37,10 +37,12 @@ public:
     void storeBounds();
     /// The size of the window changed: the class takes the bounds.
     void resize(int width, int height) override;
-    bool showsItemTexts() const override { return !m_showNumbers; }
+    bool showsItemTexts() const override { return !m_repaintAfterDelete; }
+    /// The items show their numbers (command 13), which a deletion changes.
+    bool repaintAfterDelete() const override { return m_repaintAfterDelete; }
     /// The items show their numbers rather than their texts (command 13).
     void showItemNumbers();
-    bool showsFrames() const override { return m_outlines; }
+    bool showsFrames() const override { return m_viewOption; }
 
     /// Command 2499 sets the scroll range to its two values; every other goes to runCommand().
     void doCommand(int32_t command, int32_t first, int32_t second) override;
@@ -65,8 +67,8 @@ private:
     void placeWindow();
 
     bool m_realFrame = true;
-    bool m_showNumbers = false;
-    bool m_outlines = true;
+    bool m_repaintAfterDelete = false;
+    bool m_viewOption = true;
 };
 
 /// The application's design command (49): the window layout view of the first open window instance's class. 0, or

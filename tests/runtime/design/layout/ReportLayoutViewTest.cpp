@@ -60,15 +60,15 @@ protected:
 TEST_F(ReportLayout, LinesStackUnderTheirSectionsAndItemsShowWhereTheirLinesAre) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->nativeWindow()->getTitle(), "Report design: Sales");
-    EXPECT_TRUE(view->startsSection(0));
-    EXPECT_FALSE(view->startsSection(1));
-    EXPECT_TRUE(view->startsSection(2));
-    EXPECT_TRUE(view->startsSection(4));
+    EXPECT_TRUE(view->lineStartsSection(0));
+    EXPECT_FALSE(view->lineStartsSection(1));
+    EXPECT_TRUE(view->lineStartsSection(2));
+    EXPECT_TRUE(view->lineStartsSection(4));
     EXPECT_EQ(view->lineTop(1), 14) << "a section line is one dialog-font line and a pixel";
     EXPECT_EQ(view->lineTop(5) - view->lineTop(4), 14);
     EXPECT_EQ(view->lineTop(6) - view->lineTop(5), 16) << "a line without text is 12 points";
     EXPECT_EQ(view->lineAt(view->lineTop(3) + 1), 3);
-    EXPECT_EQ(view->grid().x, 200) << "a class without grid settings";
+    EXPECT_EQ(view->grid().gridX, 200) << "a class without grid settings";
 }
 
 TEST_F(ReportLayout, FieldsMoveAcrossInThousandthsAndDownByLines) {
@@ -93,9 +93,9 @@ TEST_F(ReportLayout, TheMenusCarryTheReportViewsCommands) {
     EXPECT_EQ(menus.main.number(), 500);
     EXPECT_TRUE(menus.floats.empty()) << "report items do not float";
     view->doCommand(2431, 0, 0);
-    EXPECT_FALSE(view->grid().show) << "a window view's command";
+    EXPECT_FALSE(view->grid().showGrid) << "a window view's command";
     view->doCommand(2531, 0, 0);
-    EXPECT_TRUE(view->grid().show);
+    EXPECT_TRUE(view->grid().showGrid);
     EXPECT_TRUE(menus.options.isItemChecked(2531));
 
     const int field = fieldNumber();

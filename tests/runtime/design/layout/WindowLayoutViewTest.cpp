@@ -123,7 +123,7 @@ TEST_F(WindowLayout, ADragMovesTheSelectionWithSnappingAndUndoGivesTheFormerPlac
     EXPECT_EQ(placeOf(1), "10 10 100 20");
 
     // With grid 10 and snapping the top left lands one pixel inside the grid.
-    view->setGrid({.snapPositions = true, .x = 10, .y = 10});
+    view->setGrid({.snapPositions = true, .gridX = 10, .gridY = 10});
     click(20, 15);
     drag({{20, 15}, {43, 37}});
     EXPECT_EQ(placeOf(1), "31 31 100 20");
@@ -149,7 +149,7 @@ TEST_F(WindowLayout, ArrowsMoveAndControlArrowsResizeByPixelsOrGridSteps) {
     EXPECT_EQ(placeOf(1), "11 11 100 20");
     tapKey(kVirtualRight, kVirtualControl);
     EXPECT_EQ(placeOf(1), "11 11 101 20");
-    view->setGrid({.snapPositions = true, .x = 10, .y = 10});
+    view->setGrid({.snapPositions = true, .gridX = 10, .gridY = 10});
     tapKey(kVirtualRight);
     EXPECT_EQ(placeOf(1), "21 11 101 20");
 }
@@ -307,7 +307,7 @@ TEST_F(WindowLayout, RulersSitBesideTheLayoutWhichKeepsItsPlaceAndSize) {
 TEST_F(WindowLayout, SavingWritesTheClassAndGridSettingsForTheNextOpening) {
     click(20, 15);
     tapKey(kVirtualRight);
-    view->setGrid({.show = true, .snapPositions = true, .x = 10, .y = 12});
+    view->setGrid({.showGrid = true, .snapPositions = true, .gridX = 10, .gridY = 12});
     view->runCommand(WindowLayoutView::kCommandBase + 2);
     library.forgetClass(form);
     EXPECT_EQ(placeOf(1), "11 10 100 20");
@@ -325,8 +325,8 @@ TEST_F(WindowLayout, AStoredVerticalSpacingBelowOneReadsAsSixteen) {
         list.setGridSettings({.horizontal = 8, .vertical = 0, .flags = {true, true, true}});
     }
     view->loadSettings();
-    EXPECT_EQ(view->grid().x, 8);
-    EXPECT_EQ(view->grid().y, 16);
+    EXPECT_EQ(view->grid().gridX, 8);
+    EXPECT_EQ(view->grid().gridY, 16);
     view->runCommand(WindowLayoutView::kCommandBase + 31);
     view->runCommand(WindowLayoutView::kCommandBase + 31);
     desk.run();  // the dots end
@@ -501,13 +501,13 @@ int labelWithText(ItemList list, std::string_view text) {
 TEST_F(WindowLayout, ALabelIsTypedInPlaceAndOneLeftEmptyGoes) {
     view->setTool(DesignTool::Label);
     click(200, 50);
-    ASSERT_NE(view->labelEditor(), nullptr);
+    ASSERT_NE(view->inPlaceEditor(), nullptr);
     EXPECT_EQ(view->tool(), DesignTool::Pointer);
     desk.type("Total");
     desk.run();
-    EXPECT_EQ(view->labelEditor()->text(), "Total");
+    EXPECT_EQ(view->inPlaceEditor()->text(), "Total");
     click(300, 120);
-    EXPECT_EQ(view->labelEditor(), nullptr);
+    EXPECT_EQ(view->inPlaceEditor(), nullptr);
     const int label = labelWithText(items(), "Total");
     ASSERT_NE(label, 0);
     {
@@ -521,11 +521,11 @@ TEST_F(WindowLayout, ALabelIsTypedInPlaceAndOneLeftEmptyGoes) {
     click(203, 50);
     view->trackMouse(MouseStep::Pressed, {203, 50}, KeyCode{}, true);  // the second press of a double click
     view->trackMouse(MouseStep::ReleasedInside, {203, 50}, KeyCode{}, true);
-    ASSERT_NE(view->labelEditor(), nullptr);
-    EXPECT_EQ(view->labelEditor()->item(), label);
+    ASSERT_NE(view->inPlaceEditor(), nullptr);
+    EXPECT_EQ(view->inPlaceEditor()->item(), label);
     for (int n = 0; n < 5; ++n) desk.tap(0x08, '\b');
     desk.run();
-    EXPECT_EQ(view->labelEditor()->text(), "");
+    EXPECT_EQ(view->inPlaceEditor()->text(), "");
     click(300, 120);
     EXPECT_EQ(labelWithText(items(), "Total"), 0);
     EXPECT_EQ(items().backgroundCount(), 2);
@@ -543,7 +543,7 @@ TEST_F(WindowLayout, TheDesignMenusFollowTheOptionsAndTheSelection) {
     EXPECT_EQ(options.getItemText(2431).substr(0, 9), "Show Grid");
     EXPECT_FALSE(options.isItemChecked(2431));
     view->doCommand(2431, 0, 0);
-    EXPECT_TRUE(view->grid().show);
+    EXPECT_TRUE(view->grid().showGrid);
     EXPECT_TRUE(options.isItemChecked(2431));
     EXPECT_TRUE(options.isItemChecked(2415)) << "real-frame mode";
     EXPECT_EQ(options.getItemSubmenu(4340), menus.floats.index());
@@ -668,10 +668,10 @@ TEST_F(WindowLayout, TheGridWindowTakesSpacingsFromTwoToAHundredAndTheOptions) {
     clickControl(*window, GridSettingsWindow::kSnapPositions);
     tell(*window, builtin_test::accept());
     EXPECT_EQ(BuiltInWindow::find<GridSettingsWindow>(GridSettingsWindow::kWindowGridId), nullptr);
-    EXPECT_EQ(view->grid().x, 10);
-    EXPECT_EQ(view->grid().y, 12);
+    EXPECT_EQ(view->grid().gridX, 10);
+    EXPECT_EQ(view->grid().gridY, 12);
     EXPECT_TRUE(view->grid().snapPositions);
-    EXPECT_FALSE(view->grid().show);
+    EXPECT_FALSE(view->grid().showGrid);
 
     // Cancelled, it changes nothing.
     view->runCommand(WindowLayoutView::kCommandBase + 21);
@@ -679,7 +679,7 @@ TEST_F(WindowLayout, TheGridWindowTakesSpacingsFromTwoToAHundredAndTheOptions) {
     ASSERT_NE(window, nullptr);
     window->findChild(GridSettingsWindow::kAcross)->setText("50", false);
     tell(*window, builtin_test::cancel());
-    EXPECT_EQ(view->grid().x, 10);
+    EXPECT_EQ(view->grid().gridX, 10);
 }
 
 TEST_F(WindowLayout, AClickIntoAWindowThatOpenedWhileNothingRanSinceActivatesIt) {
@@ -723,7 +723,7 @@ TEST_F(WindowLayout, NoticesOfOtherWindowsDeselectAndTakeTheEditedText) {
     desk.type("Sum");
     desk.run();
     view->notify(9, 0, 0);
-    EXPECT_NE(view->labelEditor(), nullptr) << "the editor stays";
+    EXPECT_NE(view->inPlaceEditor(), nullptr) << "the editor stays";
     ItemList list = items();
     bool found = false;
     while (list.nextItem(false)) found = found || (list.isKind16() && list.getItemText().view() == "Sum");
@@ -785,7 +785,7 @@ TEST_F(WindowLayout, TheMethodEditorsLinksSelectItemsAndRunCommandsInTheView) {
     selectWindowDesignItem({&library, form}, 2);
     EXPECT_EQ(view->selectedItemNumber(), 2);
     runWindowDesignCommand({&library, form}, WindowLayoutView::kCommandBase + 31);
-    EXPECT_TRUE(view->grid().show);
+    EXPECT_TRUE(view->grid().showGrid);
 }
 
 TEST_F(WindowLayout, ShowsGridItemsMarksAndADragOutline) {
@@ -897,10 +897,10 @@ TEST_F(WindowLayout, RevertGivesTheStoredClassAndDropsTheLabelBeingTyped) {
     drag({{20, 15}, {40, 35}});
     view->setTool(DesignTool::Label);
     click(300, 20);
-    ASSERT_NE(view->labelEditor(), nullptr);
+    ASSERT_NE(view->inPlaceEditor(), nullptr);
     view->notify(27, 0, 0);
     desk.run();
-    EXPECT_EQ(view->labelEditor(), nullptr);
+    EXPECT_EQ(view->inPlaceEditor(), nullptr);
     EXPECT_EQ(placeOf(1), "10 10 100 20");
     EXPECT_EQ(items().backgroundCount(), 2);
     EXPECT_TRUE(view->selectedItems().empty());
@@ -929,6 +929,37 @@ TEST_F(WindowLayout, TheMethodEditorOfTheClassHearsOfItemsMadeAndDeleted) {
     editEvent(kUiClear);
     EXPECT_EQ(editor.notices, (std::vector<int32_t>{11, 11}));
     EXPECT_EQ(items().foregroundCount(), 1);
+}
+
+TEST_F(WindowLayout, ItemsShowingTheirNumbersShowTheNewOnesAfterADeletion) {
+    view->runCommand(13);
+    desk.run();
+    // The second field's place, where "2" shows until the first goes and it becomes field 1.
+    const auto fieldPicture = [this] {
+        std::vector<Rgb> picture;
+        for (int y = 40; y < 60; ++y)
+            for (int x = 10; x < 110; ++x) {
+                const ScreenPoint at = onDesk(x, y);
+                picture.push_back(desk.grab().pixel(at.x, at.y));
+            }
+        return picture;
+    };
+    const std::vector<Rgb> numberedTwo = fieldPicture();
+    click(20, 15);
+    editEvent(kUiClear);
+    ASSERT_EQ(items().foregroundCount(), 1);
+    const std::vector<Rgb> afterDeletion = fieldPicture();
+    EXPECT_NE(afterDeletion, numberedTwo);
+    // As a view opened afresh shows it.
+    view->nativeWindow()->closeWindow(false);
+    desk.run();
+    ASSERT_TRUE(openClassByCode({&library, form}, WindowLayoutView::kOpenCode, -1));
+    desk.run();
+    shown = view = WindowLayoutView::findFor(library, form);
+    ASSERT_NE(view, nullptr);
+    view->runCommand(13);
+    desk.run();
+    EXPECT_EQ(fieldPicture(), afterDeletion);
 }
 
 }  // namespace
