@@ -31,6 +31,20 @@ private:
     std::vector<std::pair<int32_t, int32_t>> m_links;
 };
 
+/// The grids of a copy: each grid copied, and its copy, so that the items it holds go into the copy.
+class CopiedGrids {
+public:
+    void add(int source, int copy) { m_numbers.emplace_back(source, copy); }
+    /// The copy of a grid; 0 for a grid that was not copied, or none.
+    int copyOf(int32_t grid) const {
+        const auto found = std::ranges::find(m_numbers, grid, &std::pair<int, int>::first);
+        return found == m_numbers.end() ? 0 : found->second;
+    }
+
+private:
+    std::vector<std::pair<int, int>> m_numbers;
+};
+
 }  // namespace
 
 using layout::Corner;
@@ -47,11 +61,12 @@ void LayoutView::copyMethodRow(ItemList& source, ItemList& target) {
 
 bool LayoutView::dragCopySelection(int dx, int dy, bool snap) {
     if (dx == 0 && dy == 0 && !snap) return false;
-    const std::vector<int> chosen = selectedItems();
+    const std::vector<int> chosen = itemsToCopy();
     if (chosen.empty()) return false;
     ItemList source = items();
     ItemList target = items();
     GroupLinks links;
+    CopiedGrids grids;
     std::vector<int> copies;
     for (const int item : chosen) {
         if (!source.selectItem(item)) continue;
@@ -64,11 +79,17 @@ bool LayoutView::dragCopySelection(int dx, int dy, bool snap) {
         if (const int32_t link = source.getItemColumn(item_column::kLink); link != 0)
             target.setItemColumn(item_column::kLink, links.mapGroupLink(link, target.itemIdent()));
         copyMethodRow(source, target);
+        if (source.itemKind() == item_kind::kGrid) grids.add(source.currentItem(), target.currentItem());
+        // An item of a copied grid stays where it was in the grid's copy.
+        const int grid = grids.copyOf(source.itemOrder());
+        target.setItemOrder(grid);
+        if (grid != 0) continue;
         const bool line = isLineKind(target, m_report);
         Rect16 placed =
             layout::moveCorner(itemViewRect(source), Corner::Whole, m_report && target.isKind32() ? 0 : dx, dy);
         if (snap) placed = layout::snapToGrid(placed, line, Corner::Whole, snapGrid());
         (void)setItemRect(target, placed);
+        (void)attachToRegion(target);
     }
     setAllSelected(false);
     ItemList list = items();
@@ -82,21 +103,42 @@ bool LayoutView::dragCopySelection(int dx, int dy, bool snap) {
     return !copies.empty();
 }
 
-int16_t LayoutView::copySelection() {
+std::vector<int> LayoutView::itemsToCopy() {
     const std::vector<int> chosen = selectedItems();
+    const auto chosenGrid = [&](int32_t grid) { return grid != 0 && std::ranges::find(chosen, grid) != chosen.end(); };
+    std::vector<int> taken;
+    ItemList list = items();
+    for (const int item : chosen) {
+        if (!list.selectItem(item) || chosenGrid(list.itemOrder())) continue;
+        taken.push_back(item);
+        if (list.itemKind() != item_kind::kGrid) continue;
+        for (ItemList held = items(); held.nextItem(false);)
+            if (held.itemOrder() == item) taken.push_back(held.currentItem());
+    }
+    return taken;
+}
+
+int16_t LayoutView::copySelection() {
+    const std::vector<int> chosen = itemsToCopy();
     if (chosen.empty()) return 0;
     const Point16 origin = selectionBounds().topLeft();
     m_insertionPoint = origin;
     const auto data = newClassData(m_report ? LibraryClassKind::Report : LibraryClassKind::Window);
     ItemList copy(data, scope(), m_report);
     ItemList source = items();
+    CopiedGrids grids;
     for (const int item : chosen) {
         if (!source.selectItem(item)) continue;
         if (const ItemList::Error error = copy.copyItemFrom(source, true, false, nullptr, true);
             error != ItemList::Error::None)
             return static_cast<int16_t>(error);
-        storeItemRect(copy, layout::moveCorner(itemViewRect(source), Corner::Whole, -origin.x, -origin.y));
         copyMethodRow(source, copy);
+        if (source.itemKind() == item_kind::kGrid) grids.add(source.currentItem(), copy.currentItem());
+        // The items of a copied grid keep their places in it; the others' are relative to the copy's origin.
+        const int grid = grids.copyOf(source.itemOrder());
+        copy.setItemOrder(grid);
+        if (grid == 0)
+            storeItemRect(copy, layout::moveCorner(itemViewRect(source), Corner::Whole, -origin.x, -origin.y));
     }
     copy.storeClassVariables(source.classVariables(), true);
     const char* type = m_report ? item_block::kReportItemsType : item_block::kWindowItemsType;
@@ -120,6 +162,7 @@ bool LayoutView::paste() {
     setAllSelected(false);
     ItemList target = items();
     GroupLinks links;
+    CopiedGrids grids;
     std::vector<int> placed;
     while (pasted.nextItem(false)) {
         if (const ItemList::Error error = target.copyItemFrom(pasted, true, false, &pasted.getScope(), false);
@@ -129,12 +172,18 @@ bool LayoutView::paste() {
         }
         if (const int32_t link = pasted.getItemColumn(item_column::kLink); link != 0)
             target.setItemColumn(item_column::kLink, links.mapGroupLink(link, target.itemIdent()));
+        copyMethodRow(pasted, target);
+        placed.push_back(target.currentItem());
+        if (pasted.itemKind() == item_kind::kGrid) grids.add(pasted.currentItem(), target.currentItem());
+        // An item of a pasted grid keeps its place in the grid; one of a grid that the block lacks comes out of it.
+        const int grid = grids.copyOf(pasted.itemOrder());
+        target.setItemOrder(grid);
+        if (grid != 0) continue;
         storeItemRect(target,
                       layout::moveCorner(itemViewRect(pasted), Corner::Whole, m_insertionPoint.x, m_insertionPoint.y));
-        copyMethodRow(pasted, target);
-        target.setSelected(true);
+        (void)attachToRegion(target);
+        if (target.itemOrder() == 0) target.setSelected(true);
         invalidateItemOf(target);
-        placed.push_back(target.currentItem());
     }
     target.mergeClassVariables(pasted, DefinitionList::OnClash::Keep);
     itemsChanged();

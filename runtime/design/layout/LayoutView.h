@@ -500,6 +500,9 @@ private:
     /// Stores a rectangle and repaints the item's old and new place; true when the item took a new place.
     bool setItemRect(ItemList& items, const Rect16& rect);
 
+    /// The selected items in the order in which a copy takes them: each grid followed by the items it holds,
+    /// selected or not.
+    std::vector<int> itemsToCopy();
     /// Copies the method row of the source's current field to the target's current field.
     static void copyMethodRow(ItemList& source, ItemList& target);
     void moveItem(ItemList& items, int dx, int dy, bool snap);

@@ -143,5 +143,35 @@ TEST_F(Regions, AnAreaMadeAGridTakesTheFieldsInsideItAndHeadsTheColumnsSideBySid
     EXPECT_EQ(storedOf(kGridColumn), "4: 10 20 60 20");
 }
 
+TEST_F(Regions, ACopiedGridTakesItsColumnsAlongAndThePasteHoldsThemInTheNewGrid) {
+    click(350, 140);
+    editEvent(kUiCopy);
+    click(300, 20);  // the paste goes here
+    editEvent(kUiPaste);
+    ItemList list = items();
+    ASSERT_EQ(list.foregroundCount(), 7);
+    constexpr int kPastedGrid = 6, kPastedColumn = 7;
+    EXPECT_EQ(storedOf(kPastedGrid), "0: 300 20 200 80");
+    EXPECT_EQ(storedOf(kPastedColumn), "6: 10 20 60 20");
+    EXPECT_TRUE(shown->regionOf(kPastedGrid)->holds(kPastedColumn));
+    EXPECT_EQ(shown->selectedItems(), std::vector<int>{kPastedGrid});
+    EXPECT_EQ(storedOf(kGridColumn), "4: 10 20 60 20") << "the first grid keeps its own";
+
+    // A Control drag copies the grid with its column in the same way.
+    click(350, 140);
+    drag({{350, 140}, {330, 140}, {300, 140}}, kVirtualControl);
+    EXPECT_EQ(items().foregroundCount(), 9);
+    EXPECT_EQ(storedOf(8), "0: 150 70 200 80");
+    EXPECT_EQ(storedOf(9), "8: 10 20 60 20");
+}
+
+TEST_F(Regions, AColumnCopiedWithoutItsGridIsPastedOnTheLayout) {
+    click(220, 95);
+    editEvent(kUiCopy);
+    click(300, 20);
+    editEvent(kUiPaste);
+    EXPECT_EQ(storedOf(6), "0: 300 20 60 20");
+}
+
 }  // namespace
 }  // namespace pardo
