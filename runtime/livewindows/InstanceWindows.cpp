@@ -126,12 +126,17 @@ public:
             m_open.scrollPaneTo(*pane, vertical ? pane->column : value, vertical ? value : pane->row);
     }
     int32_t splitPosition(bool vertical) const override { return m_open.splitPosition(vertical); }
+    /// The window's bar that way takes the split and normalises it; true when the window's split value changed.
     bool setSplitPosition(bool vertical, int32_t value) override {
+        PaneScrollBars* bars = m_open.scrollBars();
+        if (!bars) return false;
         const int32_t before = m_open.splitPosition(vertical);
-        if (!m_open.scrollBars() || value == before) return false;
-        if (value < 0 && before > 0) m_open.splitPanes(vertical, 0);
-        m_open.splitPanes(vertical, value);
-        return true;
+        if (value < 0 && before > 0) {
+            int32_t atStart = 0;
+            bars->setSplit(vertical, atStart);
+        }
+        bars->setSplit(vertical, value);
+        return m_open.splitPosition(vertical) != before;
     }
     bool classAttribute(PropertyRequest& request) override {
         WindowInstance& window = *instance();

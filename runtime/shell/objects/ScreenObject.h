@@ -158,7 +158,8 @@ public:
     void setPanePath(const PanePath& path);
     virtual void currentPaneChanged() {}
     /// Divides the main pane at `position` pixels from the content's left (or top) into two panes, each scrolled on
-    /// its own; a negative position joins them again.
+    /// its own, joining a split the other way. 0 or less joins a split this way again and is kept as the object's
+    /// split value (0: no split, the split box at the start).
     void splitPanes(bool vertical, int position);
     int32_t splitPosition(bool vertical) const { return vertical ? m_splitY : m_splitX; }
     const ScrollSettings& scrollSettings() const { return m_scroll; }

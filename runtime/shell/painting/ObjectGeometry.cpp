@@ -74,14 +74,14 @@ void ScreenObject::layoutPanes() {
     const ScreenRect& content = m_contentRect;
     const ScreenPoint shift = contentShift();
     for (const auto& pane : m_panes) pane->shift = shift;
-    const bool split = m_panes.size() == 2 && (m_splitX >= 0 || m_splitY >= 0);
+    const bool split = m_panes.size() == 2 && (m_splitX > 0 || m_splitY > 0);
     for (size_t i = 0; i < m_panes.size(); ++i) {
         const auto segment = static_cast<uint16_t>(split ? i + 1 : 0);
-        m_panes[i]->columnSegment = m_splitX >= 0 ? segment : 0;
-        m_panes[i]->rowSegment = m_splitY >= 0 ? segment : 0;
+        m_panes[i]->columnSegment = m_splitX > 0 ? segment : 0;
+        m_panes[i]->rowSegment = m_splitY > 0 ? segment : 0;
     }
     if (split) {
-        const bool vertical = m_splitX < 0;
+        const bool vertical = m_splitX <= 0;
         const int start = vertical ? content.top : content.left;
         const int end = vertical ? content.bottom : content.right;
         const int boundary = std::min(start + (vertical ? m_splitY : m_splitX), end);
@@ -157,12 +157,14 @@ void ScreenObject::resizeBy(int dw, int dh) {
 // --- panes ---
 
 void ScreenObject::splitPanes(bool vertical, int position) {
-    (vertical ? m_splitY : m_splitX) = position;
-    (vertical ? m_splitX : m_splitY) = -1;
-    if (position >= 0 && m_panes.size() < 2) {
-        auto second = std::make_unique<ScrollPane>(*m_panes.front());
-        m_panes.push_back(std::move(second));
-    } else if (position < 0 && m_panes.size() > 1) {
+    int32_t& own = vertical ? m_splitY : m_splitX;
+    int32_t& other = vertical ? m_splitX : m_splitY;
+    own = position;
+    if (position > 0) {
+        // Two panes at most: a split this way joins one the other way.
+        if (other > 0) other = -1;
+        if (m_panes.size() < 2) m_panes.push_back(std::make_unique<ScrollPane>(*m_panes.front()));
+    } else if (m_panes.size() > 1 && other <= 0) {
         m_panes.resize(1);
         m_currentPane = m_panes.front().get();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/desktop/windows/ScreenRect.h"
 #include "runtime/foundation/system/KeyCode.h"
 
@@ -23,6 +25,9 @@ public:
     virtual bool press(ScreenPoint point, KeyCode key) = 0;
     /// Whether the point of the object's native window lies on the split box of the bar in that direction.
     virtual bool onSplitBox(ScreenPoint /*point*/, bool /*vertical*/) const { return false; }
+    /// Splits the object that way as a method asks, `position` pixels along its bar; `position` comes back as the bar
+    /// normalised it. False when the object has no bar that way; otherwise whether the split box or the panes moved.
+    virtual bool setSplit(bool /*vertical*/, int32_t& /*position*/) { return false; }
 };
 
 }  // namespace pardo

@@ -35,7 +35,7 @@ public:
     /// negative position joins the panes and takes the split box away, 0 joins them and shows the box at the start;
     /// `position` is given back as the bar normalised it (see `ScrollBarSet::setSplit`). False when the object has no
     /// bar that way; otherwise true when the split box or the panes changed.
-    bool setSplit(bool vertical, int32_t& position);
+    bool setSplit(bool vertical, int32_t& position) override;
 
     /// The part of an object's inner rectangle that bars in these directions leave to its content.
     static ScreenRect contentBeside(const ScreenRect& inner, Directions directions);

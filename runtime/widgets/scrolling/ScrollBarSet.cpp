@@ -182,13 +182,27 @@ void ScrollBarSet::paintSplitBox() {
 }
 
 void ScrollBarSet::move(const ScreenRect& rect) {
-    const int shift = m_vertical ? rect.top - m_rect.top : rect.left - m_rect.left;
     m_rect = rect;
-    if (isSplit()) {
-        const int boxStart = (m_vertical ? m_box.top : m_box.left) + shift;
-        m_box = span(boxStart, boxStart + kSplitBoxLength);
-    }
+    followObjectSplit();
     refresh();
+}
+
+void ScrollBarSet::followObjectSplit() {
+    const int32_t split = m_object.splitPosition(m_vertical);
+    if (!paneOf(2) || split <= 0) {
+        m_bars[1].reset();
+        m_box = homeBox();
+        return;
+    }
+    const int wanted = contentStart() + split;
+    const int boxStart = std::clamp(wanted, start(), std::max(start(), end() - kSplitBoxLength));
+    m_box = span(boxStart, boxStart + kSplitBoxLength);
+    if (!m_bars[1]) m_bars[1] = makeBar(2);
+}
+
+int ScrollBarSet::contentStart() const {
+    const ScreenRect& content = m_object.getContentRect();
+    return m_vertical ? content.top : content.left;
 }
 
 void ScrollBarSet::setShown(bool shown) {
@@ -209,19 +223,15 @@ bool ScrollBarSet::setSplit(int& position) {
         m_splittable = !m_splittable;
         m_bars[0] = makeBar(1);
     }
-    if (position < 0) {
-        m_box = homeBox();
-        applySplit(-1);
-    } else if (position > 0) {
+    if (position > 0) {
         const int boxStart = std::clamp(start() + position, start() + kShortestPane, end() - kShortestPane);
         splitAt(span(boxStart, boxStart + kSplitBoxLength));
-    } else if (isSplit()) {
-        // A box at the start leaves the first pane no room: the panes join.
-        applySplit(-1);
-    } else {
-        m_box = homeBox();
-        refresh();
+        return recreated;
     }
+    // No split, or the box at the start, which leaves the first pane no room: the object keeps the value.
+    m_object.splitPanes(m_vertical, position);
+    followObjectSplit();
+    refresh();
     return recreated;
 }
 
@@ -237,19 +247,9 @@ void ScrollBarSet::splitAt(ScreenRect box) {
 }
 
 void ScrollBarSet::applySplit(int boxStart) {
-    const ScreenRect& content = m_object.getContentRect();
-    if (boxStart < 0) {
-        m_bars[1].reset();
-        m_box = homeBox();
-        if (m_object.panes().size() > 1) m_object.splitPanes(m_vertical, -1);
-    } else {
-        // The first pane ends where the box starts; it keeps its position, and the new pane starts at it. The
-        // object lays its bars out as it splits, before the second bar exists, which would send the box home.
-        const ScreenRect box = m_box;
-        m_object.splitPanes(m_vertical, boxStart - (m_vertical ? content.top : content.left));
-        m_box = box;
-        if (!m_bars[1]) m_bars[1] = makeBar(2);
-    }
+    // The first pane ends where the box starts; it keeps its position, and the new pane starts at it.
+    m_object.splitPanes(m_vertical, boxStart < 0 ? -1 : boxStart - contentStart());
+    followObjectSplit();
     refresh();
 }
 

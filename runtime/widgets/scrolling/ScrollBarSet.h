@@ -86,6 +86,9 @@ private:
     bool dragSplitBox(ScreenPoint point);
     /// Splits or joins the object's panes at a box start in the set's direction.
     void applySplit(int boxStart);
+    /// The second bar and the split box as the object's panes and split value that way have them.
+    void followObjectSplit();
+    int contentStart() const;
     ScreenPoint origin() const;
     bool canPaint() const;
 

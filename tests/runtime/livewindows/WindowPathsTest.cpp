@@ -45,6 +45,10 @@ class 5 Start
         Calculate result as con($topwind.$hscroll,'/',$topwind.$hsplit.$assign(30),'/',$topwind.$hsplit)
     method 18 18
         Calculate result as $topwind.$vscroll
+    method 37 37
+        Calculate result as $clib.$classes.Tall.$classdata.$option2.$assign(1)
+        Open window {Tall}
+        Calculate result as con($topwind.$vsplit.$assign(30),'/',$topwind.$vsplit,'/',$topwind.$vsplit.$assign(130),'/',$topwind.$vsplit.$assign(130),'/',$topwind.$vsplit.$assign(0),'/',$topwind.$vsplit,'/',$topwind.$vsplit.$assign(-4),'/',$topwind.$vsplit)
     method 1 1
         Open window {Form}
     method 2 2
@@ -219,6 +223,12 @@ TEST_F(WindowPaths, AWindowScrollsItsPanesAndOneWithoutScrollBarsIsNotSplit) {
     const int32_t row = top().mainPane().row;
     EXPECT_GT(row, 0);
     EXPECT_EQ(run(18), std::to_string(row));
+}
+
+TEST_F(WindowPaths, AWindowsSplitIsTheOneItsScrollBarNormalised) {
+    // 30 is too short a pane: the bar makes it 50; the same split twice changes nothing.
+    EXPECT_EQ(run(37), "1/50/1/0/1/0/1/-1");
+    EXPECT_EQ(top().panes().size(), 1U);
 }
 
 TEST_F(WindowPaths, AWindowKeepsAMethodReferenceAndGivesItsClassData) {

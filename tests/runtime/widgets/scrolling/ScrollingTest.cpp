@@ -321,6 +321,42 @@ TEST(ScrollBars, AMethodsSplitGivesABarWithoutASplitBoxOneAndTakesItAwayAgain) {
     EXPECT_FALSE(bars.setSplit(false, sideways));  // no bar that way
 }
 
+TEST(ScrollBars, EachBarsSplitBoxAndSecondBarFollowTheObjectsSplitThatWay) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    LinesWindow lines(1000, {.horizontal = true, .vertical = true, .splittable = true});
+    desk.run();
+    LinesField& field = *lines.field;
+    const ScrollBarSet& down = *field.bars().vertical();
+    const ScrollBarSet& across = *field.bars().horizontal();
+    const ScreenRect content = field.getContentRect();
+    const auto boxStart = [](const ScrollBarSet& set) {
+        const ScreenRect box = set.partRect(ScrollBarSet::Part::SplitBox);
+        return set.isVertical() ? box.top : box.left;
+    };
+    // Split by the object itself, as a copied or restored window is.
+    field.splitPanes(true, 120);
+    ASSERT_NE(down.findBar(2), nullptr);
+    EXPECT_EQ(down.findBar(2)->record().pane, field.panes()[1].get());
+    EXPECT_EQ(boxStart(down), content.top + 120);
+    EXPECT_EQ(boxStart(across), across.rect().left);
+    // Split the other way: the first bar's box goes home, the second takes the split.
+    field.splitPanes(false, 90);
+    EXPECT_EQ(down.findBar(2), nullptr);
+    EXPECT_EQ(boxStart(down), down.rect().top);
+    ASSERT_NE(across.findBar(2), nullptr);
+    EXPECT_EQ(boxStart(across), content.left + 90);
+    // A box at the start one way is kept as that way's value and leaves the split the other way alone.
+    int32_t atStart = 0;
+    field.bars().setSplit(true, atStart);
+    EXPECT_EQ(field.splitPosition(true), 0);
+    EXPECT_EQ(field.splitPosition(false), 90);
+    EXPECT_EQ(field.panes().size(), 2U);
+    EXPECT_NE(across.findBar(2), nullptr);
+    desk.run();
+    saveShot("scroll-bar-split-across.png");
+}
+
 /// A scroll-bar field that records the codes its bar gives it.
 class BarField : public ScrollBarField {
 public:
