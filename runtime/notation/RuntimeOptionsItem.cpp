@@ -94,7 +94,7 @@ void answerHelpLine(int16_t property, int16_t asked, const CallRecord& call, Val
         if (property == kHelpShown) {
             help.updateHelpLine(argumentIsSet(call));
         } else {
-            help.setLineFont(argumentText(call, 1));
+            help.setHelpLineFont(argumentText(call, 1));
         }
         return result.setInt(1);
     }

@@ -33,6 +33,8 @@ constexpr int kTipExtraWidth = 21;
 constexpr int kTipShadow = 6;
 constexpr int kTipMargin = 2;
 constexpr int kTipTextIndent = 6;
+/// A tip without a text keeps the mouse to itself out of sight.
+constexpr int kTipOffScreen = -200;
 constexpr std::string_view kTipFace = "MS Sans Serif";
 constexpr int kTipFontPixels = 12;
 constexpr pd::Rgb kTipYellow = 0xFFFF00;
@@ -49,7 +51,7 @@ pd::Rgb colourOf(SystemColour colour) {
 
 pd::Font helpFont(const HelpFont& spec, DeviceContext& context) {
     FontSpec font;
-    setFontSpec(font, spec.face, spec.points, kVariableSwiss, 0, 0);
+    setFontSpec(font, spec.face, spec.points, spec.pitchAndFamily, 0, 0);
     return FontCache::instance().fontFor(font, 0, context);
 }
 
@@ -57,9 +59,11 @@ pd::Font tipFont() {
     return pd::Font(pd::FontRequest{.face = std::string(kTipFace), .pixelHeight = kTipFontPixels});
 }
 
-/// Closes the tip: a key, a press of the mouse or a system command.
-bool endsTip(const Message& message) {
+/// Closes the tip: a key, a press of the mouse or a system command; a tip without a text also the activation of a
+/// window.
+bool endsTip(const Message& message, bool withText) {
     switch (message.kind) {
+        case MessageKind::NcActivate: return !withText;
         case MessageKind::KeyDown:
         case MessageKind::SysKeyDown:
         case MessageKind::SysCommand:
@@ -124,6 +128,15 @@ std::vector<std::string> wrapText(std::string_view text, int width, const pd::Fo
     return lines;
 }
 
+ScreenRect tipFrame(const std::vector<std::string>& lines, const pd::Font& font, ScreenPoint mouse,
+                    const ScreenRect& screen) {
+    int width = 0;
+    for (const std::string& line : lines) width = std::max(width, font.textWidth(toUtf16(line)));
+    const int height = static_cast<int>(lines.size()) * font.metrics().height;
+    if (lines.empty()) return ScreenRect::ofSize(kTipOffScreen, kTipOffScreen, kTipExtraWidth, kTipExtraHeight);
+    return placeTip(mouse, width + kTipExtraWidth, height + kTipExtraHeight, screen);
+}
+
 ScreenRect placeTip(ScreenPoint mouse, int width, int height, const ScreenRect& screen) {
     const int left = std::max(screen.left, std::min(mouse.x - kTipOffset, screen.right - width));
     const int top = std::max(screen.top, std::min(mouse.y - kTipOffset, screen.bottom - height));
@@ -155,7 +168,12 @@ void HelpLine::lineFontChanged() {
 
 void HelpLine::setLineShown(bool shown) {
     if (shown && m_height == 0) m_height = stripHeight();
-    m_bar.setBottomPainter(shown ? this : nullptr, m_height);
+    m_shown = shown;
+    reframeMainWindow();
+}
+
+void HelpLine::reframeMainWindow() {
+    m_bar.setBottomPainter(m_shown ? this : nullptr, m_height);
 }
 
 void HelpLine::showLineText(std::string_view text) {
@@ -210,10 +228,7 @@ void HelpLine::showHelpTip(std::string_view text, ScreenPoint mouse) {
     WindowManager& wm = windowManager();
     const pd::Font font = tipFont();
     const std::vector<std::string> lines = wrapText(text, kTipWrapWidth, font);
-    int width = 0;
-    for (const std::string& line : lines) width = std::max(width, font.textWidth(toUtf16(line)));
-    const int height = static_cast<int>(lines.size()) * font.metrics().height;
-    const ScreenRect frame = placeTip(mouse, width + kTipExtraWidth, height + kTipExtraHeight, wm.mainClient());
+    const ScreenRect frame = tipFrame(lines, font, mouse, wm.mainClient());
     const WindowId tip = wm.create(WindowStyle{}, frame);
     wm.show(tip, true);
     wm.raise(tip);
@@ -232,7 +247,7 @@ void HelpLine::showHelpTip(std::string_view text, ScreenPoint mouse) {
             wm.postQuit();
             break;
         }
-        if (endsTip(*message)) break;
+        if (endsTip(*message, !lines.empty())) break;
         if (message->window != tip && !isKeyMessage(message->kind) && !isMouseMessage(message->kind))
             messageDispatcher().dispatch(*message);
     }

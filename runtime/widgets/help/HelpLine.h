@@ -17,6 +17,9 @@ std::vector<std::string> wrapText(std::string_view text, int width, const platfo
 
 /// Where a tip of that size goes near the mouse: 10 pixels above and left of it, kept inside `screen`.
 ScreenRect placeTip(ScreenPoint mouse, int width, int height, const ScreenRect& screen);
+/// The frame of a tip that shows these lines in that font near the mouse: off the screen without a line.
+ScreenRect tipFrame(const std::vector<std::string>& lines, const platform::desktop::Font& font, ScreenPoint mouse,
+                    const ScreenRect& screen);
 
 /// The help line in the bottom strip of the main window's frame, and the tip that shows near the mouse in help
 /// mode: how the help manager shows its texts. Install one for the life of the main window, beside the menu bar.
@@ -46,8 +49,11 @@ public:
 private:
     void paintHelpLine(Image& main, const ScreenRect& strip);
     int stripHeight() const;
+    /// The main window's client area gives the strip its height, or takes it back, and repaints what changed.
+    void reframeMainWindow();
 
     MenuBarStrip& m_bar;
+    bool m_shown = false;
     int m_height = 0;
     std::string m_text;
 };

@@ -4,8 +4,11 @@
 #include <array>
 #include <charconv>
 
+#include "platform/Ascii.h"
+#include "platform/desktop/Font.h"
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/widgets/help/HelpDataFile.h"
 
 namespace pardo {
@@ -26,6 +29,13 @@ std::string textWithLineBreaks(uint32_t number) {
     return text;
 }
 
+/// The pitch and family of the display's first font of that face.
+uint8_t pitchAndFamilyOf(std::string_view face) {
+    for (const platform::desktop::FontFamily& family : platform::desktop::Font::families())
+        if (platform::ascii::equalsNoCase(family.name, face)) return family.fixedPitch ? kFixedModern : kVariableSwiss;
+    return kVariableSwiss;
+}
+
 }  // namespace
 
 HelpManagerService::HelpManagerService() : m_scope(*this) {
@@ -41,6 +51,7 @@ HelpFont HelpFont::fromText(std::string_view text) {
     HelpFont font;
     const size_t semicolon = text.find(';');
     font.face = std::string(text.substr(0, std::min({semicolon, kMaxFaceLength, text.size()})));
+    font.pitchAndFamily = pitchAndFamilyOf(font.face);
     if (semicolon != std::string_view::npos) {
         const std::string_view size = text.substr(semicolon + 1);
         int points = 0;
@@ -58,7 +69,7 @@ HelpFont HelpManager::standardFont() {
     return HelpFont::fromText(resourceText(kHelpFontText));
 }
 
-void HelpManager::setLineFont(std::string_view text) {
+void HelpManager::setHelpLineFont(std::string_view text) {
     m_font = text.empty() ? standardFont() : HelpFont::fromText(text);
     if (m_display) m_display->lineFontChanged();
 }
@@ -175,6 +186,8 @@ void HelpManager::updateHelpLine(bool wanted) {
     } else {
         hideHelpLine();
     }
+    // The strip takes the bottom of the area that the docks are laid out in, or gives it back.
+    toolbarManager().mainWindowResized();
 }
 
 bool HelpManager::isAvailable() const {

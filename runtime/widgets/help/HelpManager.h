@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/desktop/drawing/FontSpec.h"
 #include "runtime/desktop/windows/ScreenRect.h"
 #include "runtime/foundation/core/Service.h"
 #include "runtime/foundation/system/KeyCode.h"
@@ -43,10 +44,12 @@ inline HelpHost& helpHost() {
     return Service<HelpHost>::get();
 }
 
-/// The help line's font, as a text gives it: a face, then ";" and a size in points (8 without one).
+/// The help line's font, as a text gives it: a face, then ";" and a size in points (8 without one). Its pitch and
+/// family are those of the display's font of that face, variable-pitch sans serif when the display has none.
 struct HelpFont {
     std::string face;
     int points = kDefaultPoints;
+    uint8_t pitchAndFamily = kVariableSwiss;
 
     static HelpFont fromText(std::string_view text);
     /// The face, ";" and the size.
@@ -91,13 +94,13 @@ public:
     // The help line.
     void showHelpLine();
     void hideHelpLine();
-    /// Shows or hides the help line as the application wants it.
+    /// Shows or hides the help line as the application wants it, and lays the toolbar docks out again.
     void updateHelpLine(bool wanted);
     bool isHelpLineShown() const { return m_lineShown; }
     const HelpFont& lineFont() const { return m_font; }
     /// A text of the form "face;size" sets the help line's font; an empty one the font that resource text 29000
     /// names.
-    void setLineFont(std::string_view text);
+    void setHelpLineFont(std::string_view text);
     bool isAvailable() const;
     bool helpAvailable() const;
     bool secondFileExists() const { return helpHost().helpFileExists(HelpFileChoice::Design); }

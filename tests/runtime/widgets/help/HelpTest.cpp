@@ -3,6 +3,8 @@
 #include <map>
 #include <vector>
 
+#include "runtime/shell/toolbars/RuntimeToolbars.h"
+#include "runtime/shell/toolbars/ToolbarManager.h"
 #include "runtime/widgets/help/HelpCode.h"
 #include "runtime/widgets/help/HelpLine.h"
 #include "runtime/widgets/help/HelpManager.h"
@@ -163,6 +165,25 @@ TEST(HelpTip, StaysOnTheScreen) {
     EXPECT_EQ(placeTip({3, 2}, 200, 40, screen), ScreenRect::ofSize(0, 0, 200, 40));
 }
 
+TEST(HelpTip, WithoutATextLiesOffTheScreenAndTheActivationOfAWindowEndsIt) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    MenuBarStrip bar;
+    HelpLine line(bar);
+    const platform::desktop::Font font(platform::desktop::FontRequest{.face = "Liberation Sans", .pixelHeight = 12});
+    const ScreenRect screen = windowManager().mainClient();
+    EXPECT_EQ(tipFrame({}, font, {300, 200}, screen).left, -200);
+    EXPECT_EQ(tipFrame({"Opens a library"}, font, {300, 200}, screen).left, 290);
+    // The tip ends at the activation and leaves what follows it waiting.
+    constexpr uint32_t kLaterCommand = 77;
+    windowManager().post({.kind = MessageKind::NcActivate, .value = 1});
+    windowManager().post({.kind = MessageKind::Command, .value = kLaterCommand});
+    line.showHelpTip("", {300, 200});
+    const std::optional<Message> waiting = windowManager().peek();
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->value, kLaterCommand);
+}
+
 TEST(PathTexts, SplitAndCompleteNames) {
     EXPECT_EQ(splitPath("C:\\help\\runtime.hlp"), std::pair(std::string("C:\\help\\"), std::string("runtime.hlp")));
     EXPECT_EQ(splitPath("runtime.hlp"), std::pair(std::string(), std::string("runtime.hlp")));
@@ -188,6 +209,16 @@ TEST(HelpFonts, AreAFaceAndASize) {
     EXPECT_EQ(HelpFont::fromText("Arial;x").points, 8);
 }
 
+TEST(HelpFonts, TakeThePitchOfTheDisplaysFontOfTheirFace) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    EXPECT_EQ(HelpFont::fromText("liberation mono;10").pitchAndFamily, kFixedModern);
+    EXPECT_EQ(HelpFont::fromText("Liberation Sans;10").pitchAndFamily, kVariableSwiss);
+    EXPECT_EQ(HelpFont::fromText("No Face Of That Name").pitchAndFamily, kVariableSwiss);
+    HelpManager::instance().setHelpLineFont("Liberation Mono;9");
+    EXPECT_EQ(HelpManager::instance().lineFont().pitchAndFamily, kFixedModern);
+    HelpManager::instance().reset();
+}
+
 TEST(HelpLines, TakeTheBottomStripOfTheFrame) {
     ASSERT_TRUE(kit::openOffscreenDisplay());
     kit::Desk desk;
@@ -210,6 +241,35 @@ TEST(HelpLines, TakeTheBottomStripOfTheFrame) {
     HelpManager::instance().hideHelpLine();
     EXPECT_EQ(windowManager().mainClient().height(), height);
     HelpManager::instance().reset();
+}
+
+/// A toolbar host that counts the layouts of the docks, which ask it for their work area.
+struct CountingToolbarHost : ToolbarHost {
+    ScreenRect workArea() const override {
+        ++layouts;
+        return windowManager().mainClient();
+    }
+    mutable int layouts = 0;
+};
+
+TEST(HelpLines, ShownOrHiddenLayTheToolbarDocksOutAgain) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    MenuBarStrip bar;
+    HelpLine line(bar);
+    ToolbarManager manager;
+    Service<ToolbarManager>::Scope managerInstalled{manager};
+    CountingToolbarHost host;
+    Service<ToolbarHost>::Scope hostInstalled{host};
+    HelpManager& help = HelpManager::instance();
+    help.updateHelpLine(true);
+    const int afterShowing = host.layouts;
+    EXPECT_GT(afterShowing, 0);
+    help.updateHelpLine(true);  // no change, no layout
+    EXPECT_EQ(host.layouts, afterShowing);
+    help.updateHelpLine(false);
+    EXPECT_GT(host.layouts, afterShowing);
+    help.reset();
 }
 
 /// A platform that takes the size it is given at once, as the main window tells of its resize.
