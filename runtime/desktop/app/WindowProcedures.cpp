@@ -20,6 +20,8 @@ constexpr int32_t kFirstOwnCloseTemplate = 670;
 constexpr int32_t kLastOwnCloseTemplate = 674;
 constexpr int kF4 = 0x73;
 constexpr int kDownArrow = 0x28;
+/// Alt and "-" open the system menu of a tool window whose frame the runtime draws.
+constexpr int kMinusKey = 0xBD;
 /// Frame presses and releases say which button in their value.
 constexpr uint32_t kLeftButton = 0;
 constexpr uint32_t kRightButton = 1;
@@ -171,6 +173,8 @@ void WindowProcedures::childWindowMessage(NativeWindow& window, const Message& m
             return run(Code::NonClientMove, &window, message, mouseKey(message));
         case Kind::NcButtonDown:
             window.setNonClientRightPress(false);
+            if (message.hit == HitCode::SystemMenu && window.hasCustomFrame())
+                return Service<SystemMenuPresenter>::get().showCustomSystemMenu(window);
             return run(helpMode ? Code::HelpNonClientPress : Code::NonClientPress, &window, message, mouseKey(message));
         case Kind::NcButtonUp:
             // A release of the second button on the frame asks for the system menu, as a press that says so.
@@ -189,6 +193,8 @@ void WindowProcedures::childWindowMessage(NativeWindow& window, const Message& m
         case Kind::SysKeyDown:
             if (message.value == kDownArrow)
                 return run(Code::Key, &window, message, KeyCode::fromKeyNumber(KeyNumber::Down));
+            if (message.value == kMinusKey && window.kind() == WindowKind::Tool && window.hasCustomFrame())
+                return Service<SystemMenuPresenter>::get().showCustomSystemMenu(window);
             return wm.defaultHandling(message);
         case Kind::Char: return run(Code::Key, &window, message, keyOfChar(message));
         case Kind::SysCommand:

@@ -50,6 +50,8 @@ public:
     virtual ~SystemMenuPresenter() = default;
     /// At `point` of the main window's client area; the chosen item becomes the window's system command.
     virtual void showSystemMenu(NativeWindow& /*window*/, ScreenPoint /*point*/) {}
+    /// The short system menu of a window whose frame the runtime draws, at the window's client origin.
+    virtual void showCustomSystemMenu(NativeWindow& /*window*/) {}
 };
 
 /// The key of a key-down message; nothing for a key that the runtime has no number for, as those arrive typed.

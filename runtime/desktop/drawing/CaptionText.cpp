@@ -3,6 +3,7 @@
 #include "runtime/desktop/drawing/DeviceContext.h"
 #include "runtime/desktop/drawing/FontCache.h"
 #include "runtime/desktop/drawing/WindowsText.h"
+#include "runtime/foundation/text/Resources.h"
 
 namespace pardo {
 namespace {
@@ -10,23 +11,32 @@ namespace {
 constexpr int kCaptionPoints = 8;
 constexpr int kToolCaptionPoints = 7;
 constexpr int kTitleInset = 2;
+/// The face of the old look's own caption of tool windows.
+constexpr TextId kCustomCaptionFace{480};
 
 }  // namespace
 
 void CaptionText::drawCaptionText(Image& image, const ScreenRect& area, std::string_view title, uint32_t colour,
-                                  bool toolCaption) {
+                                  CaptionStyle style) {
     if (title.empty() || area.isEmpty()) return;
+    const bool custom = style == CaptionStyle::Custom;
     FontSpec spec;
-    setFontSpec(spec, toolCaption ? "Small Fonts" : "MS Sans Serif", toolCaption ? kToolCaptionPoints : kCaptionPoints,
-                kVariableSwiss, 0, 0);
+    if (custom)
+        setFontSpec(spec, resourceText(kCustomCaptionFace), kToolCaptionPoints, kVariableSwiss, 0, 0);
+    else if (style == CaptionStyle::Tool)
+        setFontSpec(spec, "Small Fonts", kToolCaptionPoints, kVariableSwiss, 0, 0);
+    else
+        setFontSpec(spec, "MS Sans Serif", kCaptionPoints, kVariableSwiss, 0, 0);
     DeviceContext context(image, DeviceContext::Kind::Display);
     platform::desktop::Canvas& canvas = context.canvas();
-    const platform::desktop::Font font = FontCache::instance().fontFor(spec, kBold, context);
+    const platform::desktop::Font font = FontCache::instance().fontFor(spec, custom ? 0 : kBold, context);
     canvas.setClip(platform::desktop::Region({area.left, area.top, area.right, area.bottom}));
     canvas.setFont(font);
     canvas.setTextColour(colour);
+    const std::u16string text = toUtf16(title);
     const int top = area.top + (area.height() - font.metrics().height) / 2;
-    canvas.text({area.left + kTitleInset, top}, toUtf16(title));
+    const int left = custom ? area.left + (area.width() - font.textWidth(text)) / 2 : area.left + kTitleInset;
+    canvas.text({left, top}, text);
 }
 
 void installCaptionText(WindowManager& manager) {

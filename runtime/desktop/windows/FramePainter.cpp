@@ -10,6 +10,8 @@ namespace {
 
 /// How far into a sizing frame's corners the diagonal sizing reaches, along each edge.
 constexpr int kCornerReach = 16;
+/// The bar across a system-menu box keeps this far from its sides.
+constexpr int kMenuBarInset = 4;
 
 void drawEdge(Image& image, const ScreenRect& r, uint32_t topLeft, uint32_t bottomRight) {
     fillRect(image, {r.left, r.top, r.right, r.top + 1}, topLeft);
@@ -50,6 +52,17 @@ void drawMinimiseGlyph(Image& image, const ScreenRect& r) {
     fillRect(image, {r.left + 4, r.bottom - 5, r.left + 10, r.bottom - 3}, FrameColours::kGlyph);
 }
 
+/// A grey box with a white bar across it that casts a shadow.
+void drawSystemMenuBox(Image& image, const ScreenRect& r) {
+    if (r.isEmpty()) return;
+    fillRect(image, r, FrameColours::kFace);
+    drawEdge(image, r, FrameColours::kWindowFrame, FrameColours::kWindowFrame);
+    const ScreenRect bar = r.inset(kMenuBarInset, r.height() / 3 + 1);
+    fillRect(image, bar.translated(1, 1), FrameColours::kShadow);
+    fillRect(image, bar, FrameColours::kHighlight);
+    drawEdge(image, bar, FrameColours::kWindowFrame, FrameColours::kWindowFrame);
+}
+
 void drawHelpGlyph(Image& image, const ScreenRect& r) {
     const int x = r.left + r.width() / 2 - 1;
     fillRect(image, {x - 2, r.top + 3, x + 3, r.top + 5}, FrameColours::kGlyph);
@@ -68,6 +81,10 @@ FrameLayout::FrameLayout(const WindowStyle& style, int width, int height) : oute
     const int captionHeight = captionHeightOf(style) - (captionHeightOf(style) > 0 ? FrameMetrics::kCaptionLine : 0);
     if (captionHeight <= 0) return;
     caption = {edge, edge, width - edge, edge + captionHeight};
+    if (style.customFrame) {
+        if (style.systemMenu) systemMenuBox = {caption.left, caption.top, caption.left + captionHeight, caption.bottom};
+        return;
+    }
     const int buttonHeight = captionHeight - 2 * FrameMetrics::kCaptionButtonMargin;
     const int buttonWidth = buttonHeight + 2;
     int right = caption.right - FrameMetrics::kCaptionButtonMargin;
@@ -90,7 +107,8 @@ HitCode FrameLayout::hitTest(ScreenPoint p, bool sizable) const {
     if (client.contains(p)) return HitCode::Client;
     for (const auto& [rect, code] :
          {std::pair{closeButton, HitCode::CloseButton}, std::pair{maximiseButton, HitCode::MaximiseButton},
-          std::pair{minimiseButton, HitCode::MinimiseButton}, std::pair{helpButton, HitCode::HelpButton}})
+          std::pair{minimiseButton, HitCode::MinimiseButton}, std::pair{helpButton, HitCode::HelpButton},
+          std::pair{systemMenuBox, HitCode::SystemMenu}})
         if (rect.contains(p)) return code;
     if (caption.contains(p)) return HitCode::Caption;
     if (!sizable || outer.inset(edge, edge).contains(p)) return HitCode::Border;
@@ -122,6 +140,12 @@ void paintFrame(Image& image, const WindowStyle& style, bool active) {
         paintClientEdge(image, layout.client.inset(-FrameMetrics::kClientEdge, -FrameMetrics::kClientEdge));
     if (layout.caption.isEmpty()) return;
     fillRect(image, layout.caption, active ? FrameColours::kActiveCaption : FrameColours::kInactiveCaption);
+    if (style.customFrame) {
+        drawSystemMenuBox(image, layout.systemMenuBox);
+        const ScreenRect& c = layout.caption;
+        fillRect(image, {c.left, c.bottom, c.right, c.bottom + FrameMetrics::kCaptionLine}, FrameColours::kWindowFrame);
+        return;
+    }
     drawButton(image, layout.closeButton);
     drawButton(image, layout.maximiseButton);
     drawButton(image, layout.minimiseButton);

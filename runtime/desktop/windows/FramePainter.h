@@ -18,6 +18,7 @@ struct FrameColours {
     static constexpr uint32_t kInactiveCaptionText = 0xC0C0C0;
     static constexpr uint32_t kGlyph = 0x000000;
     static constexpr uint32_t kWorkspace = 0x808080;
+    static constexpr uint32_t kWindowFrame = 0x000000;
     static constexpr uint32_t kWindow = 0xFFFFFF;
 };
 
@@ -31,6 +32,7 @@ struct FrameLayout {
     ScreenRect maximiseButton;
     ScreenRect minimiseButton;
     ScreenRect helpButton;
+    ScreenRect systemMenuBox;  ///< at the left of a custom frame's caption
     ScreenRect client;
     int edge = 0;  ///< the width of the frame, client edge left out
 

@@ -263,7 +263,9 @@ WindowStyle NativeWindow::stylesForType(uint16_t type) {
         case WindowKind::PlainPane: break;
         case WindowKind::Tool:
         case WindowKind::ToolOutsideLists:
-            style.toolCaption = true;
+            // The old look draws the frame of tool windows itself.
+            style.customFrame = !newLook();
+            style.toolCaption = !style.customFrame;
             style.systemMenu = kind == WindowKind::Tool && has(kSystemMenu);
             break;
         case WindowKind::PaneOutsideLists: style.border = !newLook(); break;

@@ -75,6 +75,8 @@ public:
     bool hasFlag(uint16_t flag) const { return (m_type & flag) != 0; }
     void setType(uint16_t type, bool ownedByObject);
     static WindowStyle stylesForType(uint16_t type);
+    /// The old look draws this window's frame itself: a tool window's low caption with its own system menu.
+    bool hasCustomFrame() const { return stylesForType(m_type).customFrame; }
     WindowList* list() const { return m_list; }
     NativeWindow* nextInList() const { return m_next; }
     NativeWindow* previousInList() const { return m_previous; }

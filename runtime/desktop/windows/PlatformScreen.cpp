@@ -118,19 +118,21 @@ void PlatformScreen::resizeMainWindow(int width, int height) {
 }
 
 void PlatformScreen::drawCaptionText(Image& image, const ScreenRect& area, std::string_view title, uint32_t colour,
-                                     bool toolCaption) {
+                                     CaptionStyle style) {
     static const pd::Font caption(
         pd::FontRequest{.face = "MS Sans Serif", .pixelHeight = kCaptionTextHeight, .bold = true});
     static const pd::Font toolCaptionFont(
         pd::FontRequest{.face = "Small Fonts", .pixelHeight = kToolCaptionTextHeight});
-    const pd::Font& font = toolCaption ? toolCaptionFont : caption;
+    const pd::Font& font = style == CaptionStyle::Window ? caption : toolCaptionFont;
     pd::Canvas canvas(image);
     canvas.setClip(pd::Region(toRect(area)));
     canvas.setFont(font);
     canvas.setTextColour(colour);
     canvas.setOpaqueBackground(false);
     const int top = area.top + (area.height() - font.metrics().height) / 2;
-    canvas.text({area.left, top}, wide(title));
+    const std::u16string text = wide(title);
+    const int left = style == CaptionStyle::Custom ? area.left + (area.width() - font.textWidth(text)) / 2 : area.left;
+    canvas.text({left, top}, text);
 }
 
 }  // namespace pardo

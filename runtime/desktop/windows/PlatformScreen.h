@@ -19,7 +19,7 @@ public:
     void present(const Image& image, const RectList& changed) override;
     void resizeMainWindow(int width, int height) override;
     void drawCaptionText(Image& image, const ScreenRect& area, std::string_view title, uint32_t colour,
-                         bool toolCaption) override;
+                         CaptionStyle style) override;
 
     /// Hands everything queued by the platform to the window manager, without waiting.
     static void drainInput();

@@ -440,11 +440,15 @@ void WindowManager::drawFrame(Window& window) {
                       layout.minimiseButton.isEmpty() ? layout.caption.right : layout.minimiseButton.left,
                       layout.helpButton.isEmpty() ? layout.caption.right : layout.helpButton.left});
         constexpr int kTitleIndent = 3;
-        const ScreenRect area{layout.caption.left + kTitleIndent, layout.caption.top, buttons, layout.caption.bottom};
+        const int left =
+            layout.systemMenuBox.isEmpty() ? layout.caption.left + kTitleIndent : layout.systemMenuBox.right;
+        const ScreenRect area{left, layout.caption.top, buttons, layout.caption.bottom};
+        const CaptionStyle style = window.style.customFrame   ? CaptionStyle::Custom
+                                   : window.style.toolCaption ? CaptionStyle::Tool
+                                                              : CaptionStyle::Window;
         m_captionPainter->drawCaptionText(
             window.image, area, window.title,
-            window.captionActive ? FrameColours::kCaptionText : FrameColours::kInactiveCaptionText,
-            window.style.toolCaption);
+            window.captionActive ? FrameColours::kCaptionText : FrameColours::kInactiveCaptionText, style);
     }
     window.captionDirty = false;
 }

@@ -70,12 +70,16 @@ struct MessageFilter {
     bool admits(MessageKind kind) const { return kind >= first && kind <= last; }
 };
 
+/// The captions whose titles the window manager has drawn: a window's, a tool window's, and the old look's own
+/// caption of tool windows, whose title is centred.
+enum class CaptionStyle : uint8_t { Window, Tool, Custom };
+
 /// Draws a caption's title; the drawing layer gives one, and without it captions show no text.
 class CaptionTextPainter {
 public:
     virtual ~CaptionTextPainter() = default;
     virtual void drawCaptionText(Image& image, const ScreenRect& area, std::string_view title, uint32_t colour,
-                                 bool toolCaption) = 0;
+                                 CaptionStyle style) = 0;
 };
 
 /// The strips that the runtime keeps in the main window's frame, above and below the area of its windows: the menu

@@ -8,7 +8,10 @@ namespace pardo {
 struct WindowStyle {
     bool caption = false;      ///< a title bar
     bool toolCaption = false;  ///< the small title bar of a tool window
-    bool systemMenu = false;   ///< a close box
+    /// The old look's own frame of tool windows: a thin border (or the sizing frame) and a low caption with a
+    /// system-menu box at its left and the title centred.
+    bool customFrame = false;
+    bool systemMenu = false;  ///< a close box
     bool maximiseBox = false;
     bool minimiseBox = false;
     bool contextHelp = false;  ///< a help box, shown when the window has no minimise or maximise box
@@ -29,6 +32,9 @@ struct FrameMetrics {
     static constexpr int kClientEdge = 2;
     static constexpr int kCaption = 18;
     static constexpr int kToolCaption = 14;
+    /// The caption and border of the old look's own frame: two thirds of a caption, and a line.
+    static constexpr int kCustomCaption = 12;
+    static constexpr int kCustomBorder = 1;
     /// The line between the caption and the client area.
     static constexpr int kCaptionLine = 1;
     static constexpr int kCaptionButtonMargin = 2;

@@ -14,6 +14,10 @@ constexpr TextId kMoveText{29072};
 constexpr TextId kSizeText{29073};
 constexpr TextId kMinimiseText{29074};
 constexpr TextId kMaximiseText{29075};
+// The short menu of a window with the frame that the runtime draws.
+constexpr TextId kCustomCloseText{481};
+constexpr TextId kCustomMoveText{482};
+constexpr TextId kCustomSizeText{483};
 /// The pop-up that runtime windows share for their system menus.
 constexpr int32_t kWindowSystemMenu = 0;
 /// Windows whose close item stays greyed.
@@ -54,11 +58,29 @@ void fill(MenuRef& menu, const SystemItems& items) {
     menu.addItem(command(SystemCommand::Close), resourceText(kCloseText), {}, items.close);
 }
 
+void fillCustom(MenuRef& menu, const NativeWindow& window) {
+    menu.clearItems();
+    menu.addItem(command(SystemCommand::Move), resourceText(kCustomMoveText), {}, true);
+    if (window.hasFlag(kSizable)) menu.addItem(command(SystemCommand::Size), resourceText(kCustomSizeText), {}, true);
+    menu.addItem(0, {});
+    menu.addItem(command(SystemCommand::Close), resourceText(kCustomCloseText), {}, true);
+}
+
 /// Moving and sizing follow the mouse from where it is, as a press on the caption or the corner would, until the
 /// next release.
 void startFrameDrag(const NativeWindow& window, HitCode part) {
     WindowManager& wm = windowManager();
     wm.post({.kind = MessageKind::NcButtonDown, .window = window.handle(), .point = wm.cursor(), .hit = part});
+}
+
+/// The chosen item becomes the window's system command.
+void runChosen(NativeWindow& window, const Event& chosen) {
+    const auto which = static_cast<SystemCommand>(chosen.tellCommand());
+    if (which == SystemCommand::Move) return startFrameDrag(window, HitCode::Caption);
+    if (which == SystemCommand::Size) return startFrameDrag(window, HitCode::BottomRight);
+    windowManager().post({.kind = MessageKind::SysCommand,
+                          .window = window.handle(),
+                          .value = static_cast<uint32_t>(chosen.tellCommand())});
 }
 
 }  // namespace
@@ -68,13 +90,22 @@ void SystemMenus::showSystemMenu(NativeWindow& window, ScreenPoint point) {
     menu.create(kWindowSystemMenu, {});
     fill(menu, SystemItems(window));
     const std::unique_ptr<Event> chosen = menu.popupAt(nullptr, {}, point);
-    if (!chosen || !isOpenWindow(&window)) return;
-    const auto which = static_cast<SystemCommand>(chosen->tellCommand());
-    if (which == SystemCommand::Move) return startFrameDrag(window, HitCode::Caption);
-    if (which == SystemCommand::Size) return startFrameDrag(window, HitCode::BottomRight);
-    windowManager().post({.kind = MessageKind::SysCommand,
-                          .window = window.handle(),
-                          .value = static_cast<uint32_t>(chosen->tellCommand())});
+    if (chosen && isOpenWindow(&window)) runChosen(window, *chosen);
+}
+
+void SystemMenus::showCustomSystemMenu(NativeWindow& window) {
+    WindowManager& wm = windowManager();
+    constexpr int kShowings = 2;
+    for (int showing = 0; showing < kShowings; ++showing) {
+        MenuRef menu;
+        menu.create(kWindowSystemMenu, {});
+        fillCustom(menu, window);
+        const std::unique_ptr<Event> chosen = menu.popupAt(nullptr, {}, wm.clientRect(window.handle()).topLeft());
+        if (!isOpenWindow(&window)) return;
+        if (chosen) return runChosen(window, *chosen);
+        const auto [under, hit] = wm.hitTest(wm.cursor());
+        if (under != window.handle() || hit != HitCode::SystemMenu) return;
+    }
 }
 
 }  // namespace pardo
