@@ -678,6 +678,15 @@ int32_t libraryPlace(const Library* library) {
 
 }  // namespace
 
+bool ApplicationClassNotices::openModeProtects(const Library& library, LibraryClassKind kind) {
+    Application* app = application();
+    OpenLibrary* open = app ? app->findByFile(&library) : nullptr;
+    uint8_t mask = 0;
+    if (!open || app->openModeFlags(*open, &mask) < 0) return false;
+    const unsigned kindBit = 1u << static_cast<unsigned>(kind);
+    return (mask & kindBit) != 0;
+}
+
 bool ApplicationClassNotices::hasOpenWindows(const ClassRef& ref) {
     return !windowsShowing(ref).empty();
 }

@@ -233,6 +233,9 @@ public:
     using ClassBrowserNotices::ClassBrowserNotices;
 
     bool designPermitted(const Library& /*library*/) override { return true; }
+    /// The library's open-mode mask protects a kind by the bit of its number, as the user levels' permission words
+    /// keep it: 0x02 file classes, 0x04 window classes, 0x08 report classes, 0x20 menu classes.
+    bool openModeProtects(const Library& library, LibraryClassKind kind) override;
     /// The open windows that show the class: window instances, design views, class windows and the editors that
     /// hold it open.
     bool hasOpenWindows(const ClassRef& ref) override;

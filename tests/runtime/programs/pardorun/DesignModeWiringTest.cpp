@@ -38,6 +38,7 @@
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
+#include "tests/support/NotedAlerts.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo {
@@ -204,6 +205,34 @@ TEST_F(DesignModeWiring, OpenMethodDesignOnAWindowClassPostsTheOpeningOfTheMetho
     registerClassOpener(kMethodEditor, {});
     EXPECT_EQ(editorsOpened, std::vector<ClassNumber>{ref.number});
     app.closeLibrary(app.findByFile(ref.library));
+}
+
+TEST_F(DesignModeWiring, AnOpenModeThatProtectsAKindRefusesTheDesignOfItsClassesAndOnlyThose) {
+    OpenLibrary* opened = openBuiltLibrary("MODES.lbs",
+                                           "class 2 Orders\n"
+                                           "class 5 Start\n"
+                                           "class 4 Cheap\n");
+    ASSERT_NE(opened, nullptr);
+    RecentClasses recent;
+    ApplicationClassNotices notices(recent);
+    const Service<ClassOperationHost>::Scope host(notices);
+    const auto design = [&](std::string_view name) {
+        ClassRef ref{&opened->file(), opened->file().findClass(name, {.includeOrdinary = true})->number};
+        return doClassOperation(ref, class_operation::kDesign);
+    };
+    ::test::NotedAlerts alerts;
+    const Service<AlertPresenter>::Scope alertsShown(alerts);
+    constexpr uint8_t kWindowClassesBit = 0x04;
+    app.setOpenMode(*opened, kWindowClassesBit);
+    EXPECT_EQ(design("Orders"), class_operation_error::kShown);
+    EXPECT_EQ(alerts.texts, std::vector<std::string>{std::string(
+                                fillText(TextId{class_operation_error::kOpenModeProtects}, "Orders").view())});
+    EXPECT_EQ(design("Start"), 0);
+    EXPECT_EQ(design("Cheap"), 0);  // search classes are never kept
+    app.setOpenMode(*opened, 0);
+    EXPECT_EQ(design("Orders"), 0);
+    mainEventQueue().clear();
+    app.closeLibrary(opened);
 }
 
 TEST_F(DesignModeWiring, AClassWhoseEditorIsOpenIsDeletedOnlyWithItsWindowsClosed) {
