@@ -107,7 +107,8 @@ void LayoutView::paintRegions(NativeDrawing& drawing, ScreenPoint origin, const 
         area.offset(origin.x, origin.y);
         Rect16 clip = area;
         if (!clip.intersect(update)) continue;
-        // The header's bottom edge, then the columns in their cells.
+        // The grid's frame and the header's bottom edge, then the columns in their cells.
+        drawing.drawRectangle(area, kBlackColour, PenSpec{}, kCopyMode);
         const int header = area.top + region.heights[0];
         if (header < area.bottom)
             drawing.fillRect(Rect16::of(area.left, header, area.right, header + 1), kHeaderLineColour,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,9 @@ TEST_F(Regions, AnAreaMadeAGridTakesTheFieldsInsideItAndHeadsTheColumnsSideBySid
         }
     EXPECT_EQ(headings, (std::vector<std::string>{"customer at 0,0", "city at 100,0"}));
     EXPECT_EQ(shown->regionOf(grid)->heights, (std::array<int16_t, 3>{16, 32, 66}));
+    desk.run();
+    if (const char* folder = std::getenv("QUELVANE_DESIGN_SHOTS"))
+        desk.grab().savePng(std::string(folder) + "/window-grid.png");
     // The grid already there keeps its own column.
     EXPECT_EQ(storedOf(kGridColumn), "4: 10 20 60 20");
 }
