@@ -1,10 +1,11 @@
 #include "runtime/design/layout/DesignDialogs.h"
 
 #include <array>
-#include <charconv>
-#include <cmath>
 
 #include "runtime/design/layout/LayoutView.h"
+#include "runtime/foundation/core/Settings.h"
+#include "runtime/foundation/text/NumberText.h"
+#include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/app/Alerts.h"
 
 namespace pardo {
@@ -23,10 +24,11 @@ const BuiltInWindowRow kAlignRow{
 constexpr int kFewestPixels = 2;
 constexpr int kMostPixels = 100;
 constexpr int kFewestThousandths = 20;
-constexpr int kMostThousandths = 30000;
 constexpr int32_t kPixelSpacingAlert = 4072;
 constexpr int32_t kInchesAlert = 5070;
-constexpr int kThousandthsPerInch = 1000;
+constexpr int32_t kCentimetresAlert = 5071;
+/// The units' names, which take the "$" of the report grid's label 901.
+constexpr TextId kInchesName{5315}, kCentimetresName{5316};
 
 constexpr std::array<int32_t, 4> kAcrossButtons = {AlignWindow::kLeft, AlignWindow::kCentre, AlignWindow::kRight,
                                                    AlignWindow::kNotAcross};
@@ -52,29 +54,17 @@ layout::Align alignOf(int32_t button) {
 GridSettingsWindow::GridSettingsWindow(const BuiltInWindowRow& row, Library* library, LayoutView& view)
     : BuiltInWindow(row, library), m_view(handleOf(static_cast<ScreenObject*>(&view))) {}
 
-std::string GridSettingsWindow::formatInches(int thousandths) {
-    std::string text = std::to_string(thousandths / kThousandthsPerInch) + ".";
-    const std::string fraction = std::to_string(kThousandthsPerInch + thousandths % kThousandthsPerInch);
-    return text + fraction.substr(1);
-}
-
-std::optional<int> GridSettingsWindow::parseInches(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    double inches = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), inches);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !(inches >= 0)) return std::nullopt;
-    const double thousandths = std::round(inches * kThousandthsPerInch);
-    if (thousandths > kMostThousandths) return std::nullopt;
-    return static_cast<int>(thousandths);
-}
-
 void GridSettingsWindow::build() {
     LayoutView* view = liveViewOf<LayoutView>(m_view);
     if (view == nullptr) return;
     const LayoutView::GridOptions& grid = view->grid();
     if (view->isReport()) {
-        setControlText(kAcross, formatInches(grid.gridX));
+        // Measures are shown and typed in the application's unit.
+        std::string label = controlText(kAcrossLabel);
+        if (const size_t dollar = label.find('$'); dollar != std::string::npos)
+            label.replace(dollar, 1, resourceText(settings().metric ? kCentimetresName : kInchesName));
+        setControlText(kAcrossLabel, label);
+        setControlText(kAcross, std::string(measurementToText(grid.gridX, false).view()));
         showControl(kDown, false);
         showControl(kDownLabel, false);
     } else {
@@ -90,12 +80,12 @@ std::optional<std::pair<int16_t, int16_t>> GridSettingsWindow::checkedSpacings()
     LayoutView* view = liveViewOf<LayoutView>(m_view);
     if (view == nullptr) return std::nullopt;
     if (view->isReport()) {
-        const std::optional<int> across = parseInches(controlText(kAcross));
+        const std::optional<int16_t> across = textToMeasurement(controlText(kAcross));
         if (!across) {
-            alertMessage(kInchesAlert);
+            alertMessage(settings().metric ? kCentimetresAlert : kInchesAlert);
             return std::nullopt;
         }
-        return std::pair{static_cast<int16_t>(std::max(*across, kFewestThousandths)), view->grid().gridY};
+        return std::pair{static_cast<int16_t>(std::max<int>(*across, kFewestThousandths)), view->grid().gridY};
     }
     const int32_t across = controlNumber(kAcross, 0), down = controlNumber(kDown, 0);
     for (const int32_t spacing : {across, down}) {

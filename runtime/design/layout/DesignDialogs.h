@@ -30,11 +30,6 @@ public:
 
     GridSettingsWindow(const BuiltInWindowRow& row, Library* library, LayoutView& view);
 
-    /// A spacing in thousandths of an inch as the report grid's field shows it, and back; nothing for a text that
-    /// is no number of inches.
-    static std::string formatInches(int thousandths);
-    static std::optional<int> parseInches(std::string_view text);
-
 protected:
     void build() override;
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;

@@ -7,9 +7,11 @@
 
 #include "../../output/destinations/RecordingHost.h"
 #include "LayoutFixture.h"
+#include "runtime/design/layout/DesignDialogs.h"
 #include "runtime/design/layout/ReportAutoFieldsWindow.h"
 #include "runtime/design/layout/ReportLayoutView.h"
 #include "runtime/design/layout/ToolPalette.h"
+#include "runtime/foundation/core/Settings.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/printer/Printers.h"
 
@@ -366,6 +368,39 @@ TEST_F(ReportLayout, ASectionMarkerDraggedAloneTakesTheLinesBelowItAlong) {
     EXPECT_EQ(lines(), "0 1 4 5 6 ") << "the record section, its field and the end move down two lines";
     view->undoChange();
     EXPECT_EQ(lines(), "0 1 2 3 4 ");
+}
+
+TEST_F(ReportLayout, TheGridWindowTakesTheSpacingAcrossInTheApplicationsUnit) {
+    struct Case {
+        bool metric;
+        const char* label;
+        const char* shown;
+        const char* typed;
+        int16_t stored;
+    };
+    const Case cases[] = {
+        {false, "Across in inches:", "0.20", "0.5", 500},
+        {true, "Across in centimetres:", "1.27", "0.01", 20},  // a spacing is at least 20 thousandths
+    };
+    for (const Case& c : cases) {
+        settings().metric = c.metric;
+        view->setGrid({.gridX = static_cast<int16_t>(c.metric ? 500 : 200)});
+        view->runCommand(ReportLayoutView::kCommandBase + 21);
+        auto* window = BuiltInWindow::find<GridSettingsWindow>(GridSettingsWindow::kReportGridId);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->findChild(GridSettingsWindow::kAcrossLabel)->text(), c.label);
+        EXPECT_EQ(window->findChild(GridSettingsWindow::kAcross)->text(), c.shown);
+        window->findChild(GridSettingsWindow::kAcross)->setText("wide", false);
+        alerts.texts.clear();
+        tell(*window, builtin_test::accept());
+        ASSERT_EQ(alerts.texts.size(), 1u) << "a text that is no measure";
+        EXPECT_EQ(alerts.texts.front(), resourceText(TextId{c.metric ? 5071 : 5070}));
+        window->findChild(GridSettingsWindow::kAcross)->setText(c.typed, false);
+        tell(*window, builtin_test::accept());
+        EXPECT_EQ(BuiltInWindow::find<GridSettingsWindow>(GridSettingsWindow::kReportGridId), nullptr);
+        EXPECT_EQ(view->grid().gridX, c.stored) << c.typed;
+    }
+    settings().metric = false;
 }
 
 }  // namespace
