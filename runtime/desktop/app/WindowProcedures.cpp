@@ -92,6 +92,17 @@ bool passesExchangeLock(const Message& message, bool mainWindow) {
     return message.kind == Kind::Paint || leftFrameRelease;
 }
 
+/// What the frame that the runtime draws itself handles of a window's messages: a press on its system-menu box, and
+/// in a tool window Alt and "-", show the short system menu. False for everything else.
+bool customFrameProc(NativeWindow& window, const Message& message) {
+    const bool opensMenu =
+        (message.kind == Kind::NcButtonDown && message.hit == HitCode::SystemMenu) ||
+        (message.kind == Kind::SysKeyDown && message.value == kMinusKey && window.kind() == WindowKind::Tool);
+    if (!opensMenu) return false;
+    Service<SystemMenuPresenter>::get().showCustomSystemMenu(window);
+    return true;
+}
+
 }  // namespace
 
 std::optional<KeyCode> keyOfKeyDown(const Message& message) {
@@ -155,6 +166,7 @@ void WindowProcedures::mainWindowMessage(const Message& message) {
 }
 
 void WindowProcedures::childWindowMessage(NativeWindow& window, const Message& message) {
+    if (window.hasCustomFrame() && customFrameProc(window, message)) return;
     WindowManager& wm = windowManager();
     const bool helpMode = windowProcedureHost().isHelpMode();
     const bool altHeld = message.hasModifier(kAltDown);
@@ -173,8 +185,6 @@ void WindowProcedures::childWindowMessage(NativeWindow& window, const Message& m
             return run(Code::NonClientMove, &window, message, mouseKey(message));
         case Kind::NcButtonDown:
             window.setNonClientRightPress(false);
-            if (message.hit == HitCode::SystemMenu && window.hasCustomFrame())
-                return Service<SystemMenuPresenter>::get().showCustomSystemMenu(window);
             return run(helpMode ? Code::HelpNonClientPress : Code::NonClientPress, &window, message, mouseKey(message));
         case Kind::NcButtonUp:
             // A release of the second button on the frame asks for the system menu, as a press that says so.
@@ -193,8 +203,6 @@ void WindowProcedures::childWindowMessage(NativeWindow& window, const Message& m
         case Kind::SysKeyDown:
             if (message.value == kDownArrow)
                 return run(Code::Key, &window, message, KeyCode::fromKeyNumber(KeyNumber::Down));
-            if (message.value == kMinusKey && window.kind() == WindowKind::Tool && window.hasCustomFrame())
-                return Service<SystemMenuPresenter>::get().showCustomSystemMenu(window);
             return wm.defaultHandling(message);
         case Kind::Char: return run(Code::Key, &window, message, keyOfChar(message));
         case Kind::SysCommand:

@@ -63,6 +63,13 @@ void drawSystemMenuBox(Image& image, const ScreenRect& r) {
     drawEdge(image, bar, FrameColours::kWindowFrame, FrameColours::kWindowFrame);
 }
 
+/// What the old look's own frame of tool windows adds to the caption: the system-menu box and the line below.
+void paintCustomFrame(Image& image, const FrameLayout& layout) {
+    drawSystemMenuBox(image, layout.systemMenuBox);
+    const ScreenRect& c = layout.caption;
+    fillRect(image, {c.left, c.bottom, c.right, c.bottom + FrameMetrics::kCaptionLine}, FrameColours::kWindowFrame);
+}
+
 void drawHelpGlyph(Image& image, const ScreenRect& r) {
     const int x = r.left + r.width() / 2 - 1;
     fillRect(image, {x - 2, r.top + 3, x + 3, r.top + 5}, FrameColours::kGlyph);
@@ -140,12 +147,7 @@ void paintFrame(Image& image, const WindowStyle& style, bool active) {
         paintClientEdge(image, layout.client.inset(-FrameMetrics::kClientEdge, -FrameMetrics::kClientEdge));
     if (layout.caption.isEmpty()) return;
     fillRect(image, layout.caption, active ? FrameColours::kActiveCaption : FrameColours::kInactiveCaption);
-    if (style.customFrame) {
-        drawSystemMenuBox(image, layout.systemMenuBox);
-        const ScreenRect& c = layout.caption;
-        fillRect(image, {c.left, c.bottom, c.right, c.bottom + FrameMetrics::kCaptionLine}, FrameColours::kWindowFrame);
-        return;
-    }
+    if (style.customFrame) return paintCustomFrame(image, layout);
     drawButton(image, layout.closeButton);
     drawButton(image, layout.maximiseButton);
     drawButton(image, layout.minimiseButton);

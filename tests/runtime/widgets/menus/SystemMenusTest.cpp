@@ -90,10 +90,15 @@ protected:
         desk.run();
         return tool;
     }
-    /// A click on the system-menu box, then on a line of the short menu that it shows at the client's origin.
-    void chooseLine(const NativeWindow& tool, int line, bool afterSeparator) {
+    /// A click on the system-menu box, or Alt and "-", then a click on a line of the short menu that it shows at the
+    /// client's origin.
+    void chooseLine(const NativeWindow& tool, int line, bool afterSeparator, bool byKey = false) {
+        constexpr uint32_t kMinusKey = 0xBD;
         const ScreenRect frame = windowManager().frameRect(tool.handle());
-        desk.click({frame.left + 4, frame.top + 6});
+        if (byKey)
+            windowManager().post({.kind = MessageKind::SysKeyDown, .window = tool.handle(), .value = kMinusKey});
+        else
+            desk.click({frame.left + 4, frame.top + 6});
         const ScreenPoint origin = windowManager().clientRect(tool.handle()).topLeft();
         const int lineTop = MenuMetrics::kBorder + line * MenuMetrics::kItemHeight -
                             (afterSeparator ? MenuMetrics::kItemHeight - MenuMetrics::kSeparatorHeight : 0);
@@ -154,6 +159,10 @@ TEST_F(CustomFrame, TheSystemMenuBoxShowsMoveAndCloseAndSizeOnlyForASizableWindo
     NativeWindow& sizable = openTool(kSizable);
     chooseLine(sizable, 3, true);
     EXPECT_FALSE(isStillOpen(&sizable));
+    // Alt and "-" show it too.
+    NativeWindow& keyed = openTool(0);
+    chooseLine(keyed, 2, true, true);
+    EXPECT_FALSE(isStillOpen(&keyed));
 }
 
 }  // namespace
