@@ -54,6 +54,14 @@ enum MenuOffset : int32_t {
     kLockMenu
 };
 
+/// The library's fonts for windows or reports, one item each (first + n for font n), named as far as menus name them.
+void buildFontMenu(MenuRef& menu, Library* library, bool report, int32_t first) {
+    const FontTable& fonts = itemHost().fontTable(library, report);
+    for (size_t n = 0; n < fonts.fonts.size() && n < layout_view::kFontCommands; ++n)
+        if (const std::string& name = fonts.fonts[n].name; !name.empty())
+            menu.addItem(first + static_cast<int32_t>(n), name.substr(0, layout_view::kFontNameLength));
+}
+
 const MenuTexts& textsOf(bool report) {
     return report ? kReportMenuTexts : kWindowMenuTexts;
 }
@@ -104,11 +112,7 @@ void LayoutView::installMenus(bool on) {
     m.text.create(m_kind + kTextMenu, resourceText(TextId{texts.textTitle}));
     m.text.buildFromTexts(texts.textLines, false);
     m.font.create(m_kind + kFontMenu, resourceText(kFontTitle));
-    const FontTable& fonts = itemHost().fontTable(m_library, m_report);
-    for (size_t n = 0; n < fonts.fonts.size(); ++n)
-        if (const std::string& name = fonts.fonts[n].name; !name.empty())
-            m.font.addItem(menuCommand(layout_view::kFirstFontCommand + static_cast<int32_t>(n)),
-                           name.substr(0, layout_view::kFontNameLength));
+    buildFontMenu(m.font, m_library, m_report, menuCommand(layout_view::kFirstFontCommand));
     if (m.font.itemCount() > 0) m.font.addItem(0, {});
     m.font.buildFromTexts(texts.fontLines, false);
     m.text.setItemSubmenu(texts.fontCascade, m.font);
