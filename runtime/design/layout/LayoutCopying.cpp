@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/ByteOrder.h"
 #include "platform/desktop/Clipboard.h"
 #include "runtime/design/layout/ItemBlock.h"
 #include "runtime/design/layout/LayoutViewParts.h"
+#include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/shell/app/Alerts.h"
@@ -14,6 +16,10 @@ namespace {
 
 /// A block on the clipboard that does not hold what it claims.
 constexpr int32_t kDamagedItemsText = 15900;
+/// Pasted text makes a label this wide, one line high for a text of one line of at most kOneLineText characters,
+/// else as high as it is wide.
+constexpr int kPastedTextSize = 200;
+constexpr size_t kOneLineText = 40;
 
 /// The group links of copies: each group of the copies gets a link of its own, the identifier of its first copied
 /// member. Groups beyond the sixteenth of one copy lose their link.
@@ -149,7 +155,7 @@ int16_t LayoutView::copySelection() {
 bool LayoutView::paste() {
     const char* type = m_report ? item_block::kReportItemsType : item_block::kWindowItemsType;
     const std::optional<std::vector<uint8_t>> block = platform::desktop::Clipboard::get(type);
-    if (!block) return false;
+    if (!block) return pasteText();
     const std::shared_ptr<RowValue> data = item_block::unpack(*block);
     if (!data) {
         alertMessage(kDamagedItemsText);
@@ -189,6 +195,27 @@ bool LayoutView::paste() {
     itemsChanged();
     notifyClassWindows();
     return !placed.empty();
+}
+
+bool LayoutView::pasteText() {
+    const std::optional<std::vector<uint8_t>> bytes =
+        platform::desktop::Clipboard::get(std::string(clipboard_type::kText));
+    if (!bytes || bytes->empty()) return false;
+    const std::string text(bytes->begin(), bytes->end());
+    setCurrentItem(0, false);
+    beginChange();
+    deleteSelection();
+    // A short text of one line makes a label one line high; a longer one a square for its lines.
+    const bool oneLine = text.size() <= kOneLineText && text.find_first_of("\r\n") == std::string::npos;
+    const Point16 at = m_insertionPoint;
+    const int height = oneLine ? layout_view::kTextLineHeight : kPastedTextSize;
+    const int item = createItem(DesignTool::Label, Rect16::of(at.x, at.y, at.x + kPastedTextSize, at.y + height));
+    ItemList list = items();
+    if (item == 0 || !list.selectItem(item)) return false;
+    bool shownChanged = false;
+    (void)list.setItemText(list.defaultParameterKind(), platform::asBytes(text), shownChanged);
+    setCurrentItem(item, true);
+    return true;
 }
 
 }  // namespace pardo

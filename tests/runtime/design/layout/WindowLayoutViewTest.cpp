@@ -962,5 +962,33 @@ TEST_F(WindowLayout, ItemsShowingTheirNumbersShowTheNewOnesAfterADeletion) {
     EXPECT_EQ(fieldPicture(), afterDeletion);
 }
 
+TEST_F(WindowLayout, PastedTextBecomesALabelBeingTyped) {
+    struct Case {
+        std::string text;
+        Point16 at;  // on empty space, which gives the insertion point
+        int height;
+    };
+    const Case cases[] = {
+        {"Totals", {300, 20}, 15},                    // one short line: one text line high
+        {"First line\nSecond line", {300, 60}, 200},  // more lines: a square
+        {std::string(41, 'x'), {200, 20}, 200},       // longer than a line of 40
+    };
+    for (const Case& c : cases) {
+        platform::desktop::Clipboard::set({{"text/plain", std::vector<uint8_t>(c.text.begin(), c.text.end())}});
+        click(c.at.x, c.at.y);
+        const int before = items().backgroundCount();
+        editEvent(kUiPaste);
+        ASSERT_EQ(items().backgroundCount(), before + 1) << c.text;
+        ASSERT_NE(view->inPlaceEditor(), nullptr);
+        EXPECT_EQ(view->inPlaceEditor()->text(), c.text);
+        ItemList list = items();
+        ASSERT_TRUE(list.selectItem(view->inPlaceEditor()->item()));
+        EXPECT_EQ(list.itemRectangle().topLeft(), c.at);
+        EXPECT_EQ(list.itemRectangle().height(), c.height) << c.text;
+        view->setCurrentItem(0, false);
+    }
+    platform::desktop::Clipboard::clear();
+}
+
 }  // namespace
 }  // namespace pardo
