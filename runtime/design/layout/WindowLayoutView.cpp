@@ -80,7 +80,7 @@ int16_t openWindowLayout(Library& library, ClassNumber number, int item) {
 }
 
 ScreenRect WindowLayoutView::windowPlace() {
-    if (!m_realFrame) return kOwnPlace;
+    if (!m_sizeBoxNeedsZoom) return kOwnPlace;
     const ItemList::Bounds bounds = items().getClassBounds();
     if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) return kDefaultPlace;
     const ScreenRect main = windowManager().mainClient();
@@ -98,7 +98,7 @@ void WindowLayoutView::placeWindow() {
 
 void WindowLayoutView::storeBounds() {
     NativeWindow* native = nativeWindow();
-    if (!m_realFrame || native == nullptr) return;
+    if (!m_sizeBoxNeedsZoom || native == nullptr) return;
     const ScreenRect client = windowManager().clientRect(native->handle());
     const ScreenRect main = windowManager().mainClient();
     const int left = client.left - main.left;
@@ -164,7 +164,7 @@ void WindowLayoutView::runCommand(int32_t command) {
         case kOutlines: m_viewOption = !m_viewOption; break;
         case kRealFrame:
             storeBounds();
-            m_realFrame = !m_realFrame;
+            m_sizeBoxNeedsZoom = !m_sizeBoxNeedsZoom;
             placeWindow();
             break;
         case kWindowColours:
@@ -227,7 +227,7 @@ void WindowLayoutView::refreshOptionChecks() {
     MenuRef shown = menus().options;
     shown.checkItem(menuCommand(kShowNumbers), m_repaintAfterDelete);
     shown.checkItem(menuCommand(kOutlines), m_viewOption);
-    shown.checkItem(menuCommand(kRealFrame), m_realFrame);
+    shown.checkItem(menuCommand(kRealFrame), m_sizeBoxNeedsZoom);
 }
 
 void WindowLayoutView::revert() {
@@ -257,7 +257,7 @@ void WindowLayoutView::paintGrid(NativeDrawing& drawing, ScreenPoint origin, con
 }
 
 std::optional<layout::ClassFrame> WindowLayoutView::designedFrame() {
-    if (m_realFrame) return std::nullopt;
+    if (m_sizeBoxNeedsZoom && (nativeWindow() == nullptr || !nativeWindow()->isZoomed())) return std::nullopt;
     const ItemList::Bounds bounds = items().getClassBounds();
     return layout::classFrameRects(bounds.right - bounds.left, bounds.bottom - bounds.top);
 }

@@ -30,8 +30,9 @@ public:
     void runCommand(int32_t command) override;
     DesignPropertiesWindow* makePropertiesWindow() override;
 
-    /// Real-frame mode: the view's window is the designed window, at its place and size, and no frame is drawn.
-    bool isRealFrame() const { return m_realFrame; }
+    /// Real-frame mode: the view's window is the designed window, at its place and size; the designed window's frame
+    /// and size box show only while the view's window is maximised.
+    bool sizeBoxNeedsZoom() const { return m_sizeBoxNeedsZoom; }
     /// In real-frame mode the view's window gives the class its bounds: its client area in the main window's, the
     /// top counted from the top of the work area.
     void storeBounds();
@@ -66,7 +67,7 @@ private:
     ScreenRect windowPlace();
     void placeWindow();
 
-    bool m_realFrame = true;
+    bool m_sizeBoxNeedsZoom = true;
     bool m_repaintAfterDelete = false;
     bool m_viewOption = true;
 };

@@ -452,11 +452,11 @@ TEST_F(WindowLayout, LockedItemsStayWhenTheSelectionIsDeleted) {
 }
 
 TEST_F(WindowLayout, RealFrameModeOffAndOnKeepsTheDesignedWindowsBounds) {
-    ASSERT_TRUE(view->isRealFrame());
+    ASSERT_TRUE(view->sizeBoxNeedsZoom());
     const auto shown = [&] { return windowManager().clientRect(view->nativeWindow()->handle()); };
     const ScreenRect designed = shown();
     view->runCommand(WindowLayoutView::kCommandBase + 15);
-    EXPECT_FALSE(view->isRealFrame());
+    EXPECT_FALSE(view->sizeBoxNeedsZoom());
     EXPECT_NE(shown(), designed) << "the view's own place";
     const ItemList::Bounds stored = items().getClassBounds();
     EXPECT_EQ(stored.right - stored.left, designed.width());
@@ -988,6 +988,27 @@ TEST_F(WindowLayout, PastedTextBecomesALabelBeingTyped) {
         view->setCurrentItem(0, false);
     }
     platform::desktop::Clipboard::clear();
+}
+
+TEST_F(WindowLayout, InRealFrameModeTheSizeBoxWorksWhileTheViewIsMaximised) {
+    ASSERT_TRUE(view->sizeBoxNeedsZoom());
+    {
+        ItemList list = items();
+        list.setClassBounds(0, (200u << 16) | 80u);
+    }
+    drag({{202, 82}, {232, 92}});
+    EXPECT_EQ(items().getClassBounds().right, 200) << "no size box while the window is the designed one";
+    view->nativeWindow()->maximise();
+    desk.run();
+    {
+        ItemList list = items();
+        list.setClassBounds(0, (200u << 16) | 80u);  // as maximising stored them: the window's own size
+    }
+    view->invalidate();
+    desk.run();
+    drag({{202, 82}, {220, 90}, {232, 92}});
+    EXPECT_EQ(items().getClassBounds().right, 230);
+    EXPECT_EQ(items().getClassBounds().bottom, 90);
 }
 
 }  // namespace
