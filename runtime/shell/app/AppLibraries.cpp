@@ -294,6 +294,7 @@ int16_t AppLibraries::applyLibraryPrefs(std::unique_ptr<OpenLibrary> library, in
         m_libraryOpen = true;
         m_current = &added;
         updateDesignAllowed();
+        Service<LibraryLifecycle>::get().libraryBecameCurrent(added.file());
         runAppEventNow(AppEvents::kFirstLibraryOpened, true);
     } else if (!m_current) {
         setCurrentLibrary(&added, true);

@@ -67,13 +67,16 @@ protected:
     int16_t lastError = 0;
 };
 
-/// Notes the libraries that close, and the resets of the run state and the closing of the last library.
+/// Notes the libraries that close and that become current, and the resets of the run state and the closing of the
+/// last library.
 class Closings final : public LibraryLifecycle {
 public:
     void libraryClosing(LibraryFile& library) override { closed.push_back(&library); }
+    void libraryBecameCurrent(LibraryFile& library) override { current.push_back(&library); }
     void runStateReset() override { ++resets; }
     void lastLibraryClosed() override { ++lastClosed; }
     std::vector<const LibraryFile*> closed;
+    std::vector<const LibraryFile*> current;
     int resets = 0;
     int lastClosed = 0;
 };
@@ -216,8 +219,10 @@ TEST_F(Libraries, ClosingTheCurrentMakesTheNextCurrentAndTheLastClosesTheDataFil
     EXPECT_FALSE(app.modeFlag());  // the first library lets methods run
 
     const LibraryFile* firstFile = &first->file();
+    EXPECT_EQ(closings.current, (std::vector<const LibraryFile*>{firstFile})) << "the first library is current";
     app.closeLibrary(first);
     EXPECT_EQ(closings.closed, (std::vector<const LibraryFile*>{firstFile}));
+    EXPECT_EQ(closings.current, (std::vector<const LibraryFile*>{firstFile, &second->file()}));
     EXPECT_EQ(closings.lastClosed, 0);
     EXPECT_EQ(app.currentLibrary(), second);
     EXPECT_TRUE(app.isDataFileOpen());
