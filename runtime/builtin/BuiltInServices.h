@@ -18,7 +18,7 @@ public:
     bool standardPlacement(int code, ScreenRect& rect, bool& cascade) const override;
     void storeWindowPosition(NativeWindow& window) override;
 
-    /// A library became the current one: the placements are its own.
+    /// A library became the current one: the placements are its own, once the main window has its size.
     static void libraryBecameCurrent(LibraryFile& library);
     /// A library closes: its built-in windows close first.
     static void libraryClosing(LibraryFile& library);

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "../widgets/AnotherProcess.h"
+#include "runtime/builtin/BuiltInServices.h"
 #include "runtime/builtin/placements/WindowPlacements.h"
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
@@ -174,6 +176,37 @@ TEST_F(StoredPlacements, AnotherProcessReadsTheRectangleThatWasWritten) {
         return placed.rect == ScreenRect{40, 50, 240, 250} ? placed.rect.left : -2;
     });
     EXPECT_EQ(left, 40);
+}
+
+TEST_F(StoredPlacements, ALibraryThatBecomesCurrentBeforeTheMainWindowHasASizeIsPlacedOnceItHasOne) {
+    const BuiltInServices services;
+    WindowManager& manager = windowManager();
+    const int width = std::max(manager.mainImage().width(), 640);
+    const int height = std::max(manager.mainImage().height(), 480);
+    const auto placed = [&](int code) {
+        ScreenRect rect;
+        bool cascade = false;
+        EXPECT_TRUE(services.standardPlacement(code, rect, cascade));
+        return rect;
+    };
+    constexpr int kRightSide = 9, kValueWindow = 13;
+    for (const bool stored : {false, true}) {
+        if (stored) {
+            resetWindowPlacements();
+            windowPlacements().setEntry(kValueWindow, {{40, 50, 240, 250}, false});
+            ASSERT_EQ(saveWindowPlacements(library), DataFileError::None);
+        }
+        manager.resizeMain(0, 0);
+        windowPlacements().reset(PlacementMetrics{});
+        BuiltInServices::libraryBecameCurrent(library);
+        manager.resizeMain(width, height);
+        EXPECT_FALSE(placed(kRightSide).isEmpty()) << "the defaults follow the main window's size";
+        EXPECT_EQ(placed(kRightSide),
+                  WindowPlacementTable::defaultPlacement(kRightSide, PlacementMetrics::current()).rect);
+        if (stored) {
+            EXPECT_EQ(placed(kValueWindow), (ScreenRect{40, 50, 240, 250})) << "and the library's own table";
+        }
+    }
 }
 
 TEST_F(StoredPlacements, AClassOfAnotherKindIsNotOverwritten) {
