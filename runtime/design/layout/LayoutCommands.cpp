@@ -9,7 +9,6 @@
 #include "runtime/design/layout/ItemBlock.h"
 #include "runtime/design/layout/LayoutViewParts.h"
 #include "runtime/design/layout/ToolPalette.h"
-#include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/views/ItemHost.h"
@@ -18,6 +17,7 @@
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/widgets/menus/ClipboardTests.h"
 #include "runtime/widgets/menus/EditMenu.h"
 
 namespace pardo {
@@ -272,8 +272,8 @@ void LayoutView::showEditMenuState() {
     state.setEnabled(kCut, canEditSelection(true, false));
     state.setEnabled(kClear, canEditSelection(true, false));
     state.setEnabled(kCopy, canEditSelection(true, true));
-    state.setEnabled(kPaste, platform::desktop::Clipboard::has(type) ||
-                                 platform::desktop::Clipboard::has(std::string(clipboard_type::kText)));
+    state.setEnabled(kPaste,
+                     platform::desktop::Clipboard::has(type) || textAvailable(false) || pictureAvailable(false));
     state.setEnabled(kSelectAll, canEditSelection(false, true));
     state.setEnabled(kEditEntry, true);
     updateEditMenu(state);

@@ -7,6 +7,8 @@
 #include "runtime/design/layout/ItemBlock.h"
 #include "runtime/design/layout/LayoutViewParts.h"
 #include "runtime/desktop/clipboard/RuntimeClipboard.h"
+#include "runtime/desktop/pictures/Picture.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/shell/app/Alerts.h"
@@ -20,6 +22,9 @@ constexpr int32_t kDamagedItemsText = 15900;
 /// else as high as it is wide.
 constexpr int kPastedTextSize = 200;
 constexpr size_t kOneLineText = 40;
+/// A pasted picture is an item of this kind, which keeps the picture as its data of this kind.
+constexpr int16_t kPictureKind = 24;
+constexpr uint8_t kPictureData = 16;
 
 /// The group links of copies: each group of the copies gets a link of its own, the identifier of its first copied
 /// member. Groups beyond the sixteenth of one copy lose their link.
@@ -155,7 +160,7 @@ int16_t LayoutView::copySelection() {
 bool LayoutView::paste() {
     const char* type = m_report ? item_block::kReportItemsType : item_block::kWindowItemsType;
     const std::optional<std::vector<uint8_t>> block = platform::desktop::Clipboard::get(type);
-    if (!block) return pasteText();
+    if (!block) return pasteText() || pastePicture();
     const std::shared_ptr<RowValue> data = item_block::unpack(*block);
     if (!data) {
         alertMessage(kDamagedItemsText);
@@ -199,7 +204,7 @@ bool LayoutView::paste() {
 
 bool LayoutView::pasteText() {
     const std::optional<std::vector<uint8_t>> bytes =
-        platform::desktop::Clipboard::get(std::string(clipboard_type::kText));
+        RuntimeClipboard().getFromClipboard(static_cast<int>(ClipboardKind::Text));
     if (!bytes || bytes->empty()) return false;
     const std::string text(bytes->begin(), bytes->end());
     setCurrentItem(0, false);
@@ -215,6 +220,33 @@ bool LayoutView::pasteText() {
     bool shownChanged = false;
     (void)list.setItemText(list.defaultParameterKind(), platform::asBytes(text), shownChanged);
     setCurrentItem(item, true);
+    return true;
+}
+
+bool LayoutView::pastePicture() {
+    const std::optional<std::vector<uint8_t>> picture =
+        RuntimeClipboard().getFromClipboard(static_cast<int>(ClipboardKind::Picture));
+    if (!picture) return false;
+    const ScreenRect screen = windowManager().mainClient();
+    const std::optional<PictureSize> size = pictureBounds(*picture, {screen.width(), screen.height()});
+    if (!size) return false;
+    setCurrentItem(0, false);
+    beginChange();
+    deleteSelection();
+    ItemList list = items();
+    const Point16 at = m_insertionPoint;
+    const ItemList::Error made = list.addItem(kPictureKind, true, at.y, at.x, static_cast<int16_t>(size->height),
+                                              static_cast<int16_t>(size->width), false);
+    if (made != ItemList::Error::None) {
+        if (made != ItemList::Error::RefusedKind) alertMessage(static_cast<int16_t>(made));
+        return false;
+    }
+    list.setItemData(kPictureData, Bytes(picture->data(), picture->size()));
+    (void)setItemRect(list, Rect16::of(at.x, at.y, at.x + size->width, at.y + size->height));
+    const int item = list.currentItem();
+    itemsChanged();
+    notifyClassWindows();
+    selectSingleItem(item);
     return true;
 }
 

@@ -506,6 +506,8 @@ private:
     std::vector<int> itemsToCopy();
     /// The clipboard's text as a new label at the insertion point, opened for typing; false without a text.
     bool pasteText();
+    /// The clipboard's picture as a new picture item at the insertion point, at its own size; false without one.
+    bool pastePicture();
     /// Copies the method row of the source's current field to the target's current field.
     static void copyMethodRow(ItemList& source, ItemList& target);
     void moveItem(ItemList& items, int dx, int dy, bool snap);

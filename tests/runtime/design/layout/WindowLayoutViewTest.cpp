@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "LayoutFixture.h"
 #include "platform/desktop/Clipboard.h"
+#include "platform/desktop/Image.h"
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/design/layout/DesignDialogs.h"
 #include "runtime/design/layout/ItemBlock.h"
@@ -980,7 +982,9 @@ TEST_F(WindowLayout, PastedTextBecomesALabelBeingTyped) {
         editEvent(kUiPaste);
         ASSERT_EQ(items().backgroundCount(), before + 1) << c.text;
         ASSERT_NE(view->inPlaceEditor(), nullptr);
-        EXPECT_EQ(view->inPlaceEditor()->text(), c.text);
+        std::string runtimeText = c.text;  // the runtime ends its lines with CR
+        std::ranges::replace(runtimeText, '\n', '\r');
+        EXPECT_EQ(view->inPlaceEditor()->text(), runtimeText);
         ItemList list = items();
         ASSERT_TRUE(list.selectItem(view->inPlaceEditor()->item()));
         EXPECT_EQ(list.itemRectangle().topLeft(), c.at);
@@ -1009,6 +1013,23 @@ TEST_F(WindowLayout, InRealFrameModeTheSizeBoxWorksWhileTheViewIsMaximised) {
     drag({{202, 82}, {220, 90}, {232, 92}});
     EXPECT_EQ(items().getClassBounds().right, 230);
     EXPECT_EQ(items().getClassBounds().bottom, 90);
+}
+
+TEST_F(WindowLayout, APastedPictureBecomesAPictureItemOfItsOwnSize) {
+    platform::desktop::Image picture(30, 20, 0x00FF00);
+    platform::desktop::Clipboard::set({{"image/png", picture.encode(platform::desktop::ImageFormat::Png)}});
+    click(300, 20);
+    editEvent(kUiPaste);
+    ASSERT_EQ(items().backgroundCount(), 3);
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(view->selectedItemNumber()));
+    EXPECT_EQ(list.itemKind(), 24);
+    EXPECT_EQ(list.itemRectangle(), Rect16::of(300, 20, 330, 40));
+    EXPECT_FALSE(list.getItemData().bytes.empty());
+    desk.run();
+    const ScreenPoint middle = onDesk(315, 30);
+    EXPECT_EQ(desk.grab().pixel(middle.x, middle.y) & 0xFFFFFF, 0x00FF00u) << "the picture shows";
+    platform::desktop::Clipboard::clear();
 }
 
 }  // namespace
