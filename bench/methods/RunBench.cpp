@@ -204,7 +204,7 @@ double oursSeconds(const Program& program) {
         Service<MethodQueueHooks>::get().run(methodQueue());
     });
     methodQueue().clear();
-    loaded_methods::clear();
+    discardAllLoadedMethods();
     (void)library.close();
     return seconds;
 }

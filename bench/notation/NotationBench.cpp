@@ -85,7 +85,7 @@ double secondsFor(std::string_view target) {
     if (counter) currentItems().getItemValue(*counter, DataType::AsStored, kNoSubtype, count);
     if (count.getInt() != kAdditions) fmt::print("{} counted {} instead of {}\n", target, count.getInt(), kAdditions);
     methodQueue().clear();
-    loaded_methods::clear();
+    discardAllLoadedMethods();
     (void)library.close();
     return seconds;
 }

@@ -32,7 +32,7 @@ std::string MethodDebugger::positionText(const MethodPosition& position, int mod
     Library* library = libraryIds().find(position.library);
     if (!library) return {};
     std::string text = fmt::format("{}/{}", library->className(position.classRef).view(), position.methodNumber);
-    const auto method = loaded_methods::find(*library, position.classRef, position.methodNumber);
+    const auto method = acquireLoadedMethod(*library, position.classRef, position.methodNumber, true);
     if (!method) return text;
     if (mode == 0) return text + "  " + std::string(method->code().name().view());
     const int line = method->lineAt(static_cast<uint32_t>(position.lineOffset));
@@ -142,7 +142,7 @@ void MethodDebugger::applyMarks(Library& library, ClassNumber number, const Edit
         m_markBlocks.erase(found);
     }
     // The instances go on in the code as the editor stored it.
-    loaded_methods::forgetLibrary(library);
+    discardLoadedMethodsOf(library);
 
     MethodInstance* current = m_currentInstance.instance();
     if (m_goPoint.inClass(id, number) && m_goInstance.instance() == current) {

@@ -514,7 +514,7 @@ int16_t SearchState::searchMethods(Run& run, ClassNumber number) {
         run.library.markClassDataChanged(number, true);
         if (const DataFileError error = run.library.writeClassData(number, std::nullopt); error != DataFileError::None)
             return static_cast<int16_t>(error);
-        loaded_methods::forgetLibrary(run.library);
+        discardLoadedMethodsOf(run.library);
     }
     return broken ? kUserBreak : int16_t{0};
 }

@@ -231,7 +231,7 @@ Parameter MethodLine::getParameter(int n, bool compiled) const {
         return {*m_compiledKind, m_compiled.bytes()};
     const Parameter stored = CommandLine::getParameter(n, compiled);
     if (n != 0 || m_compiledKind || stored.empty()) return stored;
-    m_compiledKind = Service<ParameterCompiler>::get().compileParameter(stored, compiled, m_compiled);
+    m_compiledKind = Service<ParameterCompiler>::get().buildCompiledParameter(stored, compiled, m_compiled);
     return {*m_compiledKind, m_compiled.bytes()};
 }
 

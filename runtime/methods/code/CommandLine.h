@@ -232,7 +232,7 @@ public:
     virtual ~ParameterCompiler() = default;
 
     /// The kind of the result, whose bytes go into `compiled`.
-    virtual uint8_t compileParameter(const Parameter& stored, bool wantCompiled, MemHandle& compiled) {
+    virtual uint8_t buildCompiledParameter(const Parameter& stored, bool wantCompiled, MemHandle& compiled) {
         (void)wantCompiled;
         compiled.assign(stored.bytes);
         return stored.kind;

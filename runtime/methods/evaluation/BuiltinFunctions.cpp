@@ -208,7 +208,7 @@ ErrorCode indirectItem(FunctionCall& call) {
     }
     call.evaluator.items().getItemValue(*item, DataType::AsStored, 0, name);
     name.makeOwned();
-    call.stack.setSource(call.level, &*item);
+    call.stack.setLevelSource(call.level, &*item);
     return ErrorCode::None;
 }
 

@@ -98,7 +98,7 @@ ErrorCode CalculationEvaluator::runStep(CalculationPlan& plan, const PlanStep& s
             ExtendedValue& value = stack.value(stack.depth());
             readKeptItem(m_items, planned.item, planned.place, value);
             if (!plan.readsInPlace()) value.makeOwned();
-            stack.setSource(stack.depth(), &planned.item);
+            stack.setLevelSource(stack.depth(), &planned.item);
             return error;
         }
         case PlanOp::Literal:
@@ -211,7 +211,7 @@ void CalculationEvaluator::readItem(ValueStack& stack, const ItemRef& item) {
     ExtendedValue& value = stack.value(level);
     m_items.getItemValue(item, DataType::AsStored, 0, value);
     value.makeOwned();
-    stack.setSource(level, &item);
+    stack.setLevelSource(level, &item);
 }
 
 uint8_t CalculationEvaluator::readTokenOperand(ValueStack& stack, bool& read) {

@@ -157,7 +157,7 @@ CompiledParameter::CompiledParameter(bool compile, uint8_t kind, Bytes parameter
     m_bytes.assign(parameter.begin(), parameter.end());
 }
 
-uint8_t CalculationCompiler::compileParameter(const Parameter& stored, bool wantCompiled, MemHandle& compiled) {
+uint8_t CalculationCompiler::buildCompiledParameter(const Parameter& stored, bool wantCompiled, MemHandle& compiled) {
     const CompiledParameter parameter(wantCompiled, stored.kind, stored.bytes);
     compiled.assign(parameter.bytes());
     return parameter.kind();

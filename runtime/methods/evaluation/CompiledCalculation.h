@@ -37,7 +37,7 @@ size_t readLiteralStep(Bytes compiled, size_t position, Value& value);
 /// Compiles the main parameter of each method line as the line first runs.
 class CalculationCompiler : public ParameterCompiler {
 public:
-    uint8_t compileParameter(const Parameter& stored, bool wantCompiled, MemHandle& compiled) override;
+    uint8_t buildCompiledParameter(const Parameter& stored, bool wantCompiled, MemHandle& compiled) override;
 };
 
 }  // namespace pardo

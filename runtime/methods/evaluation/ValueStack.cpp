@@ -2,14 +2,14 @@
 
 namespace pardo {
 
-void ValueStack::setSource(int level, const ItemRef* item) {
+void ValueStack::setLevelSource(int level, const ItemRef* item) {
     const auto index = static_cast<size_t>(level);
     m_hasSource[index] = item != nullptr;
     if (item && item != &m_sources[index]) m_sources[index] = *item;
 }
 
 void ValueStack::copySource(int level, int from) {
-    if (level != from) setSource(level, source(from));
+    if (level != from) setLevelSource(level, source(from));
 }
 
 }  // namespace pardo

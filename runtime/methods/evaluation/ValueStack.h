@@ -21,7 +21,7 @@ public:
     const ItemRef* source(int level) const {
         return m_hasSource[static_cast<size_t>(level)] ? &m_sources[static_cast<size_t>(level)] : nullptr;
     }
-    void setSource(int level, const ItemRef* item);
+    void setLevelSource(int level, const ItemRef* item);
     void clearSource(int level) { m_hasSource[static_cast<size_t>(level)] = false; }
     /// The level keeps the item of another level.
     void copySource(int level, int from);

@@ -71,7 +71,7 @@ public:
     /// Finds the target after the running line; false when the method has none at this level.
     bool find(BlockTarget target) { return findAfter(m_instance.runningLine(), target); }
     bool findAfter(int line, BlockTarget target) {
-        m_found = m_method.findBlockLine(line, target);
+        m_found = m_method.findBlockCommand(line, target);
         return m_found != LoadedMethod::kNotFound;
     }
     CommandNumber foundCommand() const { return m_method.command(m_found); }
@@ -631,8 +631,17 @@ int16_t quitCommand(CommandLine& line, const ItemScope& scope) {
     }
 }
 
-int16_t loadMethodCommand(CommandLine& /*line*/, const ItemScope& /*scope*/) {
-    // Every method runs from its loaded lines already.
+/// The method goes on in its shared decoded form; inside a reversible block that is switched off again when the
+/// method ends, so that the method is read anew the next time it runs.
+int16_t loadMethodCommand(CommandLine& /*line*/, const ItemScope& scope) {
+    MethodInstance* instance = MethodInstance::fromScope(scope);
+    if (!instance || instance->usesLoadedMethod()) return kGoOn;
+    if (instance->reversible() && instance->library()) {
+        // The undo may run after the instance has gone (a window keeps it until it closes): it names the method.
+        instance->addUndo([library = instance->library(), number = instance->classNumber(),
+                           method = instance->methodNumber()] { discardLoadedMethod(*library, number, method); });
+    }
+    instance->setUseLoadedMethod(true);
     return kGoOn;
 }
 

@@ -1,7 +1,6 @@
 #include "runtime/methods/execution/LoadedMethod.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <map>
 #include <tuple>
 
@@ -12,46 +11,20 @@ namespace pardo {
 
 namespace {
 
-using namespace command;
-
 constexpr int16_t kUnscanned = -2;
-
-bool inAny(CommandNumber c, std::initializer_list<CommandNumber> set) {
-    return std::find(set.begin(), set.end(), c) != set.end();
-}
 
 /// Only these commands take part in a block scan.
 bool isBlockCommand(CommandNumber c) {
+    using namespace command;
     return (c >= kUntilBreak && c <= kIfCanceled) || (c >= kForRange && c <= kEndSwitch);
-}
-
-bool opensBlock(CommandNumber c) {
-    return inAny(c, {kIf, kIfFlagFalse, kIfCalculation, kIfCanceled, kRepeat, kWhile, kWhileFlagFalse,
-                     kWhileCalculation, kForRange, kForList, kSwitch});
-}
-
-bool closesBlock(CommandNumber c) {
-    return inAny(c, {kEndIf, kUntil, kUntilFlagFalse, kUntilCalculation, kUntilBreak, kEndWhile, kEndFor, kEndSwitch});
-}
-
-bool inTarget(CommandNumber c, BlockTarget target) {
-    switch (target) {
-        case BlockTarget::IfBranchEnd: return inAny(c, {kElseIf, kElseIfFlagFalse, kElseIfCalculation, kElse, kEndIf});
-        case BlockTarget::EndIf: return c == kEndIf;
-        case BlockTarget::Until: return inAny(c, {kUntil, kUntilFlagFalse, kUntilCalculation, kUntilBreak});
-        case BlockTarget::EndWhile: return c == kEndWhile;
-        case BlockTarget::EndFor: return c == kEndFor;
-        case BlockTarget::CaseOrEnd: return c == kCase || c == kEndSwitch;
-        case BlockTarget::EndSwitch: return c == kEndSwitch;
-        case BlockTarget::Default: return c == kDefault;
-    }
-    return false;
 }
 
 using MethodKey = std::tuple<const Library*, ClassNumber, int>;
 
-std::map<MethodKey, std::shared_ptr<LoadedMethod>>& cache() {
-    static std::map<MethodKey, std::shared_ptr<LoadedMethod>> methods;
+using MethodCache = std::map<MethodKey, std::shared_ptr<LoadedMethod>>;
+
+MethodCache& methodCache() {
+    static MethodCache methods;
     return methods;
 }
 
@@ -76,35 +49,43 @@ int LoadedMethod::lineAt(uint32_t offset) const {
     return static_cast<int>(at - m_offsets.begin()) + 1;
 }
 
-int LoadedMethod::findBlockLine(int from, BlockTarget target) {
+int LoadedMethod::findBlockCommand(int from, BlockTarget target) {
     int16_t& known = m_found[static_cast<size_t>(target)][static_cast<size_t>(from)];
     if (known == kUnscanned) known = static_cast<int16_t>(scan(from, target));
     return known;
 }
 
 int LoadedMethod::scan(int from, BlockTarget target) const {
+    const CommandSet& wanted = block_sets::of(target);
     int level = 0;
     for (int n = from + 1; n <= lineCount(); ++n) {
         const CommandNumber c = command(n);
         if (!isBlockCommand(c)) continue;
-        if (level == 0 && inTarget(c, target)) return n;
-        if (opensBlock(c)) {
+        if (level == 0 && wanted.contains(c)) return n;
+        if (block_sets::blockOpeners.contains(c)) {
             ++level;
-        } else if (closesBlock(c) && level > 0) {
+        } else if (block_sets::blockClosers.contains(c) && level > 0) {
             --level;
         }
     }
     return kNotFound;
 }
 
-namespace loaded_methods {
+namespace {
 
-std::shared_ptr<LoadedMethod> find(Library& library, ClassNumber number, int method) {
+/// Takes a method out of the cache; its instances keep it until they read it again.
+void freeLoadedMethod(MethodCache::iterator entry) {
+    entry->second->discard();
+    methodCache().erase(entry);
+}
+
+}  // namespace
+
+std::shared_ptr<LoadedMethod> acquireLoadedMethod(Library& library, ClassNumber number, int method, bool create) {
     const MethodKey key{&library, number, method};
-    auto& methods = cache();
-    if (const auto found = methods.find(key); found != methods.end() && !found->second->discarded()) {
-        return found->second;
-    }
+    auto& methods = methodCache();
+    if (const auto found = methods.find(key); found != methods.end()) return found->second;
+    if (!create) return nullptr;
     MethodList list(library, number);
     if (method < 0 || method >= list.rowCount()) return nullptr;
     MethodCode code;
@@ -115,23 +96,22 @@ std::shared_ptr<LoadedMethod> find(Library& library, ClassNumber number, int met
     return loaded;
 }
 
-void forgetLibrary(const Library& library) {
-    auto& methods = cache();
+void discardLoadedMethod(const Library& library, ClassNumber number, int method) {
+    if (const auto found = methodCache().find({&library, number, method}); found != methodCache().end())
+        freeLoadedMethod(found);
+}
+
+void discardLoadedMethodsOf(const Library& library) {
+    auto& methods = methodCache();
     for (auto at = methods.begin(); at != methods.end();) {
-        if (std::get<0>(at->first) == &library) {
-            at->second->discard();
-            at = methods.erase(at);
-        } else {
-            ++at;
-        }
+        const auto entry = at++;
+        if (std::get<0>(entry->first) == &library) freeLoadedMethod(entry);
     }
 }
 
-void clear() {
-    for (auto& [key, method] : cache()) method->discard();
-    cache().clear();
+void discardAllLoadedMethods() {
+    auto& methods = methodCache();
+    while (!methods.empty()) freeLoadedMethod(methods.begin());
 }
-
-}  // namespace loaded_methods
 
 }  // namespace pardo

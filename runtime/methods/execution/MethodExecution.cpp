@@ -47,7 +47,7 @@ void MethodEngineQueueHooks::queueStarting() {
 }
 
 void forgetLibraryMethods(Library& library) {
-    loaded_methods::forgetLibrary(library);
+    discardLoadedMethodsOf(library);
     globalErrorHandlers().removeLibrary(&library);
 }
 

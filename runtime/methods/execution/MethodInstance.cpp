@@ -103,11 +103,12 @@ int MethodInstance::runningLine() const {
 int16_t MethodInstance::load() {
     if (!m_loaded || m_loaded->discarded()) {
         const int line = runningLine();
-        m_loaded = library() ? loaded_methods::find(*library(), classNumber(), methodNumber()) : nullptr;
+        m_loaded = library() ? acquireLoadedMethod(*library(), classNumber(), methodNumber(), true) : nullptr;
         // A method that cannot be read runs as an empty one.
         if (!m_loaded) m_loaded = std::make_shared<LoadedMethod>(MethodCode());
         if (started()) {
-            // The method changed under a running instance: it goes on from the same line number.
+            // The method changed under a running instance: it goes on from the same line number, since storing a
+            // method again may change the lengths of its lines.
             m_previousOffset = m_loaded->offset(std::min(std::max(line, kFirstLine), m_loaded->lineCount() + 1));
             m_lineOffset = m_loaded->offset(std::min(m_lineNumber, m_loaded->lineCount() + 1));
         }
@@ -221,7 +222,7 @@ bool MethodInstance::runHandler(CommandHandler handler, MethodLine& line, const 
 void MethodInstance::logLine() const {
     const std::string className = library() ? std::string(library()->className(classNumber()).view()) : "";
     const std::string file = library() ? library()->segmentName(1) : "";
-    sequenceLog().write(fmt::format("{} {}/{} {}", file, className, methodNumber(), m_previousOffset));
+    writeSequenceLog(fmt::format("{} {}/{} {}", file, className, methodNumber(), m_previousOffset));
 }
 
 int16_t MethodInstance::createLocals(const ItemScope& source, std::optional<Parameter> arguments) {
@@ -316,6 +317,11 @@ void MethodInstance::rebuildLoopStack() {
     }
 }
 
+void MethodInstance::setUseLoadedMethod(bool on) {
+    m_useLoadedMethod = on;
+    if (!on && library()) discardLoadedMethod(*library(), classNumber(), methodNumber());
+}
+
 void MethodInstance::addUndo(std::function<void()> undo, bool force) {
     if (m_reversible || force) m_undoLog.push_back(std::move(undo));
 }
@@ -327,7 +333,11 @@ void MethodInstance::saveItemForUndo(const ItemRef& item) {
     const TypeDesc type = currentItems().getItemType(item);
     currentItems().getItemValue(item, type.type, type.subtype, saved);
     saved.makeOwned();
-    m_undoLog.push_back([item, saved]() { currentItems().setItemValue(item, saved); });
+    m_undoLog.push_back([item, saved]() { restoreItemFromUndo(item, saved); });
+}
+
+void MethodInstance::restoreItemFromUndo(const ItemRef& item, const Value& saved) {
+    currentItems().setItemValue(item, saved);
 }
 
 void MethodInstance::replayUndoLog() {

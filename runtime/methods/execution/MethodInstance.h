@@ -85,6 +85,10 @@ public:
     LoadedMethod* loaded() const { return m_loaded.get(); }
     /// Reads the method's lines, again when its library changed them. A method that cannot be read has none.
     int16_t load();
+    /// Every instance runs the method's shared decoded form; switching it off makes the method be read anew the
+    /// next time it runs.
+    void setUseLoadedMethod(bool on);
+    bool usesLoadedMethod() const { return m_useLoadedMethod; }
 
     // Call parameters and results.
 
@@ -119,6 +123,7 @@ public:
     void addUndo(std::function<void()> undo, bool force = false);
     /// Keeps the item's value, whole, to bring back when the method ends.
     void saveItemForUndo(const ItemRef& item);
+    static void restoreItemFromUndo(const ItemRef& item, const Value& saved);
 
     // Error handling.
     int32_t handlerDepth() const { return m_handlerDepth; }
@@ -154,6 +159,7 @@ private:
     static inline uint64_t s_ended = 0;
 
     std::shared_ptr<LoadedMethod> m_loaded;
+    bool m_useLoadedMethod = false;
     uintptr_t m_scopeWord = 0;
     int m_lineNumber = 0;
     uint32_t m_lineOffset = 0;

@@ -36,4 +36,9 @@ private:
 
 SequenceLog& sequenceLog();
 
+/// Writes a line's description to the run's sequence log.
+inline void writeSequenceLog(std::string_view description) {
+    sequenceLog().write(description);
+}
+
 }  // namespace pardo

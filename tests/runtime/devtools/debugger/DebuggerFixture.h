@@ -78,7 +78,7 @@ protected:
     ~DebuggerFixture() override {
         methodQueue().clear();
         methodDebugger().stop();
-        loaded_methods::clear();
+        discardAllLoadedMethods();
         libraryIds().forget(library);
     }
 
@@ -113,7 +113,7 @@ protected:
         return methodDebugger().debugWindow();
     }
     MethodPosition line(int method, int number) {
-        const auto loaded = loaded_methods::find(library, calls, method);
+        const auto loaded = acquireLoadedMethod(library, calls, method, true);
         return {libraryIds().idOf(library), calls, static_cast<int16_t>(method),
                 static_cast<int32_t>(loaded->offset(number)), false};
     }

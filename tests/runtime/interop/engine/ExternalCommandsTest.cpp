@@ -51,7 +51,7 @@ protected:
     }
     ~ExternalCommands() override {
         queue.clear();
-        loaded_methods::clear();
+        discardAllLoadedMethods();
         forgetResidentMessages();
     }
 

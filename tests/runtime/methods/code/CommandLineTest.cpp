@@ -185,7 +185,7 @@ TEST_F(CommandLineTest, MethodLinesKeepTheirValueForOneInstance) {
 TEST_F(CommandLineTest, MethodLinesCacheTheCompiledMainParameter) {
     class Compiler : public ParameterCompiler {
     public:
-        uint8_t compileParameter(const Parameter&, bool, MemHandle& compiled) override {
+        uint8_t buildCompiledParameter(const Parameter&, bool, MemHandle& compiled) override {
             compiled.assign(asBytes(std::string_view("compiled")));
             return kCompiledParameterKind;
         }

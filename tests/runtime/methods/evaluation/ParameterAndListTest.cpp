@@ -43,14 +43,14 @@ TEST_F(EvaluationTest, MethodLinesRunTheirCalculationsCompiled) {
     CalculationCompiler compiler;
     MemHandle compiled;
     const uint8_t kind =
-        compiler.compileParameter({kindByte(ParameterKind::Calculation), asBytes(tokens)}, true, compiled);
+        compiler.buildCompiledParameter({kindByte(ParameterKind::Calculation), asBytes(tokens)}, true, compiled);
     EXPECT_EQ(kind, kCompiledKind);
     // The compiled form holds all it needs in its bytes, so a copy runs as well as the original.
     const MemHandle copy = compiled;
     compiled = MemHandle();
     EXPECT_EQ(outcomeOf(kind, copy.bytes()).text, "total 7");
     MemHandle kept;
-    EXPECT_EQ(compiler.compileParameter({kindByte(ParameterKind::Calculation), asBytes(tokens)}, false, kept),
+    EXPECT_EQ(compiler.buildCompiledParameter({kindByte(ParameterKind::Calculation), asBytes(tokens)}, false, kept),
               kindByte(ParameterKind::Calculation));
     EXPECT_EQ(kept.text(), tokens);
 }

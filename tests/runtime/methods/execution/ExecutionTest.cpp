@@ -116,7 +116,7 @@ protected:
     }
     ~Execution() override {
         queue.clear();
-        loaded_methods::clear();
+        discardAllLoadedMethods();
     }
 
     void build(const std::string& text) { test::buildLibraryText(library, text); }
@@ -461,7 +461,7 @@ TEST_F(Execution, QuittingTheCallersLeavesNoInstanceBehind) {
     };
     for (const Quit quit : {Quit{"Quit method chain", 49}, Quit{"Quit method and callers", 349}}) {
         SCOPED_TRACE(quit.line);
-        loaded_methods::clear();
+        discardAllLoadedMethods();
         ran.clear();
         const std::string name = fmt::format("Quit{}", quit.command);
         build(fmt::format(R"(class 5 {0}
@@ -529,7 +529,7 @@ TEST_F(Execution, AHandlerDecidesWhatBecomesOfTheFailedMethod) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        loaded_methods::clear();
+        discardAllLoadedMethods();
         queue.clear();
         ran.clear();
         reports.errors.clear();
@@ -547,6 +547,26 @@ TEST_F(Execution, AHandlerDecidesWhatBecomesOfTheFailedMethod) {
     }
 }
 
+TEST_F(Execution, AHandlerEmptyingItsOwnListLeavesTheGlobalHandlersOn) {
+    build(R"(class 5 Removing
+    method 0 0
+        Install error handler Removing/1
+        Break to end of loop
+        Break to end of loop
+        Redraw
+    method 1 1
+        Install error handler Removing/2
+        Remove error handler Removing/2
+        Redraw
+        Continue after error
+    method 2 2
+        Redraw
+)");
+    run("Removing", 0);
+    EXPECT_EQ(ran, (std::vector<Ran>{{1, 3}, {1, 3}, {0, 4}})) << "the second error is handled as well";
+    EXPECT_TRUE(reports.errors.empty());
+}
+
 TEST_F(Execution, ALibraryThatClosesTakesItsLoadedMethodsAlong) {
     build(R"(class 5 Flow
     method 0 0
@@ -554,14 +574,30 @@ TEST_F(Execution, ALibraryThatClosesTakesItsLoadedMethodsAlong) {
 )");
     const MethodExecutionServices engine;
     run("Flow", 0);
-    const std::shared_ptr<LoadedMethod> loaded = loaded_methods::find(library, classNumber("Flow"), 0);
+    const std::shared_ptr<LoadedMethod> loaded = acquireLoadedMethod(library, classNumber("Flow"), 0, true);
     ASSERT_TRUE(loaded);
     ASSERT_FALSE(loaded->discarded());
     // Closed by the library itself, not through the shell's list of open libraries.
     ASSERT_EQ(library.close(), DataFileError::None);
     EXPECT_TRUE(loaded->discarded());
     test::require(library.open(path.native(), {}, {}));
-    EXPECT_NE(loaded_methods::find(library, classNumber("Flow"), 0), loaded);
+    EXPECT_NE(acquireLoadedMethod(library, classNumber("Flow"), 0, true), loaded);
+}
+
+TEST_F(Execution, LoadMethodInsideAReversibleBlockHasTheMethodReadAnewNextTime) {
+    build(R"(class 5 Loading
+    method 0 0
+        Begin reversible block
+        Load method
+        End reversible block
+    method 1 1
+        Load method
+)");
+    const ClassNumber loading = classNumber("Loading");
+    run("Loading", 0);
+    run("Loading", 1);
+    EXPECT_FALSE(acquireLoadedMethod(library, loading, 0, false)) << "undone as its method ended";
+    EXPECT_TRUE(acquireLoadedMethod(library, loading, 1, false));
 }
 
 TEST_F(Execution, AMethodWhoseStoredCodeIsDamagedReportsItAndRunsNoLine) {
@@ -1120,7 +1156,7 @@ TEST_F(Execution, TheSequenceLogKeepsTheLastLinesInARingOfRecords) {
     constexpr int kRuns = 251;  // 502 lines: the last one lands in the first slot again
     for (int n = 0; n < kRuns; ++n) {
         run("Logged", 0);
-        loaded_methods::clear();
+        discardAllLoadedMethods();
     }
     execution().sequenceLogOn = false;
     std::filesystem::current_path(previous);
@@ -1341,7 +1377,7 @@ class 5 Target
         ASSERT_EQ(target.pasteFromClipboard(pasted), 0);
         target.notifyOwner(true);
     }
-    loaded_methods::clear();
+    discardAllLoadedMethods();
     run("Target", 0);
     EXPECT_EQ(classText("Target", "count"), "42") << "the pasted line reaches the variable that came with it";
     EXPECT_EQ(classText("Target", "own"), "mine");

@@ -50,7 +50,7 @@ protected:
         if (item) currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
         std::string result(value.toText().view());
         methodQueue().clear();
-        loaded_methods::clear();
+        discardAllLoadedMethods();
         (void)library.close();
         return item ? result : "(no result)";
     }

@@ -72,7 +72,7 @@ protected:
         if (item) currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
         std::string result(value.toText().view());
         methodQueue().clear();
-        loaded_methods::clear();
+        discardAllLoadedMethods();
         libraryOpen(nullptr);
         EXPECT_EQ(library.close(), DataFileError::None);
         return result;

@@ -261,7 +261,7 @@ protected:
         Service<MethodQueueHooks>::get().run(methodQueue());
         if (afterwards) afterwards(library);
         methodQueue().clear();
-        loaded_methods::clear();
+        discardAllLoadedMethods();
         (void)library.close();
     }
 

@@ -19,7 +19,7 @@ struct MethodEngine::Services {
 MethodEngine::MethodEngine() : m_services(std::make_unique<Services>()) {}
 
 MethodEngine::~MethodEngine() {
-    loaded_methods::clear();
+    discardAllLoadedMethods();
 }
 
 void writeLibrary(const std::string& path, std::string_view text) {

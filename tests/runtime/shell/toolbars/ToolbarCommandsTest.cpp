@@ -29,7 +29,7 @@ protected:
     }
     ~ToolbarCommands() override {
         methodQueue().clear();
-        loaded_methods::clear();
+        discardAllLoadedMethods();
     }
 
     void run(const std::string& lines) {
