@@ -73,6 +73,8 @@ public:
     /// The key that the event's parameters take when they become current: a command's first argument, an
     /// application event's value, a user-interface event's key; none for other events.
     virtual KeyCode keyState() const { return {}; }
+    /// Records the keyboard's state as the user chose what the event stands for; only events that act on it keep it.
+    virtual void setKeyState(KeyCode /*key*/) {}
     /// The command number that the event carries, 0 for none.
     virtual int32_t tellCommand() const { return 0; }
     /// The value that the event's parameters take when the libraries hear of it; false for none.

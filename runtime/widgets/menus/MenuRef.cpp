@@ -591,6 +591,7 @@ std::unique_ptr<Event> itemEvent(const MenuRecord& menu, const MenuItem& item) {
     if (item.event) event = item.event->clone();
     if (!event && menu.event) event = menu.event->clone();
     if (!event) event = std::make_unique<MenuCommandEvent>(item.command);
+    event->setKeyState(KeyCode::currentModifiers());
     return event;
 }
 
