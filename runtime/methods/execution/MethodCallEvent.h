@@ -20,13 +20,17 @@ public:
     std::unique_ptr<Event> clone() const override;
     /// Another handler has taken the event over: it runs no method.
     void markTaken() { m_suppressed = true; }
-    void setKeyState(KeyCode key) { m_key = key; }
+    void setKeyState(KeyCode key) override { m_key = key; }
     Library* library() const { return m_library; }
 
 protected:
+    /// Runs the method; with Shift held (but for Shift and a function key) it opens the method in the method editor
+    /// instead, while the current library may be designed.
     void perform(std::unique_ptr<Event>& self) override;
 
 private:
+    bool asksForEditor() const;
+
     Library* m_library;
     ClassNumber m_class;
     int32_t m_method;
