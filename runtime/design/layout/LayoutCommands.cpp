@@ -272,8 +272,9 @@ void LayoutView::showEditMenuState() {
     state.setEnabled(kCut, canEditSelection(true, false));
     state.setEnabled(kClear, canEditSelection(true, false));
     state.setEnabled(kCopy, canEditSelection(true, true));
-    state.setEnabled(kPaste,
-                     platform::desktop::Clipboard::has(type) || textAvailable(false) || pictureAvailable(false));
+    const bool items = platform::desktop::Clipboard::has(type) ||
+                       (m_report && platform::desktop::Clipboard::has(item_block::kWindowItemsType));
+    state.setEnabled(kPaste, items || textAvailable(false) || pictureAvailable(false));
     state.setEnabled(kSelectAll, canEditSelection(false, true));
     state.setEnabled(kEditEntry, true);
     updateEditMenu(state);

@@ -159,14 +159,17 @@ int16_t LayoutView::copySelection() {
 
 bool LayoutView::paste() {
     const char* type = m_report ? item_block::kReportItemsType : item_block::kWindowItemsType;
-    const std::optional<std::vector<uint8_t>> block = platform::desktop::Clipboard::get(type);
+    std::optional<std::vector<uint8_t>> block = platform::desktop::Clipboard::get(type);
+    // A report view takes a window's items as well, made report items; their grids stay behind.
+    const bool converted = !block && m_report;
+    if (converted) block = platform::desktop::Clipboard::get(item_block::kWindowItemsType);
     if (!block) return pasteText() || pastePicture();
     const std::shared_ptr<RowValue> data = item_block::unpack(*block);
     if (!data) {
         alertMessage(kDamagedItemsText);
         return false;
     }
-    ItemList pasted(data, scope(), m_report);
+    ItemList pasted(data, scope(), m_report && !converted);
     setCurrentItem(0, false);
     beginChange();
     deleteSelection();
@@ -176,9 +179,12 @@ bool LayoutView::paste() {
     CopiedGrids grids;
     std::vector<int> placed;
     while (pasted.nextItem(false)) {
+        if (converted && pasted.itemKind() == item_kind::kGrid) continue;
         if (const ItemList::Error error = target.copyItemFrom(pasted, true, false, &pasted.getScope(), false);
             error != ItemList::Error::None) {
-            if (error != ItemList::Error::RefusedKind) alertMessage(static_cast<int16_t>(error));
+            // A kind that this class cannot hold is left out; any other failure ends the paste.
+            if (error == ItemList::Error::RefusedKind) continue;
+            alertMessage(static_cast<int16_t>(error));
             break;
         }
         if (const int32_t link = pasted.getItemColumn(item_column::kLink); link != 0)
@@ -190,8 +196,8 @@ bool LayoutView::paste() {
         const int grid = grids.copyOf(pasted.itemOrder());
         target.setItemOrder(grid);
         if (grid != 0) continue;
-        storeItemRect(target,
-                      layout::moveCorner(itemViewRect(pasted), Corner::Whole, m_insertionPoint.x, m_insertionPoint.y));
+        const Rect16 place = converted ? windowItemPlace(pasted) : itemViewRect(pasted);
+        storeItemRect(target, layout::moveCorner(place, Corner::Whole, m_insertionPoint.x, m_insertionPoint.y));
         (void)attachToRegion(target);
         if (target.itemOrder() == 0) target.setSelected(true);
         invalidateItemOf(target);
@@ -200,6 +206,20 @@ bool LayoutView::paste() {
     itemsChanged();
     notifyClassWindows();
     return !placed.empty();
+}
+
+Rect16 LayoutView::windowItemPlace(ItemList& pasted) {
+    using namespace item_column;
+    Rect16 place = pasted.isKind22()
+                       ? layout::normalised(Rect16::of(pasted.getItemColumn(kLeft), pasted.getItemColumn(kTop),
+                                                       pasted.getItemColumn(kWidth), pasted.getItemColumn(kHeight)))
+                       : pasted.itemRectangle();
+    // An item of a grid that stays behind keeps its place on the window.
+    if (const int32_t grid = pasted.itemOrder(); grid != 0) {
+        ItemList block(pasted, false);
+        if (block.selectItem(grid)) place.offset(block.itemRectangle().left, block.itemRectangle().top);
+    }
+    return place;
 }
 
 bool LayoutView::pasteText() {

@@ -7,11 +7,14 @@
 
 #include "../../output/destinations/RecordingHost.h"
 #include "LayoutFixture.h"
+#include "platform/desktop/Clipboard.h"
 #include "runtime/design/layout/DesignDialogs.h"
+#include "runtime/design/layout/ItemBlock.h"
 #include "runtime/design/layout/ReportAutoFieldsWindow.h"
 #include "runtime/design/layout/ReportLayoutView.h"
 #include "runtime/design/layout/ToolPalette.h"
 #include "runtime/foundation/core/Settings.h"
+#include "runtime/library/classes/ClassData.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/printer/Printers.h"
 
@@ -401,6 +404,27 @@ TEST_F(ReportLayout, TheGridWindowTakesTheSpacingAcrossInTheApplicationsUnit) {
         EXPECT_EQ(view->grid().gridX, c.stored) << c.typed;
     }
     settings().metric = false;
+}
+
+TEST_F(ReportLayout, AWindowsItemsPasteAsReportItemsAtTheirPlaces) {
+    // A window's entry field one inch from the block's origin and 24 pixels down.
+    const auto data = newClassData(LibraryClassKind::Window);
+    ItemList window(data, ItemScope{}, false);
+    ASSERT_EQ(window.addItem(item_kind::kEntry, true, 24, 96, 20, 192, false), ItemList::Error::None);
+    platform::desktop::Clipboard::set({{item_block::kWindowItemsType, item_block::pack(*data)}});
+    const int16_t y = static_cast<int16_t>(view->lineTop(6) + 2);
+    click(10, y);
+    const int before = items().foregroundCount();
+    editEvent(kUiPaste);
+    ASSERT_EQ(items().foregroundCount(), before + 1);
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(view->selectedItemNumber()));
+    EXPECT_EQ(list.itemKind(), item_kind::kEntry);
+    using namespace item_column;
+    EXPECT_EQ(list.getItemColumn(kLeft), layout::pixelsToThousandths(10 + 96, layout::kPixelsPerInch));
+    EXPECT_EQ(list.getItemColumn(kWidth), 2000) << "192 pixels are two inches";
+    EXPECT_EQ(list.getItemColumn(kTop), view->lineAt(y + 24));
+    platform::desktop::Clipboard::clear();
 }
 
 }  // namespace
