@@ -30,7 +30,7 @@ std::string withLineBreaks(std::string text) {
 }
 
 bool defaultAnswer(AlertButtons buttons) {
-    return buttons == AlertButtons::YesNo || buttons == AlertButtons::OkCancel;
+    return buttons == AlertButtons::YesNo || buttons == AlertButtons::OkCancel || buttons == AlertButtons::YesNoCancel;
 }
 
 void record(std::string_view text) {
@@ -85,6 +85,14 @@ bool askYesNoDefaultNo(int32_t number, std::string_view extra) {
 
 bool askOkCancel(int32_t number, std::string_view extra) {
     return showAlert({.noIcon = true, .buttons = AlertButtons::OkCancel, .beep = true}, number, extra);
+}
+
+AlertChoice askYesNoCancel(int32_t number, std::string_view extra) {
+    const AlertShowing showing;
+    const AlertRequest alert{{.noIcon = true, .buttons = AlertButtons::YesNoCancel, .beep = true},
+                             withLineBreaks(messageText(number, extra))};
+    record(alert.text);
+    return Service<AlertPresenter>::get().presentChoice(alert).value_or(AlertChoice::Yes);
 }
 
 bool isAlertShowing() {

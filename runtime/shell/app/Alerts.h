@@ -10,7 +10,10 @@
 namespace pardo {
 
 /// The buttons of an alert; the first button answers true, except OK alone.
-enum class AlertButtons : uint8_t { Ok = 0, YesNo = 1, YesNoDefaultNo = 2, OkCancel = 3 };
+enum class AlertButtons : uint8_t { Ok = 0, YesNo = 1, YesNoDefaultNo = 2, OkCancel = 3, YesNoCancel = 4 };
+
+/// The answer to an alert that offers Cancel beside Yes and No.
+enum class AlertChoice : uint8_t { Yes, No, Cancel };
 
 /// How an alert shows.
 struct AlertStyle {
@@ -33,6 +36,12 @@ public:
     virtual ~AlertPresenter() = default;
     /// True for Yes, or for OK beside Cancel; false for No, Cancel or OK alone; nothing to take the default answer.
     virtual std::optional<bool> present(const AlertRequest& /*alert*/) { return std::nullopt; }
+    /// The answer to an alert with Yes, No and Cancel. A presenter that offers no Cancel answers as present() does.
+    virtual std::optional<AlertChoice> presentChoice(const AlertRequest& alert) {
+        const std::optional<bool> answer = present(alert);
+        if (!answer) return std::nullopt;
+        return *answer ? AlertChoice::Yes : AlertChoice::No;
+    }
 };
 
 /// The text of a message number: above 100000 the number less 100000; 101 the text of the last runtime error;
@@ -47,6 +56,8 @@ bool askYesNo(int32_t number, std::string_view extra = {});
 bool askYesNoDefaultNo(int32_t number, std::string_view extra = {});
 /// True for OK, false for Cancel.
 bool askOkCancel(int32_t number, std::string_view extra = {});
+/// Yes, No or Cancel; without a user, Yes.
+AlertChoice askYesNoCancel(int32_t number, std::string_view extra = {});
 /// Whether an alert is being shown now.
 bool isAlertShowing();
 

@@ -21,6 +21,8 @@ enum AlertTemplate : int32_t {
     kOkPlain = 29004,
     kOkCancelWithIcon = 16790,
     kOkCancelPlain = 16791,
+    kYesNoCancelWithIcon = 16792,
+    kYesNoCancelPlain = 16793,
 };
 
 constexpr ColourValue kQuestionColour = 0xC06020;
@@ -45,6 +47,7 @@ int32_t AlertDialog::templateNumber() const {
     switch (m_alert.style.buttons) {
         case AlertButtons::Ok: return plain ? kOkPlain : kOkWithIcon;
         case AlertButtons::OkCancel: return plain ? kOkCancelPlain : kOkCancelWithIcon;
+        case AlertButtons::YesNoCancel: return plain ? kYesNoCancelPlain : kYesNoCancelWithIcon;
         case AlertButtons::YesNo:
         case AlertButtons::YesNoDefaultNo: break;
     }
@@ -62,7 +65,8 @@ void AlertDialog::setUp(DialogWindow& dialog, const DialogMessage& message) {
     switch (m_alert.style.buttons) {
         case AlertButtons::Ok:
         case AlertButtons::OkCancel: dialog.setFocusControl(DialogWindow::kOkButton); break;
-        case AlertButtons::YesNo: dialog.setFocusControl(kYesButton); break;
+        case AlertButtons::YesNo:
+        case AlertButtons::YesNoCancel: dialog.setFocusControl(kYesButton); break;
         case AlertButtons::YesNoDefaultNo:
             dialog.setDefaultButton(kNoButton);
             dialog.setFocusControl(kNoButton);
@@ -104,16 +108,28 @@ void AlertDialog::dialogMessage(DialogWindow& dialog, const DialogMessage& messa
     }
 }
 
-std::optional<bool> TemplateAlerts::present(const AlertRequest& alert) {
+int TemplateAlerts::show(const AlertRequest& alert) {
     destroyPendingWindows();
     updateMenuBar(false);
     windowManager().releaseCapture();
     restoreMainWindow();
     if (alert.style.beep) beep();
     AlertDialog dialog(alert);
-    const int result = showDialogFromTemplate(nullptr, dialog.templateNumber(), TextId{0}, dialog);
+    return showDialogFromTemplate(nullptr, dialog.templateNumber(), TextId{0}, dialog);
+}
+
+std::optional<bool> TemplateAlerts::present(const AlertRequest& alert) {
+    const int result = show(alert);
     const bool okChosen = alert.style.buttons == AlertButtons::OkCancel && result == DialogWindow::kOkButton;
     return result == AlertDialog::kYesButton || okChosen;
+}
+
+std::optional<AlertChoice> TemplateAlerts::presentChoice(const AlertRequest& alert) {
+    switch (show(alert)) {
+        case AlertDialog::kYesButton: return AlertChoice::Yes;
+        case AlertDialog::kNoButton: return AlertChoice::No;
+        default: return AlertChoice::Cancel;
+    }
 }
 
 }  // namespace pardo

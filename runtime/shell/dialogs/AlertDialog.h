@@ -8,8 +8,8 @@
 
 namespace pardo {
 
-/// The alert as a dialog: its message, the icon of its kind and its buttons, OK alone or Yes and No with either as
-/// the default. It ends with the number of the button chosen.
+/// The alert as a dialog: its message, the icon of its kind and its buttons, OK alone, OK and Cancel, Yes and No
+/// with either as the default, or Yes, No and Cancel. It ends with the number of the button chosen.
 class AlertDialog final : public DialogObject {
 public:
     static constexpr int32_t kMessageControl = 209;
@@ -44,8 +44,11 @@ private:
 class TemplateAlerts final : public AlertPresenter {
 public:
     std::optional<bool> present(const AlertRequest& alert) override;
+    std::optional<AlertChoice> presentChoice(const AlertRequest& alert) override;
 
 private:
+    /// Shows the alert's dialog; the number of the button that ended it.
+    static int show(const AlertRequest& alert);
     Service<AlertPresenter>::Scope m_scope{*this};
 };
 

@@ -64,6 +64,27 @@ TEST_F(AlertShown, AnswersFromTheKeysOrTakesItsDefaultButton) {
     }
 }
 
+TEST_F(AlertShown, TheSaveQuestionAnswersYesNoOrCancel) {
+    using Keys = std::function<void(kit::Desk&)>;
+    const struct {
+        const char* what;
+        Keys keys;
+        AlertChoice answer;
+    } cases[] = {
+        {"Return", [](kit::Desk& d) { d.tap(kReturn); }, AlertChoice::Yes},
+        {"Tab to No, then Return", [](kit::Desk& d) { d.tap(kTab), d.tap(kReturn); }, AlertChoice::No},
+        {"Tab twice to Cancel, then Return", [](kit::Desk& d) { d.tap(kTab), d.tap(kTab), d.tap(kReturn); },
+         AlertChoice::Cancel},
+        {"Escape", [](kit::Desk& d) { d.tap(kEscape); }, AlertChoice::Cancel},
+        {"no answer: the default Yes", [](kit::Desk&) {}, AlertChoice::Yes},
+    };
+    for (const auto& c : cases) {
+        c.keys(desk);
+        EXPECT_EQ(askYesNoCancel(0, "Save the changes?"), c.answer) << c.what;
+        EXPECT_FALSE(isAlertShowing()) << c.what;
+    }
+}
+
 /// A debugger that answers the next alert itself.
 class AnsweringDebugger final : public BreakModeWatch {
 public:
