@@ -441,7 +441,11 @@ void NativeWindow::closeWindow(bool destroyNow) {
         }
         if (!m_closing) {
             m_closing = true;
-            if (m_windowObject && m_windowId != kInstanceWindowId) m_windowObject->windowClosing();
+            if (m_windowObject && m_windowId != kInstanceWindowId) {
+                m_hearingOfClose = true;
+                m_windowObject->windowClosing();
+                m_hearingOfClose = false;
+            }
         }
     }
     if (destroyNow) {
@@ -501,7 +505,7 @@ bool destroyPendingWindows() {
     bool destroyed = false;
     for (WindowList* list : {&firstWindowList(), &secondWindowList()}) {
         for (NativeWindow* w = list->back(); w;) {
-            if (!w->isClosing()) {
+            if (!w->isClosing() || w->isHearingOfClose()) {
                 w = w->previousInList();
                 continue;
             }
@@ -514,7 +518,7 @@ bool destroyPendingWindows() {
     // Windows outside the lists are freed in the same pass, so that none is left behind.
     std::vector<NativeWindow*> outside;
     for (NativeWindow* w : registry().all)
-        if (w->isClosing() && !w->list()) outside.push_back(w);
+        if (w->isClosing() && !w->isHearingOfClose() && !w->list()) outside.push_back(w);
     for (NativeWindow* w : outside) {
         w->destroy();
         freeWindow(w);

@@ -93,6 +93,9 @@ public:
 
     // States.
     bool isClosing() const { return m_closing; }
+    /// Its window object is being told that it closes: the window is not destroyed meanwhile, even where what the
+    /// object does (a question in an alert) destroys the windows that are closing.
+    bool isHearingOfClose() const { return m_hearingOfClose; }
     bool isDestroyed() const { return m_destroyed; }
     bool isMinimised() const { return m_minimised; }
     bool isDisabled() const { return m_disabled; }
@@ -173,6 +176,7 @@ private:
     bool m_owned = false;
     int32_t m_windowId = 0;
     bool m_closing = false;
+    bool m_hearingOfClose = false;
     bool m_created = true;
     uint32_t m_serial = 0;
     bool m_destroyed = false;
