@@ -450,6 +450,7 @@ void AppDialogs::handleApplicationEvent(AppEvent& event, EventSlot& slot) {
         setTimerMethod({}, 0);
         m_runMode = kNoEntry;
     }
+    if (slot.isEmpty()) Service<DesignEventHook>::get().handleAppEvent(event, slot);
 }
 
 }  // namespace pardo

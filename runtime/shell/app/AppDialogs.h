@@ -36,6 +36,14 @@ struct LibraryMethod {
     bool operator==(const LibraryMethod&) const = default;
 };
 
+/// The design windows' share of the application events that no layer handled: they close as the last library does
+/// and keep their items in the menus. The default does nothing, as a runtime without design windows.
+class DesignEventHook {
+public:
+    virtual ~DesignEventHook() = default;
+    virtual void handleAppEvent(AppEvent& /*event*/, EventSlot& /*slot*/) {}
+};
+
 /// The dialog and run-state layer: the mode flag that holds the method queue, the data-entry mode and its end, the
 /// events that become library event methods, the timer method, the about method, and the current event parameters
 /// with the items of group 100 that read them.
