@@ -7,6 +7,7 @@
 #include "runtime/design/adhoc/DataFileWait.h"
 #include "runtime/design/adhoc/DocumentPrint.h"
 #include "runtime/design/adhoc/DocumentSettingsWindow.h"
+#include "runtime/design/adhoc/EditorApplication.h"
 #include "runtime/design/adhoc/EditorParts.h"
 #include "runtime/design/adhoc/NewReportDialog.h"
 #include "runtime/design/adhoc/QueryPart.h"
@@ -39,6 +40,8 @@ constexpr TextId kDocumentFilter{461};
 constexpr int16_t kFirstShownError = 100;
 /// The notification that asks for pending edits to be kept.
 constexpr int32_t kKeepEdits = 9;
+/// The answer of a save whose file was not chosen: a cancellation, not shown.
+constexpr int16_t kSaveDeclined = 3;
 
 bool g_fieldsLeftOut = false;
 
@@ -177,6 +180,7 @@ void ClassEditorFrame::setChanged(bool changed) {
         m_document->markClassDataChanged(m_reportClass, false);
     }
     commandServices().notifyWindows(0);
+    refreshEditorMenu();
 }
 
 bool ClassEditorFrame::isDataFileDocument() const {
@@ -187,6 +191,7 @@ void ClassEditorFrame::updateTitle() {
     std::string title = m_document->displayName();
     if (m_document->isSqlMode()) title += editor_view::withDollar(kSqlTitle, m_document->sqlSession());
     nativeWindow()->setTitle(title);
+    refreshEditorMenu();
 }
 
 void ClassEditorFrame::regenerateReport() {
@@ -209,11 +214,19 @@ void ClassEditorFrame::refreshParts() {
     if (m_layoutPart) m_layoutPart->refreshView();
 }
 
-bool ClassEditorFrame::confirmSave() {
+bool ClassEditorFrame::confirmSave(bool yesNoOnly) {
     if (!isChanged()) return true;
     m_quiet = true;
-    if (!askYesNo(0, editor_view::withDollar(kSaveQuestion, m_document->displayName()))) return true;
-    if (save(m_document->isUntitled()) == 0) return true;
+    const std::string question = editor_view::withDollar(kSaveQuestion, m_document->displayName());
+    const AlertChoice answer =
+        yesNoOnly ? (askYesNo(0, question) ? AlertChoice::Yes : AlertChoice::No) : askYesNoCancel(0, question);
+    if (answer == AlertChoice::No) return true;
+    if (answer == AlertChoice::Yes) {
+        const int16_t saved = save(m_document->isUntitled());
+        showError(saved);
+        if (saved == 0) return true;
+    }
+    // The window stays: a later close asks again.
     m_quiet = false;
     return false;
 }
@@ -269,7 +282,7 @@ void ClassEditorFrame::doCommand(int32_t command, int32_t first, int32_t second)
         }
         case kDocumentSettings: takeSnapshot(); return openDocumentSettings(*this);
         case kClose:
-            if (confirmSave()) nativeWindow()->closeWindow(false);
+            if (confirmSave(false)) nativeWindow()->closeWindow(false);
             return;
         case kSave: return showError(save(m_document->isUntitled()));
         case kSaveAs: return showError(save(true));
@@ -342,7 +355,7 @@ int16_t ClassEditorFrame::save(bool asNew) {
     }
     FileDialogSetup setup{.save = true, .title = kSaveDocumentTitle, .filter = kDocumentFilter};
     std::string name = m_document->isUntitled() ? std::string() : m_document->sourcePath().string();
-    if (!runFileDialog(setup, name)) return 0;
+    if (!runFileDialog(setup, name)) return kSaveDeclined;
     const DataFileError error = m_document->saveTo(std::filesystem::path(name));
     if (error != DataFileError::None) return errorNumber(error);
     updateTitle();
@@ -372,7 +385,7 @@ void ClassEditorFrame::revert() {
 void ClassEditorFrame::defaultEventAction(Event& event, EventSlot& slot) {
     const WindowAction action = WindowAction::of(event);
     if (auto* ui = dynamic_cast<UiEvent*>(&event); ui && ui->code() == kUiCloseRequest && slot.isEmpty()) {
-        if (!confirmSave()) {
+        if (!confirmSave(false)) {
             slot.setNull();
             return;
         }
@@ -393,15 +406,16 @@ void ClassEditorFrame::notify(int32_t code, int32_t a, int32_t b) {
     // The parts hear of it too; what they store of their views as they do is no change of the document.
     const bool wasChanged = isChanged();
     EditorPartWindow::notify(code, a, b);
-    activationChanged(!m_active);
+    activeChanged(!m_active);
     if (!wasChanged) setChanged(false);
 }
 
-void ClassEditorFrame::activationChanged(bool active) {
+void ClassEditorFrame::activeChanged(bool active) {
     m_active = active;
     if (m_queryPart) m_queryPart->editor().activationChanged(active);
     if (!active) commitEdits(false, false);
     if (active) m_outputPart->placeReport();
+    refreshEditorMenu();
 }
 
 void ClassEditorFrame::resize(int width, int height) {
@@ -419,7 +433,7 @@ void ClassEditorFrame::fitParts() {
 }
 
 void ClassEditorFrame::windowClosing() {
-    if (!m_quiet) (void)confirmSave();
+    if (!m_quiet) (void)confirmSave(true);
     m_quiet = true;
     m_outputPart->closeOtherReports();
 }

@@ -55,9 +55,10 @@ public:
     /// pane; an error is shown and undoes the regeneration.
     void regenerateReport() override;
     void refreshParts();
-    /// The save question of a changed document: Yes saves, No lets the changes go. True when the frame may close;
-    /// asks nothing of an unchanged document.
-    bool confirmSave();
+    /// The save question of a changed document: Yes saves, No lets the changes go, Cancel (unless `yesNoOnly`)
+    /// keeps the frame open. True when the frame may close: asks nothing of an unchanged document, and a save that
+    /// failed or whose file was not chosen keeps it open.
+    bool confirmSave(bool yesNoOnly);
 
     // EditorPartWindow: the row operations go to the query part.
     void addFileClass(int32_t classNumber) override;
@@ -92,9 +93,10 @@ private:
     void print(int32_t command, int32_t first, int32_t second);
     /// Without a data file open, the command runs again once application command 52 has opened one; true then.
     bool deferUntilDataFileOpens(int32_t command, int32_t first, int32_t second);
+    /// 0 once saved, kSaveDeclined when no file was chosen, else the library's error.
     int16_t save(bool asNew);
     void revert();
-    void activationChanged(bool active);
+    void activeChanged(bool active);
     void stepView(bool backwards);
 
     std::unique_ptr<TempLibraryFile> m_document;

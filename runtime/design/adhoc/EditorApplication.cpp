@@ -14,6 +14,9 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/library/views/TempLibraryFile.h"
+#include "runtime/shell/app/AppEvents.h"
+#include "runtime/shell/events/AppEvent.h"
+#include "runtime/widgets/menus/MenuRecord.h"
 #include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
@@ -35,6 +38,28 @@ NativeWindow* windowOf(ClassEditorFrame& frame) {
 /// The documents are libraries.
 const FileDialogSetup& documentDialog() {
     return fileDialogSetup(FileDialogUse::OpenLibrary);
+}
+
+/// The application events after which the frames are refreshed in the menu: design mode ended or was refreshed.
+constexpr AppEventCode kDesignClosed{38};
+constexpr AppEventCode kDesignRefresh{39};
+/// Everything closes.
+constexpr AppEventCode kAllClosed{40};
+
+/// The frames as they stand now, to be walked while some of them close.
+std::vector<Handle<ScreenObject>> heldFrames() {
+    std::vector<Handle<ScreenObject>> frames;
+    for (ClassEditorFrame* frame = nullptr; nextEditorWindow(frame);) frames.push_back(handleOf(frame));
+    return frames;
+}
+
+/// The items of the front frame's document: saved when it is changed or untitled, reverted when changed and
+/// titled.
+void enableDocumentItems(MenuRef& menu, ClassEditorFrame& front) {
+    const bool changed = front.isChanged();
+    const bool untitled = front.document().isUntitled();
+    menu.enableItem(editor_view::kRevert, changed && !untitled);
+    menu.enableItem(editor_view::kSave, changed || untitled);
 }
 
 ClassEditorFrame* frameEditing(const std::filesystem::path& path) {
@@ -99,7 +124,10 @@ void buildEditorWindowList(MenuRef& menu) {
     ClassEditorFrame* frame = nullptr;
     int32_t command = kFirstListCommand;
     for (bool first = true; nextEditorWindow(frame); first = false) {
-        if (first) menu.addItem(0, "");
+        if (first) {
+            menu.addItem(0, "");
+            enableDocumentItems(menu, *frame);
+        }
         frame->setWindowListCommand(0);
         if (command >= kFirstListCommand + kListed) continue;
         menu.addItem(command, windowOf(*frame)->getTitle());
@@ -131,11 +159,26 @@ int16_t runEditorCommand(int32_t command, bool /*shift*/) {
     return kNotOwn;
 }
 
+void refreshEditorMenu() {
+    if (MenuRef tools; tools.find(menu::kDesign)) tools.refresh();
+}
+
+void handleEditorAppEvent(AppEvent& event, EventSlot& slot) {
+    if (!slot.isEmpty()) return;
+    const AppEventCode code = event.code();
+    if (code == AppEvents::kLastLibraryClosed || code == kAllClosed) {
+        // No Cancel here: each changed document is asked Yes or No as its window closes.
+        for (const Handle<ScreenObject>& held : heldFrames())
+            if (ScreenObject* frame = held.get(); frame && frame->nativeWindow())
+                frame->nativeWindow()->closeWindow(false);
+        return;
+    }
+    if (code == kDesignClosed || code == kDesignRefresh) refreshEditorMenu();
+}
+
 bool closeEditorWindows(DesktopObject* owner, DesktopObject* except) {
     // A closed frame leaves the window order: the walk goes over the frames as they stood.
-    std::vector<Handle<ScreenObject>> frames;
-    for (ClassEditorFrame* frame = nullptr; nextEditorWindow(frame);) frames.push_back(handleOf(frame));
-    for (const Handle<ScreenObject>& held : frames) {
+    for (const Handle<ScreenObject>& held : heldFrames()) {
         auto* frame = dynamic_cast<ClassEditorFrame*>(held.get());
         if (!frame || !frame->nativeWindow()) continue;
         NativeWindow* window = windowOf(*frame);
@@ -144,7 +187,7 @@ bool closeEditorWindows(DesktopObject* owner, DesktopObject* except) {
         if (except && windowOwner == except) continue;
         window->bringToFront(true);
         window->updateNow();
-        if (!frame->confirmSave()) return false;
+        if (!frame->confirmSave(false)) return false;
         window->closeWindow(false);
     }
     return true;

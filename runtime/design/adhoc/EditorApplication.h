@@ -6,8 +6,10 @@
 
 namespace pardo {
 
+class AppEvent;
 class ClassEditorFrame;
 class DesktopObject;
+class EventSlot;
 class MenuRef;
 
 /// How the application reaches the class editor frames: all of them at once, found by walking the native windows
@@ -37,8 +39,14 @@ constexpr int16_t kNotOwn = 1;
 bool nextEditorWindow(ClassEditorFrame*& frame);
 /// Whether the front window is a frame.
 bool frontWindowIsEditor();
-/// Appends the frames to the window list, front to back, each under its title, and gives each its list command.
+/// Appends the frames to the window list, front to back, each under its title, and gives each its list command;
+/// the front frame's document says whether it can be saved and reverted.
 void buildEditorWindowList(MenuRef& menu);
+/// The menu that lists the frames shows them as they are now.
+void refreshEditorMenu();
+/// Application events that no layer handled: as the last library closes, and as everything closes, every frame
+/// closes, a changed document asking only Yes or No; as design mode ends or is refreshed, the menu is too.
+void handleEditorAppEvent(AppEvent& event, EventSlot& slot);
 /// Application commands 7000 to 7999; 0 or an error number.
 int16_t runEditorCommand(int32_t command, bool shift);
 /// Closes the frames front to back, each after its save question with Cancel; a frame is taken when `owner` is

@@ -379,8 +379,17 @@ bool CommandMenuHost::addWindowItems(MenuRef& menu) {
     return true;
 }
 
+void CommandMenuHost::addDesignItems(MenuRef& menu) {
+    buildEditorWindowList(menu);
+}
+
 void CommandMenuHost::menuOpening() {
     if (MenuRef windows; windows.find(menu::kWindowList)) windows.refresh();
+    refreshEditorMenu();
+}
+
+void EditorEventHook::handleAppEvent(AppEvent& event, EventSlot& slot) {
+    handleEditorAppEvent(event, slot);
 }
 
 void CommandMenuHost::showMenuHelp(int32_t textNumber) {

@@ -10,6 +10,7 @@
 #include "runtime/methods/execution/QueuedInput.h"
 #include "runtime/notation/NotationHost.h"
 #include "runtime/shell/ShellHost.h"
+#include "runtime/shell/app/AppDialogs.h"
 #include "runtime/shell/app/AppLibraries.h"
 #include "runtime/shell/app/RuntimeHosts.h"
 #include "runtime/shell/commands/CommandServices.h"
@@ -127,7 +128,9 @@ public:
     void fillLibraryMenu(MenuRef& menu) override { m_libraryMenus.recentClasses().fill(menu); }
     /// The window menu names the open windows.
     bool addWindowItems(MenuRef& menu) override;
-    /// The window menu names the windows that are open as the bar's menus open.
+    /// The tools menu names the class editor frames.
+    void addDesignItems(MenuRef& menu) override;
+    /// The window and tools menus name the windows that are open as the bar's menus open.
     void menuOpening() override;
     /// A standard menu's help shows on the help line.
     void showMenuHelp(int32_t textNumber) override;
@@ -174,6 +177,12 @@ public:
     bool isDebuggerTracingEvents() const override;
     bool traceLogCan(int32_t command) const override;
     void familyState(CommandFamily family, int32_t command, MenuItemState& state) override;
+};
+
+/// The class editor frames hear of the application events that no layer handled.
+class EditorEventHook final : public DesignEventHook {
+public:
+    void handleAppEvent(AppEvent& event, EventSlot& slot) override;
 };
 
 /// A closing library's toolbars, loaded methods and error handlers go with it.

@@ -201,6 +201,8 @@ private:
     interop::EnginePluginHost m_pluginHost;
     EngineLibraryLifecycle m_libraries;
     Service<LibraryLifecycle>::Scope m_libraryScope{m_libraries};
+    EditorEventHook m_editorEvents;
+    Service<DesignEventHook>::Scope m_editorEventsScope{m_editorEvents};
     EngineLink m_engineLink;
     Service<MethodEngineLink>::Scope m_engineLinkScope{m_engineLink};
     ShellApplicationMethods m_applicationMethods;

@@ -2,11 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "../../builtin/support/BuiltInTesting.h"
 #include "../../output/support/ReportDataFile.h"
+#include "../classes/ScriptedAlerts.h"
 #include "runtime/design/adhoc/ClassEditorFrame.h"
 #include "runtime/design/adhoc/DestinationWindow.h"
 #include "runtime/design/adhoc/DocumentSettingsWindow.h"
@@ -23,7 +25,11 @@
 #include "runtime/methods/scope/RowTableSource.h"
 #include "runtime/output/jobs/PageSpool.h"
 #include "runtime/output/windows/ReportWindow.h"
+#include "runtime/shell/app/AppEvents.h"
+#include "runtime/shell/dialogs/AlertDialog.h"
+#include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/widgets/menus/MenuRecord.h"
 #include "runtime/widgets/menus/Menus.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 
@@ -454,6 +460,119 @@ TEST_F(Frames, TheWindowListNumbersTheFramesFromTheFrontAndHoldsForty) {
     for (ClassEditorFrame* frame = nullptr; nextEditorWindow(frame);) unlisted += frame->windowListCommand() == 0;
     EXPECT_EQ(unlisted, 1);
     menu.release();
+}
+
+/// The items of the tools menu, which the frames' list follows.
+constexpr int32_t kToolsMenuTexts = 23001;
+
+/// Frames that close with their documents' save question answered as scripted.
+class ClosingFrames : public Frames {
+protected:
+    /// Three frames over libraries of their own; the middle one's document is changed.
+    void openThree() {
+        for (const char* name : {"first", "second", "third"}) (void)open(document(kPeople, name));
+        changed = frames()[1];
+        changed->setChanged(true);
+        changedName = changed->document().displayName();
+        changedFile = changed->document().sourcePath();
+    }
+    /// Whether the library file holds the query class that the frame made and saving would have written.
+    bool savedWithQuery() {
+        LibraryFile reread(dataClient());
+        EXPECT_EQ(reread.open(changedFile.string(), {}, {}), DataFileError::None);
+        const bool has = reread.findClass("#QUERY", TempLibraryFile::kEveryClass).has_value();
+        (void)reread.close();
+        return has;
+    }
+
+    design_test::ScriptedAlerts alerts;
+    Service<AlertPresenter>::Scope alertScope{alerts};
+    ClassEditorFrame* changed = nullptr;
+    std::string changedName;
+    std::filesystem::path changedFile;
+};
+
+TEST_F(ClosingFrames, QuittingAsksOnlyOfTheChangedDocumentAndCancelStopsAtIt) {
+    openThree();
+    alerts.answers = {AlertChoice::Cancel};
+    EXPECT_FALSE(closeEditorWindows(nullptr, nullptr));
+    desk.run();
+    ASSERT_EQ(alerts.texts.size(), 1U) << "the unchanged documents close without a question";
+    EXPECT_NE(alerts.texts[0].find(changedName), std::string::npos);
+    EXPECT_EQ(alerts.offered[0], AlertButtons::YesNoCancel);
+    EXPECT_EQ(frames().size(), 2U) << "the frame in front of the changed one had closed already";
+    ASSERT_EQ(frames()[0], changed) << "the changed frame stays, and those behind it";
+    EXPECT_TRUE(changed->isChanged());
+    EXPECT_FALSE(savedWithQuery());
+}
+
+TEST_F(ClosingFrames, QuittingWithYesSavesTheChangedDocumentAndWithNoLetsItGo) {
+    for (const AlertChoice answer : {AlertChoice::Yes, AlertChoice::No}) {
+        openThree();
+        alerts.answers = {answer};
+        EXPECT_TRUE(closeEditorWindows(nullptr, nullptr));
+        desk.run();
+        EXPECT_TRUE(frames().empty());
+        EXPECT_EQ(savedWithQuery(), answer == AlertChoice::Yes);
+        alerts.texts.clear();
+    }
+}
+
+TEST_F(ClosingFrames, AnUntitledDocumentWhoseFileIsNotChosenKeepsItsFrame) {
+    auto untitled = std::make_unique<TempLibraryFile>(dataClient());
+    ASSERT_EQ(untitled->createUntitled(1), DataFileError::None);
+    ClassEditorFrame& frame = open(std::move(untitled));
+    frame.setChanged(true);
+    alerts.answers = {AlertChoice::Yes};
+    EXPECT_FALSE(closeEditorWindows(nullptr, nullptr)) << "the file dialog was cancelled: nothing was saved";
+    desk.run();
+    EXPECT_EQ(frames().size(), 1U);
+    EXPECT_TRUE(frame.isChanged());
+}
+
+TEST_F(ClosingFrames, AsTheLastLibraryClosesEveryFrameClosesAskingOnlyYesOrNo) {
+    openThree();
+    alerts.answers = {AlertChoice::Cancel};
+    AppEvent lastClosed(AppEvents::kLastLibraryClosed, nullptr, {}, {});
+    EventSlot slot;
+    handleEditorAppEvent(lastClosed, slot);
+    desk.run();
+    EXPECT_TRUE(frames().empty()) << "no frame can stay open";
+    ASSERT_EQ(alerts.offered.size(), 1U);
+    EXPECT_EQ(alerts.offered[0], AlertButtons::YesNo);
+    EXPECT_FALSE(savedWithQuery()) << "Cancel is not offered: the answer counts as No";
+}
+
+TEST_F(ClosingFrames, AFrameAskingAsItsWindowClosesOutlivesTheAlertThatItAsksIn) {
+    openThree();
+    // The alert's own dialog clears away the windows that are closing before it shows; unanswered, it saves.
+    TemplateAlerts shown;
+    changed->nativeWindow()->closeWindow(false);
+    desk.run();
+    EXPECT_EQ(frames().size(), 2U);
+    EXPECT_TRUE(savedWithQuery());
+}
+
+TEST_F(ClosingFrames, TheToolsMenuListsTheFramesAndOffersToSaveAndRevertTheFrontDocument) {
+    openThree();
+    MenuRef tools;
+    tools.create(menu::kDesign, "Tools");
+    const auto build = [&] {
+        tools.clearItems();
+        tools.buildFromTexts(kToolsMenuTexts, false);
+        buildEditorWindowList(tools);
+    };
+    build();
+    ClassEditorFrame* front = frames()[0];
+    EXPECT_EQ(tools.getItemText(editor_application::kFirstListCommand), front->nativeWindow()->getTitle());
+    EXPECT_FALSE(tools.isItemEnabled(kSave)) << "an unchanged document has nothing to save";
+    EXPECT_FALSE(tools.isItemEnabled(kRevert));
+    changed->nativeWindow()->bringToFront(true);
+    desk.run();
+    build();
+    EXPECT_TRUE(tools.isItemEnabled(kSave));
+    EXPECT_TRUE(tools.isItemEnabled(kRevert));
+    tools.release();
 }
 
 }  // namespace

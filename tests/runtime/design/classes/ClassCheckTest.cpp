@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../../builtin/support/BuiltInTesting.h"
+#include "ScriptedAlerts.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileServices.h"
@@ -43,15 +44,6 @@ public:
     bool checksDataFilesOnClose() override { return true; }
     DataFileHandle* handle = nullptr;
     Library* library = nullptr;
-};
-
-class YesToAll : public AlertPresenter {
-public:
-    std::optional<bool> present(const AlertRequest& alert) override {
-        texts.push_back(alert.text);
-        return true;
-    }
-    std::vector<std::string> texts;
 };
 
 /// Stock: a data file with three records of a class whose editor then lengthens one field and retypes another.
@@ -115,7 +107,7 @@ protected:
     struct Started {
         Started() { startRecordContexts(); }
     } started;
-    YesToAll alerts;
+    design_test::ScriptedAlerts alerts;
     Service<AlertPresenter>::Scope alertScope{alerts};
     MethodEngineServices services{dataClient()};
     Application application;

@@ -9,6 +9,7 @@
 
 #include "../../builtin/support/BuiltInTesting.h"
 #include "ClassTextFixture.h"
+#include "ScriptedAlerts.h"
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/builtin/typechoices/TypeChoices.h"
 #include "runtime/design/classes/ClassEditorOpening.h"
@@ -33,20 +34,6 @@ using builtin_test::clickOn;
 using builtin_test::editOf;
 
 using namespace design_test;
-
-/// Answers Yes unless told otherwise, and keeps what the alerts said.
-class ScriptedAlerts : public AlertPresenter {
-public:
-    std::optional<bool> present(const AlertRequest& alert) override {
-        texts.push_back(alert.text);
-        if (answers.empty()) return true;
-        const bool answer = answers.front();
-        answers.erase(answers.begin());
-        return answer;
-    }
-    std::vector<std::string> texts;
-    std::vector<bool> answers;
-};
 
 class CountingDesktop : public Desktop {
 public:
@@ -288,7 +275,7 @@ TEST_F(FileClassEditing, AnIndexOfNoFieldIsDeletedByTheModeButton) {
 TEST_F(FileClassEditing, ClearingTheIndexedFlagAsksWhenOtherIndexesHoldTheField) {
     addIndex({kAmount, kCode});
     selectField(kCode);
-    alerts.answers = {false};
+    alerts.answers = {AlertChoice::No};
     press(kIndexed);
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{messageOf(3283)});
     EXPECT_TRUE(typeOf(kCode).indexed);
@@ -497,7 +484,7 @@ TEST_F(DesignedFileClassMatchesText, EveryKindOfFieldIndexAndSettingIsStoredAsTh
     editor()->runCommand(file_class_command::kNewIndex);
     enter(kIndexFields, "title,code");
     selectField(1);
-    alerts.answers = {false};
+    alerts.answers = {AlertChoice::No};
     press(kIndexed);  // code is the second field of the index by title
     const std::vector<int> refusals{1546, 1547, 3001, 3007, 3284, 4062, 3280, 3271, 3283};
     ASSERT_EQ(takeAlerts().size(), refusals.size());

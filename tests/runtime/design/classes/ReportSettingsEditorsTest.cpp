@@ -7,6 +7,7 @@
 #include "../../builtin/support/BuiltInTesting.h"
 #include "../../output/destinations/RecordingHost.h"
 #include "ClassTextFixture.h"
+#include "ScriptedAlerts.h"
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/design/classes/ClassEditorOpening.h"
 #include "runtime/design/classes/settings/ReportSettingsEditors.h"
@@ -33,15 +34,6 @@ const std::string kReportText = std::string(design_test::kThingsText) +
                                 "class 3 Listing\n"
                                 "    item 32 0 0 -1 30000 section 2 1 3 250 500\n"
                                 "    item 0 20 100 -1 2000 data Things.code\n";
-
-class Alerts : public AlertPresenter {
-public:
-    std::optional<bool> present(const AlertRequest& alert) override {
-        texts.push_back(alert.text);
-        return true;
-    }
-    std::vector<std::string> texts;
-};
 
 /// The settings and sort editors of a report class, opened by their codes on the offscreen desk.
 class ReportEditors : public design_test::ClassTextFixture {
@@ -98,7 +90,7 @@ protected:
     kit::Desk desk{1000, 800};
     ControlFieldFactory fields;
     Service<FieldFactory>::Scope fieldScope{fields};
-    Alerts alerts;
+    design_test::ScriptedAlerts alerts;
     Service<AlertPresenter>::Scope alertScope{alerts};
     ClassNumber listing = 0;
 };
