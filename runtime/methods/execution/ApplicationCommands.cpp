@@ -8,6 +8,7 @@
 #include "runtime/foundation/values/Value.h"
 #include "runtime/library/Library.h"
 #include "runtime/methods/code/MethodReferences.h"
+#include "runtime/methods/execution/AbsentFeatures.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/EngineTrace.h"
 #include "runtime/methods/execution/ExecutionState.h"
@@ -179,8 +180,8 @@ constexpr int32_t kMainFileStatus = 83;
 constexpr int32_t kRunningMethod = 85;
 constexpr int32_t kQueuedMethods = 90;
 constexpr int32_t kOne = 112;
-constexpr int32_t kFirstZero = 113;
-constexpr int32_t kLastZero = 114;
+constexpr int32_t kFirstAbsentFeature = 113;
+constexpr int32_t kSecondAbsentFeature = 114;
 constexpr int32_t kProgramFolder = 115;
 constexpr int32_t kSequenceLogOn = 3000;
 constexpr int32_t kSequenceLogOff = 3001;
@@ -243,8 +244,9 @@ bool sys(Library* library, int32_t code, Value& result) {
         case kProgramFolder: result.setText(host().programFolder().string()); return true;
         default: break;
     }
-    if (code >= kFirstZero && code <= kLastZero) {
-        result.setNumber(0);
+    if (code == kFirstAbsentFeature || code == kSecondAbsentFeature) {
+        const bool available = code == kFirstAbsentFeature ? absentFeatureAvailable() : absentFeatureAvailable2();
+        result.setNumber(available ? 1 : 0);
         return true;
     }
     // No menus are installed and no window instances are open without the layers that own them.
