@@ -149,10 +149,11 @@ void AddFieldsPane::fillFiles() {
                                   -static_cast<int32_t>(listed->number));
         }
     }
-    if (m_currentFile != 0) {
-        const int32_t line = list.findLineByDatum(m_currentFile);
-        if (line == 0) m_currentFile = 0;
-    }
+    // The first file is current, its fields listed.
+    if (list.lineCount() > 0) list.setCurrentLine(1);
+    m_currentFile = 0;
+    fillFields(0);
+    updateButtons();
 }
 
 void AddFieldsPane::fillFields(int16_t selected) {

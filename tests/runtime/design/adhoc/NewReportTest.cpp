@@ -143,9 +143,8 @@ TEST_F(NewReports, ADocumentFromTheDialogTakesFiveFieldsInTheAddFieldsPaneAndPri
     ListField& files = pane->files();
     ASSERT_EQ(files.lineCount(), 1) << "the template's own file class is not offered";
     EXPECT_EQ(files.lineText(1), "Staff");
-    files.setCurrentLine(1);
-    tell(*pane, builtin_test::clickOn(AddFieldsPane::kFiles));
-    ASSERT_EQ(pane->fields().lineCount(), kStaffFields);
+    EXPECT_EQ(files.currentLine(), 1) << "the first file is current";
+    ASSERT_EQ(pane->fields().lineCount(), kStaffFields) << "and its fields are listed";
     for (int32_t line = 1; line <= kChosen; ++line) pane->fields().selectLine(line, true);
     shoot("add-fields");
     tell(*pane, builtin_test::clickOn(AddFieldsPane::kAddAndClose));
