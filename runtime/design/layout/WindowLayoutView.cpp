@@ -109,7 +109,13 @@ void WindowLayoutView::storeBounds() {
                                                                        << 16;
     };
     ItemList list = items();
-    list.setClassBounds(pair(top, left), pair(top + client.height() - rulers, left + client.width() - rulers));
+    const ItemList::Bounds before = list.getClassBounds();
+    const int width = client.width() - rulers, height = client.height() - rulers;
+    list.setClassBounds(pair(top, left), pair(top + height, left + width));
+    // The fields that float with the window's edges follow a change of its size, as they do in the open window.
+    const int wasWide = before.right - before.left, wasHigh = before.bottom - before.top;
+    if (wasWide > 0 && wasHigh > 0 && native->isVisible() && (width != wasWide || height != wasHigh))
+        moveFloatingItems(width - wasWide, height - wasHigh);
 }
 
 void WindowLayoutView::resize(int width, int height) {

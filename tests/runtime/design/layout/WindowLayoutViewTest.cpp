@@ -1032,5 +1032,17 @@ TEST_F(WindowLayout, APastedPictureBecomesAPictureItemOfItsOwnSize) {
     platform::desktop::Clipboard::clear();
 }
 
+TEST_F(WindowLayout, InRealFrameModeFloatingFieldsFollowTheWindowsSize) {
+    click(20, 15);
+    view->runCommand(WindowLayoutView::kCommandBase + 34);  // stretch with the right edge
+    view->storeSettings(false);
+    const ScreenRect client = windowManager().clientRect(view->nativeWindow()->handle());
+    view->nativeWindow()->moveClient(ScreenRect{client.left, client.top, client.right + 30, client.bottom});
+    desk.run();
+    EXPECT_EQ(items().getClassBounds().right - items().getClassBounds().left, client.width() + 30);
+    EXPECT_EQ(placeOf(1), "10 10 130 20");
+    EXPECT_EQ(placeOf(2), "10 40 100 20") << "no float flags";
+}
+
 }  // namespace
 }  // namespace pardo
