@@ -179,6 +179,39 @@ void LayoutView::alignSelection(layout::Align horizontal, layout::Align vertical
     if (changed) itemsChanged();
 }
 
+void LayoutView::reorderSelectedFields(int32_t command) {
+    using namespace layout_view;
+    ItemList list = items();
+    const int count = list.foregroundCount();
+    std::vector<int> order;
+    std::vector<bool> chosen(static_cast<size_t>(count) + 1, false);
+    for (int item = 1; item <= count; ++item) {
+        order.push_back(item);
+        chosen[static_cast<size_t>(item)] = list.selectItem(item) && list.isSelected();
+    }
+    const auto isChosen = [&](int item) { return chosen[static_cast<size_t>(item)]; };
+    switch (command) {
+        case kFieldsToEnd: std::ranges::stable_partition(order, [&](int item) { return !isChosen(item); }); break;
+        case kFieldsToStart: std::ranges::stable_partition(order, isChosen); break;
+        case kFieldsStepToEnd:
+            // Each chosen field changes places with the unchosen one after it; a run of them moves as one.
+            for (int at = count - 2; at >= 0; --at)
+                if (isChosen(order[static_cast<size_t>(at)]) && !isChosen(order[static_cast<size_t>(at) + 1]))
+                    std::swap(order[static_cast<size_t>(at)], order[static_cast<size_t>(at) + 1]);
+            break;
+        default:
+            for (int at = 1; at < count; ++at)
+                if (isChosen(order[static_cast<size_t>(at)]) && !isChosen(order[static_cast<size_t>(at) - 1]))
+                    std::swap(order[static_cast<size_t>(at)], order[static_cast<size_t>(at) - 1]);
+            break;
+    }
+    if (!list.reorderFields(order)) return;
+    regionsChanged();
+    itemsChanged();
+    notifyClassWindows();
+    invalidate();
+}
+
 void LayoutView::groupSelection() {
     const std::vector<int> chosen = selectedItems();
     if (chosen.size() < 2) return;

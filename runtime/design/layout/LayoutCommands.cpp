@@ -147,6 +147,14 @@ void LayoutView::runCommand(int32_t command) {
             beginChange();
             moveSelection(0, 0, true);
             break;
+        case kFieldsToEnd:
+        case kFieldsToStart:
+        case kFieldsStepToEnd:
+        case kFieldsStepToStart:
+            setCurrentItem(0, false);
+            beginChange();
+            reorderSelectedFields(command);
+            break;
         case kSnapSelectionSizes:
             setCurrentItem(0, false);
             beginChange();

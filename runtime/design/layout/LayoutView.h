@@ -202,6 +202,9 @@ public:
     void changeFloatFlags(uint8_t toggled, uint8_t cleared);
     /// Lines the selected items up with the selection's bounds.
     void alignSelection(layout::Align horizontal, layout::Align vertical);
+    /// The selected fields move in the class's order of fields, which is also the order in which they are entered:
+    /// all to the end (command 23) or the start (24), or one step toward the end (25) or the start (26).
+    void reorderSelectedFields(int32_t command);
     void groupSelection();
     void ungroupSelection();
     void setLockedOption(bool locked);

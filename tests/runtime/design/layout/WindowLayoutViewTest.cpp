@@ -1044,5 +1044,27 @@ TEST_F(WindowLayout, InRealFrameModeFloatingFieldsFollowTheWindowsSize) {
     EXPECT_EQ(placeOf(2), "10 40 100 20") << "no float flags";
 }
 
+TEST_F(WindowLayout, SelectedFieldsMoveInTheOrderOfFieldsWithTheirMethods) {
+    const auto methodOf = [this](int item) {
+        ItemList list = items();
+        return list.selectItem(item) ? list.getItemMethodName(false) : std::string("none");
+    };
+    const std::string first = methodOf(1);
+    click(20, 45);  // the second field
+    view->runCommand(2424);
+    EXPECT_EQ(placeOf(1), "10 40 100 20") << "brought to the start";
+    EXPECT_EQ(placeOf(2), "10 10 100 20");
+    EXPECT_EQ(methodOf(2), first) << "the method goes with its field";
+    EXPECT_EQ(view->selectedItems(), std::vector<int>{1});
+    view->runCommand(25);
+    EXPECT_EQ(placeOf(2), "10 40 100 20") << "one step toward the end";
+    editEvent(kUiUndo);
+    EXPECT_EQ(placeOf(1), "10 40 100 20");
+    click(20, 45);
+    view->runCommand(23);
+    view->runCommand(25);
+    EXPECT_EQ(placeOf(2), "10 40 100 20") << "the last stays last";
+}
+
 }  // namespace
 }  // namespace pardo
