@@ -271,7 +271,20 @@ void MaintenanceWindow::notify(int32_t code, int32_t a, int32_t b) {
 
 void MaintenanceWindow::activationChanged(bool active) {
     installMenu(active);
-    if (AppDialogs* dialogs = appDialogs(); dialogs && active) dialogs->setModeFlag(true, false);
+    if (active) {
+        if (AppDialogs* dialogs = appDialogs()) dialogs->setModeFlag(true, false);
+        return;
+    }
+    if (anotherWindowInFront()) closeWindow();
+}
+
+bool MaintenanceWindow::anotherWindowInFront() const {
+    const NativeWindow* front = frontWindow();
+    if (!front || front == nativeWindow()) return false;
+    // The windows that rename classes and manage segments come in front of it while they work for it.
+    const auto isFront = [front](const BuiltInWindow* window) { return window && window->nativeWindow() == front; };
+    return !isFront(RenameSlotsWindow::shown()) && !isFront(SegmentsWindow::shown()) &&
+           !isFront(SegmentFolderWindow::shown());
 }
 
 void MaintenanceWindow::installMenu(bool on) {

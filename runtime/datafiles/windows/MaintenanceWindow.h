@@ -18,7 +18,7 @@ class HeadedListField;
 
 /// Window 1400: a line for each class stored in the current data file, with its counts and sizes. Its buttons rename
 /// and delete the selected classes; its menu repairs the file's structure and switches the lock tables of the selected
-/// classes.
+/// classes. It closes when a window other than its own comes in front of it.
 class MaintenanceWindow final : public BuiltInWindow {
 public:
     static constexpr int32_t kWindowId = 1400;
@@ -66,6 +66,8 @@ private:
     /// Prints the classes of the data file with their counts and sizes to the current report destination.
     void printReport();
     void installMenu(bool on);
+    /// Whether a window that does not work for this one has come in front of it, which closes it.
+    bool anotherWindowInFront() const;
 
     DataFileHandle* m_file = nullptr;
     SlotUsageTable m_usage{};

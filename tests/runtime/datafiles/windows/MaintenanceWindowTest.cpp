@@ -10,6 +10,7 @@
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/MaintenanceServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/datafiles/windows/MaintenanceReportWindow.h"
 #include "runtime/datafiles/windows/MaintenanceWindow.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/shell/app/Alerts.h"
@@ -173,6 +174,23 @@ TEST_F(MaintenanceWindowTest, RenamesTheSelectedClassesOneAfterTheOther) {
     desk.run();
     EXPECT_EQ(RenameSlotsWindow::shown(), nullptr);
     EXPECT_EQ(names(), (std::vector<std::string>{"#INDEXES", "#SLOTS", "Items", "Suppliers"}));
+}
+
+TEST_F(MaintenanceWindowTest, ClosesWhenAnotherWindowComesInFront) {
+    MaintenanceWindow& window = open();
+    select("Parts");
+    tell(window, builtin_test::clickOn(MaintenanceWindow::kRename));
+    desk.run();
+    ASSERT_NE(RenameSlotsWindow::shown(), nullptr);
+    EXPECT_NE(MaintenanceWindow::shown(), nullptr) << "its own window in front keeps it open";
+    RenameSlotsWindow::shown()->closeWindow();
+    desk.run();
+
+    ASSERT_NE(MaintenanceReportWindow::openReport(), nullptr);
+    desk.run();
+    EXPECT_EQ(MaintenanceWindow::shown(), nullptr);
+    MaintenanceReportWindow::shown()->closeWindow();
+    desk.run();
 }
 
 TEST_F(MaintenanceWindowTest, SegmentsGrowToTheirWantedSizesAndTheLastOneGoes) {
