@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -43,6 +44,10 @@ constexpr int32_t kRecords = 1000000;
 constexpr int32_t kRecordsPerCommit = 1000;
 /// An amount that about half the records stay below.
 constexpr int32_t kSearchLimit = 500000;
+
+/// The steps and their loop run this many times, in turn, and the best time of each counts: a walk of a million
+/// records takes under a second, so one run of each is at the mercy of whatever else the machine does meanwhile.
+constexpr int kRounds = 5;
 
 constexpr double kBuildLimit = 1.2;
 constexpr double kStepLimit = 1.3;
@@ -212,25 +217,36 @@ Pair stepRecords(Shop& shop) {
     LoadedLine next(written);
     const auto findFirst = commandHandler(find_command::kFirst);
     const auto findNext = commandHandler(find_command::kNext);
-    int32_t stepped = 0;
-    pair.command = secondsOf([&] {
+    const auto commands = [&] {
+        int32_t stepped = 0;
         for (int16_t result = findFirst(first.line, shop.scope); result == 0 && execution().commandFlag;
              result = findNext(next.line, shop.scope))
             ++stepped;
-    });
-    int32_t walked = 0;
-    pair.loop = secondsOf([&] {
+        return stepped;
+    };
+    const auto loop = [&] {
         // The steps wait for records that another user holds, as those of the commands do.
         const StepOptions step = record_command::stepOptions();
         std::unique_ptr<RecordCursor> cursor;
         RecordSetOptions options;
         options.indexField = shop.amount;
-        if (openRecordSet(true, shop.mainFile, std::move(options), cursor) != DataFileError::None) return;
+        int32_t walked = 0;
+        if (openRecordSet(true, shop.mainFile, std::move(options), cursor) != DataFileError::None) return walked;
         for (DataFileError moved = cursor->navigate(FindOperation::First, step); moved == DataFileError::None;
              moved = cursor->navigate(FindOperation::Next, step))
             ++walked;
-    });
-    pair.same = stepped == kRecords && walked == kRecords;
+        return walked;
+    };
+    pair.same = true;
+    for (int round = 0; round < kRounds; ++round) {
+        int32_t walked = 0;
+        int32_t stepped = 0;
+        const double loopTime = secondsOf([&] { walked = loop(); });
+        const double commandTime = secondsOf([&] { stepped = commands(); });
+        pair.loop = round == 0 ? loopTime : std::min(pair.loop, loopTime);
+        pair.command = round == 0 ? commandTime : std::min(pair.command, commandTime);
+        pair.same = pair.same && stepped == kRecords && walked == kRecords;
+    }
     return pair;
 }
 

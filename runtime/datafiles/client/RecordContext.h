@@ -244,10 +244,20 @@ private:
     void notifyKeptChange(const KeptPlace& place, const ItemRef& item);
     void keepBuffer(const ItemRef& item, RecordBuffer& buffer);
 
+    /// The last item found to name no other. A command's field parameter is read on every run of its line, and
+    /// whether a field is a reference depends only on its class's definitions, which move the change count.
+    struct DirectItem {
+        uint64_t changeCount = 0;
+        PlainItem item;
+        const DataFileHandle* dataFile = nullptr;
+    };
+    bool isKnownDirect(const ItemRef& item) const;
+
     static inline RecordContext* s_current = nullptr;
 
     DataClient& m_client;
     RecordContext* m_parent;
+    DirectItem m_lastDirect;
     std::array<ItemPlace, kKeptPlaces> m_places{};
 };
 

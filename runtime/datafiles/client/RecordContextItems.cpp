@@ -269,11 +269,24 @@ std::optional<ItemRef> RecordContext::indirectTarget(const ItemRef& item) {
     return target;
 }
 
+bool RecordContext::isKnownDirect(const ItemRef& item) const {
+    if (item.hasLiveObject() || m_lastDirect.changeCount != item_places::changeCount()) return false;
+    const PlainItem& known = m_lastDirect.item;
+    return known.group == item.groupCode() && known.item == item.itemNumber() && known.scope == item.scope() &&
+           m_lastDirect.dataFile == item.dataFile();
+}
+
 ItemRef RecordContext::resolveIndirectItem(const ItemRef& item) {
+    if (isKnownDirect(item)) return item;
     ItemRef reached = item;
     for (int level = 0; level < kMaxIndirections; ++level) {
         std::optional<ItemRef> target = indirectTarget(reached);
-        if (!target) break;
+        if (!target) {
+            if (level == 0 && !item.hasLiveObject())
+                m_lastDirect = {
+                    item_places::changeCount(), {item.scope(), item.groupCode(), item.itemNumber()}, item.dataFile()};
+            break;
+        }
         reached = std::move(*target);
     }
     return reached;

@@ -26,7 +26,7 @@ Library* applicationCurrentLibrary() {
     return library ? &library->file() : nullptr;
 }
 
-ItemRef applicationMainFile() {
+const ItemRef& applicationMainFile() {
     const Application* app = application();
     return app ? app->mainFile() : standAlone().mainFile;
 }

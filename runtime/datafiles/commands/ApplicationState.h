@@ -16,7 +16,8 @@ class Library;
 
 /// The application's current library; null without the application object.
 Library* applicationCurrentLibrary();
-ItemRef applicationMainFile();
+/// Valid until the main file changes.
+const ItemRef& applicationMainFile();
 void setApplicationMainFile(const ItemRef& file);
 ItemRef applicationCurrentList();
 void setApplicationCurrentList(const ItemRef& list);

@@ -61,17 +61,31 @@ int16_t dataFileResult(DataFileError error) {
     return static_cast<int16_t>(takeDataFileError(error));
 }
 
+namespace {
+
+/// The method instance of the scope. A scope that is no instance never becomes one, and its word is never given to
+/// another, so the last such word is kept: lines that run outside a method ask about the same scope on every run.
+MethodInstance* instanceOf(const ItemScope& scope) {
+    static uintptr_t s_lastWordWithout = 0;
+    if (scope.methodWord == s_lastWordWithout) return nullptr;
+    MethodInstance* instance = MethodInstance::fromScope(scope);
+    if (!instance) s_lastWordWithout = scope.methodWord;
+    return instance;
+}
+
+}  // namespace
+
 bool runsInMethod(const ItemScope& scope) {
-    return MethodInstance::fromScope(scope) != nullptr;
+    return instanceOf(scope) != nullptr;
 }
 
 bool inReversibleBlock(const ItemScope& scope) {
-    const MethodInstance* instance = MethodInstance::fromScope(scope);
+    const MethodInstance* instance = instanceOf(scope);
     return instance && instance->reversible();
 }
 
 bool addUndo(const ItemScope& scope, std::function<void()> undo) {
-    MethodInstance* instance = MethodInstance::fromScope(scope);
+    MethodInstance* instance = instanceOf(scope);
     if (!instance || !instance->reversible()) return false;
     instance->addUndo(std::move(undo));
     return true;

@@ -39,8 +39,8 @@ int16_t readRequest(CommandLine& line, const ItemScope& scope, FindRequest& requ
     request.exact = line.testOption(kExactOption);
     request.useSearch = line.testOption(kSearchOption);
     request.useSort = line.testOption(kSortOption);
-    if (line.getReferenceParameter(scope, request.indexField) && !request.indexField.isEmpty() &&
-        !request.indexField.makePlain({}, false))
+    if (line.getReferenceParameter(scope, request.indexField) && request.indexField.hasLiveObject() &&
+        !request.indexField.isEmpty() && !request.indexField.makePlain({}, false))
         return kFieldNotPlain;
     if (request.indexField.groupCode() == item_group::kNone) request.indexField.clear();
     return 0;
@@ -182,26 +182,34 @@ int16_t findCommands(CommandLine& line, const ItemScope& scope) {
     return finishFind(find(request));
 }
 
-/// Whether 65 and 66 go on with the set of the last find, or start a find of their own.
-bool continuesFind(const FindState& state, const FindRequest& request, const ItemRef& mainFile) {
+/// Whether the state holds a set of the last find in the data file that the main file now uses.
+bool setOfMainFile(const FindState& state, const ItemRef& mainFile) {
     if (!state.recordSet) return false;
     DataFileHandle* dataFile =
         mainFile.dataFile() ? mainFile.dataFile() : fileClassDataFile(mainFile.scope(), mainFile.groupCode());
-    if (state.dataFile && state.dataFile != dataFile) return false;
+    return !state.dataFile || state.dataFile == dataFile;
+}
+
+/// Whether 65 and 66 go on with the set of the last find, or start a find of their own.
+bool continuesFind(const FindState& state, const FindRequest& request, const ItemRef& mainFile) {
+    if (!setOfMainFile(state, mainFile)) return false;
     if (state.selection) return true;
     if ((request.exact && !state.exact) || (request.useSearch && !state.useSearch)) return false;
     return request.indexField.isEmpty() || request.indexField.sameItem(state.indexField);
 }
 
 int16_t stepCommands(CommandLine& line, const ItemScope& scope) {
-    const ItemRef mainFile = applicationMainFile();
+    const ItemRef& mainFile = applicationMainFile();
     if (mainFile.isEmpty()) return kNoMainFile;
     FindState* state = fileClassSearchState(mainFile);
     if (!state) return kNoMainFile;
     FindRequest request;
-    if (const int16_t error = readRequest(line, scope, request)) return error;
+    // A find over joined classes goes on whatever the line asks; any other reads the line first.
+    const bool joined = state->selection && setOfMainFile(*state, mainFile);
+    if (!joined)
+        if (const int16_t error = readRequest(line, scope, request)) return error;
     saveFindUndo(scope, mainFile);
-    if (!continuesFind(*state, request, mainFile)) {
+    if (!joined && !continuesFind(*state, request, mainFile)) {
         if (request.indexField.isEmpty()) request.indexField = state->indexField;
         return finishFind(find(request));
     }

@@ -6,6 +6,7 @@
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/Translation.h"
 #include "runtime/datafiles/sets/JoinedSelection.h"
+#include "runtime/foundation/items/ItemPlaces.h"
 
 namespace pardo {
 
@@ -82,8 +83,23 @@ DataFileError flushDataFileChanges(bool commit, Prepare prepare) {
 }
 
 FindState* fileClassSearchState(const ItemRef& item) {
+    // The record commands ask for the main file's state on every step; the class is where it was while the count of
+    // item places stands.
+    struct Found {
+        uint64_t changeCount = 0;
+        ItemScope scope;
+        int32_t group = 0;
+        FindState* state = nullptr;
+    };
+    static Found last;
+    const bool plain = !item.hasLiveObject();
+    if (plain && last.changeCount == item_places::changeCount() && last.group == item.groupCode() &&
+        last.scope == item.scope())
+        return last.state;
     ClassDescriptor* descriptor = dataClient().findClass(item);
-    return descriptor ? &descriptor->findState() : nullptr;
+    FindState* state = descriptor ? &descriptor->findState() : nullptr;
+    if (plain && state) last = {item_places::changeCount(), item.scope(), item.groupCode(), state};
+    return state;
 }
 
 DataFileError openRecordSet(bool useSelection, const ItemRef& fileClass, RecordSetOptions options,
@@ -92,9 +108,10 @@ DataFileError openRecordSet(bool useSelection, const ItemRef& fileClass, RecordS
     if (!state || !state->selection || state->selection->count <= 0)
         return createRecordSet(currentRecordContext(), fileClass, std::move(options), cursor);
 
-    const SortFieldSet& selection = *state->selection;
-    std::vector<ItemRef> classes(selection.fields.begin(),
-                                 selection.fields.begin() + std::min<size_t>(selection.count, selection.fields.size()));
+    const SelectionClasses& selection = *state->selection;
+    std::vector<ItemRef> classes(
+        selection.classes.begin(),
+        selection.classes.begin() + std::min<size_t>(selection.count, selection.classes.size()));
     for (ItemRef& joined : classes) joined.setDataFile(fileClass.dataFile());
     return createJoinedSelection(currentRecordContext(),
                                  {.sources = classes,
