@@ -37,6 +37,9 @@ struct RecordStatus {
     uint32_t recordCount = 0;  ///< of the class
 };
 
+/// Which record a class's current record is: its address, the same for two records exactly when all three parts are.
+using RecordId = BlockAddress;
+
 /// A connection of a file class, and the parent class that it leads to.
 struct Connection {
     int number = 0;
@@ -142,12 +145,12 @@ public:
     RecordBuffer* fileBuffer(const ItemRef& item, DataFileError& error);
 
     /// Null when there is no current record.
-    BlockAddress currentRecordId(const ItemRef& item);
+    RecordId currentRecordId(const ItemRef& item);
 
     /// 0 when there is none or, with `onlyLoaded`, while it has not been read.
     int32_t currentRecordNumber(const ItemRef& item, bool onlyLoaded = false);
     std::optional<RecordStatus> recordStatus(const ItemRef& item);
-    DataFileError loadRecordById(const ItemRef& item, BlockAddress address, Wait wait);
+    DataFileError loadRecordById(const ItemRef& item, RecordId record, Wait wait);
 
     /// Finds the field's value, after assigning `value` if there is one: KeyFound, None for the record with the next
     /// higher key, or EndOfRecords.

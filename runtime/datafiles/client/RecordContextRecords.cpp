@@ -61,7 +61,7 @@ FileIndex* RecordContext::indexOfField(const ItemRef& field, RecordBuffer*& buff
     return index;
 }
 
-BlockAddress RecordContext::currentRecordId(const ItemRef& item) {
+RecordId RecordContext::currentRecordId(const ItemRef& item) {
     const RecordBuffer* buffer = recordBuffer(item, {.load = true});
     return buffer ? buffer->address() : BlockAddress();
 }
@@ -84,10 +84,10 @@ std::optional<RecordStatus> RecordContext::recordStatus(const ItemRef& item) {
     return status;
 }
 
-DataFileError RecordContext::loadRecordById(const ItemRef& item, BlockAddress address, Wait wait) {
+DataFileError RecordContext::loadRecordById(const ItemRef& item, RecordId record, Wait wait) {
     DataFileError error{};
     RecordBuffer* buffer = fileBuffer(item, error);
-    return buffer ? resolve(buffer->fileClass()->loadRecord(*this, *buffer, address, wait)) : error;
+    return buffer ? resolve(buffer->fileClass()->loadRecord(*this, *buffer, record, wait)) : error;
 }
 
 DataFileError RecordContext::findByIndex(const ItemRef& field, Wait wait, const Value* value, bool positionOnly) {

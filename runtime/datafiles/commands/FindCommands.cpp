@@ -24,6 +24,8 @@ constexpr int16_t kTestedClassNotFound = 8145;
 constexpr int16_t kNotIndexed = 8146;
 constexpr int16_t kConnectedClassNotFound = 8144;
 constexpr int16_t kNoSelectedClass = 25209;
+/// The option of 450 that joins the classes without the connections between them.
+constexpr int kWithoutConnectionsOption = 2;
 
 /// What a find line asks for.
 struct FindRequest {
@@ -58,7 +60,7 @@ std::vector<ItemRef> changedClasses(const ItemRef& mainFile) {
 /// Brings the class's current record back when the reversible block ends.
 void saveRecordForUndo(const ItemScope& scope, const ItemRef& fileClass) {
     if (!inReversibleBlock(scope)) return;
-    const BlockAddress record = currentRecordContext().currentRecordId(fileClass);
+    const RecordId record = currentRecordContext().currentRecordId(fileClass);
     addUndo(scope, [fileClass, record] {
         if (fileClass.dataFile() && !isOpenDataFile(fileClass.dataFile())) return;
         RecordContext& context = currentRecordContext();
@@ -82,7 +84,7 @@ FindOperation startOf(const FindRequest& request, bool hasRecord) {
 }
 
 /// Moves the set on from the key of the current record until it meets that record again.
-DataFileError continueFrom(RecordCursor& set, const ItemRef& mainFile, BlockAddress current, bool forward) {
+DataFileError continueFrom(RecordCursor& set, const ItemRef& mainFile, RecordId current, bool forward) {
     const BreakPoll poll;
     for (;;) {
         if (currentRecordContext().currentRecordId(mainFile) == current)
@@ -113,7 +115,7 @@ int16_t find(FindRequest request) {
     if (request.command == find_command::kFirst || request.command == find_command::kLast) request.exact = false;
     if (request.command == find_command::kFind) request.useSort = false;
     const bool continues = request.command == find_command::kNext || request.command == find_command::kPrevious;
-    const BlockAddress current = continues ? currentRecordContext().currentRecordId(mainFile) : BlockAddress{};
+    const RecordId current = continues ? currentRecordContext().currentRecordId(mainFile) : RecordId{};
     const bool hasRecord = !current.isNull();
     if (request.command == find_command::kPrevious && !hasRecord)
         return static_cast<int16_t>(DataFileError::EndOfRecords);
@@ -284,9 +286,9 @@ int16_t joinedClassCommands(CommandLine& line, const ItemScope& scope) {
     state->selection.reset();
     state->recordSet.reset();
     if (line.command() == find_command::kClearSelection) return 0;
-    SortFieldSet selection;
-    selection.fileClass = mainFile;
-    selection.direction = line.testOption(2) ? 0 : 1;
+    SelectionClasses selection;
+    selection.mainFile = mainFile;
+    selection.withoutConnections = line.testOption(kWithoutConnectionsOption);
     const CountedString text = line.getTextParameter(scope, true);
     const std::vector<std::string_view> names = namesOf(text.view());
     if (names.empty()) return kNoSelectedClass;
@@ -294,11 +296,11 @@ int16_t joinedClassCommands(CommandLine& line, const ItemScope& scope) {
         const auto found = resolveClassReference(scope, name);
         if (!found) return kNoSelectedClass;
         const ItemRef fileClass(found->scope(), found->groupCode(), 0);
-        const auto used = selection.fields.begin() + selection.count;
+        const auto used = selection.classes.begin() + selection.count;
         const bool known =
-            std::any_of(selection.fields.begin(), used, [&](const ItemRef& kept) { return kept.sameItem(fileClass); });
-        if (known || static_cast<size_t>(selection.count) == SortFieldSet::kMaxFields) continue;
-        selection.fields[static_cast<size_t>(selection.count++)] = fileClass;
+            std::any_of(selection.classes.begin(), used, [&](const ItemRef& kept) { return kept.sameItem(fileClass); });
+        if (known || static_cast<size_t>(selection.count) == SelectionClasses::kMaxClasses) continue;
+        selection.classes[static_cast<size_t>(selection.count++)] = fileClass;
     }
     state->selection = selection;
     return 0;

@@ -115,7 +115,7 @@ DataFileError openRecordSet(bool useSelection, const ItemRef& fileClass, RecordS
     for (ItemRef& joined : classes) joined.setDataFile(fileClass.dataFile());
     return createJoinedSelection(currentRecordContext(),
                                  {.sources = classes,
-                                  .joinConnected = selection.direction != 0,
+                                  .joinConnected = !selection.withoutConnections,
                                   .search = std::move(options.search),
                                   .sortFields = options.sortFields,
                                   .step = options.step},

@@ -1,12 +1,24 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 
 #include "runtime/datafiles/sets/RecordCursor.h"
-#include "runtime/foundation/items/ItemRefTables.h"
+#include "runtime/foundation/items/ItemRef.h"
 
 namespace pardo {
+
+/// The file classes whose records a find of the main file joins: at most ten, the first `count` in use, and whether
+/// the connections between them are left out. An undo keeps a copy of the whole block.
+struct SelectionClasses {
+    static constexpr size_t kMaxClasses = 10;
+
+    ItemRef mainFile;
+    bool withoutConnections = false;
+    int16_t count = 0;
+    std::array<ItemRef, kMaxClasses> classes;
+};
 
 /// What the find commands keep for one file class between a find and the steps that follow it.
 struct FindState {
@@ -15,8 +27,8 @@ struct FindState {
     bool useSearch = false;
     bool useSort = false;
 
-    /// With this, a find joins the classes that its fields name. A direction of 0 leaves their connections out.
-    std::optional<SortFieldSet> selection;
+    /// With this, a find joins the classes of the selection.
+    std::optional<SelectionClasses> selection;
 
     /// Null when no find is in progress.
     std::unique_ptr<RecordCursor> recordSet;

@@ -133,7 +133,7 @@ TEST_F(Joins, AColumnIsCalculatedAfterWhatItReadsWhateverTheSearchAndTheSortWoul
 }
 
 TEST_F(Joins, AFindUsesTheClassesThatWereSelected) {
-    fileClassSearchState(order())->selection = {order(), 1, 2, {client(), order()}};
+    fileClassSearchState(order())->selection = {order(), false, 2, {client(), order()}};
     EXPECT_EQ(rows(*open(order(), {.sortFields = byName})), "Ann1 Ann3 Bob2 ");
 
     const std::vector<ItemRef> tooMany(256, order());
