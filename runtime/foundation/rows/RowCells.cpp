@@ -288,7 +288,7 @@ bool RowValue::appendToCell(int column, std::string_view text) {
     return true;
 }
 
-int32_t RowValue::getCellInt(int column) {
+int32_t RowValue::materialisedCellInt(int column) {
     if (column < 0) return getAttribute(column);
     return column == 0 ? 0 : materialise(column).cell.getInt();
 }

@@ -116,7 +116,11 @@ public:
     /// time in proportion to the text appended.
     bool appendToCell(int column, std::string_view text);
 
-    int32_t getCellInt(int column);
+    /// A current cell is read where it lies; any other is made current first.
+    int32_t getCellInt(int column) {
+        if (const Column* const current = plainCurrentColumn(column)) return current->cell.getInt();
+        return materialisedCellInt(column);
+    }
     void setCellInt(int column, int32_t number);
     /// An item reference as a calculation, which is how one is kept in stored data.
     ItemRef getCellItemRef(int column, const ItemScope& scope);
@@ -304,6 +308,7 @@ private:
     const Column* currentColumn(int column) const;
     Column& startCell(int column);
     Column& materialise(int column);
+    int32_t materialisedCellInt(int column);
     Value* unpackedCell(int column);
     void computeColumn(int column);
     void markUnsaved(Column& column);

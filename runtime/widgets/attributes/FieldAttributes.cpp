@@ -218,6 +218,7 @@ const FieldRow* findRow(int32_t property) {
 }
 
 bool hasProperty(ItemList& items, const FieldRow& r) {
+    if (r.kinds == Kinds::Any) return true;
     const int16_t kind = items.itemKind();
     switch (r.kinds) {
         case Kinds::Grids: return kind == item_kind::kGrid;
@@ -226,7 +227,7 @@ bool hasProperty(ItemList& items, const FieldRow& r) {
         case Kinds::Sections: return kind == item_kind::kSection;
         case Kinds::BinaryData: return kind == kBinaryDataKind;
         case Kinds::NotBinaryData: return kind != kBinaryDataKind;
-        case Kinds::Any: return true;
+        case Kinds::Any: break;
     }
     return false;
 }
