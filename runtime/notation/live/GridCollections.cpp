@@ -15,7 +15,6 @@ namespace {
 using namespace grid_collection;
 
 constexpr int16_t kGridFieldProperty = 473;
-constexpr int16_t kClearLineSettings = 512;
 
 const GroupDefaults kPaneObjectDefaults = paneObjectDefaults(ItemClass::InstanceField);
 constexpr int32_t kFirstObjectIdentifier = LiveField::kIdentifierBase;

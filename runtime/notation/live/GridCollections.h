@@ -10,6 +10,9 @@
 
 namespace pardo::paths {
 
+/// Drops the per-line settings of a grid or of an object of its panes.
+inline constexpr int16_t kClearLineSettings = 512;
+
 /// The collections of a grid field: the foreground objects of its panes 1 to 3, their background objects, and its
 /// two tables of split lines.
 namespace grid_collection {

@@ -36,6 +36,23 @@ constexpr auto kFieldProperties = withCommonProperties(std::array<int16_t, 89>{
 constexpr PropertySet kWindowPropertySet{kWindowProperties};
 constexpr PropertySet kFieldPropertySet{kFieldProperties};
 
+/// The requests of a field item that the item answers itself, or hands to its window or to its grid's collections,
+/// before the field's attributes are dispatched.
+constexpr auto kItemRequestCodes = [] {
+    constexpr int16_t kOwn[] = {property::kValue,    property::kWindow, property::kType,
+                                property::kSubtype,  property::kLength, property::kOwner,
+                                property::kNumber,   property::kClass,  property::kLibrary,
+                                property::kInstance, property::kMethod, InstanceFieldItem::kContainerProperty,
+                                kClearLineSettings};
+    constexpr int kGridCodes = grid_collection::kSplitLinesDown - grid_collection::kFirstPaneObjects + 1;
+    std::array<int16_t, std::size(kOwn) + kGridCodes> codes{};
+    std::ranges::copy(kOwn, codes.begin());
+    for (int n = 0; n < kGridCodes; ++n)
+        codes[std::size(kOwn) + n] = static_cast<int16_t>(grid_collection::kFirstPaneObjects + n);
+    return codes;
+}();
+constexpr PropertySet kItemRequests{kItemRequestCodes};
+
 constexpr uint8_t kWindowSubtype = static_cast<uint8_t>(ItemClass::WindowInstance);
 constexpr uint8_t kFieldSubtype = static_cast<uint8_t>(ItemClass::InstanceField);
 
@@ -282,6 +299,11 @@ void InstanceFieldItem::handleRequest(Request request, const CallRecord& call, V
     const auto [first, second, third] = request.codes;
     LiveWindow* window = liveWindow();
     LiveField* field = window ? currentField(*window) : nullptr;
+    // Most requests ask for a property of the field, which nothing before the dispatcher answers.
+    if (!kItemRequests.contains(first)) {
+        if (field && dispatchFieldAttribute(*field, kFieldPropertySet, request, call, result)) return;
+        return handleCommonRequest(request, call, result);
+    }
     if (second == 0 && third == 0) {
         const int32_t number = field ? field->number() : 0;
         switch (first) {

@@ -74,6 +74,9 @@ public:
     /// Its method (18) is the method of the field's number in the window's class.
     std::unique_ptr<NotationItem> makeChild(int16_t code) const override;
 
+    /// The property that names the field holding this one.
+    static constexpr int16_t kContainerProperty = 473;
+
 private:
     /// The method of the field's number in its window's class, below its default parent or none (for this item to
     /// take it as a child); null without a live window or for a number that no method can have.
@@ -82,9 +85,6 @@ private:
     LiveField* currentField(LiveWindow& window) const;
     /// The field that holds this one (a grid holds its columns), as an object; none for a field on its own.
     void answerContainer(Request request, const CallRecord& call, Value& result);
-
-    /// The property that names the field holding this one.
-    static constexpr int16_t kContainerProperty = 473;
 
     LiveWindowRef m_window;
     mutable int32_t m_number = 0;
