@@ -275,13 +275,12 @@ void LayoutView::showEditMenuState() {
     };
     EditMenuState& state = editMenuState();
     state.setAll(false);
-    const char* type = m_report ? item_block::kReportItemsType : item_block::kWindowItemsType;
     state.setEnabled(kUndo, hasSnapshot());
     state.setEnabled(kCut, canEditSelection(true, false));
     state.setEnabled(kClear, canEditSelection(true, false));
     state.setEnabled(kCopy, canEditSelection(true, true));
-    const bool items = platform::desktop::Clipboard::has(type) ||
-                       (m_report && platform::desktop::Clipboard::has(item_block::kWindowItemsType));
+    const bool items = platform::desktop::Clipboard::has(item_block::kWindowItemsType) ||
+                       platform::desktop::Clipboard::has(item_block::kReportItemsType);
     state.setEnabled(kPaste, items || textAvailable(false) || pictureAvailable(false));
     state.setEnabled(kSelectAll, canEditSelection(false, true));
     state.setEnabled(kEditEntry, true);

@@ -160,16 +160,18 @@ int16_t LayoutView::copySelection() {
 bool LayoutView::paste() {
     const char* type = m_report ? item_block::kReportItemsType : item_block::kWindowItemsType;
     std::optional<std::vector<uint8_t>> block = platform::desktop::Clipboard::get(type);
-    // A report view takes a window's items as well, made report items; their grids stay behind.
-    const bool converted = !block && m_report;
-    if (converted) block = platform::desktop::Clipboard::get(item_block::kWindowItemsType);
+    // Either view takes the other's items as well, made items of its own kind; a window's grids stay behind.
+    const bool converted = !block;
+    if (converted)
+        block =
+            platform::desktop::Clipboard::get(m_report ? item_block::kWindowItemsType : item_block::kReportItemsType);
     if (!block) return pasteText() || pastePicture();
     const std::shared_ptr<RowValue> data = item_block::unpack(*block);
     if (!data) {
         alertMessage(kDamagedItemsText);
         return false;
     }
-    ItemList pasted(data, scope(), m_report && !converted);
+    ItemList pasted(data, scope(), m_report != converted);
     setCurrentItem(0, false);
     beginChange();
     deleteSelection();
@@ -179,7 +181,7 @@ bool LayoutView::paste() {
     CopiedGrids grids;
     std::vector<int> placed;
     while (pasted.nextItem(false)) {
-        if (converted && pasted.itemKind() == item_kind::kGrid) continue;
+        if (converted && m_report && pasted.itemKind() == item_kind::kGrid) continue;
         if (const ItemList::Error error = target.copyItemFrom(pasted, true, false, &pasted.getScope(), false);
             error != ItemList::Error::None) {
             // A kind that this class cannot hold is left out; any other failure ends the paste.
@@ -196,7 +198,9 @@ bool LayoutView::paste() {
         const int grid = grids.copyOf(pasted.itemOrder());
         target.setItemOrder(grid);
         if (grid != 0) continue;
-        const Rect16 place = converted ? windowItemPlace(pasted) : itemViewRect(pasted);
+        const Rect16 place = !converted ? itemViewRect(pasted)
+                             : m_report ? windowItemPlace(pasted)
+                                        : reportItemPlace(pasted);
         storeItemRect(target, layout::moveCorner(place, Corner::Whole, m_insertionPoint.x, m_insertionPoint.y));
         (void)attachToRegion(target);
         if (target.itemOrder() == 0) target.setSelected(true);
@@ -220,6 +224,19 @@ Rect16 LayoutView::windowItemPlace(ItemList& pasted) {
         if (block.selectItem(grid)) place.offset(block.itemRectangle().left, block.itemRectangle().top);
     }
     return place;
+}
+
+Rect16 LayoutView::reportItemPlace(ItemList& pasted) {
+    using namespace item_column;
+    // Report lines count as lines of the plain text, 12 points high.
+    constexpr int kLinePoints = 12;
+    const int line = layout::lineHeightForPoints(kLinePoints, layout::kPixelsPerInch);
+    const auto px = [](int thousandths) { return layout::thousandthsToPixels(thousandths, layout::kPixelsPerInch); };
+    const int left = px(pasted.getItemColumn(kLeft));
+    const int top = pasted.getItemColumn(kTop) * line;
+    const int height = pasted.getItemColumn(kHeight);
+    const int bottom = top + (height < 0 ? -height * line : px(height));
+    return Rect16::of(left, top, left + px(pasted.getItemColumn(kWidth)), std::max(bottom, top + 1));
 }
 
 bool LayoutView::pasteText() {

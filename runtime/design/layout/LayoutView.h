@@ -216,8 +216,9 @@ public:
     /// relative to the selection's top left corner, which becomes the insertion point. 0, or the item list's error.
     int16_t copySelection();
     /// Replaces the selection by the items on the clipboard, placed at the insertion point; they become the selection.
-    /// A report view takes a window's items too, as report items. A damaged block pastes nothing and shows why. Without
-    /// items, a text on the clipboard becomes a label that is being typed in place. False when nothing was pasted.
+    /// Either view takes the other's items too, made its own kind. A damaged block pastes nothing and shows why.
+    /// Without items, a text on the clipboard becomes a label that is being typed in place. False when nothing was
+    /// pasted.
     bool paste();
     /// Makes an item of the tool's kind with the rectangle; it becomes the only selected item. 0 when none was made.
     int createItem(DesignTool tool, Rect16 rect);
@@ -509,6 +510,8 @@ private:
     std::vector<int> itemsToCopy();
     /// A window item of a clipboard block in the pixels of its window, relative to the block's origin.
     static Rect16 windowItemPlace(ItemList& pasted);
+    /// A report item of a clipboard block in pixels, its lines those of plain text, relative to the block's origin.
+    static Rect16 reportItemPlace(ItemList& pasted);
     /// The clipboard's text as a new label at the insertion point, opened for typing; false without a text.
     bool pasteText();
     /// The clipboard's picture as a new picture item at the insertion point, at its own size; false without one.

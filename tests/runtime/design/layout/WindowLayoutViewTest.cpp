@@ -18,6 +18,7 @@
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/foundation/system/Cursor.h"
+#include "runtime/library/classes/ClassData.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/library/windows/ClassWindow.h"
@@ -1064,6 +1065,21 @@ TEST_F(WindowLayout, SelectedFieldsMoveInTheOrderOfFieldsWithTheirMethods) {
     view->runCommand(23);
     view->runCommand(25);
     EXPECT_EQ(placeOf(2), "10 40 100 20") << "the last stays last";
+}
+
+TEST_F(WindowLayout, AReportsItemsPasteAsWindowItemsAtTheirPlaces) {
+    // A report's field one inch from the block's origin, two lines down and one line high; and a section marker,
+    // which a window cannot hold.
+    const auto data = newClassData(LibraryClassKind::Report);
+    ItemList report(data, ItemScope{}, true);
+    ASSERT_EQ(report.addItem(item_kind::kEntry, true, 2, 1000, -1, 2000, false), ItemList::Error::None);
+    ASSERT_EQ(report.addItem(item_kind::kSection, true, 0, 0, -1, 30000, false), ItemList::Error::None);
+    platform::desktop::Clipboard::set({{item_block::kReportItemsType, item_block::pack(*data)}});
+    click(300, 20);
+    editEvent(kUiPaste);
+    ASSERT_EQ(items().foregroundCount(), 3);
+    EXPECT_EQ(placeOf(3), "396 52 192 16") << "96 pixels an inch, 16 pixels a line";
+    platform::desktop::Clipboard::clear();
 }
 
 }  // namespace
