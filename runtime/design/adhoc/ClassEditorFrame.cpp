@@ -11,6 +11,7 @@
 #include "runtime/design/adhoc/EditorParts.h"
 #include "runtime/design/adhoc/NewReportDialog.h"
 #include "runtime/design/adhoc/QueryPart.h"
+#include "runtime/design/classes/EditorPlacement.h"
 #include "runtime/desktop/dialogs/FileDialogs.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/system/Cursor.h"
@@ -132,13 +133,8 @@ int16_t ClassEditorFrame::build(bool changed) {
 }
 
 void ClassEditorFrame::placeFrame() {
-    NativeWindow& native = *nativeWindow();
-    const ScreenRect laidOut = native.getFrameRect();
-    native.placeByCode(kPlacement);
-    // A placement that gives a place but no size keeps the size that the parts were laid out in.
-    const ScreenRect placed = native.getFrameRect();
-    if (placed.width() < laidOut.width() || placed.height() < laidOut.height())
-        native.move(laidOut.translated(placed.left - laidOut.left, placed.top - laidOut.top));
+    // The parts were laid out in the template's size.
+    placeKeepingLaidOutSize(*nativeWindow(), kPlacement);
 }
 
 void ClassEditorFrame::showView(editor_view::View view) {

@@ -1,5 +1,7 @@
 #include "runtime/design/classes/fileclass/FileClassEditor.h"
 
+#include "runtime/design/classes/EditorPlacement.h"
+
 #include <algorithm>
 
 #include "runtime/builtin/namechecks/NameChecks.h"
@@ -158,7 +160,7 @@ void FileClassEditor::build() {
     measureNameColumn();
     selectLine(std::max(m_openLine, 1));
     showDefinition();
-    if (NativeWindow* native = nativeWindow()) native->placeByCode(kEditorPlacement);
+    if (NativeWindow* native = nativeWindow()) placeKeepingLaidOutSize(*native, kEditorPlacement);
 }
 
 void FileClassEditor::showClassName() {
