@@ -225,10 +225,15 @@ void MethodInstance::logLine() const {
     writeSequenceLog(fmt::format("{} {}/{} {}", file, className, methodNumber(), m_previousOffset));
 }
 
-int16_t MethodInstance::createLocals(const ItemScope& source, std::optional<Parameter> arguments) {
+int16_t MethodInstance::copyLocalDefinitions() {
     m_localsCreated = true;
     if (const int16_t error = load(); error != result_code::kGoOn) return error;
     if (const DefinitionList* locals = m_loaded->code().localDefinitions()) setLocalVariables(*locals);
+    return result_code::kGoOn;
+}
+
+int16_t MethodInstance::createLocals(const ItemScope& source, std::optional<Parameter> arguments) {
+    if (const int16_t error = copyLocalDefinitions(); error != result_code::kGoOn) return error;
     if (localVariables().count() == 0) return result_code::kGoOn;
     RecordContext* context = recordContext();
     if (!context) return result_code::kGoOn;
@@ -262,11 +267,7 @@ void MethodInstance::postEvent(std::unique_ptr<Event> event, bool closeWorkingMe
 }
 
 void MethodInstance::setParameters(std::span<const Value> values) {
-    if (!m_localsCreated) {
-        m_localsCreated = true;
-        if (load() != result_code::kGoOn) return;
-        if (const DefinitionList* locals = m_loaded->code().localDefinitions()) setLocalVariables(*locals);
-    }
+    if (!m_localsCreated && copyLocalDefinitions() != result_code::kGoOn) return;
     const DefinitionList& locals = localVariables();
     for (int n = 1; n <= locals.count(); ++n) {
         const int16_t position = locals.getReference(n).number;

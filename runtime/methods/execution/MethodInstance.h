@@ -143,6 +143,9 @@ private:
     int16_t start();
     template <bool kDebuggerTest>
     int16_t runLines();
+    /// Gives the instance the method's local variable definitions, the method being loaded first; the locals count as
+    /// made from then on.
+    int16_t copyLocalDefinitions();
     /// Out of the line loop's way: the loop only tests the debugger's flag.
     [[gnu::noinline, gnu::cold]] bool debuggerStops(bool doesNothing);
     bool stillQueued(const EventQueue& queue) const;
