@@ -9,6 +9,7 @@
 #include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/execution/CommandTable.h"
@@ -45,6 +46,39 @@ int16_t readRequest(CommandLine& line, const ItemScope& scope, FindRequest& requ
         !request.indexField.isEmpty() && !request.indexField.makePlain({}, false))
         return kFieldNotPlain;
     if (request.indexField.groupCode() == item_group::kNone) request.indexField.clear();
+    return 0;
+}
+
+/// Whether two plain references name the same item in the same data file.
+bool samePlace(const ItemRef& a, const ItemRef& b) {
+    return !a.hasLiveObject() && !b.hasLiveObject() && a.groupCode() == b.groupCode() &&
+           a.itemNumber() == b.itemNumber() && a.dataFile() == b.dataFile() && a.scope() == b.scope();
+}
+
+/// What the last step read of its line. A line with the same parameters in the same scope asks for the same while the
+/// count of item places stands, unless its field names another one, which is followed again each time: a loop of
+/// steps reads its line once.
+struct ReadStep {
+    std::vector<uint8_t> parameters;
+    ItemScope scope;
+    uint64_t changeCount = 0;
+    FindRequest request;
+};
+
+int16_t readStepRequest(CommandLine& line, const ItemScope& scope, FindRequest& request) {
+    static ReadStep last;
+    const Bytes parameters = line.parameterBytes();
+    if (last.changeCount == item_places::changeCount() && last.request.command == line.command() &&
+        last.scope == scope && std::ranges::equal(parameters, last.parameters)) {
+        request = last.request;
+        return 0;
+    }
+    std::vector<uint8_t> read(parameters.begin(), parameters.end());
+    last.changeCount = 0;
+    if (const int16_t error = readRequest(line, scope, request)) return error;
+    const ItemRef written = line.getValue(scope);
+    const bool direct = written.isEmpty() ? request.indexField.isEmpty() : samePlace(written, request.indexField);
+    if (direct) last = {std::move(read), scope, item_places::changeCount(), request};
     return 0;
 }
 
@@ -209,7 +243,7 @@ int16_t stepCommands(CommandLine& line, const ItemScope& scope) {
     // A find over joined classes goes on whatever the line asks; any other reads the line first.
     const bool joined = state->selection && setOfMainFile(*state, mainFile);
     if (!joined)
-        if (const int16_t error = readRequest(line, scope, request)) return error;
+        if (const int16_t error = readStepRequest(line, scope, request)) return error;
     saveFindUndo(scope, mainFile);
     if (!joined && !continuesFind(*state, request, mainFile)) {
         if (request.indexField.isEmpty()) request.indexField = state->indexField;

@@ -141,6 +141,18 @@ TEST_F(RecordCommands, NextAfterAFindOnAFieldGoesOnInItsIndex) {
     EXPECT_EQ(intOf(order(kAmount)), 9);
 }
 
+TEST_F(RecordCommands, AStepOnAReferenceFieldFollowsWhereItPointsNow) {
+    const ItemRef pointer = variable(test::kPointer);
+    ASSERT_TRUE(context().setItemReference(pointer, order(kAmount)));
+    ASSERT_EQ(runOn(find_command::kFirst, pointer), 0);
+    ASSERT_EQ(runOn(find_command::kNext, pointer), 0);
+    EXPECT_EQ(intOf(order(kOrderNumber)), 4) << "the second amount of 3";
+    // Pointed at the code, the same line starts afresh in the order of codes, where the last order is the last.
+    ASSERT_TRUE(context().setItemReference(pointer, order(test::kCode)));
+    ASSERT_EQ(runOn(find_command::kNext, pointer), 0);
+    EXPECT_FALSE(flag());
+}
+
 TEST_F(RecordCommands, PreviousWithoutAFindOrARecordIsNoError) {
     ASSERT_EQ(runOn(find_command::kPrevious, order(kAmount)), 0);
     EXPECT_FALSE(flag());
