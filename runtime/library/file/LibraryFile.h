@@ -42,6 +42,7 @@ public:
     /// or an error of the file.
     DataFileError open(std::string_view name, const Folder& folder = {}, const LibraryOpenOptions& options = {});
     bool isOpen() const { return m_directory != nullptr; }
+    bool isTemporary() const { return m_lifetime == Lifetime::Temporary; }
     DataFileError close() override;
     /// Copies the first segment to the start of an open file.
     DataFileError copyFileTo(FileObject& target);

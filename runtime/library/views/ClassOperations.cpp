@@ -9,6 +9,7 @@
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
 #include "runtime/library/definitions/LibraryServices.h"
+#include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/library/views/OpenClassEvent.h"
 
@@ -276,9 +277,16 @@ int16_t ClassOperationRun::remove() {
     return static_cast<int16_t>(error);
 }
 
+/// A temporary library, the working copy of an ad hoc report, is designed whatever the runtime permits.
+bool isTemporaryLibrary(const Library& library) {
+    const auto* file = dynamic_cast<const LibraryFile*>(&library);
+    return file && file->isTemporary();
+}
+
 int16_t ClassOperationRun::design() {
     const Kind kind = classKind();
-    if (kind != Kind::RowTable && !operationHost().designPermitted(library())) return err::kNotAvailable;
+    if (kind != Kind::RowTable && !operationHost().designPermitted(library()) && !isTemporaryLibrary(library()))
+        return err::kNotAvailable;
     if (kind != Kind::RowTable) {
         if (operationHost().openModeProtects(library(), kind)) return shown(err::kOpenModeProtects);
         if (isHidden()) return shown(err::kHidden);

@@ -865,6 +865,11 @@ void ApplicationClassNotices::removeInstalledMenu(const ClassRef& ref, bool all)
         menus.installMenu(open, static_cast<int32_t>(ref.number), false);
 }
 
+bool ApplicationClassNotices::designPermitted(const Library& /*library*/) {
+    const Application* app = application();
+    return app && app->isDesignAllowed();
+}
+
 bool ApplicationClassNotices::isCurrentLibrary(const Library* library) {
     const Application* app = application();
     return app && library && app->currentLibrary() && &app->currentLibrary()->file() == library;

@@ -235,13 +235,15 @@ private:
 };
 
 /// The class operations' notices as the program hears them: the current class is the application's, which the report
-/// commands of the application open the editors of. The program carries design mode, so design is permitted for
-/// every library. A class shows in the windows that hold it, which close before it is deleted.
+/// commands of the application open the editors of. A class shows in the windows that hold it, which close before it
+/// is deleted.
 class ApplicationClassNotices final : public ClassBrowserNotices {
 public:
     using ClassBrowserNotices::ClassBrowserNotices;
 
-    bool designPermitted(const Library& /*library*/) override { return true; }
+    /// The application's design-allowed flag: a current library open for changes, whose open mode does not refuse
+    /// design.
+    bool designPermitted(const Library& library) override;
     /// The library's open-mode mask protects a kind by the bit of its number, as the user levels' permission words
     /// keep it: 0x02 file classes, 0x04 window classes, 0x08 report classes, 0x20 menu classes.
     bool openModeProtects(const Library& library, LibraryClassKind kind) override;

@@ -11,6 +11,7 @@
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/library/views/TempLibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/datafiles/support/Session.h"
@@ -332,6 +333,12 @@ TEST_F(ClassOperations, DesignNeedsPermissionExceptForSearchClasses) {
     ClassRef search = create(Kind::RowTable, "Finder");
     EXPECT_EQ(run(search, op::kDesign), 0);
     EXPECT_EQ(host.log.back(), "open " + std::to_string(search.number) + " 600");
+    TempLibraryFile working(client);
+    ASSERT_EQ(working.createUntitled(1), DataFileError::None);
+    ClassRef draft{&working, 0};
+    ASSERT_EQ(run(draft, op::kCreateBase + 3, "Draft"), 0);
+    EXPECT_EQ(run(draft, op::kDesign), 0) << "a temporary library is designed whatever the runtime permits";
+    EXPECT_EQ(host.log.back(), "open " + std::to_string(draft.number) + " 500");
     host.design = true;
     EXPECT_EQ(run(window, op::kDesign), 0);
     EXPECT_EQ(host.log.back(), "open " + std::to_string(window.number) + " 400");

@@ -539,6 +539,37 @@ TEST_F(DesignModeWiring, MenuMethodsKeepTheirNames) {
     EXPECT_NE(dumped.output.find("    method 2 2 Print\n"), std::string::npos) << dumped.output;
 }
 
+// An open mode that refuses design (bit 0x01 of its mask) keeps the current library's classes out of design, by
+// operation and by the class commands; a search class is designed all the same.
+TEST_F(DesignModeWiring, DesignIsRefusedWhileTheCurrentLibrarysOpenModeRefusesIt) {
+    OpenLibrary* opened = openBuiltLibrary("MODE.lbs",
+                                           "class 2 Orders\n"
+                                           "class 4 Unpaid\n");
+    ASSERT_NE(opened, nullptr);
+    LibraryFile& library = opened->file();
+    RecentClasses recent;
+    ApplicationClassNotices notices(recent);
+    ClassRef orders{&library, library.findClass("Orders", {})->number};
+    ClassRef unpaid{&library, library.findClass("Unpaid", {})->number};
+    const ItemScope scope{.library = &library};
+    constexpr int kDesignCommand = 385, kMethodDesignCommand = 394;
+    constexpr int16_t kDesignRefused = 0x01;
+
+    app.setOpenMode(*opened, kDesignRefused);
+    EXPECT_EQ(doClassOperation(orders, class_operation::kDesign), class_operation_error::kNotAvailable);
+    EXPECT_EQ(doClassOperation(orders, class_operation::kMethodDesign), class_operation_error::kNotAvailable);
+    EXPECT_FALSE(runClassCommand(kDesignCommand, "Orders", false, orders, scope).flag);
+    EXPECT_FALSE(runClassCommand(kMethodDesignCommand, "Orders", false, orders, scope).flag);
+    EXPECT_EQ(mainEventQueue().size(), 0U) << "nothing opens";
+    EXPECT_EQ(doClassOperation(unpaid, class_operation::kDesign), 0);
+
+    app.setOpenMode(*opened, 0);
+    EXPECT_EQ(doClassOperation(orders, class_operation::kDesign), 0);
+    EXPECT_TRUE(runClassCommand(kDesignCommand, "Orders", false, orders, scope).flag);
+    mainEventQueue().clear();
+    app.closeLibrary(opened);
+}
+
 TEST_F(DesignModeWiring, TheSearchClassAndTheMenuOperationsActOnTheApplication) {
     OpenLibrary* opened = openNewLibrary("MENUS.lbs");
     ASSERT_NE(opened, nullptr);
