@@ -50,7 +50,9 @@ DataFileError DataClient::openDataFile(DataFileHandle*& handle, std::string_view
         options.shared = false;
         result = m_server.openDataFile(file, name, folder, options);
     }
-    handle = file ? m_files.insert(m_files.begin(), std::make_unique<DataFileHandle>(m_server, *file))->get() : nullptr;
+    handle =
+        file ? m_files.insert(m_files.begin(), std::make_unique<DataFileHandle>(m_server, *file, options.kind))->get()
+             : nullptr;
     return result;
 }
 

@@ -8,7 +8,8 @@ namespace pardo {
 class DataFileHandle : public Tracked {
 public:
     /// Takes over one use that DataFileServer::openDataFile() has counted.
-    DataFileHandle(DataFileServer& server, DataFile& file) : m_server(server), m_file(file) {}
+    DataFileHandle(DataFileServer& server, DataFile& file, FileKind kind = FileKind::Data)
+        : m_server(server), m_file(file), m_kind(kind) {}
     DataFileHandle(const DataFileHandle&) = delete;
     DataFileHandle& operator=(const DataFileHandle&) = delete;
     ~DataFileHandle() {
@@ -18,6 +19,8 @@ public:
 
     DataFile& dataFile() const { return m_file; }
     bool isShared() const { return m_file.isShared(); }
+    /// Whether it was opened as a library, which the application does not count among its data files.
+    bool isLibrary() const { return m_kind == FileKind::Library; }
 
     /// Gives the mode that the file has afterwards. It stays as it is while another handle or process has it open.
     bool setShared(bool shared) {
@@ -32,6 +35,7 @@ public:
 private:
     DataFileServer& m_server;
     DataFile& m_file;
+    FileKind m_kind;
 };
 
 }  // namespace pardo

@@ -23,7 +23,7 @@ DataFileError openDataFile(DataFileHandle*& handle, std::string_view name, const
 DataFileHandle* nextGlobalContext(const DataFileHandle* handle, bool markedOnly) {
     bool passed = handle == nullptr;
     for (const auto& open : dataClient().openFiles()) {
-        if (passed && (open->marked || !markedOnly)) return open.get();
+        if (passed && !open->isLibrary() && (open->marked || !markedOnly)) return open.get();
         passed = passed || open.get() == handle;
     }
     return nullptr;

@@ -30,7 +30,8 @@ inline bool isOpenDataFile(const DataFileHandle* handle) {
     return dataClient().isOpenDataFile(handle);
 }
 
-/// Steps through the open files, newest first, from null. Null at the end.
+/// Steps through the open data files, newest first, from null. Null at the end. Libraries, which are open through
+/// the same client, are not among them.
 DataFileHandle* nextGlobalContext(const DataFileHandle* handle, bool markedOnly = false);
 
 /// Whether the file is shared, and changing that; see DataFileHandle::setShared().

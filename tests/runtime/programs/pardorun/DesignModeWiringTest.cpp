@@ -570,6 +570,22 @@ TEST_F(DesignModeWiring, DesignIsRefusedWhileTheCurrentLibrarysOpenModeRefusesIt
     app.closeLibrary(opened);
 }
 
+// The application's data files are its global contexts: an open library, which the data client holds as well, is
+// none, so that the report and exchange commands ask for a data file while only libraries are open.
+TEST_F(DesignModeWiring, OnlyTheApplicationsDataFilesAreItsGlobalContexts) {
+    OpenLibrary* opened = openPeopleLibrary("CONTEXTS.lbs");
+    ASSERT_NE(opened, nullptr);
+    app.closeDataFile(nullptr);
+    EXPECT_EQ(nextGlobalContext(nullptr), nullptr) << "only a library open";
+
+    ASSERT_EQ(app.openDataFile((folder / "CONTEXTS.df1").native(), true, false), 0);
+    DataFileHandle* data = nextGlobalContext(nullptr);
+    EXPECT_EQ(data, app.currentDataFile());
+    EXPECT_EQ(nextGlobalContext(data), nullptr);
+    app.closeDataFile(nullptr);
+    app.closeLibrary(opened);
+}
+
 TEST_F(DesignModeWiring, TheSearchClassAndTheMenuOperationsActOnTheApplication) {
     OpenLibrary* opened = openNewLibrary("MENUS.lbs");
     ASSERT_NE(opened, nullptr);
