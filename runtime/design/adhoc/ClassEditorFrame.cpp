@@ -134,7 +134,9 @@ int16_t ClassEditorFrame::build(bool changed) {
 
 void ClassEditorFrame::placeFrame() {
     // The parts were laid out in the template's size.
-    placeKeepingLaidOutSize(*nativeWindow(), kPlacement);
+    NativeWindow& native = *nativeWindow();
+    const ScreenRect laidOut = native.getFrameRect();
+    placeKeepingLaidOutSize(native, kPlacement, laidOut.width(), laidOut.height());
 }
 
 void ClassEditorFrame::showView(editor_view::View view) {

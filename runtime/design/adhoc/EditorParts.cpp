@@ -113,12 +113,12 @@ EditorOutputPart::EditorOutputPart(const ScreenRect& rect) : WindowObject(kWindo
     setNumber(kPartNumber);
     addTemplateFields(*this, kTemplate, 0, 0, 0, true);
     checkViewButton(*this, editor_view::kOutput);
-    if (ScreenObject* target = findChild(kTarget)) target->setRect(belowButtons(*this, rect));
+    if (ScreenObject* target = reportTarget()) target->setRect(belowButtons(*this, rect));
 }
 
 void EditorOutputPart::fitTo(const ScreenRect& area) {
     setRect(area);
-    if (ScreenObject* target = findChild(kTarget)) target->setRect(belowButtons(*this, area));
+    if (ScreenObject* target = reportTarget()) target->setRect(belowButtons(*this, area));
     placeReport();
 }
 
@@ -145,7 +145,7 @@ void EditorOutputPart::showReportAfter(uint32_t serial) {
 void EditorOutputPart::placeReport() {
     ReportWindow* shown = report();
     NativeWindow* frame = nativeWindow();
-    const ScreenObject* target = findChild(kTarget);
+    const ScreenObject* target = reportTarget();
     if (shown == nullptr || frame == nullptr || target == nullptr || shown->nativeWindow() == nullptr) return;
     const ScreenRect area = target->rect();
     const ScreenPoint topLeft = frame->toMainClient({area.left, area.top});

@@ -58,6 +58,8 @@ public:
 
     explicit EditorOutputPart(const ScreenRect& rect);
 
+    /// Child 1, the place where the report run to the screen shows.
+    ScreenObject* reportTarget() const { return findChild(kTarget); }
     /// The part shows a report that was run since and has not been closed.
     bool reportIsCurrent() const;
     ReportWindow* report() const;

@@ -1,15 +1,18 @@
 #include "runtime/design/classes/EditorPlacement.h"
 
+#include <algorithm>
+
 #include "runtime/desktop/windows/NativeWindow.h"
 
 namespace pardo {
 
-void placeKeepingLaidOutSize(NativeWindow& window, int code) {
-    const ScreenRect laidOut = window.getFrameRect();
+void placeKeepingLaidOutSize(NativeWindow& window, int code, int clientWidth, int clientHeight) {
     window.placeByCode(code);
-    const ScreenRect placed = window.getFrameRect();
-    if (placed.width() < laidOut.width() || placed.height() < laidOut.height())
-        window.move(laidOut.translated(placed.left - laidOut.left, placed.top - laidOut.top));
+    // The window's frame rectangle is that of its client area.
+    const ScreenRect client = window.getFrameRect();
+    if (client.width() >= clientWidth && client.height() >= clientHeight) return;
+    window.moveClient({client.left, client.top, client.left + std::max(client.width(), clientWidth),
+                       client.top + std::max(client.height(), clientHeight)});
 }
 
 }  // namespace pardo

@@ -160,7 +160,8 @@ void FileClassEditor::build() {
     measureNameColumn();
     selectLine(std::max(m_openLine, 1));
     showDefinition();
-    if (NativeWindow* native = nativeWindow()) placeKeepingLaidOutSize(*native, kEditorPlacement);
+    if (NativeWindow* native = nativeWindow())
+        placeKeepingLaidOutSize(*native, kEditorPlacement, m_minWidth, m_minHeight);
 }
 
 void FileClassEditor::showClassName() {

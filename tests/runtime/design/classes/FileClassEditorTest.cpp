@@ -144,6 +144,35 @@ TEST_F(FileClassEditing, ShowsFourHundredSlotsAndTheIndexesOfTheClass) {
     shoot("fileclass-editor");
 }
 
+/// Standard placements that give a place and no size, as they do while the main window has none yet.
+class PlaceWithoutSize final : public WindowSystemHooks {
+public:
+    bool standardPlacement(int /*code*/, ScreenRect& rect, bool& cascade) const override {
+        constexpr ScreenPoint kPlace{18, 25};
+        rect = {kPlace.x, kPlace.y, kPlace.x, kPlace.y};
+        cascade = false;
+        return true;
+    }
+};
+
+TEST_F(FileClassEditing, APlacementWithoutASizeLeavesTheEditorTheSizeOfItsTemplate) {
+    editor()->nativeWindow()->closeWindow(false);
+    desk.run();
+    PlaceWithoutSize placements;
+    Service<WindowSystemHooks>::Scope placementsScope(placements);
+    ASSERT_TRUE(openClassByCode({&library, things}, FileClassEditor::kOpenCode, -1));
+    desk.run();
+    ASSERT_NE(editor(), nullptr);
+    int width = 0;
+    int height = 0;
+    editor()->minimumSize(width, height);
+    ASSERT_GT(width, 0);
+    // The frame rectangle of a native window is that of its client area.
+    const ScreenRect placed = editor()->nativeWindow()->getFrameRect();
+    EXPECT_GE(placed.width(), width) << "every control of the editor can be seen";
+    EXPECT_GE(placed.height(), height);
+}
+
 TEST_F(FileClassEditing, NamesAreCheckedBeforeTheyAreStored) {
     selectField(7);
     struct Case {
