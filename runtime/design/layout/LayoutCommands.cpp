@@ -11,8 +11,8 @@
 #include "runtime/design/layout/ToolPalette.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/library/Library.h"
 #include "runtime/library/views/ItemHost.h"
-#include "runtime/library/windows/ClassWindow.h"
 #include "runtime/output/windows/DeviceWindows.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
@@ -112,10 +112,12 @@ void LayoutView::closeClassInstances() {
 }
 
 void LayoutView::notifyClassWindows() {
-    using namespace class_windows;
+    // The class's method editor is the window that holds the class as its first owner.
+    constexpr int32_t kMethodEditorId = 200;
     constexpr int32_t kClassChangedNotice = 11;
-    if (ClassWindow* editor = findClassWindow(nullptr, ref(), {.methodEditors = true}))
-        editor->window().notify(kClassChangedNotice, 0, 0);
+    auto* editor = dynamic_cast<WindowObject*>(m_library->classOwner(m_number, OwnerRole::First));
+    if (editor != nullptr && editor->nativeWindow() != nullptr && editor->nativeWindow()->windowId() == kMethodEditorId)
+        editor->notify(kClassChangedNotice, 0, 0);
 }
 
 void LayoutView::runCommand(int32_t command) {

@@ -21,7 +21,6 @@
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOpeners.h"
-#include "runtime/library/windows/ClassWindow.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/shell/app/Alerts.h"
@@ -909,29 +908,36 @@ TEST_F(WindowLayout, RevertGivesTheStoredClassAndDropsTheLabelBeingTyped) {
     EXPECT_TRUE(view->selectedItems().empty());
 }
 
-/// A method editor of a class as the view sees it: a window that hears the notices sent to it.
-class NoticedEditor : public WindowObject {
+/// A method editor of a class as the view sees it: window 200 that holds the class as its first owner and hears the
+/// notices sent to it.
+class NoticedEditor : public WindowObject, public ClassOwner {
 public:
-    NoticedEditor(const ClassRef& ref) : WindowObject(200, 200), m_shows(*this, 200, ref, TextId{0}) {}
+    NoticedEditor() : WindowObject(200, 200) {}
     void notify(int32_t code, int32_t a, int32_t b) override {
         notices.push_back(code);
         WindowObject::notify(code, a, b);
     }
+    void storePendingChanges(Library& /*library*/, ClassNumber /*number*/) override {}
     std::vector<int32_t> notices;
-
-private:
-    class_windows::ClassWindow m_shows;
 };
 
 TEST_F(WindowLayout, TheMethodEditorOfTheClassHearsOfItemsMadeAndDeleted) {
-    NoticedEditor editor({&library, form});
+    auto made = std::make_unique<NoticedEditor>();
+    NoticedEditor& editor = *made;
+    constexpr uint16_t kPlainWindow = static_cast<uint16_t>(WindowKind::Document);
+    openNativeWindow(std::move(made), {500, 300, 600, 400}, kPlainWindow, false).setWindowId(200);
+    ASSERT_EQ(library.setClassOwner(form, OwnerRole::First, &editor), DataFileError::None);
+    view->nativeWindow()->bringToFront(true);
+    desk.run();
     view->setTool(DesignTool::Box);
     drag({{200, 100}, {260, 140}});
-    EXPECT_EQ(editor.notices, (std::vector<int32_t>{11}));
+    const auto heard = [&] { return std::ranges::count(editor.notices, 11); };
+    EXPECT_EQ(heard(), 1);
     click(20, 15);
     editEvent(kUiClear);
-    EXPECT_EQ(editor.notices, (std::vector<int32_t>{11, 11}));
+    EXPECT_EQ(heard(), 2);
     EXPECT_EQ(items().foregroundCount(), 1);
+    (void)library.clearClassOwner(form, OwnerRole::First, &editor);
 }
 
 TEST_F(WindowLayout, ItemsShowingTheirNumbersShowTheNewOnesAfterADeletion) {
