@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
 #include "EngineMethods.h"
@@ -22,6 +23,7 @@
 #include "runtime/library/views/OpenClassEvent.h"
 #include "runtime/library/windows/ClassBrowser.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
+#include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/scope/RowTableSource.h"
 #include "runtime/notation/NotationService.h"
@@ -39,6 +41,7 @@
 #include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
 #include "tests/support/NotedAlerts.h"
+#include "tests/support/OlderLibraryWriter.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo {
@@ -740,6 +743,62 @@ TEST_F(DesignModeWiring, AReportOfAnSqlSessionGetsTheRowsOfItsQueryFromTheSessio
         sessions.close();
         EXPECT_EQ(sessions.fetch(), QuerySqlSource::kEndOfRows) << "nothing is left open";
     }
+    app.closeLibrary(opened);
+}
+
+// An older library opens converted in the application, and the class operations act on it as on any other: its
+// file class keeps its number, its data window names it by its new name, and classes go with their open windows.
+TEST_F(DesignModeWiring, AnOlderLibraryOpensConvertedAndItsClassesAreOperatedOn) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    const MethodEngineServices names(dataClient());
+    const MethodExecutionServices execution;  // converts what does not open as a library
+    registerFieldKinds();
+    test::older::Library older;
+    test::older::Class customers{.kind = 1, .name = "Customers", .fileClassNumber = 7};
+    customers.fields = {{"Name", "", 21, 0, 20, true, 0}, {"Town", "", 21, 0, 20}};
+    test::older::Class orders{.kind = 2, .name = "Orders", .title = "Orders"};
+    older.classes = {customers, orders};
+    const std::string path = (folder / "OLDER.lbs").native();
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::vector<uint8_t> bytes = test::older::write(older).bytes;
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    OpenLibrary* opened = nullptr;
+    ASSERT_EQ(app.openLibrary({.path = path}, &opened), 0);
+    LibraryFile& library = opened->file();
+    LibraryMenus menus;
+    const Service<ApplicationMenus>::Scope menusInstalled(menus);
+    ApplicationClassNotices notices(menus.recentClasses());
+    ClassRef people{&library, library.findClass("Customers", {})->number};
+    EXPECT_EQ(people.number, 7U);
+
+    ASSERT_EQ(app.openDataFile((folder / "OLDER.df1").native(), true, false), 0);
+    ASSERT_EQ(doClassOperation(people, class_operation::kRename, std::string("Clients")), 0);
+    ASSERT_EQ(doClassOperation(people, class_operation::kOpenDataWindow), 0);
+    desk.run();
+    ValuesWindow* window = BuiltInWindow::find<ValuesWindow>(ValuesWindow::kWindowId);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->lineCount(), 2);
+    EXPECT_EQ(window->nativeWindow()->getTitle(), "Fields of Clients");
+
+    ClassRef ordersRef{&library, library.findClass("Orders", {})->number};
+    registerClassRunOpening();
+    ASSERT_EQ(doClassOperation(ordersRef, class_operation::kOpenInstance), 0);
+    while (mainEventQueue().runOne()) {
+    }
+    desk.run();
+    EXPECT_NE(findWindowInstanceOfClass(&library, ordersRef.number), nullptr);
+    EXPECT_EQ(doClassOperation(ordersRef, class_operation::kDelete), class_operation_error::kWindowOpen);
+    EXPECT_EQ(doClassOperation(ordersRef, class_operation::kDeleteClosingWindows), 0);
+    EXPECT_EQ(doClassOperation(people, class_operation::kDeleteClosingWindows), 0);
+    desk.run();
+    EXPECT_EQ(BuiltInWindow::find<ValuesWindow>(ValuesWindow::kWindowId), nullptr);
+    EXPECT_EQ(findWindowInstanceOfClass(&library, ordersRef.number), nullptr);
+    constexpr int kInstanceCode = 700;
+    registerClassOpener(kInstanceCode, {});
+    registerClassOpener(OpenClassEvent::kReportRun, {});
+    app.closeDataFile(nullptr);
     app.closeLibrary(opened);
 }
 
