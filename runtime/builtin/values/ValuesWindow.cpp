@@ -143,24 +143,28 @@ ColumnListField* ValuesWindow::list() const {
     return dynamic_cast<ColumnListField*>(findChild(kList, true));
 }
 
+void ValuesWindow::showClassName() {
+    NativeWindow* native = nativeWindow();
+    if (!native) return;
+    const int32_t group = m_group.groupCode();
+    Library* owner = m_group.scope().library;
+    if (isWatchList())
+        native->setTitle(resourceText(kWatchTitle));
+    else if (group == item_group::kLibraryVariables)
+        native->setTitle(resourceText(kLibraryVariablesTitle));
+    else if (item_group::isSystem(group))
+        native->setTitle(resourceText(kSystemTitle));
+    else if (group == item_group::kClassVariables)
+        native->setTitle(fillText(kClassVariablesTitle, classVariablesOwner(m_group.scope())).view());
+    else if (group == item_group::kLocalVariables)
+        native->setTitle(fillText(kLocalVariablesTitle, localVariablesOwner(m_group.scope())).view());
+    else if (isFileClass(group) && owner)
+        native->setTitle(fillText(kFileClassTitle, owner->className(group).view()).view());
+}
+
 void ValuesWindow::build() {
-    if (NativeWindow* native = nativeWindow()) {
-        const int32_t group = m_group.groupCode();
-        Library* owner = m_group.scope().library;
-        if (isWatchList())
-            native->setTitle(resourceText(kWatchTitle));
-        else if (group == item_group::kLibraryVariables)
-            native->setTitle(resourceText(kLibraryVariablesTitle));
-        else if (item_group::isSystem(group))
-            native->setTitle(resourceText(kSystemTitle));
-        else if (group == item_group::kClassVariables)
-            native->setTitle(fillText(kClassVariablesTitle, classVariablesOwner(m_group.scope())).view());
-        else if (group == item_group::kLocalVariables)
-            native->setTitle(fillText(kLocalVariablesTitle, localVariablesOwner(m_group.scope())).view());
-        else if (isFileClass(group) && owner)
-            native->setTitle(fillText(kFileClassTitle, owner->className(group).view()).view());
-        native->placeByCode(isWatchList() ? kWatchPlacement : kValuesPlacement);
-    }
+    showClassName();
+    if (NativeWindow* native = nativeWindow()) native->placeByCode(isWatchList() ? kWatchPlacement : kValuesPlacement);
     ControlFieldRequest request;
     request.kind = ControlFieldKind::Text;
     request.id = kValuePane;

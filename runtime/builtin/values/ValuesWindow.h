@@ -31,7 +31,7 @@ private:
 /// with its current value, one line each; a value that reads as text is edited in place and stored as the item's
 /// type, and one that does not convert keeps the old value. Each group has one such window. Window 1931 is the same
 /// for the debugger's watch list, of which there is one.
-class ValuesWindow final : public BuiltInWindow, public GridCallbacks {
+class ValuesWindow final : public BuiltInWindow, public GridCallbacks, public ClassNameShown {
 public:
     static constexpr int32_t kWindowId = 1930;
     static constexpr int32_t kWatchWindowId = 1931;
@@ -88,6 +88,8 @@ public:
 
     void windowClosing() override;
     void resize(int width, int height) override;
+    /// The title names the group's class as its library now calls it.
+    void showClassName() override;
 
 protected:
     void build() override;

@@ -747,7 +747,7 @@ TEST_F(DesignModeWiring, AReportOfAnSqlSessionGetsTheRowsOfItsQueryFromTheSessio
 }
 
 // An older library opens converted in the application, and the class operations act on it as on any other: its
-// file class keeps its number, its data window names it by its new name, and classes go with their open windows.
+// file class keeps its number, its open data window takes its new name, and classes go with their open windows.
 TEST_F(DesignModeWiring, AnOlderLibraryOpensConvertedAndItsClassesAreOperatedOn) {
     ASSERT_TRUE(kit::openOffscreenDisplay());
     const MethodEngineServices names(dataClient());
@@ -774,13 +774,14 @@ TEST_F(DesignModeWiring, AnOlderLibraryOpensConvertedAndItsClassesAreOperatedOn)
     EXPECT_EQ(people.number, 7U);
 
     ASSERT_EQ(app.openDataFile((folder / "OLDER.df1").native(), true, false), 0);
-    ASSERT_EQ(doClassOperation(people, class_operation::kRename, std::string("Clients")), 0);
     ASSERT_EQ(doClassOperation(people, class_operation::kOpenDataWindow), 0);
     desk.run();
     ValuesWindow* window = BuiltInWindow::find<ValuesWindow>(ValuesWindow::kWindowId);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->lineCount(), 2);
-    EXPECT_EQ(window->nativeWindow()->getTitle(), "Fields of Clients");
+    ASSERT_EQ(doClassOperation(people, class_operation::kRename, std::string("Clients")), 0);
+    constexpr TextId kFieldsTitle{20048};
+    EXPECT_EQ(window->nativeWindow()->getTitle(), fillText(kFieldsTitle, "Clients").view()) << "follows the rename";
 
     ClassRef ordersRef{&library, library.findClass("Orders", {})->number};
     registerClassRunOpening();
