@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,8 +46,8 @@ constexpr int32_t kRecordsPerCommit = 1000;
 /// An amount that about half the records stay below.
 constexpr int32_t kSearchLimit = 500000;
 
-/// The steps and their loop run this many times, in turn, and the best time of each counts: a walk of a million
-/// records takes under a second, so one run of each is at the mercy of whatever else the machine does meanwhile.
+/// The steps, the list search and their loops run this many times, in turn, and the best time of each counts: each
+/// takes under a second, so one run of each is at the mercy of whatever else the machine does meanwhile.
 constexpr int kRounds = 5;
 
 constexpr double kBuildLimit = 1.2;
@@ -181,6 +182,31 @@ struct Pair {
     bool same = false;
 };
 
+/// One side of a pair: the work that is timed, and how many records or lines it reached, counted afterwards.
+struct Side {
+    std::function<void()> run;
+    std::function<int32_t()> reached;
+};
+
+/// Times the loop and the command kRounds times in turn, each after `reset`, and keeps the best time of each. The
+/// pair is the same when both sides reach as many every time; gives that number.
+int32_t timeInRounds(Pair& pair, const Side& command, const Side& loop, const std::function<void()>& reset) {
+    int32_t reached = 0;
+    pair.same = true;
+    for (int round = 0; round < kRounds; ++round) {
+        reset();
+        const double loopTime = secondsOf(loop.run);
+        const int32_t walked = loop.reached();
+        reset();
+        const double commandTime = secondsOf(command.run);
+        reached = command.reached();
+        pair.loop = round == 0 ? loopTime : std::min(pair.loop, loopTime);
+        pair.command = round == 0 ? commandTime : std::min(pair.command, commandTime);
+        pair.same = pair.same && reached == walked;
+    }
+    return reached;
+}
+
 Pair buildList(Shop& shop) {
     Pair pair{"269 builds a list of every record", 0, 0, kBuildLimit};
     ListRef list = shop.emptyList();
@@ -217,12 +243,12 @@ Pair stepRecords(Shop& shop) {
     LoadedLine next(written);
     const auto findFirst = commandHandler(find_command::kFirst);
     const auto findNext = commandHandler(find_command::kNext);
+    int32_t stepped = 0;
+    int32_t walked = 0;
     const auto commands = [&] {
-        int32_t stepped = 0;
         for (int16_t result = findFirst(first.line, shop.scope); result == 0 && execution().commandFlag;
              result = findNext(next.line, shop.scope))
             ++stepped;
-        return stepped;
     };
     const auto loop = [&] {
         // The steps wait for records that another user holds, as those of the commands do.
@@ -230,23 +256,14 @@ Pair stepRecords(Shop& shop) {
         std::unique_ptr<RecordCursor> cursor;
         RecordSetOptions options;
         options.indexField = shop.amount;
-        int32_t walked = 0;
-        if (openRecordSet(true, shop.mainFile, std::move(options), cursor) != DataFileError::None) return walked;
+        if (openRecordSet(true, shop.mainFile, std::move(options), cursor) != DataFileError::None) return;
         for (DataFileError moved = cursor->navigate(FindOperation::First, step); moved == DataFileError::None;
              moved = cursor->navigate(FindOperation::Next, step))
             ++walked;
-        return walked;
     };
-    pair.same = true;
-    for (int round = 0; round < kRounds; ++round) {
-        int32_t walked = 0;
-        int32_t stepped = 0;
-        const double loopTime = secondsOf([&] { walked = loop(); });
-        const double commandTime = secondsOf([&] { stepped = commands(); });
-        pair.loop = round == 0 ? loopTime : std::min(pair.loop, loopTime);
-        pair.command = round == 0 ? commandTime : std::min(pair.command, commandTime);
-        pair.same = pair.same && stepped == kRecords && walked == kRecords;
-    }
+    const int32_t reached = timeInRounds(pair, {commands, [&] { return stepped; }}, {loop, [&] { return walked; }},
+                                         [&] { stepped = walked = 0; });
+    pair.same = pair.same && reached == kRecords;
     return pair;
 }
 
@@ -258,17 +275,19 @@ Pair searchList(Shop& shop) {
         (void)line.setParameterFromText(shop.scope, 0, kindByte(ParameterKind::Calculation),
                                         fmt::format("amount<{}", kSearchLimit));
     });
-    pair.command = secondsOf([&] {
+    int32_t passed = 0;
+    const auto command = [&] {
         (void)shop.run(list_command::kSearch, [](EditableCommandLine& line) {
             line.setOption(1);
             line.setOption(3);
         });
-    });
-    int32_t selected = 0;
-    for (int32_t row = 1; row <= list.rowCount(); ++row) selected += list.isRowFlagSet(row) ? 1 : 0;
-    for (int32_t row = 1; row <= list.rowCount(); ++row) (void)list.setRowFlag(row, false);
-    int32_t passed = 0;
-    pair.loop = secondsOf([&] {
+    };
+    const auto selected = [&] {
+        int32_t count = 0;
+        for (int32_t row = 1; row <= list.rowCount(); ++row) count += list.isRowFlagSet(row) ? 1 : 0;
+        return count;
+    };
+    const auto loop = [&] {
         if (compileSearch(true, SearchMode::OneRecord) != 0) return;
         std::unique_ptr<SearchSpec> search = copyOfCompiledSearch();
         RecordContext& context = currentRecordContext();
@@ -279,8 +298,13 @@ Pair searchList(Shop& shop) {
             (void)list.setRowFlag(row, true);
             ++passed;
         }
-    });
-    pair.same = selected == passed && passed > 0 && passed < kRecords;
+    };
+    const auto unselect = [&] {
+        passed = 0;
+        for (int32_t row = 1; row <= list.rowCount(); ++row) (void)list.setRowFlag(row, false);
+    };
+    const int32_t reached = timeInRounds(pair, {command, selected}, {loop, [&] { return passed; }}, unselect);
+    pair.same = pair.same && reached > 0 && reached < kRecords;
     return pair;
 }
 
