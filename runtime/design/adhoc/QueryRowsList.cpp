@@ -80,7 +80,7 @@ void QueryRowsList::processEvent(Event& event, EventSlot& slot) {
     if (key && slot.isEmpty()) {
         const KeyNumber number = key->virtualKey();
         if (number == KeyNumber::Enter || key->isCharacterKey()) {
-            if (WindowObject* owner = window()) owner->processNavigation(this, event, slot);
+            if (WindowObject* owner = window()) owner->childEvent(this, event, slot);
             return;
         }
         if (m_gap != kNoGap) {

@@ -29,7 +29,7 @@ void QueryTextField::processEvent(Event& event, EventSlot& slot) {
     if (const std::optional<KeyCode> key = keyOfEvent(event); key && slot.isEmpty()) {
         const KeyNumber number = key->virtualKey();
         if (number == KeyNumber::Up || number == KeyNumber::Down || number == KeyNumber::Enter) {
-            if (WindowObject* owner = window()) owner->processNavigation(this, event, slot);
+            if (WindowObject* owner = window()) owner->childEvent(this, event, slot);
             if (!slot.isEmpty()) return;
         }
     }

@@ -38,7 +38,7 @@ void ScreenObject::cellAt(const PaneView& view, ScreenPoint point, int32_t& colu
 }
 
 void ScreenObject::keyboardClick(KeyCode key, EventSlot& reply) {
-    const PaneView view = PaneCombinations::current(*this, PaneCombinations::Own::EachPane);
+    const PaneView view = mainPaneRect();
     const ScreenRect& pane = view.path.own->rect;
     const int32_t column = view.position.x + pane.width() / (2 * m_scroll.unitX);
     const int32_t row = view.position.y + pane.height() / (2 * m_scroll.unitY);
@@ -95,13 +95,13 @@ bool ScreenObject::autoScroll(PaneView& view, ScreenPoint& point, bool clampOnly
     if (columns == 0 && rows == 0) return false;
     const ScreenPoint before{pane.column, pane.row};
     scrollPaneTo(pane, pane.column + columns * m_scroll.stepX, pane.row + rows * m_scroll.stepY);
-    view = PaneCombinations::throughPane(view, pane);
+    view = viewThroughPane(view, pane);
     if (NativeWindow* window = nativeWindow()) window->updateNow();
     return before != ScreenPoint{pane.column, pane.row};
 }
 
 bool ScreenObject::autoScrollDrag(ScreenPoint point, uint64_t dragStartMs) {
-    const PaneView view = PaneCombinations::current(*this, PaneCombinations::Own::EachPane);
+    const PaneView view = mainPaneRect();
     ScrollPane& pane = *const_cast<ScrollPane*>(view.path.own);
     const ScreenRect shown = pane.rect.translated(view.offset).intersected(view.clip);
     if (shown.isEmpty() || shown.contains(point)) return false;

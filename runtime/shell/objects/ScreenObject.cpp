@@ -28,7 +28,6 @@ namespace {
 uint32_t objectSerials = 0;
 
 /// Bytes of the length word in front of a text block's characters.
-constexpr std::size_t kTextLengthBytes = 4;
 
 }  // namespace
 
@@ -89,8 +88,7 @@ ScreenRect ScreenObject::visibleRect() const {
     const NativeWindow* window = nativeWindow();
     if (!window) return m_rect;
     const ScreenRect client = windowManager().clientRect(window->handle());
-    const ScreenRect shown =
-        parent() ? PaneCombinations::current(*this, PaneCombinations::Own::WholeObject).visible : m_rect;
+    const ScreenRect shown = parent() ? panePathRect().visible : m_rect;
     return shown.intersected({0, 0, client.width(), client.height()});
 }
 
@@ -227,30 +225,26 @@ void ScreenObject::setFont(const FontSpec& font, uint8_t style) {
 
 // --- the text block ---
 
-std::string_view ScreenObject::text() const {
-    if (m_textBlock.size() < kTextLengthBytes) return {};
-    uint32_t length = 0;
-    std::memcpy(&length, m_textBlock.data(), kTextLengthBytes);
-    return {m_textBlock.data() + kTextLengthBytes, length};
-}
-
 bool ScreenObject::textDiffers(std::string_view text) const {
-    return text != this->text();
+    return text != m_textBlock;
 }
 
 bool ScreenObject::setText(std::string_view text, bool onlyIfDifferent) {
     if (onlyIfDifferent && !textDiffers(text)) return true;
     try {
-        std::vector<char> block(text.size() + kTextLengthBytes);
-        const auto length = static_cast<uint32_t>(text.size());
-        std::memcpy(block.data(), &length, kTextLengthBytes);
-        if (!text.empty()) std::memcpy(block.data() + kTextLengthBytes, text.data(), text.size());
+        std::string block(text);
         m_textBlock = std::move(block);
     } catch (const std::bad_alloc&) {
         return false;
     }
     if (m_open) textChanged(onlyIfDifferent);
     return true;
+}
+
+void ScreenObject::setTextBlock(std::string block, bool redraw) {
+    const bool asked = m_open && redraw && textBlockDiffers(block);
+    m_textBlock = std::move(block);
+    textChanged(asked);
 }
 
 bool ScreenObject::setTextFromString(const CountedString& text, bool onlyIfDifferent) {
@@ -306,7 +300,7 @@ void ScreenObject::processEvent(Event& event, EventSlot& slot) {
             return;
         }
         if (ui->code() >= kUiNextField && ui->code() <= kUiPreviousFieldOut) {
-            if (WindowObject* w = window()) w->processNavigation(this, event, slot);
+            if (WindowObject* w = window()) w->childEvent(this, event, slot);
             return;
         }
     }
@@ -332,7 +326,11 @@ std::unique_ptr<UiEvent> ScreenObject::clickReply(const UiEvent& click) {
     return reply;
 }
 
-void ScreenObject::processNavigation(ScreenObject* /*from*/, Event& /*event*/, EventSlot& /*slot*/) {}
+void ScreenObject::childEvent(ScreenObject* /*child*/, Event& event, EventSlot& slot) {
+    NativeWindow* window = nativeWindow();
+    auto* owner = window ? dynamic_cast<ScreenObject*>(window->ownerObject()) : nullptr;
+    if (owner && owner != this) owner->defaultEventAction(event, slot);
+}
 
 void ScreenObject::postKeyToMethodQueue(std::unique_ptr<UiEvent> keyEvent, EventSlot& slot) {
     constexpr int32_t kKeyCommand = 8002;

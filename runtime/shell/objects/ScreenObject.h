@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -79,6 +80,9 @@ public:
     virtual void maximumSize(int& width, int& height) const;
     /// The content rectangle of an object that lies at `rect`.
     virtual ScreenRect contentRectOf(const ScreenRect& rect) const;
+    /// Where the object's scroll bar that way lies when the object lies at `rect`: along the right (or bottom) edge
+    /// inside the frame, leaving the corner to the other bar when that is on.
+    virtual ScreenRect scrollBarRect(const ScreenRect& rect, bool vertical, bool otherBarOn) const;
     /// How far the children show moved within the panes, apart from the scrolling.
     virtual ScreenPoint contentShift() const { return {}; }
     /// The actual rectangle changed.
@@ -135,12 +139,16 @@ public:
     bool hasFrame() const { return m_frame; }
     void setFrame(bool on) { m_frame = on; }
 
-    // The text block: a 32-bit length, then the characters.
+    // The text block: the object's characters, which its length counts.
     /// False when memory cannot be had; the old text stays. With onlyIfDifferent and the same text nothing changes.
     bool setText(std::string_view text, bool onlyIfDifferent);
-    std::string_view text() const;
-    int32_t textLength() const { return static_cast<int32_t>(text().size()); }
+    /// Takes the block over as the object's text, without copying it. An open object redraws its contents when
+    /// asked to and the text changed; the object hears of the new text in any case.
+    void setTextBlock(std::string block, bool redraw);
+    std::string_view text() const { return m_textBlock; }
+    int32_t textLength() const { return static_cast<int32_t>(m_textBlock.size()); }
     bool textDiffers(std::string_view text) const;
+    bool textBlockDiffers(const std::string& block) const { return textDiffers(block); }
     bool setTextFromString(const CountedString& text, bool onlyIfDifferent);
     /// Fills the string with as much of the text as its capacity holds.
     void getTextAsString(CountedString& text) const;
@@ -156,6 +164,23 @@ public:
     void setCurrentPane(ScrollPane* pane);
     /// Makes the path's panes current in the object and in each ancestor.
     void setPanePath(const PanePath& path);
+
+    // The combinations of panes through which the object shows. An iterator starts with a view whose path names no
+    // object (a new PaneView), fills in the next combination with what it shows, and answers false after the last.
+    /// The object's whole area through every combination of its ancestors' panes, the innermost ancestor turning
+    /// first.
+    bool nextVisibleRect(PaneView& view) const;
+    /// The same with the object's own panes as the innermost wheel.
+    bool nextPaneRectAll(PaneView& view) const;
+    /// The object's current pane through each ancestor's current pane.
+    PaneView mainPaneRect() const;
+    /// The object's whole area through each ancestor's current pane.
+    PaneView panePathRect() const;
+    /// The object's own panes in turn: the first after null, none after the last.
+    ScrollPane* nextPane(const ScrollPane* cursor) const;
+    /// Computes what the object shows through the view's path: the visible and clip rectangles, the position of its
+    /// own pane and the offset that the ancestors' scrolling adds.
+    void objectRectInPath(PaneView& view) const;
     virtual void currentPaneChanged() {}
     /// Divides the main pane at `position` pixels from the content's left (or top) into two panes, each scrolled on
     /// its own, joining a split the other way. 0 or less joins a split this way again and is kept as the object's
@@ -285,7 +310,9 @@ public:
 
     // The virtual operations through which events reach the object.
     virtual void processEvent(Event& event, EventSlot& slot);
-    virtual void processNavigation(ScreenObject* from, Event& event, EventSlot& slot);
+    /// An event that a child leaves to the object holding it: a window moves the focus for the navigation events;
+    /// the root form hands it to the default action of its native window's owner.
+    virtual void childEvent(ScreenObject* child, Event& event, EventSlot& slot);
     virtual void defaultEventAction(Event& event, EventSlot& slot);
     virtual ScreenObject* objectAt(ScreenPoint point, HitMode mode);
     virtual ScreenObject* findFocusable(bool enterable, bool backward);
@@ -425,7 +452,7 @@ private:
     ScreenRect m_contentRect;
     ScreenRect m_clipRect;
     DrawingAttributes m_attributes;
-    std::vector<char> m_textBlock;
+    std::string m_textBlock;
     std::vector<std::unique_ptr<ScrollPane>> m_panes;
     ScrollPane* m_currentPane = nullptr;
     ScrollSettings m_scroll;

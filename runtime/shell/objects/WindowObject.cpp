@@ -255,11 +255,11 @@ void WindowObject::processNavigation(ScreenObject* from, Event& event, EventSlot
     WindowObject* up = parent() ? parent()->window() : nullptr;
     if (outward && up) {
         UiEvent inner(backward ? kUiPreviousField : kUiNextField);
-        up->processNavigation(this, inner, slot);
+        up->childEvent(this, inner, slot);
         return;
     }
     if (!outward && ui->key().hasAlt() && up && currentField() == this) {
-        up->processNavigation(this, event, slot);
+        up->childEvent(this, event, slot);
         return;
     }
     // Walk the children from `from`; outward without a parent the walk starts again at the first (or last).

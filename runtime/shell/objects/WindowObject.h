@@ -107,7 +107,12 @@ public:
     virtual bool holdUndoLog(std::vector<std::function<void()>>& /*log*/) { return false; }
 
     void processEvent(Event& event, EventSlot& slot) override;
-    void processNavigation(ScreenObject* from, Event& event, EventSlot& slot) override;
+    /// Navigation from a child: Tab, Shift-Tab and their outward forms move the focus to the next or previous object
+    /// that takes it, leaving the window for its parent's where they go outward.
+    void childEvent(ScreenObject* child, Event& event, EventSlot& slot) override {
+        processNavigation(child, event, slot);
+    }
+    void processNavigation(ScreenObject* from, Event& event, EventSlot& slot);
     void defaultEventAction(Event& event, EventSlot& slot) override;
     void notify(int32_t code, int32_t a, int32_t b) override;
     ScreenObject* findAccelerator(KeyCode key) override;

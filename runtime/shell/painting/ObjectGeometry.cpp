@@ -55,6 +55,13 @@ ScreenRect ScreenObject::contentRectOf(const ScreenRect& rect) const {
     return rect.inset(std::max(pen.horizontalWidth - 1, 0) + 1, std::max(pen.verticalWidth - 1, 0) + 1);
 }
 
+ScreenRect ScreenObject::scrollBarRect(const ScreenRect& rect, bool vertical, bool otherBarOn) const {
+    const ScreenRect inner = m_frame ? rect.inset(1, 1) : rect;
+    const int bar = screenMetrics().scrollBarSize;
+    if (vertical) return {inner.right - bar, inner.top, inner.right, otherBarOn ? inner.bottom - bar : inner.bottom};
+    return {inner.left, inner.bottom - bar, otherBarOn ? inner.right - bar : inner.right, inner.bottom};
+}
+
 void ScreenObject::layout() {
     ScreenRect rect = m_requestedRect;
     int width = 0, height = 0;
@@ -114,8 +121,7 @@ void ScreenObject::setRect(const ScreenRect& rect) {
     NativeWindow* window = nativeWindow();
     if (!window || !isShownOnScreen()) return;
     RectList damage;
-    PaneCombinations combinations(*this, PaneCombinations::Own::WholeObject);
-    for (PaneView view; combinations.next(view);)
+    for (PaneView view; nextVisibleRect(view);)
         if (!view.isHidden()) damage.add(rectChangeDamage(view, oldRect, oldContent));
     if (!damage.isEmpty()) windowManager().invalidate(window->handle(), damage);
 }
@@ -197,15 +203,13 @@ void ScreenObject::setPanePath(const PanePath& path) {
 
 bool ScreenObject::showsAt(ScreenPoint point) const {
     if (!parent()) return visibleRect().contains(point);
-    PaneCombinations combinations(*this, PaneCombinations::Own::WholeObject);
-    for (PaneView view; combinations.next(view);)
+    for (PaneView view; nextVisibleRect(view);)
         if (!view.isHidden() && view.visible.contains(point)) return true;
     return false;
 }
 
 bool ScreenObject::paneAt(ScreenPoint& point, PaneView& found, int32_t& column, int32_t& row) const {
-    PaneCombinations combinations(*this, PaneCombinations::Own::EachPane);
-    for (PaneView view; combinations.next(view);) {
+    for (PaneView view; nextPaneRectAll(view);) {
         if (view.isHidden() || !view.clip.contains(point)) continue;
         const ScreenRect pane = view.path.own->rect.translated(view.offset).intersected(view.clip);
         const ScreenRect reach{pane.left - m_hitMargins.left, pane.top - m_hitMargins.top,
@@ -257,11 +261,10 @@ void ScreenObject::scrollPaneTo(ScrollPane& pane, int32_t column, int32_t row) {
     pane.column = target.column;
     pane.row = target.row;
     if (m_open && isShownOnScreen()) {
-        PaneCombinations combinations(*this, PaneCombinations::Own::WholeObject);
-        for (PaneView view; combinations.next(view);)
-            if (!view.isHidden()) scrollContent(PaneCombinations::throughPane(view, pane), columns, rows);
+        for (PaneView view; nextVisibleRect(view);)
+            if (!view.isHidden()) scrollContent(viewThroughPane(view, pane), columns, rows);
     }
-    if (m_scrollBars) m_scrollBars->paneScrolled(pane);
+    if (m_scrollBars) m_scrollBars->paneScrolled(PanePath{.own = &pane, .object = this});
 }
 
 const ScrollPane& ScreenObject::firstScrollingPane() const {

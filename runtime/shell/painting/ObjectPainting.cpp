@@ -39,8 +39,7 @@ NativeDrawing* ScreenObject::drawing() {
 
 RectList ScreenObject::areaOf(bool contents, bool frame) const {
     RectList area;
-    PaneCombinations combinations(*this, PaneCombinations::Own::WholeObject);
-    for (PaneView view; combinations.next(view);) {
+    for (PaneView view; nextVisibleRect(view);) {
         if (view.isHidden()) continue;
         const ScreenRect inside = m_contentRect.translated(view.offset).intersected(view.clip);
         if (contents && frame) {
@@ -76,8 +75,7 @@ void ScreenObject::invalidateRectInPanes(const ScreenRect& rect) {
     NativeWindow* window = nativeWindow();
     if (!window || !m_open || m_pendingContents || !isShownOnScreen()) return;
     RectList area;
-    PaneCombinations combinations(*this, PaneCombinations::Own::EachPane);
-    for (PaneView view; combinations.next(view);) {
+    for (PaneView view; nextPaneRectAll(view);) {
         if (view.isHidden()) continue;
         const ScreenPoint scrolled{view.offset.x - view.position.x * m_scroll.unitX,
                                    view.offset.y - view.position.y * m_scroll.unitY};
@@ -109,8 +107,7 @@ void ScreenObject::markPending(bool contents, bool frame) {
 
 void ScreenObject::paint(const ScreenRect& area) {
     if (!isShownOnScreen()) return;
-    PaneCombinations combinations(*this, PaneCombinations::Own::WholeObject);
-    for (PaneView view; combinations.next(view);)
+    for (PaneView view; nextVisibleRect(view);)
         if (!view.isHidden() && view.clip.intersects(area)) paintArea(view, view.clip.intersected(area), false, false);
 }
 
@@ -124,7 +121,7 @@ void ScreenObject::paintArea(const PaneView& view, const ScreenRect& clip, bool 
         }
     if (skipPanes) return;
     for (const auto& pane : m_panes) {
-        const PaneView inPane = PaneCombinations::throughPane(view, *pane);
+        const PaneView inPane = viewThroughPane(view, *pane);
         const ScreenRect paneClip = inPane.visible.intersected(clip);
         if (!paneClip.isEmpty()) paintPane(inPane, paneClip);
     }
@@ -170,7 +167,7 @@ void ScreenObject::paintPendingSelf(const PaneView& view, const ScreenRect& clip
     }
     if (!m_pendingContents) return;
     for (const auto& pane : m_panes) {
-        const PaneView inPane = PaneCombinations::throughPane(view, *pane);
+        const PaneView inPane = viewThroughPane(view, *pane);
         const ScreenRect paneClip = inPane.visible.intersected(clip);
         if (paneClip.isEmpty()) continue;
         NativeDrawing* record = drawing();
@@ -184,8 +181,7 @@ void ScreenObject::paintPendingSelf(const PaneView& view, const ScreenRect& clip
 
 void ScreenObject::paintPending() {
     if ((m_pendingContents || m_pendingFrame) && isShownOnScreen()) {
-        PaneCombinations combinations(*this, PaneCombinations::Own::WholeObject);
-        for (PaneView view; combinations.next(view);)
+        for (PaneView view; nextVisibleRect(view);)
             if (!view.isHidden()) paintPendingSelf(view, view.clip);
     }
     clearPendingSelf();
@@ -194,6 +190,13 @@ void ScreenObject::paintPending() {
 
 void ScreenObject::open() {
     m_open = true;
+    // An object opens whole: its one pane, belonging to no bar segment, back at the start of its range in each
+    // direction that it has a scroll bar.
+    m_panes.resize(1);
+    m_currentPane = m_panes.front().get();
+    const bool across = m_scrollBars && m_scrollBars->hasBar(false);
+    const bool down = m_scrollBars && m_scrollBars->hasBar(true);
+    m_currentPane->resetPosition(across, down, m_scroll);
     layout();
 }
 
@@ -214,7 +217,7 @@ void forChildrenInPaintOrder(const WindowObject& window, Paint paint) {
 
 void WindowObject::paintPane(const PaneView& view, const ScreenRect& clip) {
     forChildrenInPaintOrder(*this, [&](ScreenObject& child) {
-        const PaneView inParent = PaneCombinations::childView(child, view.path);
+        const PaneView inParent = rectInPanePath(child, view.path);
         if (!inParent.isHidden() && inParent.clip.intersects(clip))
             child.paintArea(inParent, inParent.clip.intersected(clip), false, false);
     });
@@ -222,13 +225,12 @@ void WindowObject::paintPane(const PaneView& view, const ScreenRect& clip) {
 
 void WindowObject::paintPendingChildren() {
     if (isShownOnScreen()) {
-        PaneCombinations combinations(*this, PaneCombinations::Own::EachPane);
-        for (PaneView view; combinations.next(view);) {
+        for (PaneView view; nextPaneRectAll(view);) {
             if (view.isHidden()) continue;
             // Children that overlap a repainted sibling are repainted there too, so that they stay on top.
             RectList repainted;
             forChildrenInPaintOrder(*this, [&](ScreenObject& child) {
-                const PaneView inParent = PaneCombinations::childView(child, view.path);
+                const PaneView inParent = rectInPanePath(child, view.path);
                 const ScreenRect clip = inParent.clip.intersected(view.visible);
                 if (inParent.isHidden() || clip.isEmpty()) return;
                 if (child.contentsPending() || child.framePending()) {

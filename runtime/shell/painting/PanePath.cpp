@@ -12,75 +12,117 @@ uint32_t visibilityFlagsOf(const ScreenObject& object) {
     return object.paneVisibility() | (parent ? parent->paneVisibility() : 0);
 }
 
-}  // namespace
-
-PaneCombinations::PaneCombinations(const ScreenObject& object, Own own) : m_object(object), m_own(own) {
-    for (const ScreenObject* up = object.parent(); up && m_levels < PanePath::kMostAncestors; up = up->parent())
-        m_ancestors[m_levels++] = up;
+/// Turns one wheel of the odometer: the owner's next pane after `pane`. False when it ran out; the wheel then
+/// stands at the first pane again.
+bool turnWheel(const ScreenObject& owner, const ScrollPane*& pane) {
+    const auto& panes = owner.panes();
+    for (size_t i = 0; i + 1 < panes.size(); ++i) {
+        if (panes[i].get() != pane) continue;
+        pane = panes[i + 1].get();
+        return true;
+    }
+    pane = panes.front().get();
+    return false;
 }
 
-bool PaneCombinations::advance() {
-    // The own panes form wheel 0 when they take part; each wheel that runs out restarts and turns the next one.
-    const int first = m_own == Own::EachPane ? 0 : 1;
-    for (int wheel = first; wheel <= m_levels; ++wheel) {
-        const ScreenObject& owner = wheel == 0 ? m_object : *m_ancestors[wheel - 1];
-        if (++m_wheel[wheel] < owner.panes().size()) return true;
-        m_wheel[wheel] = 0;
+/// The next combination of a started path: the own pane turns first when it takes part, then the innermost
+/// ancestor's, each wheel that runs out turning the next one.
+bool advance(PanePath& path, bool ownPanes) {
+    if (ownPanes && turnWheel(*path.object, path.own)) return true;
+    const ScreenObject* owner = path.object->parent();
+    for (const ScrollPane*& pane : path.ancestors) {
+        if (!pane || !owner) break;
+        if (turnWheel(*owner, pane)) return true;
+        owner = owner->parent();
     }
     return false;
 }
 
-bool PaneCombinations::next(PaneView& view) {
-    if (!m_started) {
-        m_started = true;
-    } else if (!advance()) {
+bool nextCombination(const ScreenObject& object, PaneView& view, bool ownPanes) {
+    if (view.path.object != &object) {
+        startPanePath(object, view.path, ownPanes);
+    } else if (!advance(view.path, ownPanes)) {
         return false;
     }
-    view.path = PanePath{};
-    view.path.object = &m_object;
-    if (m_own == Own::EachPane) view.path.own = m_object.panes()[m_wheel[0]].get();
-    for (int level = 0; level < m_levels; ++level)
-        view.path.ancestors[level] = m_ancestors[level]->panes()[m_wheel[level + 1]].get();
-    compute(view);
+    object.objectRectInPath(view);
     return true;
 }
 
-PaneView PaneCombinations::current(const ScreenObject& object, Own own) {
+/// The path of the object's and each ancestor's current pane.
+PaneView currentPath(const ScreenObject& object, bool ownPane) {
     PaneView view;
     view.path.object = &object;
-    if (own == Own::EachPane) view.path.own = object.currentPane();
+    if (ownPane) view.path.own = object.currentPane();
     int level = 0;
     for (const ScreenObject* up = object.parent(); up && level < PanePath::kMostAncestors; up = up->parent())
         view.path.ancestors[level++] = up->currentPane();
-    compute(view);
+    object.objectRectInPath(view);
     return view;
 }
 
-PaneView PaneCombinations::childView(const ScreenObject& child, const PanePath& parentPath) {
+}  // namespace
+
+void startPanePath(const ScreenObject& object, PanePath& path, bool ownPanes) {
+    path = PanePath{};
+    path.object = &object;
+    if (ownPanes) path.own = object.panes().front().get();
+    int level = 0;
+    for (const ScreenObject* up = object.parent(); up && level < PanePath::kMostAncestors; up = up->parent())
+        path.ancestors[level++] = up->panes().front().get();
+}
+
+bool ScreenObject::nextVisibleRect(PaneView& view) const {
+    return nextCombination(*this, view, false);
+}
+
+bool ScreenObject::nextPaneRectAll(PaneView& view) const {
+    return nextCombination(*this, view, true);
+}
+
+PaneView ScreenObject::mainPaneRect() const {
+    return currentPath(*this, true);
+}
+
+PaneView ScreenObject::panePathRect() const {
+    return currentPath(*this, false);
+}
+
+ScrollPane* ScreenObject::nextPane(const ScrollPane* cursor) const {
+    if (!cursor) return m_panes.front().get();
+    for (size_t i = 0; i + 1 < m_panes.size(); ++i)
+        if (m_panes[i].get() == cursor) return m_panes[i + 1].get();
+    return nullptr;
+}
+
+PaneView rectInPanePath(const ScreenObject& child, const PanePath& parentPath) {
     PaneView view;
     view.path.object = &child;
     view.path.ancestors[0] = parentPath.own ? parentPath.own : parentPath.object->currentPane();
     for (int level = 1; level < PanePath::kMostAncestors; ++level)
         view.path.ancestors[level] = parentPath.ancestors[level - 1];
-    compute(view);
+    child.objectRectInPath(view);
     return view;
 }
 
-PaneView PaneCombinations::throughPane(const PaneView& view, const ScrollPane& pane) {
+PaneView viewThroughPane(const PaneView& view, const ScrollPane& pane) {
     PaneView inPane;
     inPane.path = view.path;
     inPane.path.own = &pane;
-    compute(inPane);
+    view.path.object->objectRectInPath(inPane);
     return inPane;
 }
 
-void PaneCombinations::compute(PaneView& view) {
-    const ScreenObject& object = *view.path.object;
-    ScreenRect shown = view.path.own ? view.path.own->rect : object.rect();
-    ScreenRect clip = object.clipRect().isEmpty() ? kUnclipped : object.clipRect();
+void ScrollPane::scrollBarFlags(const PanePath& path, uint16_t& column, uint16_t& row) {
+    column = path.own ? path.own->columnSegment : 0;
+    row = path.own ? path.own->rowSegment : 0;
+}
+
+void ScreenObject::objectRectInPath(PaneView& view) const {
+    ScreenRect shown = view.path.own ? view.path.own->rect : rect();
+    ScreenRect clip = clipRect().isEmpty() ? kUnclipped : clipRect();
     view.position = view.path.own ? ScreenPoint{view.path.own->column, view.path.own->row} : ScreenPoint{};
     view.offset = {};
-    const ScreenObject* child = &object;
+    const ScreenObject* child = this;
     for (const ScrollPane* pane : view.path.ancestors) {
         if (!pane) break;
         const ScreenObject& owner = *child->parent();

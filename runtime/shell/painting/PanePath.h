@@ -37,38 +37,14 @@ struct PaneView {
     bool isHidden() const { return visible == kHidden; }
 };
 
-/// Walks the combinations of ancestor panes through which an object shows, like an odometer: the innermost
-/// ancestor's pane turns first. With own panes, the object's panes are the innermost wheel; without, the path
-/// names the object's whole area. Nothing is allocated.
-class PaneCombinations {
-public:
-    enum class Own : uint8_t { WholeObject, EachPane };
-
-    PaneCombinations(const ScreenObject& object, Own own);
-
-    /// The next combination; false after the last.
-    bool next(PaneView& view);
-
-    /// Only the current pane of the object (when own panes are asked for) and of each ancestor.
-    static PaneView current(const ScreenObject& object, Own own);
-    /// The view of `child` through the path of its parent: the path's entries move one place outward.
-    static PaneView childView(const ScreenObject& child, const PanePath& parentPath);
-    /// Computes visible, clip and position for a filled-in path.
-    static void compute(PaneView& view);
-    /// The same path through one of the object's own panes.
-    static PaneView throughPane(const PaneView& view, const ScrollPane& pane);
-
-private:
-    bool advance();
-
-    const ScreenObject& m_object;
-    std::array<const ScreenObject*, PanePath::kMostAncestors> m_ancestors{};
-    /// Wheel positions: index 0 the object's own pane, 1.. the ancestors'.
-    std::array<uint16_t, PanePath::kMostAncestors + 1> m_wheel{};
-    int m_levels = 0;
-    Own m_own;
-    bool m_started = false;
-};
+/// Fills `path` with the first combination through which `object` shows: its whole area (or, with `ownPanes`, its
+/// first pane) and the first pane of each ancestor. The pane iterators of `ScreenObject` start here.
+void startPanePath(const ScreenObject& object, PanePath& path, bool ownPanes);
+/// The view of `child` through the path of its parent: the path's entries move one place outward, the child's whole
+/// area comes first.
+PaneView rectInPanePath(const ScreenObject& child, const PanePath& parentPath);
+/// The same path through one of the object's own panes.
+PaneView viewThroughPane(const PaneView& view, const ScrollPane& pane);
 
 /// The clip that means "no limit".
 inline constexpr ScreenRect kUnclipped{-32768, -32768, 32767, 32767};

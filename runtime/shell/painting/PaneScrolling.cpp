@@ -115,8 +115,7 @@ void PaneScroller::report(bool horizontalChanged) {
 bool PaneScroller::scrollIntoView(ScreenRect range, bool throughContainers) {
     const ScrollSettings& s = m_owner.scrollSettings();
     if (!m_owner.isOpen()) return false;
-    const PaneView view =
-        PaneCombinations::throughPane(PaneCombinations::current(m_owner, PaneCombinations::Own::WholeObject), m_pane);
+    const PaneView view = viewThroughPane(m_owner.panePathRect(), m_pane);
     // Centres a range that fits in the page when it does not show whole; a wider one starts the page.
     auto aim = [](int32_t first, int32_t last, int32_t offset, int32_t current, int32_t page) {
         first -= offset, last -= offset;

@@ -7,6 +7,9 @@
 
 namespace pardo {
 
+struct PanePath;
+struct ScrollSettings;
+
 /// One scrollable view of an object: where it lies and which column and row of the content show at its top left.
 /// Every object has its main pane; splitting an object gives it more, each scrolled on its own.
 struct ScrollPane {
@@ -39,6 +42,12 @@ struct ScrollPane {
     bool shows(uint32_t visibilityFlags) const {
         return visibilityMask == 0 || (visibilityFlags & visibilityMask) != 0;
     }
+    /// The pane belongs to no bar segment any more, and scrolls back to the range's start in each direction asked
+    /// for: what an object's only pane becomes when the object opens.
+    void resetPosition(bool horizontal, bool vertical, const ScrollSettings& range);
+    /// The segments of the split scroll bars that show the innermost pane of a path: 0 for a path through the
+    /// object's whole area, as for a pane of an object that is not split.
+    static void scrollBarFlags(const PanePath& path, uint16_t& column, uint16_t& row);
 };
 
 /// The scroll settings of an object: pixels per column and row, columns and rows per line step, and the range of
@@ -68,5 +77,15 @@ private:
         return std::max(minimum, std::min(position, last));
     }
 };
+
+}  // namespace pardo
+
+namespace pardo {
+
+inline void ScrollPane::resetPosition(bool horizontal, bool vertical, const ScrollSettings& range) {
+    columnSegment = rowSegment = 0;
+    if (horizontal) column = range.minX;
+    if (vertical) row = range.minY;
+}
 
 }  // namespace pardo

@@ -43,7 +43,7 @@ void SelectTextWindow::build() {
     field->setMultiLine(true);
     field->setReadOnly(true);
     field->setFont(defaultFont(kFixedPitchFontRow), kPlainStyle);
-    (void)field->setText(std::exchange(m_text, {}), false);
+    field->setTextBlock(std::exchange(m_text, {}), false);
 }
 
 }  // namespace pardo

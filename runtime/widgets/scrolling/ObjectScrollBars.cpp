@@ -1,5 +1,7 @@
 #include "runtime/widgets/scrolling/ObjectScrollBars.h"
 
+#include <algorithm>
+
 #include "runtime/shell/objects/ScreenObject.h"
 
 namespace pardo {
@@ -19,25 +21,21 @@ ScreenRect ObjectScrollBars::contentBeside(const ScreenRect& inner, Directions d
     return content;
 }
 
-ScreenRect ObjectScrollBars::innerRect() const {
-    return m_object.hasFrame() ? m_object.rect().inset(1, 1) : m_object.rect();
-}
-
 ScreenRect ObjectScrollBars::verticalArea() const {
-    const ScreenRect inner = innerRect();
-    const int bottom = m_directions.horizontal ? inner.bottom - ScrollBar::kThickness : inner.bottom;
-    return {inner.right - ScrollBar::kThickness, inner.top, inner.right, bottom};
+    return m_object.scrollBarRect(m_object.rect(), true, m_directions.horizontal);
 }
 
 ScreenRect ObjectScrollBars::horizontalArea() const {
-    const ScreenRect inner = innerRect();
-    const int right = m_directions.vertical ? inner.right - ScrollBar::kThickness : inner.right;
-    return {inner.left, inner.bottom - ScrollBar::kThickness, right, inner.bottom};
+    return m_object.scrollBarRect(m_object.rect(), false, m_directions.vertical);
 }
 
-void ObjectScrollBars::paneScrolled(const ScrollPane& pane) {
-    if (m_vertical) m_vertical->setPosition(pane.rowSegment == 2 ? 2 : 1, pane.row);
-    if (m_horizontal) m_horizontal->setPosition(pane.columnSegment == 2 ? 2 : 1, pane.column);
+void ObjectScrollBars::paneScrolled(const PanePath& path) {
+    const ScrollPane& pane = path.own ? *path.own : m_object.mainPane();
+    uint16_t column = 0, row = 0;
+    ScrollPane::scrollBarFlags(path, column, row);
+    // A pane without a segment of its own is the one that the first bar scrolls.
+    if (m_vertical) m_vertical->setPosition(std::max<int>(row, 1), pane.row);
+    if (m_horizontal) m_horizontal->setPosition(std::max<int>(column, 1), pane.column);
 }
 
 void ObjectScrollBars::layout() {

@@ -25,11 +25,12 @@ public:
     ScrollBarSet* horizontal() const { return m_horizontal.get(); }
     ScrollBarSet* vertical() const { return m_vertical.get(); }
 
-    void paneScrolled(const ScrollPane& pane) override;
+    void paneScrolled(const PanePath& path) override;
     void layout() override;
     void paint(const PaneView& view, const ScreenRect& clip) override;
     bool press(ScreenPoint point, KeyCode key) override;
     bool onSplitBox(ScreenPoint point, bool vertical) const override;
+    bool hasBar(bool vertical) const override { return (vertical ? m_vertical : m_horizontal) != nullptr; }
 
     /// Splits the object at `position` pixels along the bar of that direction, as a method sets the split: a
     /// negative position joins the panes and takes the split box away, 0 joins them and shows the box at the start;
@@ -41,7 +42,6 @@ public:
     static ScreenRect contentBeside(const ScreenRect& inner, Directions directions);
 
 private:
-    ScreenRect innerRect() const;
     ScreenRect verticalArea() const;
     ScreenRect horizontalArea() const;
 

@@ -44,10 +44,9 @@ std::unique_ptr<ScrollBar> ScrollBarSet::makeBar(int paneNumber) {
 }
 
 ScrollPane* ScrollBarSet::paneOf(int paneNumber) const {
-    const auto& panes = m_object.panes();
-    for (const auto& pane : panes) {
+    for (ScrollPane* pane = m_object.nextPane(nullptr); pane; pane = m_object.nextPane(pane)) {
         const uint16_t segment = m_vertical ? pane->rowSegment : pane->columnSegment;
-        if (segment == paneNumber || (segment == 0 && paneNumber == 1)) return pane.get();
+        if (segment == paneNumber || (segment == 0 && paneNumber == 1)) return pane;
     }
     return paneNumber == 1 ? &m_object.mainPane() : nullptr;
 }
@@ -101,7 +100,7 @@ ScreenRect ScrollBarSet::partRect(Part part) const {
 
 ScreenPoint ScrollBarSet::origin() const {
     if (!m_object.parent()) return {};
-    return PaneCombinations::current(m_object, PaneCombinations::Own::WholeObject).offset;
+    return m_object.panePathRect().offset;
 }
 
 bool ScrollBarSet::canPaint() const {

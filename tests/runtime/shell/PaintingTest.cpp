@@ -30,28 +30,27 @@ TEST(Panes, AFieldInSplitContainersShowsInEveryCombinationOfTheirPanes) {
     kit::Desk desk;
     NestedWindow nested(desk);
     int combinations = 0;
-    PaneCombinations walk(*nested.fields[0], PaneCombinations::Own::WholeObject);
-    for (PaneView view; walk.next(view);) ++combinations;
+    const ScreenObject& field = *nested.fields[0];
+    for (PaneView view; field.nextVisibleRect(view);) ++combinations;
     EXPECT_EQ(combinations, 4);
 
     // Scrolling the inner box's lower pane moves the field there only.
     ScrollPane& lower = *nested.inner->panes()[1];
     nested.inner->setScrollRange(0, 0, 0, 400);
     nested.inner->scrollPaneTo(lower, 0, 25);
-    PaneCombinations again(*nested.fields[0], PaneCombinations::Own::WholeObject);
     PaneView first, second;
-    ASSERT_TRUE(again.next(first));
-    ASSERT_TRUE(again.next(second));
+    ASSERT_TRUE(field.nextVisibleRect(first));
+    second = first;
+    ASSERT_TRUE(field.nextVisibleRect(second));
     EXPECT_EQ(first.visible, nested.fields[0]->rect().intersected(first.clip));
     EXPECT_EQ(second.offset, (ScreenPoint{0, -25}));
 
     // A pane whose visibility mask shares no bit with the field's flags does not show it.
     lower.visibilityMask = 2;
     nested.fields[0]->setPaneVisibility(1);
-    PaneCombinations masked(*nested.fields[0], PaneCombinations::Own::WholeObject);
     PaneView view;
-    ASSERT_TRUE(masked.next(view));
-    ASSERT_TRUE(masked.next(view));
+    ASSERT_TRUE(field.nextVisibleRect(view));
+    ASSERT_TRUE(field.nextVisibleRect(view));
     EXPECT_TRUE(view.isHidden());
 }
 
@@ -167,6 +166,34 @@ TEST(ScreenObjects, TextBlocksHoldTheirLengthAndEveryCharacter) {
     EXPECT_EQ(shortString.view(), "xxxx") << "cut to its capacity";
     ASSERT_TRUE(field.setTextFromString(CountedString("from a string"), true));
     EXPECT_EQ(field.text(), "from a string");
+}
+
+/// A label that notes what each change of its text asks for.
+class NotedLabel final : public LabelField {
+public:
+    using LabelField::LabelField;
+    void textChanged(bool redraw) override {
+        redraws.push_back(redraw);
+        LabelField::textChanged(redraw);
+    }
+    std::vector<bool> redraws;
+};
+
+TEST(ScreenObjects, ATextBlockIsTakenOverAndRedrawnOnlyWhenOpenAskedAndChanged) {
+    NotedLabel field(1, {0, 0, 50, 20}, 0xFFFFFF);
+    std::string block(300, 'x');
+    const char* characters = block.data();
+    field.setTextBlock(std::move(block), true);
+    EXPECT_EQ(field.text().data(), characters) << "taken over, not copied";
+    EXPECT_EQ(field.textLength(), 300);
+    field.setOpen(true);
+    field.setTextBlock(std::string(300, 'x'), true);
+    field.setTextBlock("changed", true);
+    field.setTextBlock("again", false);
+    EXPECT_EQ(field.redraws, (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(field.text(), "again");
+    EXPECT_TRUE(field.textBlockDiffers(""));
+    EXPECT_FALSE(field.textBlockDiffers("again"));
 }
 
 TEST(ScreenObjects, SettingAnAttributeToItsValueOrOnAClosedObjectDrawsNothing) {

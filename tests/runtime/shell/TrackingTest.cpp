@@ -156,7 +156,7 @@ TEST(Tracking, ADataDragScrollsThePaneFromJustBeyondItOnceItsFirstTicksHavePasse
     int32_t column = 0, row = 0;
     ASSERT_TRUE(field.paneAt(pressed, underPress, column, row));
     field.setPanePath(underPress.path);
-    const PaneView view = PaneCombinations::current(field, PaneCombinations::Own::EachPane);
+    const PaneView view = field.mainPaneRect();
     const ScreenRect shown = view.path.own->rect.translated(view.offset).intersected(view.clip);
     const uint64_t started = windowManager().clock().milliseconds();
     const ScreenPoint below{shown.left + 10, shown.bottom + 2};
@@ -266,7 +266,7 @@ TEST(Tracking, TheDragStartEventRunsTheDragOfItsLiveObjectOnly) {
 class NotedScrollBars final : public PaneScrollBars {
 public:
     explicit NotedScrollBars(const ScreenObject& object) : m_object(object) {}
-    void paneScrolled(const ScrollPane& /*pane*/) override {}
+    void paneScrolled(const PanePath& /*path*/) override {}
     void layout() override {}
     void paint(const PaneView& /*view*/, const ScreenRect& /*clip*/) override {}
     bool press(ScreenPoint point, KeyCode /*key*/) override {

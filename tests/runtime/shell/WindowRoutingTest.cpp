@@ -425,5 +425,35 @@ TEST(HelpMode, APressShowsTheHelpOfTheObjectThereAndEndsHelpMode) {
     EXPECT_EQ(desk.log.starting("help mode ends").size(), 1u);
 }
 
+/// A window whose default action notes the events that reach it.
+class DefaultHearingWindow final : public KitWindow {
+public:
+    using KitWindow::KitWindow;
+    void defaultEventAction(Event& event, EventSlot& slot) override {
+        if (auto* ui = dynamic_cast<UiEvent*>(&event)) heard.push_back(ui->code());
+        slot.setNull();
+    }
+    std::vector<int32_t> heard;
+};
+
+constexpr int32_t kHolderKind = 1100;
+
+TEST(Routing, AHolderThatIsNoWindowLeavesWhatItsChildLeavesToItsWindowsOwner) {
+    Desk desk;
+    auto object = std::make_unique<DefaultHearingWindow>("W", 0xFFFFFF, desk.log);
+    DefaultHearingWindow& window = *object;
+    desk.open(std::move(object), {10, 10, 200, 200}, kDocument);
+    ScreenObject holder(kHolderKind, 0, &window, {10, 10, 100, 100});
+    ScreenObject child(kHolderKind, 0, &holder, {20, 20, 40, 40});
+    UiEvent event(kUiNextField);
+    EventSlot slot;
+    holder.childEvent(&child, event, slot);
+    EXPECT_EQ(window.heard, std::vector<int32_t>{kUiNextField});
+    // The owner itself has no one further to hand it to.
+    EventSlot again;
+    window.ScreenObject::childEvent(&holder, event, again);
+    EXPECT_EQ(window.heard.size(), 1u);
+}
+
 }  // namespace
 }  // namespace pardo

@@ -16,7 +16,7 @@ namespace {
 class QueryPart final : public EditorPartWindow {
 public:
     QueryPart() : EditorPartWindow(7101, 1, {0, 0, 400, 300}) {}
-    void processNavigation(ScreenObject* /*from*/, Event& /*event*/, EventSlot& /*slot*/) override { ++navigations; }
+    void childEvent(ScreenObject* /*child*/, Event& /*event*/, EventSlot& /*slot*/) override { ++navigations; }
     int navigations = 0;
 };
 

@@ -16,7 +16,7 @@ namespace {
 class RowEditingPart final : public EditorPartWindow {
 public:
     RowEditingPart() : EditorPartWindow(7101, 1, {0, 0, 400, 300}) {}
-    void processNavigation(ScreenObject* /*from*/, Event& /*event*/, EventSlot& slot) override {
+    void childEvent(ScreenObject* /*child*/, Event& /*event*/, EventSlot& slot) override {
         ++moves;
         slot.setNull();
     }

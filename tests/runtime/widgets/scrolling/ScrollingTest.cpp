@@ -222,6 +222,12 @@ TEST(ScrollBars, ASplitBoxDragMakesTwoPanesThatKeepTheirColumnsInStepAndFivePixe
     desk.run();
     EXPECT_EQ(lower.row, 1);
     EXPECT_EQ(upper.row, 0);
+    // Each pane's scroll shows on the bar of its own segment.
+    PaneScroller(field, lower).scrollByCode(ScrollCode::LineDown);
+    PaneScroller(field, lower).scrollByCode(ScrollCode::LineDown);
+    desk.run();
+    EXPECT_EQ(set.findBar(2)->position(), lower.row);
+    EXPECT_EQ(set.findBar(1)->position(), 0);
     PaneScroller(field, upper).scrollByCode(ScrollCode::LineRight);
     EXPECT_EQ(upper.column, 1);
     EXPECT_EQ(lower.column, 1);
@@ -237,6 +243,34 @@ TEST(ScrollBars, ASplitBoxDragMakesTwoPanesThatKeepTheirColumnsInStepAndFivePixe
     dragBoxTo(5);
     EXPECT_EQ(field.panes().size(), 1U);
     EXPECT_FALSE(set.isSplit());
+}
+
+TEST(ScrollBars, OpeningAgainJoinsTheSplitPanesAndTakesThePaneBackToTheStartOfTheRange) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    LinesWindow lines(1000, {.vertical = true, .splittable = true});
+    desk.run();
+    LinesField& field = *lines.field;
+    constexpr int32_t kFirstRow = 5;
+    field.setScrollRange(0, kFirstRow, 0, 1000);
+    int32_t split = 120;
+    field.bars().setSplit(true, split);
+    ASSERT_EQ(field.panes().size(), 2U);
+    PaneScroller(field, *field.panes()[0]).scrollTo(kKeepPosition, 40);
+    PaneScroller(field, *field.panes()[1]).scrollTo(kKeepPosition, 300);
+    field.setCurrentPane(field.panes()[1].get());
+
+    field.open();
+    ASSERT_EQ(field.panes().size(), 1U);
+    const ScrollPane& pane = field.mainPane();
+    EXPECT_EQ(field.currentPane(), &pane);
+    EXPECT_EQ(pane.row, kFirstRow);
+    EXPECT_EQ(pane.rowSegment, 0);
+    EXPECT_EQ(pane.rect, field.getContentRect());
+    const ScrollBarSet& set = *field.bars().vertical();
+    EXPECT_FALSE(set.isSplit());
+    EXPECT_EQ(set.findBar(1)->record().pane, &pane);
+    EXPECT_EQ(set.findBar(1)->position(), kFirstRow);
 }
 
 TEST(ScrollBars, OverASplitBoxTheCursorShowsTheWayTheBoxMoves) {
