@@ -149,6 +149,7 @@ void WindowProcedures::mainWindowMessage(const Message& message) {
     switch (message.kind) {
         case Kind::Close: return run(Code::MenuCommand, nullptr, {.value = kCloseCommand});
         case Kind::EndSession: return windowProcedureHost().endSession();
+        case Kind::Sized: windowProcedureHost().mainWindowResized(); return wm.defaultHandling(message);
         case Kind::KeyDown:
             if (const auto key = keyOfKeyDown(message)) return run(Code::Key, nullptr, message, *key);
             return wm.defaultHandling(message);

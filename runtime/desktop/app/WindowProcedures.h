@@ -38,6 +38,8 @@ public:
     /// True while a conversation with another program waits for its answer or a print job is being sent: the main
     /// window cannot be closed then, and runtime windows only paint and finish a press on their frame.
     virtual bool isExchangeLocked() const { return false; }
+    /// The main window's client area changed its size.
+    virtual void mainWindowResized() {}
 };
 
 inline WindowProcedureHost& windowProcedureHost() {

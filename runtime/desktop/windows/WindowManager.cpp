@@ -44,7 +44,7 @@ void WindowManager::reset(int width, int height) {
     m_workspaceColour = FrameColours::kWorkspace;
     m_screenDamage.clear();
     m_lastComposed.clear();
-    resizeMain(width, height);
+    takeMainSize(width, height);
 }
 
 void WindowManager::setClock(const Clock* clock) {
@@ -52,6 +52,13 @@ void WindowManager::setClock(const Clock* clock) {
 }
 
 void WindowManager::resizeMain(int width, int height) {
+    const bool resized = m_main.width() != width || m_main.height() != height;
+    takeMainSize(width, height);
+    // The main window's procedure hears of a new size, as a child window's does.
+    if (resized) post({.kind = MessageKind::Sized, .window = kMainWindow, .point = {width, height}, .time = now()});
+}
+
+void WindowManager::takeMainSize(int width, int height) {
     m_main.resize(width, height, m_workspaceColour);
     damageScreen(mainClient());
     m_stripsDirty = true;

@@ -177,7 +177,8 @@ public:
     bool hasClientEdge() const { return m_clientEdge != 0; }
     /// The platform window's whole image: the strips and, between them, the windows' area.
     const Image& mainImage() const { return m_main; }
-    /// The main window's client area took a new size.
+    /// The main window's client area took a new size; a size that differs is posted to the main window as a
+    /// size message.
     void resizeMain(int width, int height);
     /// Keeps strips of these heights along the top and bottom of the main window, painted by `painter`.
     void setFrameStrips(int top, int bottom, FrameStripPainter* painter);
@@ -306,6 +307,8 @@ public:
     void dropMessagesFor(WindowId id);
 
 private:
+    /// The main image takes the size, all of it to be composed again.
+    void takeMainSize(int width, int height);
     struct Timer {
         WindowId window;
         uint32_t number;

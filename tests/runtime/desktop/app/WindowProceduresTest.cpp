@@ -28,12 +28,14 @@ public:
     bool helpsWithFocusField() const override { return focusFieldHelp; }
     void startHelpMode(bool withTip) override { helpModes.push_back(withTip); }
     void noteHelpClick() override { ++helpClicks; }
+    void mainWindowResized() override { ++mainResizes; }
 
     bool locked = false;
     bool helpAvailable = false;
     bool focusFieldHelp = false;
     std::vector<bool> helpModes;
     int helpClicks = 0;
+    int mainResizes = 0;
 };
 
 /// A desk whose messages go through the runtime's window procedures instead of the kit's.
@@ -73,6 +75,20 @@ TEST_F(Procedures, ClicksAndTypingReachTheField) {
     EXPECT_EQ(desk.log.starting("A1 typed"), (std::vector<std::string>{"A1 typed o", "A1 typed k"}));
     EXPECT_EQ(desk.log.starting("A1 released").size(), 1);
     EXPECT_FALSE(desk.log.starting("A1 3/").empty());  // the click
+}
+
+TEST_F(Procedures, TheShellHearsOfEachNewSizeOfTheMainWindow) {
+    WindowManager& wm = windowManager();
+    const int width = wm.mainImage().width(), height = wm.mainImage().height();
+    wm.resizeMain(width, height);
+    desk.run();
+    EXPECT_EQ(host.mainResizes, 0);  // the same size is no change
+    wm.resizeMain(width + 40, height);
+    desk.run();
+    EXPECT_EQ(host.mainResizes, 1);
+    wm.resizeMain(width + 40, height - 30);
+    desk.run();
+    EXPECT_EQ(host.mainResizes, 2);
 }
 
 TEST_F(Procedures, WindowsPaintWhatWasDamaged) {
