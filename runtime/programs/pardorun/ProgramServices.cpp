@@ -369,6 +369,10 @@ void ShellProcedureHost::endSession() {
     pardo::endSession();
 }
 
+void ShellProcedureHost::mainWindowResized() {
+    toolbarManager().mainWindowResized();
+}
+
 CommandItemState CommandMenuHost::commandState(int32_t command) {
     const MenuItemState state = m_commands.menuCommandState(command);
     return {.greyed = state.disabled || state.unavailable, .checked = state.checked};

@@ -35,6 +35,8 @@ public:
     void endHelpMode() override;
     /// The session ends: the quit runs at once, without asking the windows.
     void endSession() override;
+    /// The docks follow the main window's new size.
+    void mainWindowResized() override;
 };
 
 /// The engine's timer and about methods are those of the application object, whose libraries are the open ones.

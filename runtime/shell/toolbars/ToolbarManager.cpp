@@ -313,6 +313,7 @@ void ToolbarManager::setLargeButtons(ToolbarPosition position, bool large) {
 }
 
 void ToolbarManager::mainWindowResized() {
+    closeDropDown();
     layout(false);
 }
 
@@ -333,10 +334,11 @@ void ToolbarManager::layout(bool repack) {
         frame->setRect(
             ScreenRect::ofSize(frame->m_rect.left, frame->m_rect.top, only.m_rect.right, only.m_rect.bottom));
     }
-    if (!repack) return;
-    for (const ToolbarPosition position :
-         {ToolbarPosition::Top, ToolbarPosition::Bottom, ToolbarPosition::Left, ToolbarPosition::Right})
-        dock(position).pack();
+    if (repack)
+        for (const ToolbarPosition position :
+             {ToolbarPosition::Top, ToolbarPosition::Bottom, ToolbarPosition::Left, ToolbarPosition::Right})
+            dock(position).pack();
+    // What shows the docks and frames follows them to where they lie now.
     toolbarHost().toolbarsChanged();
 }
 

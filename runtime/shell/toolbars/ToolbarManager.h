@@ -178,7 +178,8 @@ public:
     void showDock(ToolbarPosition position);
     void hideDock(ToolbarPosition position);
     void setLargeButtons(ToolbarPosition position, bool large);
-    /// The main window changed its size.
+    /// The main window changed its size: an open drop-down closes and the docks are laid out along the new work
+    /// area.
     void mainWindowResized();
 
     /// 0 when the dock is hidden.

@@ -58,6 +58,8 @@ void runQueue() {
 /// The application around the toolbars: a 640 by 480 work area and a log of what the toolbars ask of it.
 class RecordingHost : public ToolbarHost {
 public:
+    ScreenRect workArea() const override { return area; }
+    void toolbarsChanged() override { ++changes; }
     void moveWindows(int dx, int dy) override { log.push_back(fmt::format("windows by {},{}", dx, dy)); }
     bool isCommandAvailable(int command) override { return command != 6; }
     void postCommand(int command) override { log.push_back(fmt::format("command {}", command)); }
@@ -66,6 +68,8 @@ public:
             fmt::format("method {}/{} of control {}", owner.library->className(owner.number).view(), method, control));
     }
     std::vector<std::string> log;
+    ScreenRect area = ToolbarHost().workArea();
+    int changes = 0;
 };
 
 /// A library built from the text above.
@@ -151,6 +155,26 @@ TEST_F(Toolbars, AClassToolbarInstallsInEachDockAndReplacesOneOfItsName) {
     EXPECT_EQ(other.container(), &manager.dock(Bottom));
     EXPECT_FALSE(manager.dock(Right).hasToolbars());
     EXPECT_EQ(other.items().count(), 1);
+}
+
+TEST_F(Toolbars, TheDocksFollowANewSizeOfTheMainWindowAndAnOpenDropDownCloses) {
+    fillTowns({"Visby", "Lund"});
+    for (const ToolbarPosition position : {Top, Bottom, Left, Right}) manager.showDock(position);
+    manager.openDropDown(install("Places"), 1);
+    ASSERT_TRUE(manager.isDropDownOpen());
+    host.area = {0, 0, 800, 600};
+    manager.mainWindowResized();
+    EXPECT_FALSE(manager.isDropDownOpen());
+    EXPECT_EQ(manager.dock(Top).rect(), (ScreenRect{-1, -1, 801, 31}));
+    EXPECT_EQ(manager.dock(Bottom).rect(), (ScreenRect{-1, 569, 801, 601}));
+    EXPECT_EQ(manager.dock(Left).rect(), (ScreenRect{-1, 31, 33, 569}));
+    EXPECT_EQ(manager.dock(Right).rect(), (ScreenRect{767, 31, 801, 569}));
+    // What shows the docks follows them, also when the docks are all that changed.
+    const int changes = host.changes;
+    host.area = {0, 0, 700, 500};
+    manager.mainWindowResized();
+    EXPECT_EQ(host.changes, changes + 1);
+    EXPECT_EQ(manager.dock(Top).rect(), (ScreenRect{-1, -1, 701, 31}));
 }
 
 TEST_F(Toolbars, AComboDropsTheLinesOfItsListAndAChosenLineRunsItsAction) {
