@@ -150,11 +150,18 @@ void WindowInstanceItem::handleRequest(Request request, const CallRecord& call, 
     handleCommonRequest(request, call, result);
 }
 
+LiveWindow* WindowInstanceItem::windowOfBars() const {
+    if (LiveWindow* window = liveWindow()) return window;
+    // A window that has gone lends its bars' paths to the open window of the class whose method asks.
+    const ScopeOwner owner = scopeOwnerId(notation().currentScope());
+    return owner.library ? liveWindows().windowOfClass(owner.library, owner.identifier) : nullptr;
+}
+
 std::unique_ptr<NotationItem> WindowInstanceItem::makeChild(int16_t code) const {
-    LiveWindow* window = liveWindow();
+    if (code != kWindowToolbar && code != kStatusBarProperty) return NotationItem::makeChild(code);
+    LiveWindow* window = windowOfBars();
     if (code == kWindowToolbar)
         return std::make_unique<DockedToolbarItem>(window ? window->toolbarBand() : ToolbarPlace{}, kWindowToolbar);
-    if (code != kStatusBarProperty) return NotationItem::makeChild(code);
     return std::make_unique<StatusBarItem>(window);
 }
 

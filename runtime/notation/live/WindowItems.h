@@ -46,6 +46,9 @@ public:
     std::unique_ptr<NotationItem> makeChild(int16_t code) const override;
 
 private:
+    /// The window whose toolbar (230) and status bar (800) the item's children are: its own while it is live, else
+    /// the open window of the class that the asking method belongs to; null for none.
+    LiveWindow* windowOfBars() const;
     /// The field groups 151 and 152: finding, adding and removing the window's fields.
     void windowFieldsGroup(Request request, const CallRecord& call, Value& result);
     /// Adds the field that the creation arguments from `first` describe: a copy of a field item, or a field of a

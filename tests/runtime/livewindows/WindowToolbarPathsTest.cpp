@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "NotationTestbed.h"
+#include "runtime/library/file/LibraryFile.h"
 #include "runtime/livewindows/InstanceWindows.h"
 #include "runtime/livewindows/ManagerToolbars.h"
+#include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/notation/live/DockItems.h"
+#include "runtime/notation/live/WindowItems.h"
 #include "runtime/shell/objects/WindowBands.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarBand.h"
@@ -170,6 +173,21 @@ TEST_F(WindowToolbarPaths, KeptItemsOfAClosedWindowStayGoneWhenAnotherWindowOpen
     EXPECT_EQ(ask(*count, 256), "");
     assign(*toolbar, 212, 1);
     EXPECT_FALSE(band().largeButtons());
+}
+
+TEST_F(WindowToolbarPaths, AClosedWindowsToolbarIsThatOfTheOpenWindowOfTheClassThatAsks) {
+    const auto gone = paths::makeWindowInstanceItem(*windows.openWindows().front());
+    closeTop();
+    runMethod("Start", 1);
+    // Asked from a method of another class, the closed window has no toolbar.
+    currentEvaluationScope() = makeScopeRef(library, library->findClass("Start", {})->number);
+    assign(*gone->makeChild(paths::kWindowToolbar), 212, 1);
+    EXPECT_FALSE(band().largeButtons());
+    // Asked from a method of its own class, it has the toolbar of the window of that class that is open now.
+    currentEvaluationScope() = makeScopeRef(library, top().classNumber());
+    assign(*gone->makeChild(paths::kWindowToolbar), 212, 1);
+    EXPECT_TRUE(band().largeButtons());
+    currentEvaluationScope() = {};
 }
 
 }  // namespace
