@@ -158,6 +158,7 @@ void ButtonField::paintPane(const PaneView& view, const ScreenRect& clip) {
     picture.font = attributes().font;
     picture.caption = keepsOwnState() ? std::string(text()) : definition().text;
     picture.text = isDisabled() ? kLightGreyColour : kBlackColour;
+    picture.disabled = isDisabled();
     picture.pressed = m_pressedLook;
     paintButtonLike(*record, paintedKind(m_style), picture);
     if (!m_checked) return;

@@ -154,9 +154,14 @@ void paintButtonFace(NativeDrawing& window, const ButtonFaceRequest& request) {
     if (request.icon > 0 && buttonIcons().iconSize(request.icon))
         buttonIcons().drawIcon(window, request.icon, layout.icon);
     const auto [caption, mnemonic] = stripMnemonic(request.caption);
-    if (!caption.empty())
-        window.drawMnemonicText(layout.caption.left, layout.caption.top, caption, request.font, request.captionStyle,
-                                request.captionColour, mnemonic);
+    if (!caption.empty()) {
+        if (request.disabled)
+            window.drawEmbossedText(layout.caption.left, layout.caption.top, caption, request.font,
+                                    request.captionStyle, request.captionColour);
+        else
+            window.drawMnemonicText(layout.caption.left, layout.caption.top, caption, request.font,
+                                    request.captionStyle, request.captionColour, mnemonic);
+    }
     window.setClip(savedClip, true);
 }
 

@@ -40,7 +40,8 @@ struct ButtonFaceRequest {
     int32_t icon = 0;  ///< 0 none; -1 no icon, but the layout of an icon button
     /// Icon above the caption (0), or beside it (1) as check boxes and radio buttons have it.
     int iconPosition = 0;
-    int focusMode = 0;  ///< 2 draws the default push button
+    int focusMode = 0;      ///< 2 draws the default push button
+    bool disabled = false;  ///< the caption takes the embossed look of a disabled control
 
     static constexpr int kDefaultMode = 2;
 };

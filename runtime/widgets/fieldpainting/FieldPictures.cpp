@@ -180,7 +180,10 @@ void paintMarkButton(NativeDrawing& window, ButtonLikeKind kind, const FieldPict
     }
     const int x = r.left + r.height() + kMarkGap;
     const int y = r.top + (r.height() - window.fontHeight(picture.font)) / 2;
-    window.drawMnemonicText(x, y, text, picture.font, picture.fontStyle, picture.text, mnemonic);
+    if (picture.disabled)
+        window.drawEmbossedText(x, y, text, picture.font, picture.fontStyle, picture.text);
+    else
+        window.drawMnemonicText(x, y, text, picture.font, picture.fontStyle, picture.text, mnemonic);
 }
 
 void paintLabel(NativeDrawing& window, const FieldPicture& picture, std::string_view text) {
@@ -207,7 +210,8 @@ void paintPushButton(NativeDrawing& window, ButtonLikeKind kind, const FieldPict
                               .captionColour = picture.text,
                               .face = face,
                               .border = tokens::kDarkShadow,
-                              .focusMode = kind == ButtonLikeKind::DefaultButton ? ButtonFaceRequest::kDefaultMode : 0};
+                              .focusMode = kind == ButtonLikeKind::DefaultButton ? ButtonFaceRequest::kDefaultMode : 0,
+                              .disabled = picture.disabled};
     if (picture.rect.height() < window.fontCapHeight(picture.font)) request.caption.clear();
     int length = static_cast<int>(stripMnemonic(request.caption).first.size());
     if (length > 0 &&

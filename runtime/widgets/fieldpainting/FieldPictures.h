@@ -29,8 +29,9 @@ struct FieldPicture {
     ColourValue frameColour = kBlackColour;
     PenSpec framePen;
     int pattern = 0;
-    int borderStyle = 0;   ///< 0 a plain frame, 1 and 2 the bevels of buttons
-    bool pressed = false;  ///< a push button shows its pressed face
+    int borderStyle = 0;    ///< 0 a plain frame, 1 and 2 the bevels of buttons
+    bool pressed = false;   ///< a push button shows its pressed face
+    bool disabled = false;  ///< a button's caption takes the disabled look
 
     /// With window colours, an unset foreground or text colour is black.
     FieldPicture resolved() const;

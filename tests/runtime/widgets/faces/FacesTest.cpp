@@ -83,6 +83,24 @@ TEST_F(Painting, DefaultColouredButtonsTakeTheButtonFace) {
     EXPECT_EQ(image.pixel(15, 30) & kColourBits, pixelOf(tokens::kButtonFace) & kColourBits);
 }
 
+TEST_F(Painting, ADisabledButtonsCaptionIsEmbossedOnItsFace) {
+    // A disabled caption in the face's own grey would vanish: it is drawn with the disabled look instead.
+    FieldPicture picture{.rect = Rect16::of(10, 10, 90, 40), .font = font, .text = kLightGreyColour, .caption = "Go"};
+    picture.disabled = true;
+    const Image image = paint([&] { paintButtonLike(drawing, ButtonLikeKind::PushButton, picture); });
+    const uint32_t face = pixelOf(tokens::kButtonFace) & kColourBits;
+    int shaded = 0, lit = 0;
+    for (int y = 14; y < 36; ++y) {
+        for (int x = 14; x < 86; ++x) {
+            const uint32_t pixel = image.pixel(x, y) & kColourBits;
+            shaded += pixel == (halveColour(kLightGreyColour) & kColourBits);
+            lit += pixel == (kWhiteColour & kColourBits) && face != (kWhiteColour & kColourBits);
+        }
+    }
+    EXPECT_GT(shaded, 0);
+    EXPECT_GT(lit, 0);
+}
+
 TEST_F(Painting, RightAlignedTextEndsFourPixelsInsideTheFrame) {
     FieldPicture picture{.rect = Rect16::of(10, 10, 150, 30), .font = font, .alignment = 1, .caption = "Total"};
     const Image image = paint([&] { paintTextBox(drawing, picture); });
