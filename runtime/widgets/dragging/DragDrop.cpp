@@ -461,9 +461,12 @@ ScreenObject* moveOrCopyField(ScreenObject& field, const ScreenRect& rect, Windo
         PaneScroller(window, window.mainPane()).scrollIntoView(rect, false);
         result = makeFieldFrom(field, window, rect);
         made = result != nullptr;
-        // The field leaves its window only once its copy stands in the other.
+        // The field leaves its window only once its copy stands in the other, and its place there is drawn again.
         if (made && !copy)
-            if (WindowObject* home = field.window()) home->unlinkChild(field);
+            if (WindowObject* home = field.window()) {
+                field.invalidate();
+                (void)home->unlinkChild(field);
+            }
     }
     if (notify && made) {
         dragHost().setDragSourceObject(result);

@@ -187,6 +187,10 @@ TEST(DragDrop, ACopiedFieldLandsInTheAcceptingWindowAndAMovedOneLeavesItsOwn) {
     t.drag(DragMode::MoveField, from, {to});
     EXPECT_EQ(t.windowOf(t.left).findChild(1), nullptr);
     EXPECT_EQ(right.children().size(), 3U);
+    // Where it stood, its window shows its background again.
+    const ScreenPoint wasThere = t.inMain(t.left, {30, 30});
+    const ScreenPoint background = t.inMain(t.left, {30, 200});
+    EXPECT_EQ(t.desk.grab().pixel(wasThere.x, wasThere.y), t.desk.grab().pixel(background.x, background.y));
 }
 
 TEST(DragDrop, ADataDragOntoATextFieldPostsTheDropAtTheReleasePointAndAReleaseAtTheStartDropsNothing) {
