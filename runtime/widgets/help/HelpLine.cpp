@@ -60,7 +60,7 @@ pd::Font tipFont() {
 }
 
 /// Closes the tip: a key, a press of the mouse or a system command; a tip without a text also the activation of a
-/// window.
+/// window. A switch to another application closes it as well (see showHelpTip).
 bool endsTip(const Message& message, bool withText) {
     switch (message.kind) {
         case MessageKind::NcActivate: return !withText;
@@ -235,7 +235,10 @@ void HelpLine::showHelpTip(std::string_view text, ScreenPoint mouse) {
     paintTip(*wm.image(tip), lines, font);
     wm.validate(tip, {0, 0, frame.width(), frame.height()});
     wm.imageChanged(tip, {0, 0, frame.width(), frame.height()});
+    // Switching to another application ends the tip too; the switch reaches the runtime as its activation state.
+    const bool wasActive = isRuntimeActive();
     while (true) {
+        if (wasActive && !isRuntimeActive()) break;
         wm.updateScreen();
         const std::optional<Message> message = wm.peek();
         if (!message) {

@@ -184,6 +184,42 @@ TEST(HelpTip, WithoutATextLiesOffTheScreenAndTheActivationOfAWindowEndsIt) {
     EXPECT_EQ(waiting->value, kLaterCommand);
 }
 
+/// Hands messages on to the kit's procedures; the command `switchCommand` stands for a switch to another
+/// application.
+class SwitchingDispatcher : public MessageDispatcher {
+public:
+    static constexpr uint32_t kSwitchCommand = 78;
+    explicit SwitchingDispatcher(MessageDispatcher& next) : m_next(next) {}
+    void dispatch(const Message& message) override {
+        if (message.kind == MessageKind::Command && message.value == kSwitchCommand) setRuntimeActive(false);
+        m_next.dispatch(message);
+    }
+
+private:
+    MessageDispatcher& m_next;
+};
+
+TEST(HelpTip, ASwitchToAnotherApplicationEndsIt) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    MenuBarStrip bar;
+    HelpLine line(bar);
+    SwitchingDispatcher switching(messageDispatcher());
+    Service<MessageDispatcher>::Scope scope(switching);
+    struct ActiveAgain {
+        ~ActiveAgain() { setRuntimeActive(before); }
+        bool before = isRuntimeActive();
+    } activeAgain;
+    setRuntimeActive(true);
+    constexpr uint32_t kLaterCommand = 77;
+    windowManager().post({.kind = MessageKind::Command, .value = SwitchingDispatcher::kSwitchCommand});
+    windowManager().post({.kind = MessageKind::Command, .value = kLaterCommand});
+    line.showHelpTip("Opens a library", {300, 200});
+    const std::optional<Message> waiting = windowManager().peek();
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->value, kLaterCommand);
+}
+
 TEST(PathTexts, SplitAndCompleteNames) {
     EXPECT_EQ(splitPath("C:\\help\\runtime.hlp"), std::pair(std::string("C:\\help\\"), std::string("runtime.hlp")));
     EXPECT_EQ(splitPath("runtime.hlp"), std::pair(std::string(), std::string("runtime.hlp")));
