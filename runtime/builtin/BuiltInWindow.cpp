@@ -1,13 +1,41 @@
 #include "runtime/builtin/BuiltInWindow.h"
 
 #include <charconv>
+#include <utility>
 #include <vector>
 
 #include "runtime/builtin/FieldCheckState.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/widgets/templates/TemplateWindows.h"
 
 namespace pardo {
+
+namespace {
+
+/// The click on a list that has chosen its line, as the window's handler reads it.
+class ChosenLineEvent final : public Event {
+public:
+    explicit ChosenLineEvent(int32_t list) : Event(EventKind::BuiltInWindow), m_list(list) {}
+    bool describe(EventDescription& out) const override {
+        out = {.category = WindowAction::kClickCategory, .item = m_list};
+        return true;
+    }
+
+protected:
+    void perform(std::unique_ptr<Event>& /*self*/) override {}
+
+private:
+    int32_t m_list;
+};
+
+bool isSecondButton(KeyCode key) {
+    constexpr uint32_t kSecondButton = 1u << 17;
+    return (key.bits() & kSecondButton) != 0;
+}
+
+}  // namespace
 
 BuiltInWindow::BuiltInWindow(const BuiltInWindowRow& row, Library* library)
     : WindowObject(row.windowId), m_row(row), m_library(library) {}
@@ -81,11 +109,46 @@ void BuiltInWindow::closeWindow() {
 }
 
 void BuiltInWindow::defaultEventAction(Event& event, EventSlot& slot) {
-    const bool handled = handleAction(WindowAction::of(event), event, slot);
+    const WindowAction action = WindowAction::of(event);
+    if (letListTakeClick(action)) return WindowObject::defaultEventAction(event, slot);
+    const bool handled = handleAction(action, event, slot);
     if (handled)
         slot.setNull();
     else
         WindowObject::defaultEventAction(event, slot);
+    if (NativeWindow* native = nativeWindow(); native && !native->isClosing()) updateControls();
+}
+
+void BuiltInWindow::processEvent(Event& event, EventSlot& slot) {
+    auto* input = dynamic_cast<AppEvent*>(&event);
+    if (!input || input->window() != nativeWindow()) return WindowObject::processEvent(event, slot);
+    if (input->code() == AppEventCode::Press) notePress(*input);
+    WindowObject::processEvent(event, slot);
+    if (input->code() == AppEventCode::Release && m_pressedList != 0) {
+        const int32_t list = std::exchange(m_pressedList, 0);
+        handleChosenLine(list);
+    }
+}
+
+void BuiltInWindow::notePress(const AppEvent& press) {
+    m_pressedList = 0;
+    // The second button opens a list's menu and chooses no line.
+    if (isSecondButton(press.key())) return;
+    const ScreenObject* hit = objectAt(press.point(), HitMode::Press);
+    if (dynamic_cast<const ListViewField*>(hit) && hit->parent() == this) m_pressedList = hit->number();
+}
+
+bool BuiltInWindow::letListTakeClick(const WindowAction& action) {
+    if (!action.asksLeaveToClick()) return false;
+    const ScreenObject* list = findChild(action.control);
+    return dynamic_cast<const ListViewField*>(list) && list->parent() == this;
+}
+
+void BuiltInWindow::handleChosenLine(int32_t list) {
+    ChosenLineEvent event(list);
+    EventSlot slot;
+    if (handleAction(WindowAction::of(event), event, slot)) slot.setNull();
+    runSlot(slot);
     if (NativeWindow* native = nativeWindow(); native && !native->isClosing()) updateControls();
 }
 

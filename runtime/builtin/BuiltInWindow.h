@@ -13,6 +13,7 @@
 
 namespace pardo {
 
+class AppEvent;
 class Library;
 
 /// How an opener treats a window of the same id that is open already.
@@ -55,7 +56,8 @@ struct BuiltInWindowRow {
 /// the native window and a field for each control come from the template, the placeholders give way to the window's
 /// own fields, the window fills its fields (`build`), opens, is owned by the active window object and comes to the
 /// front. Every event is read once into a `WindowAction` for `handleAction`; what that leaves goes on to the window
-/// object's own handling.
+/// object's own handling. A press on a list of the window goes to the list first, which chooses its line; the window
+/// is then told of the click, so that what it does follows the line chosen.
 class BuiltInWindow : public WindowObject {
 public:
     BuiltInWindow(const BuiltInWindowRow& row, Library* library);
@@ -81,6 +83,7 @@ public:
 
     void defaultEventAction(Event& event, EventSlot& slot) override;
     void notify(int32_t code, int32_t a, int32_t b) override;
+    void processEvent(Event& event, EventSlot& slot) override;
 
 protected:
     /// Fills the fields; the window is not open yet.
@@ -125,10 +128,19 @@ private:
     /// Brings an open window to the front and answers true, or closes it (another library's) and answers false.
     static bool reuse(BuiltInWindow& shown, const BuiltInWindowRow& row, const Library* library);
     void replacePlaceholders();
+    /// A press of the first button on a list of the window: the list chooses its line, and the window hears of the
+    /// click as the button is released.
+    void notePress(const AppEvent& press);
+    /// A click that asks leave to reach a list of the window goes on to the list, which takes it; true for such a
+    /// click.
+    bool letListTakeClick(const WindowAction& action);
+    void handleChosenLine(int32_t list);
 
     const BuiltInWindowRow& m_row;
     Library* m_library;
     bool m_active = false;
+    /// The list that the last press of the first button fell on, until the button is released; 0 for none.
+    int32_t m_pressedList = 0;
 };
 
 template <class Window, class... Args>

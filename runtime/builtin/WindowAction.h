@@ -29,6 +29,10 @@ struct WindowAction {
     bool isClickOn(int32_t id) const { return kind == Kind::Click && control == id; }
     /// Accept, or a double click.
     bool accepts() const { return kind == Kind::Accept || kind == Kind::DoubleClick; }
+    /// A click that asks leave before it reaches its control, rather than one the control has taken.
+    bool asksLeaveToClick() const {
+        return kind == Kind::Click && described.eventNumber > kClickBase && described.eventNumber <= kLastClick;
+    }
 
     /// The description's numbers that built-in windows act on.
     static constexpr int32_t kAcceptCode = 6;

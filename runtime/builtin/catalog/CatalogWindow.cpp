@@ -95,15 +95,13 @@ constexpr GroupMenuLine kGroupMenuLines[] = {
     {fixed::kHashItems, 20043, kHashGroup},
 };
 
-/// A list of a two-list window that tells the window of a line the user chose and of a press of the second button
-/// on one of its lines, and whose lines have help of their own under a topic: the help of a line is that of its
-/// datum in the topic.
+/// A list of a two-list window that tells the window of a press of the second button on one of its lines, and
+/// whose lines have help of their own under a topic: the help of a line is that of its datum in the topic.
 class BrowserList final : public ListField {
 public:
     using Pressed = std::function<void(int32_t line, ScreenPoint point)>;
-    using Chosen = std::function<void()>;
-    BrowserList(const ControlFieldRequest& request, Pressed pressed, Chosen chosen)
-        : ListField(request), m_pressed(std::move(pressed)), m_chosen(std::move(chosen)) {}
+    BrowserList(const ControlFieldRequest& request, Pressed pressed)
+        : ListField(request), m_pressed(std::move(pressed)) {}
 
     /// 0 gives the lines no help of their own.
     void setHelpTopic(int32_t topic) { m_helpTopic = topic; }
@@ -111,9 +109,7 @@ public:
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
                      EventSlot& reply) override {
         if (code == kPressed && secondButton && row + 1 <= lineCount()) return m_pressed(row + 1, point);
-        const int32_t before = currentLine();
         ListField::mouseAction(code, point, column, row, key, secondButton, reply);
-        if (currentLine() != before) m_chosen();
     }
 
     void mouseOver(ScreenPoint point, KeyCode key) override {
@@ -128,7 +124,6 @@ public:
 
 private:
     Pressed m_pressed;
-    Chosen m_chosen;
     int32_t m_helpTopic = 0;
 };
 
@@ -308,25 +303,12 @@ void TwoListBrowserWindow::createLists(int top, int gap, int groupWidth, const S
         request.border = true;
         request.verticalScroll = true;
         auto list = std::make_unique<BrowserList>(
-            request, [this, id](int32_t line, ScreenPoint point) { contextClick(id, line, point); },
-            [this, id] { lineChosen(id); });
+            request, [this, id](int32_t line, ScreenPoint point) { contextClick(id, line, point); });
         list->setNumber(id);
         (void)insertChild(std::move(list));
     };
     makeList(kGroupList, {0, top, groupWidth, client.height()}, savedGroups);
     makeList(kEntryList, {groupWidth + gap, top, client.width(), client.height()}, savedEntries);
-}
-
-bool TwoListBrowserWindow::asksToClick(const WindowAction& action) {
-    return action.described.eventNumber > WindowAction::kClickBase &&
-           action.described.eventNumber <= WindowAction::kLastClick;
-}
-
-void TwoListBrowserWindow::lineChosen(int32_t list) {
-    WindowAction click;
-    click.kind = WindowAction::Kind::Click;
-    click.control = list;
-    (void)groupListAction(list, click);
 }
 
 void TwoListBrowserWindow::pasteEntry(int32_t list) {
@@ -580,12 +562,12 @@ std::string CatalogWindow::pasteText(int32_t list) {
 bool CatalogWindow::groupListAction(int32_t control, const WindowAction& action) {
     switch (control) {
         case kGroupList:
-            if (!action.is(WindowAction::Kind::Click) || asksToClick(action)) return false;
+            if (!action.is(WindowAction::Kind::Click)) return false;
             state().groupLine = groups().currentLine();
             refillEntries(1);
             return true;
         case kEntryList:
-            if (!action.is(WindowAction::Kind::Click) || asksToClick(action)) return false;
+            if (!action.is(WindowAction::Kind::Click)) return false;
             state().entryLine = entries().currentLine();
             return true;
         case kPageChoice: {

@@ -46,13 +46,6 @@ protected:
     virtual void contextClick(int32_t list, int32_t line, ScreenPoint point) = 0;
     /// Inserts the text at the caret of the current field of the window behind this one.
     void pasteEntry(int32_t list);
-    /// Whether the action asks leave for a click that is still to reach the control: a list has to take such a click
-    /// itself, and tells the window once it has chosen the line.
-    static bool asksToClick(const WindowAction& action);
-
-private:
-    /// The user chose a line of list 1 or 2.
-    void lineChosen(int32_t list);
 };
 
 /// Window 60, the catalog: the names of variables, the fields of file classes, the functions, the constants and

@@ -279,14 +279,7 @@ TEST_F(CatalogPasting, APressOnALineChoosesItAndShowsItsEntries) {
     ListField& groups = catalog()->groups();
     const int32_t orders = groups.findLineByText("Orders");
     ASSERT_GT(orders, 1);
-    const ScreenRect shown = groups.visibleRect();
-    const ScreenPoint inWindow{shown.left + 10, shown.top + (orders - 1) * groups.lineHeight() + 2};
-    const ScreenPoint inClient = catalog()->nativeWindow()->toMainClient(inWindow);
-    const ScreenPoint origin = windowManager().mainClientOrigin();
-    const ScreenPoint pressed{inClient.x + origin.x, inClient.y + origin.y};
-    for (const RawInput::Kind kind : {RawInput::Kind::ButtonPress, RawInput::Kind::ButtonRelease})
-        windowManager().feed({.kind = kind, .button = RawInput::Button::Left, .point = pressed});
-    desk.run();
+    pressLine(groups, orders);
     EXPECT_EQ(groups.currentLine(), orders);
     EXPECT_NE(catalog()->entries().findLineByText("amount"), 0) << "the fields of the chosen file class";
 }

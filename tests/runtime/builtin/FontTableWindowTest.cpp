@@ -68,6 +68,23 @@ TEST_F(FontTables, ShowTheDefaultsAndStoreAChosenFontOnOk) {
     EXPECT_EQ(table_class::presence(library, kOtherReportFonts), table_class::Presence::Missing);
 }
 
+TEST_F(FontTables, APressOnAFontPutsItIntoTheCurrentCell) {
+    ASSERT_EQ(openFontTableWindow(&library), 0);
+    ASSERT_NE(window(), nullptr);
+    grid().setCurrentLine(3);
+    ASSERT_TRUE(grid().beginEditing(1));
+    grid().cancelEdit();
+    ASSERT_GT(fonts().lineCount(), 1);
+    const std::string before = window()->shownFace(0, 3);
+    pressLine(fonts(), 2);
+    EXPECT_EQ(fonts().currentLine(), 2);
+    const std::string face = window()->shownFace(0, 3);
+    EXPECT_NE(face, before);
+    EXPECT_FALSE(face.empty());
+    EXPECT_TRUE(fonts().lineText(2).ends_with(face)) << fonts().lineText(2);
+    tell(*window(), builtin_test::cancel());
+}
+
 TEST_F(FontTables, AnEntryForTheOtherPlatformMakesOnlyItsTable) {
     ASSERT_EQ(openFontTableWindow(&library), 0);
     chooseFont(2, 2, 1);

@@ -72,6 +72,14 @@ TEST_F(SearchClassWindows, ListTheLinesWithTheirNamesAndLevels) {
     EXPECT_EQ(editor().currentLine(), 3) << "the open window comes to the front with the line";
 }
 
+TEST_F(SearchClassWindows, APressOnALineMakesItTheLineEdited) {
+    open(1);
+    pressLine(editor().list(), 2);
+    EXPECT_EQ(editor().list().currentLine(), 2);
+    EXPECT_EQ(editor().currentLine(), 2);
+    EXPECT_TRUE(editor().calculationField().isDisabled()) << "the connector's line has no calculation";
+}
+
 TEST_F(SearchClassWindows, ACalculationTypedIntoALineIsStoredAndUndone) {
     open(-1);
     typeCalculation("surname='Smith'");

@@ -153,6 +153,18 @@ TEST_F(SearchTerms, InsertingWithTheLastLineUsedChangesNothing) {
     EXPECT_EQ(row(1).kind, row_line::kGreater);
 }
 
+TEST_F(SearchTerms, APressOnALineMakesItTheTermOfTheTermWindow) {
+    open(1);
+    ASSERT_NE(terms(), nullptr);
+    // A press on a window behind only brings it to the front.
+    editor()->nativeWindow()->bringToFront(true);
+    desk.run();
+    pressLine(editor()->list(), 3);
+    EXPECT_EQ(editor()->list().currentLine(), 3);
+    EXPECT_EQ(editor()->currentLine(), 3);
+    EXPECT_EQ(std::string(terms()->findChild(SearchTermWindow::kCalculation)->text()), "") << "line 3 is empty";
+}
+
 TEST_F(SearchTerms, CommandsAboveTwoThousandAreMenuCommandsAndNextLineStopsAtFifty) {
     open(1);
     editor()->menuCommand(SearchTermEditor::kCommandBase + SearchTermEditor::kNextLine);

@@ -9,7 +9,9 @@
 
 #include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fieldkinds/ControlFields.h"
+#include "runtime/fieldkinds/ListFields.h"
 #include "runtime/library/definitions/ClassDefinitions.h"
 #include "runtime/shell/events/Event.h"
 #include "runtime/shell/fields/FieldFactory.h"
@@ -105,6 +107,22 @@ protected:
         DescribedEvent event(description);
         EventSlot slot;
         window.defaultEventAction(event, slot);
+        desk.run();
+    }
+
+    /// The user presses and releases the first button over a line of the list, through the window manager, and the
+    /// loop runs until nothing is left to do.
+    void pressLine(ListField& list, int32_t line) {
+        const ScreenRect shown = list.visibleRect();
+        // The lines lie below a heading, where the list has one.
+        const int heading = list.getContentRect().top - list.rect().top;
+        const int inView = line - list.firstVisibleRow();
+        const ScreenPoint inWindow{shown.left + 10, shown.top + heading + inView * list.lineHeight() + 2};
+        const ScreenPoint inClient = list.nativeWindow()->toMainClient(inWindow);
+        const ScreenPoint origin = windowManager().mainClientOrigin();
+        const ScreenPoint pressed{inClient.x + origin.x, inClient.y + origin.y};
+        for (const RawInput::Kind kind : {RawInput::Kind::ButtonPress, RawInput::Kind::ButtonRelease})
+            windowManager().feed({.kind = kind, .button = RawInput::Button::Left, .point = pressed});
         desk.run();
     }
 
