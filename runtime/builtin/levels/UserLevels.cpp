@@ -46,8 +46,26 @@ struct PermissionBox {
 };
 constexpr std::array<PermissionBox, 7> kPermissionBoxes{{{2, 0}, {3, 7}, {4, 6}, {5, 1}, {6, 5}, {7, 2}, {8, 3}}};
 
-const BuiltInWindowRow kLevelsRow{
-    .windowId = UserLevelsWindow::kWindowId, .templateId = 31, .opener = OpenerRule::OnePerLibrary};
+constexpr PlaceholderRow kLevelsPlaceholders[] = {{UserLevelsWindow::kClasses, ControlFieldKind::List}};
+const BuiltInWindowRow kLevelsRow{.windowId = UserLevelsWindow::kWindowId,
+                                  .templateId = 31,
+                                  .opener = OpenerRule::OnePerLibrary,
+                                  .placeholders = kLevelsPlaceholders};
+
+/// The file classes of a level: a press turns the selection of its line on or off and leaves the others as they
+/// are, since a level may use any number of classes.
+class ClassAccessList final : public ListField {
+public:
+    using ListField::ListField;
+
+    void mouseAction(int code, ScreenPoint /*point*/, int32_t /*column*/, int32_t row, KeyCode /*key*/,
+                     bool /*secondButton*/, EventSlot& /*reply*/) override {
+        const int32_t line = row + 1;
+        if ((code != kPressed && code != kPressedWithShift) || line < 1 || line > lineCount()) return;
+        selectLine(line, !isLineSelected(line));
+        setCurrentLine(line, false);
+    }
+};
 const BuiltInWindowRow kLogOnRow{
     .windowId = LogOnWindow::kWindowId, .templateId = 30, .opener = OpenerRule::OnePerLibrary};
 
@@ -111,6 +129,11 @@ void UserLevelsWindow::build() {
             (void)classes->insertLine(0, listed->name.view(), static_cast<int32_t>(listed->number));
     }
     showLevel(kMasterLevel);
+}
+
+std::unique_ptr<ScreenObject> UserLevelsWindow::makePlaceholderField(const PlaceholderRow& placeholder,
+                                                                     const ScreenRect& rect) {
+    return std::make_unique<ClassAccessList>(placeholderRequest(placeholder, rect, PlaceholderFrame::BorderAndScroll));
 }
 
 int UserLevelsWindow::chosenLevel() const {

@@ -42,6 +42,9 @@ protected:
     void build() override;
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
     void activationChanged(bool active) override;
+    /// List 21 keeps the selection of each of its lines.
+    std::unique_ptr<ScreenObject> makePlaceholderField(const PlaceholderRow& placeholder,
+                                                       const ScreenRect& rect) override;
 
 private:
     void showLevel(int level);

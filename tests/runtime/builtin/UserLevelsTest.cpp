@@ -135,5 +135,32 @@ TEST_F(UserLevels, AsStoredDropsWhatWasChangedForTheLevel) {
     EXPECT_EQ(library.headerName(0).view(), "MASTER");
 }
 
+TEST_F(UserLevels, APressOnALevelStoresTheShownOneAndShowsThePressedOne) {
+    ASSERT_EQ(openUserLevels(library, "LEVELS"), 0);
+    UserLevelsWindow& window = *levels();
+    type(window, UserLevelsWindow::kPassword, "boss");
+    pressLine(list(window, UserLevelsWindow::kLevels), 4);
+    EXPECT_EQ(list(window, UserLevelsWindow::kLevels).currentLine(), 4);
+    EXPECT_EQ(window.shownLevel(), 3);
+    EXPECT_EQ(window.findChild(UserLevelsWindow::kPassword)->text(), "CLERK");
+    EXPECT_EQ(library.headerName(0).view(), "BOSS") << "the level left is stored";
+    tell(window, builtin_test::cancel());
+}
+
+TEST_F(UserLevels, PressesGrantALevelEveryClassTheyTurnOn) {
+    ASSERT_EQ(openUserLevels(library, "LEVELS"), 0);
+    UserLevelsWindow& window = *levels();
+    pressLine(list(window, UserLevelsWindow::kLevels), 4);
+    ListField& classes = list(window, UserLevelsWindow::kClasses);
+    for (const int32_t line : {1, 2}) pressLine(classes, line);
+    EXPECT_TRUE(classes.isLineSelected(1));
+    EXPECT_TRUE(classes.isLineSelected(2));
+    const auto first = static_cast<ClassNumber>(classes.getLineDatum(1));
+    const auto second = static_cast<ClassNumber>(classes.getLineDatum(2));
+    tell(window, builtin_test::accept());
+    EXPECT_EQ(accessOf(first), 1u << 3);
+    EXPECT_EQ(accessOf(second), 1u << 3);
+}
+
 }  // namespace
 }  // namespace pardo
