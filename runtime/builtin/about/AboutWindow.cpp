@@ -71,6 +71,14 @@ ScreenRect lineAbove(int lines, int left, int right) {
     return {left, kBottomEdge - lines * kLineHeight, right, kBottomEdge - (lines - 1) * kLineHeight};
 }
 
+/// The about window's place in the middle of the main window.
+ScreenRect centredClient() {
+    const ScreenRect main = windowManager().mainClient();
+    return ScreenRect::ofSize(main.left + (main.width() - AboutWindow::kWidth) / 2,
+                              main.top + (main.height() - AboutWindow::kHeight) / 2, AboutWindow::kWidth,
+                              AboutWindow::kHeight);
+}
+
 AboutWindow* shownAbout() {
     NativeWindow* native = findWindowById(AboutWindow::kWindowId);
     return native ? dynamic_cast<AboutWindow*>(native->windowObject()) : nullptr;
@@ -177,12 +185,9 @@ int16_t openAbout(bool timed) {
     if (!fieldFactory().makesFields()) return kNotDone;
     auto window = std::make_unique<AboutWindow>(timed);
     AboutWindow& made = *window;
-    const ScreenRect main = windowManager().mainClient();
-    const ScreenRect client = ScreenRect::ofSize(main.left + (main.width() - AboutWindow::kWidth) / 2,
-                                                 main.top + (main.height() - AboutWindow::kHeight) / 2,
-                                                 AboutWindow::kWidth, AboutWindow::kHeight);
-    NativeWindow& native =
-        openNativeWindow(std::move(window), NativeWindow::frameFromClient(kWindowType, client), kWindowType, false);
+    made.m_centreLater = windowManager().mainClient().isEmpty();
+    NativeWindow& native = openNativeWindow(
+        std::move(window), NativeWindow::frameFromClient(kWindowType, centredClient()), kWindowType, false);
     native.setWindowId(AboutWindow::kWindowId);
     made.build();
     made.open();
@@ -191,6 +196,13 @@ int16_t openAbout(bool timed) {
     native.updateNow();
     if (timed) made.startWindowTimer();
     return kDone;
+}
+
+void centreAboutWindow() {
+    AboutWindow* shown = shownAbout();
+    if (!shown || !shown->m_centreLater || windowManager().mainClient().isEmpty()) return;
+    shown->m_centreLater = false;
+    shown->nativeWindow()->moveClient(centredClient());
 }
 
 }  // namespace pardo

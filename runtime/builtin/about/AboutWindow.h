@@ -28,6 +28,7 @@ public:
 
 private:
     friend int16_t openAbout(bool timed);
+    friend void centreAboutWindow();
     void build();
     void addText(int32_t id, const ScreenRect& rect, std::string_view text, int32_t alignment);
     void showSystemInformation();
@@ -36,11 +37,15 @@ private:
     void stopWindowTimer() { m_timer.stop(); }
 
     bool m_timed;
+    /// Opened before the main window had a size, it is centred once the main window takes one.
+    bool m_centreLater = false;
     WindowTimer m_timer;
 };
 
 /// Application commands 10 and 11: brings the about window to the front, or opens it.
 int16_t openAbout(bool timed);
+/// The main window took a size: an about window that opened before it had one, as at start-up, moves to its centre.
+void centreAboutWindow();
 
 /// The version that the about window shows: resource text 2 up to its first digit, then the first line of the
 /// program's version file and, when there is one, a blank and its second line. Read once.

@@ -35,6 +35,22 @@ TEST_F(About, OpensCentredWithTheVersionAndClosesOnAClick) {
     EXPECT_EQ(window(), nullptr);
 }
 
+TEST_F(About, OpenedBeforeTheMainWindowHasASizeItIsCentredOnceItHasOne) {
+    const int width = windowManager().mainImage().width();
+    const int height = windowManager().mainImage().height();
+    windowManager().resizeMain(0, 0);
+    ASSERT_EQ(openAbout(true), 0);
+    windowManager().resizeMain(width, height);
+    ASSERT_FALSE(windowManager().mainClient().isEmpty());
+    centreAboutWindow();
+    const ScreenRect client = window()->nativeWindow()->getRect();
+    const ScreenRect main = windowManager().mainClient();
+    EXPECT_EQ(client.width(), AboutWindow::kWidth);
+    EXPECT_EQ(client.left - main.left, main.right - client.right);
+    EXPECT_EQ(client.top - main.top, main.bottom - client.bottom);
+    window()->nativeWindow()->closeWindow(true);
+}
+
 TEST_F(About, ATimedWindowStaysOnAClickAndClosesWhenItsTimeIsUp) {
     ASSERT_EQ(openAbout(true), 0);
     clickInside();
