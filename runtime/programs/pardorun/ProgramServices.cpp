@@ -371,6 +371,7 @@ void ShellProcedureHost::endSession() {
 
 void ShellProcedureHost::mainWindowResized() {
     toolbarManager().mainWindowResized();
+    centreAboutWindow();
 }
 
 CommandItemState CommandMenuHost::commandState(int32_t command) {
