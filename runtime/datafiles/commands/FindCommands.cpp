@@ -91,18 +91,6 @@ std::vector<ItemRef> changedClasses(const ItemRef& mainFile) {
     return classes;
 }
 
-/// Brings the class's current record back when the reversible block ends.
-void saveRecordForUndo(const ItemScope& scope, const ItemRef& fileClass) {
-    if (!inReversibleBlock(scope)) return;
-    const RecordId record = currentRecordContext().currentRecordId(fileClass);
-    addUndo(scope, [fileClass, record] {
-        if (fileClass.dataFile() && !isOpenDataFile(fileClass.dataFile())) return;
-        RecordContext& context = currentRecordContext();
-        if (record.isNull() || context.loadRecordById(fileClass, record, lockWait()) != DataFileError::None)
-            (void)context.clearRecord(fileClass);
-    });
-}
-
 void saveFindUndo(const ItemScope& scope, const ItemRef& mainFile) {
     if (!inReversibleBlock(scope)) return;
     for (const ItemRef& fileClass : changedClasses(mainFile)) saveRecordForUndo(scope, fileClass);
@@ -361,6 +349,28 @@ void clearMainAndConnectedRecords() {
     const ItemRef mainFile = applicationMainFile();
     if (mainFile.isEmpty()) return;
     for (const ItemRef& fileClass : changedClasses(mainFile)) (void)currentRecordContext().clearRecord(fileClass);
+}
+
+void saveRecordForUndo(const ItemScope& scope, const ItemRef& fileClass) {
+    if (!inReversibleBlock(scope)) return;
+    const RecordId record = currentRecordContext().currentRecordId(fileClass);
+    addUndo(scope, [fileClass, record] {
+        if (fileClass.dataFile() && !isOpenDataFile(fileClass.dataFile())) return;
+        RecordContext& context = currentRecordContext();
+        if (record.isNull() || context.loadRecordById(fileClass, record, lockWait()) != DataFileError::None)
+            (void)context.clearRecord(fileClass);
+    });
+}
+
+void clearRecordForUndo(const ItemScope& scope, const ItemRef& fileClass) {
+    saveRecordForUndo(scope, fileClass);
+    (void)currentRecordContext().clearRecord(fileClass);
+}
+
+void clearMainAndConnectedRecords(const ItemScope& scope) {
+    const ItemRef mainFile = applicationMainFile();
+    if (mainFile.isEmpty()) return;
+    for (const ItemRef& fileClass : changedClasses(mainFile)) clearRecordForUndo(scope, fileClass);
 }
 
 void registerFindCommands() {

@@ -32,6 +32,17 @@ int16_t runFind(CommandNumber command, const ItemRef& indexField);
 /// Empties the current records of the main file and of the classes connected to it.
 void clearMainAndConnectedRecords();
 
+/// Keeps the class's current record, to bring it back when the reversible block of the scope's method ends; nothing
+/// outside such a block.
+void saveRecordForUndo(const ItemScope& scope, const ItemRef& fileClass);
+
+/// Empties a class's current record, kept first for the reversible block of the scope's method.
+void clearRecordForUndo(const ItemScope& scope, const ItemRef& fileClass);
+
+/// Empties the current records of the main file and of the classes connected to it, each kept first for the
+/// reversible block of the scope's method.
+void clearMainAndConnectedRecords(const ItemScope& scope);
+
 /// Registers the find commands with the command table: first (60), last (61), by value (62), on a field (64), next
 /// (65), previous (66), the records of connected classes (68), the end of a find (118), the tests for a current
 /// record (240) and an unused index value (242), and the selection of joined classes (450, 451).

@@ -1,6 +1,8 @@
 #include "runtime/datafiles/commands/PrepareCommands.h"
 
 #include "runtime/datafiles/DataFileHost.h"
+#include "runtime/datafiles/client/ClassDescriptor.h"
+#include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/commands/ApplicationState.h"
 #include "runtime/datafiles/commands/CommandFrame.h"
 #include "runtime/datafiles/commands/DataFileSql.h"
@@ -118,15 +120,27 @@ int16_t remove(CommandLine& line, const ItemScope& scope) {
     return finish(afterFlush(deleted, flushed));
 }
 
-int16_t clearRecords(CommandLine& line, const ItemScope& /*scope*/) {
-    const ItemRef mainFile = applicationMainFile();
+int16_t clearRecords(CommandLine& line, const ItemScope& scope) {
+    const ItemRef& mainFile = applicationMainFile();
     if (mainFile.isEmpty()) return 0;
     if (line.command() == prepare_command::kClearMainAndConnected) {
-        clearMainAndConnectedRecords();
+        clearMainAndConnectedRecords(scope);
     } else {
-        (void)currentRecordContext().clearRecord(mainFile);
+        clearRecordForUndo(scope, mainFile);
     }
     return 0;
+}
+
+/// Whether 122 and 123 empty the class's current record: not for a class that is unavailable or not yet settled.
+bool clearsRecordOf(const ItemRef& fileClass) {
+    const ClassDescriptor* descriptor = dataClient().findClass(fileClass);
+    if (!descriptor) return false;
+    const ClassKind kind = currentRecordContext().classKind(*descriptor);
+    return kind != ClassKind::Unavailable && kind != ClassKind::Unsettled;
+}
+
+void clearUnlessUnavailable(const ItemScope& scope, const ItemRef& fileClass) {
+    if (clearsRecordOf(fileClass)) clearRecordForUndo(scope, fileClass);
 }
 
 int16_t clearLibraryFiles(const ItemScope& scope) {
@@ -135,7 +149,7 @@ int16_t clearLibraryFiles(const ItemScope& scope) {
     constexpr ClassFilter kEveryClass{.includeAll = true};
     for (auto listed = library->findClassOfKind(0, LibraryClassKind::File, kEveryClass); listed;
          listed = library->findClassOfKind(listed->number, LibraryClassKind::File, kEveryClass))
-        (void)currentRecordContext().clearRecord(ItemRef(scope, static_cast<int32_t>(listed->number), 0));
+        clearUnlessUnavailable(scope, ItemRef(scope, static_cast<int32_t>(listed->number), 0));
     return 0;
 }
 
@@ -144,7 +158,7 @@ int16_t clearNamedFiles(CommandLine& line, const ItemScope& scope) {
     for (const std::string_view name : namesOf(text.view())) {
         const auto fileClass = resolveClassReference(scope, name);
         if (!fileClass) return kClassNotFound;
-        (void)currentRecordContext().clearRecord(ItemRef(fileClass->scope(), fileClass->groupCode(), 0));
+        clearUnlessUnavailable(scope, ItemRef(fileClass->scope(), fileClass->groupCode(), 0));
     }
     return 0;
 }

@@ -92,6 +92,26 @@ constexpr std::string_view kLibraryText =
     "        End reversible block\n"
     "    method 5 5 Externals\n"
     "        Build external list (Clear list first)\n"
+    "    method 6 6 Cleared main\n"
+    "        Begin reversible block\n"
+    "            Clear main file\n"
+    "        End reversible block\n"
+    "        Calculate name as con('[',code,']')\n"
+    "    method 7 7 Cleared connected\n"
+    "        Begin reversible block\n"
+    "            Clear main and connected files\n"
+    "        End reversible block\n"
+    "        Calculate name as con('[',code,']')\n"
+    "    method 8 8 Cleared all\n"
+    "        Begin reversible block\n"
+    "            Clear all files\n"
+    "        End reversible block\n"
+    "        Calculate name as con('[',code,']')\n"
+    "    method 9 9 Cleared named\n"
+    "        Begin reversible block\n"
+    "            Clear selected files {Stock}\n"
+    "        End reversible block\n"
+    "        Calculate name as con('[',code,']')\n"
     "class 2 Orders\n"
     "class 2 Invoices\n"
     "class 5 Startup\n";
@@ -521,6 +541,51 @@ TEST_F(StockRecords, AListBuiltFromTheFileHoldsTheRecordsThatPassTheSearchAndNot
     EXPECT_EQ(get("code"), "pear");
     ASSERT_EQ(run(search_command::kTestRecord), 0);
     EXPECT_FALSE(flag()) << "pear has one unit";
+}
+
+TEST_F(StockRecords, RecordsEmptiedInAReversibleBlockComeBackWhenTheBlockEnds) {
+    store({{"pear", 1}, {"apple", 4}});
+    // Each method empties the record inside its block and notes what the code holds before the method ends.
+    constexpr int32_t kEmptyingMethods[] = {6, 7, 8, 9};
+    for (const int32_t method : kEmptyingMethods) {
+        ASSERT_EQ(run(find_command::kFirst, onCode()), 0);
+        set("name", "");
+        runMethod(method);
+        EXPECT_EQ(get("name"), "[]") << method;
+        EXPECT_EQ(get("code"), "apple") << method;
+    }
+    ASSERT_EQ(run(prepare_command::kClearMain), 0);
+    EXPECT_EQ(get("code"), "") << "outside a block the record stays empty";
+}
+
+TEST_F(StockRecords, NextAfterTheMainFileMovedToAnotherDataFileGoesOnInThatFile) {
+    store({{"apple", 4}, {"pear", 1}});
+    ASSERT_EQ(run(datafile_command::kCreate,
+                  [this](EditableCommandLine& line) {
+                      parameter(ParameterKind::Calculation, "'" + (folder / "second.df1").native() + ",SECOND'")(line);
+                      line.setOption(1);
+                  }),
+              0);
+    const auto moveStockTo = [this](const std::string& dataFile) {
+        ASSERT_EQ(run(datafile_command::kSetCurrent, parameter(ParameterKind::Calculation, "'" + dataFile + "'")), 0);
+        ASSERT_EQ(run(datafile_command::kAttachFixed, parameter(ParameterKind::Calculation, "'Stock'")), 0);
+    };
+    moveStockTo("SECOND");
+    for (const std::string_view code : {"banana", "cherry"}) {
+        ASSERT_EQ(run(prepare_command::kInsert), 0);
+        set("code", code);
+        ASSERT_EQ(run(prepare_command::kUpdate), 0);
+    }
+    ASSERT_EQ(run(find_command::kFirst, onCode()), 0);
+    ASSERT_EQ(get("code"), "banana");
+    moveStockTo("STOCK");
+    ASSERT_EQ(run(find_command::kFirst, onCode()), 0);
+    ASSERT_EQ(get("code"), "apple");
+    // Back in the second file, next goes on from its own current record, not with the set over the first file.
+    moveStockTo("SECOND");
+    ASSERT_EQ(run(find_command::kNext, onCode()), 0);
+    EXPECT_EQ(get("code"), "cherry");
+    EXPECT_TRUE(flag());
 }
 
 /// What the commands of a reversible block over records change, as the test reads it back.
