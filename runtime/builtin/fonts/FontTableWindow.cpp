@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "runtime/builtin/BuiltInWindows.h"
+#include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/fieldkinds/FontList.h"
 #include "runtime/fieldkinds/ListFields.h"
+#include "runtime/foundation/lists/ListValue.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
 #include "runtime/shell/app/Alerts.h"
@@ -31,7 +33,9 @@ constexpr int kSlotColumnWidth = 24;
 constexpr size_t kSlotColumn = 0;
 constexpr size_t kPlatformColumns = 2;
 
-const BuiltInWindowRow kRow{.windowId = FontTableWindow::kWindowId, .templateId = FontTableWindow::kWindowId};
+constexpr PlaceholderRow kPlaceholders[] = {{FontTableWindow::kFontList, ControlFieldKind::List}};
+const BuiltInWindowRow kRow{
+    .windowId = FontTableWindow::kWindowId, .templateId = FontTableWindow::kWindowId, .placeholders = kPlaceholders};
 
 bool g_reportFonts = false;
 
@@ -58,6 +62,20 @@ std::string faceOfListLine(std::string_view line) {
     if (tab == std::string_view::npos || tab + 2 > line.size()) return {};
     return std::string(line.substr(tab + 2));
 }
+
+/// The installed fonts, each line showing its face: the mark before the tab names an icon that the resources lack,
+/// and the tab and the marker character are no text to show.
+class FaceList final : public ListField {
+public:
+    using ListField::ListField;
+
+protected:
+    void paintRow(NativeDrawing& record, ListValue& shown, int32_t row, const ScreenRect& line,
+                  ColourValue ink) override {
+        const std::string face = faceOfListLine(shown.getRowText(row).view());
+        record.drawText(line.left + kTextInset, line.top + kLineGap / 2, face, attributes().font, 0, ink);
+    }
+};
 
 }  // namespace
 
@@ -206,6 +224,11 @@ void FontTableWindow::chooseFont() {
     if (face.empty()) return;
     (void)storeCell(row, column, face);
     redrawGrid();
+}
+
+std::unique_ptr<ScreenObject> FontTableWindow::makePlaceholderField(const PlaceholderRow& placeholder,
+                                                                    const ScreenRect& rect) {
+    return std::make_unique<FaceList>(placeholderRequest(placeholder, rect, PlaceholderFrame::BorderAndScroll));
 }
 
 bool FontTableWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {

@@ -46,6 +46,9 @@ protected:
     void build() override;
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
     void activationChanged(bool active) override;
+    /// List 22 shows the faces alone.
+    std::unique_ptr<ScreenObject> makePlaceholderField(const PlaceholderRow& placeholder,
+                                                       const ScreenRect& rect) override;
 
 private:
     struct Table {

@@ -6,6 +6,7 @@
 #include "runtime/builtin/fonts/FontTableWindow.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/objects/TextCapture.h"
 #include "support/TableWindowTesting.h"
 
 namespace pardo {
@@ -82,6 +83,20 @@ TEST_F(FontTables, APressOnAFontPutsItIntoTheCurrentCell) {
     EXPECT_NE(face, before);
     EXPECT_FALSE(face.empty());
     EXPECT_TRUE(fonts().lineText(2).ends_with(face)) << fonts().lineText(2);
+    tell(*window(), builtin_test::cancel());
+}
+
+TEST_F(FontTables, TheFontListShowsTheFacesAlone) {
+    ASSERT_EQ(openFontTableWindow(&library), 0);
+    ASSERT_NE(window(), nullptr);
+    desk.run();
+    const ScreenRect shown = fonts().visibleRect();
+    beginTextCapture({shown.left + 10, fonts().getContentRect().top - fonts().rect().top + shown.top + 4},
+                     *fonts().drawing());
+    fonts().paint(shown);
+    const std::string drawn = capturedText().text;
+    endTextCapture();
+    EXPECT_EQ(drawn, font_faces::kSystemFixed);
     tell(*window(), builtin_test::cancel());
 }
 
