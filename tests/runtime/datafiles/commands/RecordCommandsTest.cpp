@@ -95,6 +95,13 @@ protected:
     static bool flag() { return execution().commandFlag; }
     uint32_t recordCount() { return context().recordStatus(order())->recordCount; }
 
+    /// Opens the data file for this process, shared with others; true, for a second process's first step.
+    bool openShared() {
+        test::require(openDataFile(handle, path.native(), {}, {.shared = true}));
+        for (const test::ShopClass group : {test::kClients, test::kOrders}) setFileClassDataFile(scope, group, handle);
+        return true;
+    }
+
     /// Closes the data file for what is to happen meanwhile, and opens it again.
     void reopenAfter(const std::function<void()>& meanwhile, bool shared = false) {
         endPrepare();
@@ -397,14 +404,61 @@ private:
     test::ForkedProcess m_child;
 };
 
+TEST_F(RecordCommands, StepsGoOnPastRecordsThatAnotherProcessDeletedMeanwhile) {
+    const auto deleteAmount = [this](int32_t amount) {
+        for (CommandNumber step = find_command::kFirst; runOn(step, order(kAmount)) == 0 && flag();
+             step = find_command::kNext)
+            if (intOf(order(kAmount)) == amount) return run(prepare_command::kDelete) == 0 && flag();
+        return false;
+    };
+    const auto stepWhileAnotherDeletes = [&](int32_t steps, int32_t deleted) {
+        std::optional<OtherUser> other;
+        reopenAfter([&] { other.emplace([this] { return openShared(); }, [&] { return deleteAmount(deleted); }); },
+                    true);
+        EXPECT_TRUE(other->waitUntilPrepared());
+        EXPECT_EQ(runOn(find_command::kFirst, order(kAmount)), 0);
+        for (int32_t step = 1; step < steps; ++step) EXPECT_EQ(runOn(find_command::kNext, order(kAmount)), 0);
+        other->store();
+        EXPECT_EQ(other->wait(), 0);
+        std::vector<int32_t> rest;
+        while (runOn(find_command::kNext, order(kAmount)) == 0 && flag()) rest.push_back(intOf(order(kAmount)));
+        return rest;
+    };
+    // The amounts are 3, 3, 5 and 9 in the order of the index.
+    EXPECT_EQ(stepWhileAnotherDeletes(3, 5), std::vector<int32_t>{9}) << "the current record went";
+    EXPECT_EQ(stepWhileAnotherDeletes(2, 9), std::vector<int32_t>{}) << "the next record went";
+    EXPECT_EQ(stepAmounts(find_command::kFirst, find_command::kNext), (std::vector<int32_t>{3, 3}));
+}
+
+TEST_F(RecordCommands, ADeleteAnsweredNoFreesTheRecordOnlyWhenItLockedItItself) {
+    const auto editFirstWithoutWaiting = [this] {
+        execution().recordChecksOff = true;
+        return run(find_command::kFirst) == 0 && run(prepare_command::kEdit) == 0 && flag();
+    };
+    answers.answer = false;
+    const auto otherEditsAfterDeclinedDelete = [&](bool prepared) {
+        std::optional<OtherUser> other;
+        reopenAfter([&] { other.emplace([this] { return openShared(); }, editFirstWithoutWaiting); }, true);
+        EXPECT_TRUE(other->waitUntilPrepared());
+        EXPECT_EQ(run(find_command::kFirst), 0);
+        if (prepared) {
+            EXPECT_EQ(run(prepare_command::kEdit), 0);
+        }
+        EXPECT_EQ(run(prepare_command::kDeleteAsking), 0);
+        EXPECT_FALSE(flag());
+        other->store();
+        return other->wait() == 0;
+    };
+    EXPECT_TRUE(otherEditsAfterDeclinedDelete(false));
+    EXPECT_FALSE(otherEditsAfterDeclinedDelete(true)) << "the prepare keeps its lock";
+    EXPECT_EQ(answers.questions.size(), 2u);
+    EXPECT_EQ(recordCount(), 4u);
+}
+
 TEST_F(RecordCommands, ARecordThatAnotherProcessPreparedIsRefusedOrWaitedForUntilItIsFree) {
     constexpr int32_t kStoredAmount = 42;
-    const auto openShared = [this] {
-        test::require(openDataFile(handle, path.native(), {}, {.shared = true}));
-        for (const test::ShopClass group : {test::kClients, test::kOrders}) setFileClassDataFile(scope, group, handle);
-    };
     const auto prepareFirst = [&] {
-        openShared();
+        (void)openShared();
         return run(find_command::kFirst) == 0 && run(prepare_command::kEdit) == 0 && flag();
     };
     const auto storeFirst = [&] {
