@@ -3,11 +3,13 @@
 #include "runtime/builtin/BuiltInWindows.h"
 #include "runtime/builtin/namechecks/NameChecks.h"
 #include "runtime/foundation/system/Desktop.h"
+#include "runtime/foundation/text/Resources.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/shell/app/AppLibraries.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/LibraryPreferences.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/shell/objects/AutomationHook.h"
 #include "runtime/widgets/help/HelpManager.h"
 #include "runtime/windows/ReportOutput.h"
 
@@ -37,7 +39,12 @@ enum Box : int32_t {
 /// The order in which OK applies the boxes: a preference before those whose checks depend on it.
 constexpr int32_t kApplyOrder[] = {kCatalogOnTyping,  kPreference7,      kOemText,          kPreference3,
                                    kRuntimeOption105, kPreference5,      kUniqueFieldNames, kClassNamesDifferInCase,
-                                   kMixedCaseNames,   kRuntimeOption110, kZoomFonts,        kZoomFields};
+                                   kMixedCaseNames,   kRuntimeOption110, kZoomFonts,        kZoomFields,
+                                   kEventReporter};
+
+/// The label of the automation switch: the two texts joined.
+constexpr TextId kAutomationLabel{24950};
+constexpr TextId kAutomationLabelEnd{24951};
 
 namespace preference {
 constexpr int kThree = 3;
@@ -95,9 +102,14 @@ void LibraryOptionsWindow::build() {
     show(kRuntimeOption110, options.optionOf110);
     show(kZoomFields, m_preferences.flag(preference::kZoomFields));
     show(kZoomFonts, m_preferences.flag(preference::kZoomFonts));
-    // No reporter of user-interface events runs in this runtime, so its option does not show.
-    show(kEventReporter, false);
-    showControl(kEventReporter, false);
+    // The automation switch shows only where its interface opens.
+    AutomationHook* automation = AutomationHook::instance();
+    const bool automationOffered = automation && automation->tryOpening().empty();
+    show(kEventReporter, automationOffered && automation->automationSwitch());
+    showControl(kEventReporter, automationOffered);
+    if (automationOffered)
+        setControlText(kEventReporter,
+                       std::string(resourceText(kAutomationLabel)) + std::string(resourceText(kAutomationLabelEnd)));
     show(kAlwaysOn, true);
     showControl(kAlwaysOn, false);
     updateControls();
@@ -151,6 +163,10 @@ void LibraryOptionsWindow::applyBox(int32_t box) {
         case kMixedCaseNames: (void)checks.switchUpperCaseNames(); break;
         case kRuntimeOption110: options.optionOf110 = on; break;
         case kZoomFonts: m_preferences.set(preference::kZoomFonts, on); break;
+        case kEventReporter:
+            // A refusal of the interface leaves the switch off.
+            if (AutomationHook* automation = AutomationHook::instance()) (void)automation->setSwitch(on);
+            break;
         case kZoomFields: {
             m_preferences.set(preference::kZoomFields, on);
             if (!on) break;

@@ -8,6 +8,7 @@
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/shell/app/LibraryPreferences.h"
+#include "runtime/shell/objects/AutomationHook.h"
 #include "runtime/widgets/help/HelpManager.h"
 #include "runtime/windows/DevTools.h"
 #include "support/BuiltInTesting.h"
@@ -56,6 +57,34 @@ TEST_F(OptionsWindow, ShowsThePreferencesAndAppliesOnlyOnOk) {
     tell(*window(), builtin_test::accept());
     EXPECT_FALSE(preferences.flag(3));
     EXPECT_TRUE(preferences.flag(7));
+}
+
+TEST_F(OptionsWindow, TheAutomationSwitchShowsWhereItsInterfaceOpensAndTurnsOnOk) {
+    AutomationHook& hook = AutomationHook::install(false, "7.0");
+    ASSERT_EQ(openLibraryOptionsWindow(library, preferences), 0);
+    ASSERT_TRUE(window()->findChild(113)->isShown());
+    EXPECT_EQ(window()->findChild(113)->text(), "Automation: report what is done in fields");
+    EXPECT_FALSE(checked(113));
+    tell(*window(), builtin_test::clickOn(113));
+    tell(*window(), builtin_test::accept());
+    EXPECT_TRUE(hook.automationSwitch());
+    EXPECT_TRUE(hook.isOpen());
+
+    ASSERT_EQ(openLibraryOptionsWindow(library, preferences), 0);
+    EXPECT_TRUE(checked(113));
+    tell(*window(), builtin_test::clickOn(113));
+    tell(*window(), builtin_test::accept());
+    EXPECT_FALSE(hook.automationSwitch());
+    EXPECT_FALSE(hook.isOpen());
+
+    // Without an interface the switch is not offered.
+    AutomationHook::Texts none = AutomationHook::Texts::fromResources();
+    none.present.clear();
+    AutomationHook::install(false, "7.0", none);
+    ASSERT_EQ(openLibraryOptionsWindow(library, preferences), 0);
+    EXPECT_FALSE(window()->findChild(113)->isShown());
+    tell(*window(), builtin_test::cancel());
+    AutomationHook::uninstall();
 }
 
 TEST_F(OptionsWindow, ZoomingFontsIsOfferedOnlyWhileFieldsZoom) {
