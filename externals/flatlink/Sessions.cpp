@@ -207,4 +207,12 @@ bool detach() {
 
 }  // namespace flatlink
 
+/// For the tests: closes every session and drops every mapping, which leaves the module as it was loaded.
+extern "C" __attribute__((visibility("default"))) void flatlinkForget() {
+    (void)flatlink::attach();
+    CFlatfile::mappings().clear();
+    CFlatfile::replacementTables().clear();
+    flatlink::ownedMappings().clear();
+}
+
 KES_EXTERNAL_HOOKS(flatlink::attach, flatlink::detach);

@@ -88,6 +88,10 @@ bool moduleAttached();
 /// The services that the runtime lent the module when it loaded it; null when it lent none.
 external::HostServices* hostServices();
 
+/// For a test module's own export: drops the profile records, and the profile switch is read again on the next
+/// command. Part of the framework's command entry, so not in a module with an entry of its own.
+void forgetProfile();
+
 }  // namespace kes::ext
 
 /// Names the module's attach and detach functions (either may be nullptr). At most once per module.

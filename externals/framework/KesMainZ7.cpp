@@ -74,6 +74,12 @@ public:
 
     void name(uint16_t command, const KesString& name) { m_records[command].name = name; }
 
+    /// As before the first command: the switch is read again and no call is counted.
+    void forget() {
+        m_switch = Switch::NotRead;
+        m_records.clear();
+    }
+
     Summary add(uint16_t command, uint32_t duration) {
         std::vector<uint32_t>& durations = m_records[command].durations;
         durations.push_back(duration);
@@ -212,6 +218,11 @@ void runCommand(RuntimeCallback cb) {
 }
 
 }  // namespace
+
+void forgetProfile() {
+    profiler().forget();
+}
+
 }  // namespace kes::ext
 
 extern "C" __attribute__((visibility("default"))) int16_t extmain(int16_t message, void* /*perEntry*/,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,6 +74,15 @@ protected:
         EXPECT_EQ(errorText(), message);
     }
     void expectSuccess() { expectError(0, ""); }
+
+    /// Calls the module's test-only export of that name, which takes it back to the state it was loaded in: the
+    /// runtime never unloads a module, so what one test leaves in it would otherwise meet the next.
+    void forgetModuleState(const char* exportName) {
+        ASSERT_TRUE(module && module->handle());
+        auto* forget = reinterpret_cast<void (*)()>(dlsym(reinterpret_cast<void*>(module->handle()), exportName));
+        ASSERT_NE(forget, nullptr) << exportName;
+        forget();
+    }
 
     pardo::interop::StandInRuntime runtime;
     std::optional<pardo::interop::ExternalModule> module;

@@ -84,57 +84,66 @@ protected:
     test::TempDir folder;
 };
 
+// Session numbers are never reused while the process lives, so each test counts from the first session it makes.
+
 TEST_F(Domlink, MakesADocumentAndAppendsElementsToIt) {
-    EXPECT_EQ(newString(0, "root"), 0);
-    EXPECT_EQ(saved(0), std::string(kDeclaration) + "<root></root>");
-    EXPECT_EQ(traverse(0, 1), (std::vector<std::string>{"0", "0", "0", "0", "0"}));
-    EXPECT_EQ(properties(0, 0), (std::vector<std::string>{"#document", "", "DOCUMENT_NODE"}));
-    EXPECT_EQ(properties(0, 1), (std::vector<std::string>{"root", "", "ELEMENT_NODE"}));
+    const int session = newString(0, "root");
+    expectSuccess();
+    EXPECT_EQ(saved(session), std::string(kDeclaration) + "<root></root>");
+    EXPECT_EQ(traverse(session, 1), (std::vector<std::string>{"0", "0", "0", "0", "0"}));
+    EXPECT_EQ(properties(session, 0), (std::vector<std::string>{"#document", "", "DOCUMENT_NODE"}));
+    EXPECT_EQ(properties(session, 1), (std::vector<std::string>{"root", "", "ELEMENT_NODE"}));
 
     list("attributes", {{"a", "1"}, {"b", "2"}}, {"name", "value"});
-    run(Append,
-        {number(0), number(1), number(0), text("item"), text("x"), runtime.passVariable("attributes"), out("node")});
+    run(Append, {number(session), number(1), number(0), text("item"), text("x"), runtime.passVariable("attributes"),
+                 out("node")});
     expectSuccess();
     EXPECT_EQ(variable("node"), "2");
-    EXPECT_EQ(saved(0), std::string(kDeclaration) + "<root><item a = \"1\" b = \"2\">x</item></root>");
-    EXPECT_EQ(traverse(0, 1), (std::vector<std::string>{"0", "0", "0", "2", "2"}));
-    EXPECT_EQ(traverse(0, 2), (std::vector<std::string>{"1", "0", "0", "3", "3"}));
-    EXPECT_EQ(properties(0, 3), (std::vector<std::string>{"#text", "x", "TEXT_NODE"}));
+    EXPECT_EQ(saved(session), std::string(kDeclaration) + "<root><item a = \"1\" b = \"2\">x</item></root>");
+    EXPECT_EQ(traverse(session, 1), (std::vector<std::string>{"0", "0", "0", "2", "2"}));
+    EXPECT_EQ(traverse(session, 2), (std::vector<std::string>{"1", "0", "0", "3", "3"}));
+    EXPECT_EQ(properties(session, 3), (std::vector<std::string>{"#text", "x", "TEXT_NODE"}));
 
     runtime.list("found", {"name", "value"});
-    run(GetAttributes, {number(0), number(2), runtime.passVariable("found")});
-    run(GetAttributes, {number(0), number(2), runtime.passVariable("found")});
+    run(GetAttributes, {number(session), number(2), runtime.passVariable("found")});
+    run(GetAttributes, {number(session), number(2), runtime.passVariable("found")});
     EXPECT_EQ(rowsOf("found"), (Rows{{"a", "1"}, {"b", "2"}, {"a", "1"}, {"b", "2"}}));
 
-    run(Append, {number(0), number(1), number(0), text("bad tag"), text(""), text(""), out("node")});
+    run(Append, {number(session), number(1), number(0), text("bad tag"), text(""), text(""), out("node")});
     expectError(15, "XML DOM Exception [5]: INVALID CHARACTER");
-    run(GetProperties, {number(0), number(9), out("name"), out("value"), out("type")});
+    run(GetProperties, {number(session), number(9), out("name"), out("value"), out("type")});
     expectError(123, "Invalid Node ID");
 }
 
 TEST_F(Domlink, NumbersSessionsOnceAndRefusesClosedOnes) {
-    EXPECT_EQ(newString(0, "a"), 0);
-    EXPECT_EQ(newString(0, "b"), 1);
-    run(Close, {number(0)});
+    const int first = newString(0, "a");
+    EXPECT_EQ(newString(0, "b"), first + 1);
+    run(Close, {number(first)});
     expectSuccess();
-    EXPECT_EQ(newString(0, "c"), 2);
-    run(Close, {number(0)});
+    EXPECT_EQ(newString(0, "c"), first + 2);
+    run(Close, {number(first)});
     expectError(123, "Session not open.");
-    run(Close, {number(3)});
+    run(Close, {number(first + 3)});
+    expectError(123, "Session ID out of range.");
+    run(Close, {number(-1)});
     expectError(123, "Session ID out of range.");
     run(Close, {});
     EXPECT_EQ(errorCode(), 1);
 }
 
 TEST_F(Domlink, KeepsWorkingOverFortyThousandSessions) {
-    for (int n = 0; n < 40'000; ++n) {
+    constexpr int kSessions = 40'000;
+    const int first = newString(0, "r");
+    run(Close, {number(first)});
+    for (int n = first + 1; n < first + kSessions; ++n) {
         run(NewString, {number(0), text("r"), text("0"), out("session")});
         ASSERT_EQ(variable("session"), std::to_string(n));
         run(Close, {number(n)});
         ASSERT_EQ(errorCode(), 0) << n;
     }
-    EXPECT_EQ(newString(0, "last"), 40'000);
-    EXPECT_EQ(saved(40'000), std::string(kDeclaration) + "<last></last>");
+    const int last = first + kSessions;
+    EXPECT_EQ(newString(0, "last"), last);
+    EXPECT_EQ(saved(last), std::string(kDeclaration) + "<last></last>");
 }
 
 TEST_F(Domlink, SavesEscapedTextThatReadsAsTheSameElements) {
@@ -265,16 +274,16 @@ TEST_F(Domlink, WalksDeepTreesWithoutTakingStackPerLevel) {
     constexpr int kDepth = 30'000;
     constexpr int kListedDepth = 500;  // the most that a text may nest
     onSmallStack([&] {
-        newString(0, "root");
+        const int session = newString(0, "root");
         for (int node = 1; node <= kDepth; ++node) {
-            run(Append, {number(0), number(node), number(0), text("n"), text("x"), text(""), out("node")});
+            run(Append, {number(session), number(node), number(0), text("n"), text("x"), text(""), out("node")});
             ASSERT_EQ(variable("node"), std::to_string(node + 1));
         }
         std::string expected = std::string(kDeclaration) + "<root>";
         for (int level = 0; level < kDepth; ++level) expected += "<n>x";
         for (int level = 0; level < kDepth; ++level) expected += "</n>";
-        EXPECT_EQ(saved(0), expected + "</root>");
-        run(Close, {number(0)});
+        EXPECT_EQ(saved(session), expected + "</root>");
+        run(Close, {number(session)});
         expectSuccess();
 
         std::string nested;

@@ -27,6 +27,7 @@ enum Command : int16_t {
 class Flatlink : public ListExternalTest {
 protected:
     Flatlink() : ListExternalTest(test::installedPath("external/flatlink.so")) {}
+    void TearDown() override { forgetModuleState("flatlinkForget"); }
 
     std::string path(const std::string& name) { return (folder / name).string(); }
 

@@ -67,13 +67,27 @@ TEST_F(Framework, TracingNamesTheCommandAtItsStartAndEnd) {
     EXPECT_NE(text.find("END:  : "), std::string::npos);
 }
 
-/// The switch is read on a module's first command, so this test sets it before it loads the module.
+/// The settings of this test program.
+std::filesystem::path settingsFile() {
+    return test::home() / "etc/externals_framework_tests.ini";
+}
+
+/// The switch is read on a module's first command, so this test sets it and then has the module forget its profile,
+/// which also drops what earlier tests counted.
 class ProfiledFramework : public Framework {
 protected:
     void SetUp() override {
-        test::writeFile(test::home() / "etc/externals_framework_tests.ini", "[Debug]\nprofile=1\n");
+        test::writeFile(settingsFile(), "[Debug]\nprofile=1\n");
         Framework::SetUp();
+        forgetModuleState(kForgetProfile);
     }
+    void TearDown() override {
+        std::filesystem::remove(settingsFile());
+        forgetModuleState(kForgetProfile);
+    }
+
+private:
+    static constexpr const char* kForgetProfile = "frameworktestForgetProfile";
 };
 
 TEST_F(ProfiledFramework, EachCallAddsItsDurationToTheCommandsRecord) {
@@ -89,18 +103,18 @@ TEST_F(ProfiledFramework, EachCallAddsItsDurationToTheCommandsRecord) {
 
 constexpr const char* kDumpChild = "FRAMEWORK_DUMP_CHILD";
 
-/// Profiles, and logs to the console too, so that the process that started this one sees the dump at its end.
+/// Profiles, and logs to the console too, so that the process that started this one sees the dump at its end. Only
+/// that process sets this up: the settings stay until the dump.
 class DumpingFramework : public Framework {
 protected:
     void SetUp() override {
-        test::writeFile(test::home() / "etc/externals_framework_tests.ini",
-                        "[Debug]\nprofile=1\n[Logging]\nconsole=1\n");
+        if (!std::getenv(kDumpChild)) GTEST_SKIP() << "run by TheProfileIsDumpedWhenTheProcessEnds";
+        test::writeFile(settingsFile(), "[Debug]\nprofile=1\n[Logging]\nconsole=1\n");
         Framework::SetUp();
     }
 };
 
 TEST_F(DumpingFramework, RunsCommandsInAProcessThatEndsAfterThem) {
-    if (!std::getenv(kDumpChild)) GTEST_SKIP() << "run by TheProfileIsDumpedWhenTheProcessEnds";
     run(Succeed, {out("done")});
     run(Succeed, {out("done")});
     run(Fail, {text("1"), text("x")});

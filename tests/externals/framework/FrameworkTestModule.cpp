@@ -36,3 +36,8 @@ void counted(RuntimeCallback cb) {
 }
 
 }  // namespace frameworktest
+
+/// For the tests: the profile starts anew, as in a module that has run no command.
+extern "C" __attribute__((visibility("default"))) void frameworktestForgetProfile() {
+    kes::ext::forgetProfile();
+}
