@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <future>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -112,6 +113,12 @@ protected:
         ExternalTest::SetUp();
         ASSERT_TRUE(m_peers.await()) << m_peers.servers.errors();
     }
+    /// The module keeps its sessions and its timeout for the life of the process: the next test starts without them.
+    void TearDown() override {
+        if (!module || !module->handle()) return;
+        for (const int session : std::set(m_open)) close(session);
+        run(SetTimeout, {text("-1")});
+    }
 
     std::string url(const KesString& address) const { return address.toUtf8(); }
 
@@ -119,15 +126,27 @@ protected:
     int start(Command command, const KesString& address) {
         runtime.value("session").setText("0");
         run(command, {text(url(address)), runtime.passVariable("session")});
-        return std::stoi(variable("session"));
+        return opened();
+    }
+    /// The session id that the last command wrote to "session", kept to be closed at the end of the test.
+    int opened() {
+        const int session = std::stoi(variable("session"));
+        if (session > 0) m_open.insert(session);
+        return session;
     }
     std::string read(int session) {
         run(Read, {text(std::to_string(session)), out("received")});
         return variable("received");
     }
-    void close(int session) { run(Close, {text(std::to_string(session))}); }
+    void close(int session) {
+        m_open.erase(session);
+        run(Close, {text(std::to_string(session))});
+    }
 
     test::Peers m_peers;
+
+private:
+    std::set<int> m_open;
 };
 
 TEST_F(UrlTransfers, GetsABodyWithItsHeadersAndReusesTheLowestFreeId) {
@@ -163,7 +182,7 @@ TEST_F(UrlTransfers, PostsAFormOrATextWithItsContentType) {
     }
     run(HttpPost, {text(url(m_peers.http("echo"))), runtime.passVariable("form"), out("session")});
     expectSuccess();
-    const std::string multipart = read(std::stoi(variable("session")));
+    const std::string multipart = read(opened());
     EXPECT_THAT(multipart, StartsWith("multipart/form-data; boundary="));
     EXPECT_THAT(multipart, HasSubstr("name=\"a\"\r\n\r\n1\r\n"));
     EXPECT_THAT(multipart, HasSubstr("name=\"b\"\r\n\r\n2\r\n"));
@@ -171,7 +190,7 @@ TEST_F(UrlTransfers, PostsAFormOrATextWithItsContentType) {
     run(HttpPost,
         {text(url(m_peers.http("echo"))), text("x=1"), out("session"), text("application/x-www-form-urlencoded")});
     expectSuccess();
-    EXPECT_EQ(read(std::stoi(variable("session"))), "application/x-www-form-urlencoded\nx=1");
+    EXPECT_EQ(read(opened()), "application/x-www-form-urlencoded\nx=1");
 }
 
 TEST_F(UrlTransfers, FetchesAndStoresOverFtpAndReportsARefusedUploadAtClose) {
