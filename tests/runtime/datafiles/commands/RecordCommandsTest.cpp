@@ -1,4 +1,8 @@
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <fstream>
 
 #include <filesystem>
 #include <functional>
@@ -51,6 +55,9 @@ public:
     std::vector<std::string> questions;
     std::vector<DataFileError> raised;
 };
+
+/// How far a data file may grow before the file-size limit stops its writes.
+constexpr uint64_t kFullFileRoom = 64 * 1024;
 
 /// Runs the record commands through the command table on the orders of the shop, the main file.
 class RecordCommands : public test::ShopTest {
@@ -428,6 +435,40 @@ TEST_F(RecordCommands, StepsGoOnPastRecordsThatAnotherProcessDeletedMeanwhile) {
     EXPECT_EQ(stepWhileAnotherDeletes(3, 5), std::vector<int32_t>{9}) << "the current record went";
     EXPECT_EQ(stepWhileAnotherDeletes(2, 9), std::vector<int32_t>{}) << "the next record went";
     EXPECT_EQ(stepAmounts(find_command::kFirst, find_command::kNext), (std::vector<int32_t>{3, 3}));
+}
+
+TEST_F(RecordCommands, AnInsertIntoAFullFileFailsAndKeepsTheRecordsStoredBefore) {
+    constexpr int32_t kFirstAmount = 100;
+    constexpr int32_t kAttempts = 100000;
+    const std::filesystem::path counted = folder / "stored.txt";
+    reopenAfter([&] {
+        test::ForkedProcess limited([&] {
+            (void)openShared();
+            const uint64_t room = std::filesystem::file_size(path) + kFullFileRoom;
+            const rlimit limit{room, room};
+            std::signal(SIGXFSZ, SIG_IGN);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            int32_t stored = 0;
+            int16_t result = 0;
+            for (; stored < kAttempts; ++stored) {
+                result = run(prepare_command::kInsert);
+                set(order(kAmount), kFirstAmount + stored);
+                if (result == 0) result = run(prepare_command::kUpdate);
+                if (result != 0 || !flag()) break;
+            }
+            std::ofstream(counted) << stored;
+            closeDataFile(*handle);
+            return result == static_cast<int16_t>(DataFileError::DiskFull) && !flag() ? 0 : 1;
+        });
+        EXPECT_EQ(limited.wait(), 0) << "the update that found the file full gave 1009 and the flag false";
+    });
+    int32_t stored = 0;
+    std::ifstream(counted) >> stored;
+    ASSERT_GT(stored, 0);
+    EXPECT_EQ(recordCount(), static_cast<uint32_t>(stored + 4));
+    const std::vector<int32_t> amounts = stepAmounts(find_command::kFirst, find_command::kNext);
+    ASSERT_EQ(amounts.size(), static_cast<size_t>(stored + 4));
+    EXPECT_EQ(amounts.back(), kFirstAmount + stored - 1);
 }
 
 TEST_F(RecordCommands, ADeleteAnsweredNoFreesTheRecordOnlyWhenItLockedItItself) {
