@@ -30,6 +30,8 @@ constexpr int32_t kNothingOpenAlert = 12506;
 constexpr int32_t kProblemsLeftAlert = 12507;
 constexpr int32_t kAllRepairedAlert = 12508;
 constexpr TextId kConfirmText{12520};
+/// The working message while the report's open problems are repaired.
+constexpr TextId kRepairingText{16851};
 constexpr TextId kRepairWhatText{12532};
 constexpr TextId kReportTitle{12600};
 
@@ -38,6 +40,19 @@ std::vector<DataFileHandle*> filesWithOpenProblems() {
     for (DataFileHandle* file = nextGlobalContext(nullptr); file; file = nextGlobalContext(file))
         if (!dataFileHasNoOpenProblems(*file)) files.push_back(file);
     return files;
+}
+
+/// Repairs the data files in turn under the working message: the alert of what ended the work early, or 0.
+int32_t repairEach(const std::vector<DataFileHandle*>& files) {
+    const Working working(kRepairingText);
+    for (DataFileHandle* file : files) {
+        DataFileLock lock;
+        if (lock.lock(file) != DataFileError::None) return kFileInUseAlert;
+        const DataFileError repaired = dataFileRepairFromReport(*file);
+        if (repaired != DataFileError::None && repaired != DataFileError::Declined)
+            return static_cast<int32_t>(takeDataFileError(repaired));
+    }
+    return 0;
 }
 
 }  // namespace
@@ -124,18 +139,7 @@ void MaintenanceReportWindow::repairOpenProblems() {
     const std::vector<DataFileHandle*> files = filesWithOpenProblems();
     if (files.empty()) return alertMessage(kNothingOpenAlert);
     if (!askYesNo(0, fillText(kConfirmText, resourceText(kRepairWhatText)).view())) return;
-    for (DataFileHandle* file : files) {
-        DataFileLock lock;
-        if (lock.lock(file) != DataFileError::None) {
-            alertMessage(kFileInUseAlert);
-            break;
-        }
-        const DataFileError repaired = dataFileRepairFromReport(*file);
-        if (repaired != DataFileError::None && repaired != DataFileError::Declined) {
-            alertMessage(static_cast<int32_t>(takeDataFileError(repaired)));
-            break;
-        }
-    }
+    if (const int32_t stopped = repairEach(files)) alertMessage(stopped);
     fill();
     alertMessage(filesWithOpenProblems().empty() ? kAllRepairedAlert : kProblemsLeftAlert);
 }

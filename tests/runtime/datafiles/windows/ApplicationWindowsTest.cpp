@@ -248,6 +248,13 @@ private:
 };
 
 /// Window 1250 over the shop's data file, whose class Orders needs a reorganisation.
+/// The texts of the working messages opened, in order.
+class WorkingMessagesShown final : public WorkingMessageView {
+public:
+    void opened(const WorkingMessageState& state) override { texts.push_back(state.text()); }
+    std::vector<std::string> texts;
+};
+
 class CheckWindowTest : public Reorganisation {
 protected:
     ~CheckWindowTest() override {
@@ -393,7 +400,11 @@ TEST_F(CheckWindowTest, TheReportWindowRepairsWhatACheckFoundAndItsRowsCanBeCut)
     saveShot("maintenance-report-finding");
 
     answers.texts.clear();
+    WorkingMessagesShown working;
+    const Service<WorkingMessageView>::Scope workingShown(working);
     tell(*report, builtin_test::clickOn(MaintenanceReportWindow::kRepair));
+    EXPECT_EQ(working.texts, std::vector<std::string>{"Repairing the data files"});
+    EXPECT_FALSE(workingMessage().isOpen());
     EXPECT_EQ(answers.texts.back(), "Every problem of the report has been repaired.");
     EXPECT_EQ(list.lineText(2).substr(0, 7), "Rebuilt") << "the row shows its new state at once";
 
