@@ -32,7 +32,7 @@ CKesNodeServer::~CKesNodeServer() {
 // Starting and stopping
 
 Outcome CKesNodeServer::startOn(int port) {
-    m_nodePort = port;
+    if (m_nodePort.exchange(port) != port) m_nodes.forgetAll();
     setListenAddress(KesString::fromUtf8(listenAddress()), KesString::fromUtf8(broadcastAddress()));
     if (start(port, true)) return Outcome::success();
 

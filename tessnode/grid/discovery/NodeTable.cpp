@@ -87,6 +87,11 @@ void NodeTable::setNodeCrashed(const NodeFields& message) {
     setState(message, "0", "crashed");
 }
 
+void NodeTable::forgetAll() {
+    const std::lock_guard lock(m_mutex);
+    m_nodes.clear();
+}
+
 void NodeTable::setAllOffline() {
     const std::lock_guard lock(m_mutex);
     for (auto& entry : m_nodes) {

@@ -27,6 +27,8 @@ public:
     void setNodeCrashed(const NodeFields& message);
     /// Before all are asked for their state: those that were online count as offline until they answer.
     void setAllOffline();
+    /// Nodes heard on one port belong to another grid than those on the next.
+    void forgetAll();
 
     /// A row for each node, in the byte order of their ids.
     CKesMemTable nodeList() const;

@@ -146,6 +146,21 @@ TEST_F(Discovery, AListFailsWhileTheNodeCannotStart) {
     expectStates({{"127.0.0.1", "1 online"}});
 }
 
+TEST_F(Discovery, ForgetsTheNodesOfOnePortWhenStartedOnAnother) {
+    Socket peer = socketAt("127.0.0.9");
+    ASSERT_EQ(m_api.nms_start_xmlrpc_server(false, m_port, false, 0), 1);
+    peer.sendTo("ZEZUDOD\t1.0\tNodeCommand=ATTACH_GRID\tMachineName=peer\t",
+                {platform::SocketAddress::kLoopbackHost, m_port});
+    EXPECT_THAT(receive(peer), HasSubstr("ATTACH_ACK"));
+    EXPECT_THAT(states(), testing::Contains(testing::Key("127.0.0.9")));
+
+    CGridAPI::nms_kill_inprocess_server();
+    const uint16_t otherPort = test::freePort();
+    CGridAPI::nms_set_default_port(otherPort);
+    ASSERT_EQ(m_api.nms_start_xmlrpc_server(false, otherPort, false, 0), 1);
+    EXPECT_THAT(states(), testing::Not(testing::Contains(testing::Key("127.0.0.9"))));
+}
+
 TEST_F(Discovery, StopsAlsoWhenItCannotTellTheOthers) {
     ASSERT_EQ(m_api.nms_start_xmlrpc_server(false, m_port, false, 0), 1);
     const auto settings = test::home() / "etc/Default.ini";
