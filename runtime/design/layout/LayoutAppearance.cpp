@@ -96,9 +96,17 @@ void LayoutView::showItemPlace() {
     if (palette == nullptr) return;
     const int item = selectedItemNumber();
     ItemList list = items();
-    if (item <= 0 || !list.selectItem(item)) return palette->clearPlace();
+    if (item <= 0 || !list.selectItem(item)) return clearPositionDisplay();
     const Rect16 rect = layout::normalised(itemViewRect(list));
     palette->showPlaceAndSize(shownPosition(rect.topLeft()), shownSize(rect));
+}
+
+void LayoutView::showPointerPosition() {
+    if (ToolPalette* palette = toolPalette()) palette->showPlace(shownPosition(m_drag.dragStart));
+}
+
+void LayoutView::clearPositionDisplay() {
+    if (ToolPalette* palette = toolPalette()) palette->clearPlace();
 }
 
 void LayoutView::showPositionAndSize(Point16 point) {

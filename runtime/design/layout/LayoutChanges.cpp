@@ -259,6 +259,24 @@ void LayoutView::deleteSelection() {
     if (repaintAfterDelete()) invalidate();
 }
 
+ItemList::Error LayoutView::addNewItem(ItemList& list, int16_t kind, const Rect16& rect) {
+    const bool line = kind == item_kind::kLine && !m_report;
+    // A line keeps its two ends in the columns that other items keep their size in.
+    const int height = line ? rect.bottom : rect.height();
+    const int width = line ? rect.right : rect.width();
+    const ItemList::Error made =
+        list.addItem(kind, true, rect.top, rect.left, static_cast<int16_t>(height), static_cast<int16_t>(width), false);
+    if (made != ItemList::Error::None || kind != item_kind::kGrid) return made;
+    ItemDescriptor descriptor;
+    list.describeItem(descriptor, false);
+    for (const int option : layout_view::kGridOptions) descriptor.options.add(option);
+    (void)list.storeItemDescriptor(descriptor, false);
+    std::array<uint32_t, 2> options = list.getItemOptions();
+    options[1] = (options[1] | layout_view::kNewGridBits) & ~layout_view::kNewGridClearedBits;
+    list.setItemOptions(options);
+    return made;
+}
+
 int LayoutView::createItem(DesignTool tool, Rect16 rect) {
     const bool field = tool == DesignTool::Field || tool == DesignTool::Pointer;
     const ToolPalette* palette = toolPalette();
@@ -270,12 +288,7 @@ int LayoutView::createItem(DesignTool tool, Rect16 rect) {
     if (std::abs(rect.width()) < kSmallestDrawn && std::abs(rect.height()) < kSmallestDrawn)
         rect = Rect16::of(rect.left, rect.top, rect.left + kDefaultDrawnSize, rect.top + kDefaultDrawnSize);
     ItemList list = items();
-    // A line keeps its two ends in the columns that other items keep their size in.
-    const int height = line ? rect.bottom : rect.height();
-    const int width = line ? rect.right : rect.width();
-    const ItemList::Error made =
-        list.addItem(kind, true, rect.top, rect.left, static_cast<int16_t>(height), static_cast<int16_t>(width), false);
-    if (made != ItemList::Error::None) {
+    if (const ItemList::Error made = addNewItem(list, kind, rect); made != ItemList::Error::None) {
         if (made != ItemList::Error::RefusedKind) alertMessage(static_cast<int16_t>(made));
         return 0;
     }

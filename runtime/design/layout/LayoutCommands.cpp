@@ -180,11 +180,7 @@ void LayoutView::runCommand(int32_t command) {
             break;
         }
         case kRefitSizes: refitSelectedSizes(); break;
-        case kToggleSizesFollowText: {
-            ItemList list = items();
-            list.setClassColumn(kSizingRuleColumn, list.getClassColumn(kSizingRuleColumn) == 0 ? 1 : 0);
-            break;
-        }
+        case kToggleSizesFollowText: setClassOption17(!classOption17()); break;
         case kGroup:
             beginChange();
             groupSelection();
@@ -246,20 +242,27 @@ void LayoutView::stepFontSize(bool larger) {
     if (chosen != 0) applyAttribute(AttrValue(AttrValue::Kind::FontSize, static_cast<uint32_t>(chosen)), true);
 }
 
+bool LayoutView::classOption17() {
+    return items().getClassColumn(layout_view::kSizingRuleColumn) != 0;
+}
+
+void LayoutView::setClassOption17(bool on) {
+    items().setClassColumn(layout_view::kSizingRuleColumn, on ? 1 : 0);
+}
+
 void LayoutView::refitSelectedSizes() {
-    using layout_view::kSizingRuleColumn;
     setCurrentItem(0, false);
     beginChange();
     ItemList list = items();
-    const int32_t kept = list.getClassColumn(kSizingRuleColumn);
-    list.setClassColumn(kSizingRuleColumn, 0);
+    const bool kept = classOption17();
+    setClassOption17(false);
     for (const int item : selectedItems()) {
         if (!list.selectItem(item)) continue;
         invalidateItemOf(list);
         storeItemRect(list, itemViewRect(list));
         invalidateItemOf(list);
     }
-    list.setClassColumn(kSizingRuleColumn, kept);
+    setClassOption17(kept);
     itemsChanged();
 }
 

@@ -26,6 +26,10 @@ constexpr size_t kOneLineText = 40;
 constexpr int16_t kPictureKind = 24;
 constexpr uint8_t kPictureData = 16;
 
+}  // namespace
+
+namespace layout_copy {
+
 /// The group links of copies: each group of the copies gets a link of its own, the identifier of its first copied
 /// member. Groups beyond the sixteenth of one copy lose their link.
 class GroupLinks {
@@ -56,7 +60,13 @@ private:
     std::vector<std::pair<int, int>> m_numbers;
 };
 
-}  // namespace
+}  // namespace layout_copy
+
+/// What one copy of items keeps from item to item.
+struct LayoutView::CopyMaps {
+    layout_copy::GroupLinks links;
+    layout_copy::CopiedGrids grids;
+};
 
 using layout::Corner;
 using layout_view::isLineKind;
@@ -70,31 +80,35 @@ void LayoutView::copyMethodRow(ItemList& source, ItemList& target) {
     (void)target.writeRowCode(code, true);
 }
 
+ItemList::Error LayoutView::addItemCopy(ItemList& target, ItemList& source, CopyMaps& maps,
+                                        const ItemScope* sourceScope) {
+    const ItemList::Error error = target.copyItemFrom(source, true, false, sourceScope, false);
+    if (error != ItemList::Error::None) return error;
+    if (const int32_t link = source.getItemColumn(item_column::kLink); link != 0)
+        target.setItemColumn(item_column::kLink, maps.links.mapGroupLink(link, target.itemIdent()));
+    copyMethodRow(source, target);
+    if (source.itemKind() == item_kind::kGrid) maps.grids.add(source.currentItem(), target.currentItem());
+    // An item of a copied grid keeps its place in the grid's copy; one of a grid left behind comes out of it.
+    target.setItemOrder(maps.grids.copyOf(source.itemOrder()));
+    return error;
+}
+
 bool LayoutView::dragCopySelection(int dx, int dy, bool snap) {
     if (dx == 0 && dy == 0 && !snap) return false;
     const std::vector<int> chosen = itemsToCopy();
     if (chosen.empty()) return false;
     ItemList source = items();
     ItemList target = items();
-    GroupLinks links;
-    CopiedGrids grids;
+    CopyMaps maps;
     std::vector<int> copies;
     for (const int item : chosen) {
         if (!source.selectItem(item)) continue;
-        if (const ItemList::Error error = target.copyItemFrom(source, true, false, nullptr, false);
-            error != ItemList::Error::None) {
+        if (const ItemList::Error error = addItemCopy(target, source, maps, nullptr); error != ItemList::Error::None) {
             if (error != ItemList::Error::RefusedKind) alertMessage(static_cast<int16_t>(error));
             break;
         }
         copies.push_back(target.currentItem());
-        if (const int32_t link = source.getItemColumn(item_column::kLink); link != 0)
-            target.setItemColumn(item_column::kLink, links.mapGroupLink(link, target.itemIdent()));
-        copyMethodRow(source, target);
-        if (source.itemKind() == item_kind::kGrid) grids.add(source.currentItem(), target.currentItem());
-        // An item of a copied grid stays where it was in the grid's copy.
-        const int grid = grids.copyOf(source.itemOrder());
-        target.setItemOrder(grid);
-        if (grid != 0) continue;
+        if (target.itemOrder() != 0) continue;
         const bool line = isLineKind(target, m_report);
         Rect16 placed =
             layout::moveCorner(itemViewRect(source), Corner::Whole, m_report && target.isKind32() ? 0 : dx, dy);
@@ -104,10 +118,8 @@ bool LayoutView::dragCopySelection(int dx, int dy, bool snap) {
     }
     setAllSelected(false);
     ItemList list = items();
-    for (const int copy : copies) {
-        if (!list.selectItem(copy) || list.itemOrder() != 0) continue;
-        list.setSelected(true);
-    }
+    for (const int copy : copies)
+        if (list.selectItem(copy) && list.itemOrder() == 0) (void)setItemSelected(list, true, false);
     repaintSelectionMarks(copies);
     itemsChanged();
     notifyClassWindows();
@@ -137,7 +149,7 @@ int16_t LayoutView::copySelection() {
     const auto data = newClassData(m_report ? LibraryClassKind::Report : LibraryClassKind::Window);
     ItemList copy(data, scope(), m_report);
     ItemList source = items();
-    CopiedGrids grids;
+    layout_copy::CopiedGrids grids;
     for (const int item : chosen) {
         if (!source.selectItem(item)) continue;
         if (const ItemList::Error error = copy.copyItemFrom(source, true, false, nullptr, true);
@@ -177,33 +189,25 @@ bool LayoutView::paste() {
     deleteSelection();
     setAllSelected(false);
     ItemList target = items();
-    GroupLinks links;
-    CopiedGrids grids;
+    CopyMaps maps;
     std::vector<int> placed;
     while (pasted.nextItem(false)) {
         if (converted && m_report && pasted.itemKind() == item_kind::kGrid) continue;
-        if (const ItemList::Error error = target.copyItemFrom(pasted, true, false, &pasted.getScope(), false);
+        if (const ItemList::Error error = addItemCopy(target, pasted, maps, &pasted.getScope());
             error != ItemList::Error::None) {
             // A kind that this class cannot hold is left out; any other failure ends the paste.
             if (error == ItemList::Error::RefusedKind) continue;
             alertMessage(static_cast<int16_t>(error));
             break;
         }
-        if (const int32_t link = pasted.getItemColumn(item_column::kLink); link != 0)
-            target.setItemColumn(item_column::kLink, links.mapGroupLink(link, target.itemIdent()));
-        copyMethodRow(pasted, target);
         placed.push_back(target.currentItem());
-        if (pasted.itemKind() == item_kind::kGrid) grids.add(pasted.currentItem(), target.currentItem());
-        // An item of a pasted grid keeps its place in the grid; one of a grid that the block lacks comes out of it.
-        const int grid = grids.copyOf(pasted.itemOrder());
-        target.setItemOrder(grid);
-        if (grid != 0) continue;
+        if (target.itemOrder() != 0) continue;
         const Rect16 place = !converted ? itemViewRect(pasted)
                              : m_report ? windowItemPlace(pasted)
                                         : reportItemPlace(pasted);
         storeItemRect(target, layout::moveCorner(place, Corner::Whole, m_insertionPoint.x, m_insertionPoint.y));
         (void)attachToRegion(target);
-        if (target.itemOrder() == 0) target.setSelected(true);
+        if (target.itemOrder() == 0) (void)setItemSelected(target, true, false);
         invalidateItemOf(target);
     }
     target.mergeClassVariables(pasted, DefinitionList::OnClash::Keep);

@@ -149,8 +149,7 @@ void LayoutView::refreshOptionChecks() {
     options.checkItem(menuCommand(layout_view::kToggleGrid), m_grid.showGrid);
     options.checkItem(menuCommand(layout_view::kToggleSnapPositions), m_grid.snapPositions);
     options.checkItem(menuCommand(layout_view::kToggleSnapSizes), m_grid.snapSizes);
-    options.checkItem(menuCommand(layout_view::kToggleSizesFollowText),
-                      !items().getClassColumn(layout_view::kSizingRuleColumn));
+    options.checkItem(menuCommand(layout_view::kToggleSizesFollowText), !classOption17());
     m_menus.main.checkItem(menuCommand(layout_view::kToggleRulers), m_rulers);
 }
 

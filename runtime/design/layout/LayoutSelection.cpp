@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/ByteOrder.h"
+
 #include "runtime/design/layout/FieldListWindow.h"
 #include "runtime/design/layout/LayoutViewParts.h"
+#include "runtime/desktop/colours/LibraryColourMaps.h"
+#include "runtime/library/views/ItemBits.h"
 
 namespace pardo {
 
@@ -11,6 +15,77 @@ using layout::Corner;
 using layout_view::grown;
 using layout_view::isLineKind;
 using layout_view::kMarkReach;
+
+namespace {
+
+/// The colour constants that older items' colours become: black and white, as the library's palette holds them.
+constexpr int kBlackConstant = 2000;
+constexpr int kWhiteConstant = 2015;
+/// Older items stored this pattern and this background where the current scheme stores none.
+constexpr uint32_t kOldNoColour = 15;
+
+bool isShapeKind(int16_t kind) {
+    return kind >= design_kind::kBox && kind <= design_kind::kKind23;
+}
+/// Buttons, grids and shapes keep an outline colour of their own in attribute 12.
+bool hasOutlineColour(int16_t kind) {
+    return kind == item_kind::kButton1 || kind == item_kind::kButton2 || kind == item_kind::kGrid || isShapeKind(kind);
+}
+
+}  // namespace
+
+void markFieldConverted(ItemList& list) {
+    std::array<uint32_t, 2> options = list.getItemOptions();
+    options[1] |= item_bits::kShows18Bit;
+    if (list.itemKind() != item_kind::kEntry) options[0] &= ~item_bits::kTokensBit;
+    list.setItemOptions(options);
+    if (list.itemKind() != item_kind::kGrid) return;
+    // A grid's block is written again in the current form.
+    const CountedString text = list.getItemText();
+    bool shownChanged = false;
+    (void)list.setItemText(list.getItemData().kind, platform::asBytes(text.view()), shownChanged);
+}
+
+void LayoutView::upgradeItemColours(ItemList& list) {
+    using Kind = AttrValue::Kind;
+    const ColourMap& map = libraryColourMap(*m_library);
+    const auto slotOf = [&](int constant) { return static_cast<uint32_t>(colourToPaletteIndex(map, constant)); };
+    const auto get = [&](Kind kind) {
+        return list.hasStyleAttribute(static_cast<int>(kind)) ? list.getStyleAttribute(static_cast<int>(kind)).payload()
+                                                              : 0;
+    };
+    const auto set = [&](Kind kind, uint32_t value) {
+        if (list.hasStyleAttribute(static_cast<int>(kind))) list.setStyleAttribute(AttrValue(kind, value));
+    };
+    const int16_t kind = list.itemKind();
+    const uint32_t fore = get(Kind::ForeColour);
+    uint32_t back = get(Kind::BackColour);
+    const uint32_t text = fore == 0 ? slotOf(kBlackConstant) : fore;
+    set(Kind::Colour13, text);
+    set(Kind::Colour12, hasOutlineColour(kind) ? text : 0);
+    if (isShapeKind(kind) && (back == 0 || back == kOldNoColour)) {
+        const bool white = kind == item_kind::kLine ? back != 0 : get(Kind::Number3) == 0;
+        back = slotOf(white ? kWhiteConstant : kBlackConstant);
+    } else if (kind == item_kind::kKind3 && back == kOldNoColour) {
+        back = 0;
+    }
+    set(Kind::ForeColour, back);
+    set(Kind::BackColour, isShapeKind(kind) ? slotOf(kWhiteConstant) : back);
+    markFieldConverted(list);
+}
+
+bool LayoutView::setItemSelected(ItemList& list, bool selected, bool drawMarks) {
+    if (list.isSelected() == selected) return false;
+    if ((list.getItemOptions()[1] & item_bits::kShows18Bit) == 0) upgradeItemColours(list);
+    list.setSelected(selected);
+    if (drawMarks) repaintSelectionMarks({list.currentItem()});
+    return true;
+}
+
+bool LayoutView::singleSelected(ItemList& list) {
+    const int single = selectedItemNumber();
+    return single > 0 ? list.selectItem(single) : (list.selectItem(0), false);
+}
 
 std::vector<int> LayoutView::selectedItems() {
     std::vector<int> chosen;
@@ -59,9 +134,7 @@ void LayoutView::setAllSelected(bool select) {
     ItemList list = items();
     while (list.nextItem(false)) {
         const bool wanted = select && list.itemOrder() == 0;
-        if (list.isSelected() == wanted) continue;
-        list.setSelected(wanted);
-        changed.push_back(list.currentItem());
+        if (setItemSelected(list, wanted, false)) changed.push_back(list.currentItem());
     }
     repaintSelectionMarks(changed);
     if (!select && !m_inPlaceEditor) {
@@ -74,9 +147,8 @@ void LayoutView::selectSingleItem(int number) {
     setAllSelected(false);
     ItemList list = items();
     if (number <= 0 || !list.selectItem(number)) return;
-    list.setSelected(true);
+    (void)setItemSelected(list, true, true);
     m_currentItem = number;
-    repaintSelectionMarks({number});
     if (FieldListWindow* fields = fieldListWindow()) fields->selectItem(number);
     selectionChanged();
 }
@@ -86,14 +158,12 @@ void LayoutView::selectGroup(ItemList& list, bool select) {
     const int pressed = list.currentItem();
     std::vector<int> changed;
     if (group == 0) {
-        list.setSelected(select);
-        changed.push_back(pressed);
+        if (setItemSelected(list, select, false)) changed.push_back(pressed);
     } else {
         ItemList walk = items();
         while (walk.nextItem(false)) {
-            if (walk.getItemColumn(item_column::kLink) != group || walk.isSelected() == select) continue;
-            walk.setSelected(select);
-            changed.push_back(walk.currentItem());
+            if (walk.getItemColumn(item_column::kLink) != group) continue;
+            if (setItemSelected(walk, select, false)) changed.push_back(walk.currentItem());
         }
     }
     (void)list.selectItem(pressed);
@@ -105,9 +175,8 @@ void LayoutView::setRegionSelected(bool select, int32_t container) {
     ItemList list = items();
     // Deselecting walks only the selected items.
     while (list.nextItem(!select)) {
-        if (list.itemOrder() == container || list.isSelected() == select) continue;
-        list.setSelected(select);
-        changed.push_back(list.currentItem());
+        if (list.itemOrder() == container) continue;
+        if (setItemSelected(list, select, false)) changed.push_back(list.currentItem());
     }
     repaintSelectionMarks(changed);
 }
@@ -135,8 +204,7 @@ void LayoutView::bandSelect(const Rect16& band) {
     while (list.nextItem(false)) {
         if (list.itemOrder() != 0 || list.isSelected()) continue;
         if (!layout::bandTakes(band, itemViewRect(list))) continue;
-        list.setSelected(true);
-        changed.push_back(list.currentItem());
+        if (setItemSelected(list, true, false)) changed.push_back(list.currentItem());
     }
     repaintSelectionMarks(changed);
 }
@@ -146,9 +214,8 @@ void LayoutView::selectLines(int first, int last) {
     ItemList list = items();
     while (list.nextItem(false)) {
         const int line = list.getItemColumn(item_column::kTop);
-        if (line < first || line > last || list.isSelected()) continue;
-        list.setSelected(true);
-        changed.push_back(list.currentItem());
+        if (line < first || line > last) continue;
+        if (setItemSelected(list, true, false)) changed.push_back(list.currentItem());
     }
     repaintSelectionMarks(changed);
 }

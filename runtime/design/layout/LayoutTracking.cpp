@@ -104,8 +104,9 @@ void LayoutView::press(Point16 point, KeyCode modifiers, bool doubleClick) {
         m_drag.dragStart = snapped.topLeft();
         m_drag.dragCurrent = m_drag.dragStart;
     }
-    if (m_drag.mode != DragMode::None && m_drag.mode != DragMode::PressWaiting)
-        drawDragFeedback(feedbackFor(m_drag.dragCurrent));
+    if (m_drag.mode == DragMode::None || m_drag.mode == DragMode::PressWaiting) return;
+    showPointerPosition();
+    drawDragFeedback(feedbackFor(m_drag.dragCurrent));
 }
 
 void LayoutView::pressOnItem(int item, bool shift) {
@@ -197,6 +198,7 @@ void LayoutView::release(Point16 point, KeyCode modifiers) {
     drawDragFeedback({});
     m_drag.mode = DragMode::None;
     m_dragged.reset();
+    clearPositionDisplay();
     switch (drag.mode) {
         case DragMode::Resize:
             if (dx != 0 || dy != 0) {

@@ -86,6 +86,9 @@ View* liveViewOf(const Handle<ScreenObject>& held) {
     return isLiveObject(held) ? dynamic_cast<View*>(held.get()) : nullptr;
 }
 
+/// Marks the current item of the list as converted to the current colour scheme; a grid's block is written again.
+void markFieldConverted(ItemList& items);
+
 /// The font in which the label editor shows the text being typed.
 const FontSpec& layoutTextFont();
 
@@ -145,6 +148,9 @@ public:
     std::optional<Rect16> keptBand() const;
     /// The palette shows where the drag is: the corner of the pressed item that it moves, or of the band.
     void showPositionAndSize(Point16 point);
+    /// The palette shows where the press began; at the release its place fields are emptied.
+    void showPointerPosition();
+    void clearPositionDisplay();
     /// Shows a band and keeps it on the screen, or takes the kept band off it.
     void setBandKept(bool keep, const Rect16& band = {});
     /// Report views: a band spread over whole lines and the page's width.
@@ -160,6 +166,11 @@ public:
     int selectedCount();
     /// The item when exactly one is selected, else -1.
     int selectedItemNumber();
+    /// Gives the current item of the list a selected state, and with `drawMarks` shows or hides its marks. An item
+    /// of an older library takes the current scheme's colours first. False when its state stays as it was.
+    bool setItemSelected(ItemList& list, bool selected, bool drawMarks);
+    /// The list on the selected item when exactly one is selected; else on none, and false.
+    bool singleSelected(ItemList& list);
     /// Deselects everything, then selects item n alone (0 or -1 for none).
     void selectSingleItem(int number);
     /// The same for another window of the class, such as its method editor.
@@ -210,6 +221,14 @@ public:
     void setLockedOption(bool locked);
     /// Deletes the selected items that are not locked, with their method rows.
     void deleteSelection();
+    /// The item outlines: while on, every item's frame is drawn in grey (command 14 of both views).
+    bool viewOption() const { return m_viewOption; }
+    void toggleViewOption() { m_viewOption = !m_viewOption; }
+    bool showsFrames() const override { return m_viewOption; }
+    /// The class property that makes the kinds' sizing rules apply when a rectangle is stored (command 39); its
+    /// menu line is checked while it is off.
+    bool classOption17();
+    void setClassOption17(bool on);
     /// Whether a deletion repaints every item left: window views whose items show their numbers, which it changes.
     virtual bool repaintAfterDelete() const { return false; }
     /// Puts the selected items on the clipboard with their method rows and class variables; places are kept
@@ -222,6 +241,9 @@ public:
     bool paste();
     /// Makes an item of the tool's kind with the rectangle; it becomes the only selected item. 0 when none was made.
     int createItem(DesignTool tool, Rect16 rect);
+    /// Adds an item of a kind at a place, the list on it; a grid starts with the options that grids are made with.
+    /// The item list's error: RefusedKind for a kind that the class cannot hold, which is said by no message.
+    ItemList::Error addNewItem(ItemList& list, int16_t kind, const Rect16& rect);
 
     // Region editors: in window views one for each grid item, with the items that the grid holds as its columns.
 
@@ -516,9 +538,16 @@ private:
     bool pasteText();
     /// The clipboard's picture as a new picture item at the insertion point, at its own size; false without one.
     bool pastePicture();
+    struct CopyMaps;
+    /// Adds a copy of the source's current item to the class, the target on it: its group gets the copy's link, a
+    /// field takes its method row, an item of a copied grid goes into the grid's copy. The item list's error.
+    ItemList::Error addItemCopy(ItemList& target, ItemList& source, CopyMaps& maps, const ItemScope* sourceScope);
     /// Copies the method row of the source's current field to the target's current field.
     static void copyMethodRow(ItemList& source, ItemList& target);
     void moveItem(ItemList& items, int dx, int dy, bool snap);
+    /// An item of an older library, which kept its text colour in attribute 2 and its fill apart, takes the colours
+    /// as the current scheme keeps them, once: it is marked converted.
+    void upgradeItemColours(ItemList& items);
     /// Selects or deselects an item with its whole group.
     void selectGroup(ItemList& items, bool select);
     /// Every item that lies in another container than `container` (0 the layout, else a grid) takes the state.
@@ -568,6 +597,7 @@ private:
     Handle<ScreenObject> m_fieldList;
     Handle<ScreenObject> m_palette;
     bool m_rulers = false;
+    bool m_viewOption = true;
     /// The span that the rulers mark, in view pixels.
     std::optional<Rect16> m_rulerMark;
     bool m_propertiesShown = false;

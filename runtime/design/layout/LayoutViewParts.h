@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "runtime/design/layout/LayoutGeometry.h"
@@ -10,6 +11,12 @@ namespace pardo::layout_view {
 
 /// The locked option: bit 6 of an item's second option word.
 constexpr uint32_t kLockedBit = 1u << 6;
+/// The options a new grid starts with.
+constexpr std::array<int, 3> kGridOptions = {46, 47, 50};
+/// A new grid's second option word: bits 0 and 1 on, bit 5 off.
+constexpr uint32_t kNewGridBits = 0x03;
+constexpr uint32_t kNewGridClearedBits = 0x20;
+
 /// The height of one line of the text that labels are typed in.
 constexpr int kTextLineHeight = 15;
 /// Marks lie 2 pixels outside an item; repainting a little more takes them with it.

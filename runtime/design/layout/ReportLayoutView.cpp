@@ -266,7 +266,7 @@ void ReportLayoutView::runCommand(int32_t command) {
         case kCheckSections: (void)checkSections(); return;
         case kInsertLine: insertLine(); return;
         case kDeleteLines: deleteBandLines(); return;
-        case kReportOutlines: m_viewOption = !m_viewOption; break;
+        case kReportOutlines: toggleViewOption(); break;
         case kNewItemOption22: m_newItemOption22 = !m_newItemOption22; break;
         case kPageWidthGuide: togglePageWidthGuide(); break;
         case kThinSectionLines:
@@ -283,7 +283,7 @@ void ReportLayoutView::runCommand(int32_t command) {
 void ReportLayoutView::refreshOptionChecks() {
     LayoutView::refreshOptionChecks();
     MenuRef shown = menus().main;
-    shown.checkItem(menuCommand(kReportOutlines), m_viewOption);
+    shown.checkItem(menuCommand(kReportOutlines), viewOption());
     shown.checkItem(menuCommand(kNewItemOption22), m_newItemOption22);
     shown.checkItem(menuCommand(kThinSectionLines), m_tallSectionMarks);
     shown.enableItem(menuCommand(kDeleteLines), keptBand().has_value());

@@ -26,7 +26,6 @@ public:
     /// Fields show their names; the report view has no mode that shows their numbers.
     bool showsItemTexts() const override { return true; }
     /// Item outlines (command 14): every item's frame is drawn.
-    bool showsFrames() const override { return m_viewOption; }
     /// New items take item option 22 (command 15).
     bool newItemOption22() const { return m_newItemOption22; }
     /// Section lines are drawn thin and take no height (command 18).
@@ -83,7 +82,6 @@ private:
 
     layout::LineTable m_lines;
     std::array<bool, layout::LineTable::kLines> m_lineStartsSection{};
-    bool m_viewOption = true;
     bool m_newItemOption22 = false;
     bool m_tallSectionMarks = false;
     bool m_pageWidthGuide = true;

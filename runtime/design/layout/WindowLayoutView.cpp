@@ -167,7 +167,7 @@ void WindowLayoutView::runCommand(int32_t command) {
             if (const int16_t error = openRenumberFields(*this); error != 0) alertMessage(error);
             return;
         case kShowNumbers: m_repaintAfterDelete = !m_repaintAfterDelete; break;
-        case kOutlines: m_viewOption = !m_viewOption; break;
+        case kOutlines: toggleViewOption(); break;
         case kRealFrame:
             storeBounds();
             m_sizeBoxNeedsZoom = !m_sizeBoxNeedsZoom;
@@ -232,7 +232,7 @@ void WindowLayoutView::refreshOptionChecks() {
     LayoutView::refreshOptionChecks();
     MenuRef shown = menus().options;
     shown.checkItem(menuCommand(kShowNumbers), m_repaintAfterDelete);
-    shown.checkItem(menuCommand(kOutlines), m_viewOption);
+    shown.checkItem(menuCommand(kOutlines), viewOption());
     shown.checkItem(menuCommand(kRealFrame), m_sizeBoxNeedsZoom);
 }
 

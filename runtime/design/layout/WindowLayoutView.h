@@ -43,7 +43,6 @@ public:
     bool repaintAfterDelete() const override { return m_repaintAfterDelete; }
     /// The items show their numbers rather than their texts (command 13).
     void showItemNumbers();
-    bool showsFrames() const override { return m_viewOption; }
 
     /// Command 2499 sets the scroll range to its two values; every other goes to runCommand().
     void doCommand(int32_t command, int32_t first, int32_t second) override;
@@ -69,7 +68,6 @@ private:
 
     bool m_sizeBoxNeedsZoom = true;
     bool m_repaintAfterDelete = false;
-    bool m_viewOption = true;
 };
 
 /// The application's design command (49): the window layout view of the first open window instance's class. 0, or

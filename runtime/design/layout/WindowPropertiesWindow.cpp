@@ -52,8 +52,6 @@ constexpr int32_t kFirstDetailTemplate = 439;
 
 constexpr int kFloatAttribute = 10;
 constexpr int16_t kGridType = 12;
-/// The options a new grid starts with.
-constexpr std::array<int, 3> kGridOptions = {46, 47, 50};
 
 /// The entry styles of an entry field, as its type value keeps them.
 constexpr int32_t kStyleBoth = 4, kStyleFixed = 3, kStyleSecond = 2, kStylePlain = 1, kStyleNone = 0;
@@ -330,7 +328,7 @@ void WindowPropertiesWindow::changeFieldType(int row) {
             m_working.options.remove(kTokens);
     }
     if (chosen.type == kGridType)
-        for (const int option : kGridOptions) m_working.options.add(option);
+        for (const int option : layout_view::kGridOptions) m_working.options.add(option);
     storeWorking();
     if (chosen.type == kGridType && selectCurrent(list)) view()->makeGrid(list);
     choosePane();

@@ -124,6 +124,11 @@ TEST_F(Regions, AnAreaMadeAGridTakesTheFieldsInsideItAndHeadsTheColumnsSideBySid
     ASSERT_TRUE(list.selectItem(grid));
     EXPECT_EQ(list.itemKind(), item_kind::kGrid);
     EXPECT_EQ(list.itemOrder(), 0);
+    // A new grid starts with the options of grids, as one made by changing a field's type does.
+    ItemDescriptor made;
+    list.describeItem(made, false);
+    for (const int option : {46, 47, 50}) EXPECT_TRUE(made.options.contains(option)) << option;
+    EXPECT_EQ(list.getItemOptions()[1] & 0x23u, 0x03u);
     // The three fields stand below a header one text line high, left edges from the leftmost column.
     EXPECT_EQ(storedOf(kFirstField), std::to_string(grid) + ": 0 16 80 20");
     EXPECT_EQ(storedOf(kSecondField), std::to_string(grid) + ": 100 16 80 20");

@@ -14,6 +14,7 @@
 #include "runtime/design/layout/WindowClassPropertiesWindow.h"
 #include "runtime/design/layout/WindowDesignLinks.h"
 #include "runtime/design/layout/WindowLayoutView.h"
+#include "runtime/desktop/colours/LibraryColourMaps.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
@@ -105,6 +106,64 @@ TEST_F(WindowLayout, ClicksSelectAndShiftClicksAddOrTakeAway) {
     EXPECT_EQ(view->selectedItems(), std::vector<int>{2});
     click(300, 100);
     EXPECT_TRUE(view->selectedItems().empty());
+}
+
+TEST_F(WindowLayout, AnOlderItemTakesTheCurrentColoursOnceWhenFirstSelected) {
+    using Kind = AttrValue::Kind;
+    constexpr uint32_t kConverted = 0x10, kOldBit = 0x02;
+    constexpr uint32_t kRed = 5, kBlue = 7, kOldNone = 15;
+    const auto black = static_cast<uint32_t>(colourToPaletteIndex(libraryColourMap(library), 2000));
+    const auto white = static_cast<uint32_t>(colourToPaletteIndex(libraryColourMap(library), 2015));
+    ItemList list = items();
+    // An item as an older library keeps it: not converted, its old option bit on, its colours in 1 and 2.
+    const auto makeOlder = [&](int item, uint32_t fore, uint32_t back) {
+        ASSERT_TRUE(list.selectItem(item));
+        std::array<uint32_t, 2> options = list.getItemOptions();
+        list.setItemOptions({options[0] | kOldBit, options[1] & ~kConverted});
+        list.setStyleAttribute(AttrValue(Kind::ForeColour, fore));
+        list.setStyleAttribute(AttrValue(Kind::BackColour, back));
+    };
+    const auto attribute = [&](int item, Kind kind) -> std::optional<uint32_t> {
+        if (!list.selectItem(item) || !list.hasStyleAttribute(static_cast<int>(kind))) return std::nullopt;
+        return list.getStyleAttribute(static_cast<int>(kind)).payload();
+    };
+    makeOlder(1, kRed, kBlue);
+    ASSERT_TRUE(list.selectItem(1));
+    int line = 0;
+    for (ItemList walk = items(); walk.nextItem(false);)
+        if (walk.isKind22()) line = walk.currentItem();
+    makeOlder(line, 0, kOldNone);
+    const int box = view->createItem(DesignTool::Box, Rect16::of(200, 100, 240, 130));
+    makeOlder(box, 0, kOldNone);
+    list.setStyleAttribute(AttrValue(Kind::Number3, 0));
+    view->setAllSelected(false);  // the box's change, its first, converts it
+
+    editEvent(kUiSelectAll);
+    // The field: its old background is its colour now; the text colour is its old colour.
+    EXPECT_EQ(attribute(1, Kind::ForeColour), kBlue);
+    EXPECT_EQ(attribute(1, Kind::BackColour), kBlue);
+    // Attributes 12 and 13 are compared where the kind has them.
+    EXPECT_EQ(attribute(1, Kind::Colour13).value_or(kRed), kRed);
+    // The box: no colour was black, its old "none" background white without a pattern; a line has no background.
+    EXPECT_EQ(attribute(box, Kind::Colour13).value_or(black), black);
+    EXPECT_EQ(attribute(box, Kind::Colour12).value_or(black), black);
+    EXPECT_EQ(attribute(box, Kind::ForeColour), white);
+    EXPECT_EQ(attribute(box, Kind::BackColour), white);
+    EXPECT_EQ(attribute(line, Kind::ForeColour), attribute(line, Kind::BackColour) ? white : black);
+    for (const int item : {1, line, box}) {
+        ASSERT_TRUE(list.selectItem(item));
+        EXPECT_NE(list.getItemOptions()[1] & kConverted, 0u) << item;
+    }
+    ASSERT_TRUE(list.selectItem(1));
+    EXPECT_NE(list.getItemOptions()[0] & kOldBit, 0u) << "an entry field keeps the bit";
+    ASSERT_TRUE(list.selectItem(line));
+    EXPECT_EQ(list.getItemOptions()[0] & kOldBit, 0u);
+
+    // Converted once: selecting again changes nothing.
+    list.setStyleAttribute(AttrValue(Kind::ForeColour, kRed));
+    click(300, 100);
+    editEvent(kUiSelectAll);
+    EXPECT_EQ(attribute(line, Kind::ForeColour), kRed);
 }
 
 TEST_F(WindowLayout, ABandSelectsWhatLiesWhollyInsideIt) {
