@@ -24,33 +24,6 @@ struct HoverTimer {
 std::optional<HoverTimer> g_hoverTimer;
 uint32_t g_timerCounter = kFirstHoverTimer;
 
-/// The drag's frame as it shows, if it does.
-class DragFrame {
-public:
-    DragFrame() = default;
-    DragFrame(const DragFrame&) = delete;
-    DragFrame& operator=(const DragFrame&) = delete;
-    /// The frame goes also when the drag is abandoned.
-    ~DragFrame() { hide(); }
-    void show(const ScreenRect& rect, int width) {
-        hide();
-        drawDragFrame(rect, width);
-        m_rect = rect;
-        m_width = width;
-        m_drawn = true;
-    }
-    void hide() {
-        if (m_drawn) drawDragFrame(m_rect, m_width);
-        m_drawn = false;
-    }
-    const ScreenRect& rect() const { return m_rect; }
-
-private:
-    ScreenRect m_rect;
-    int m_width = 1;
-    bool m_drawn = false;
-};
-
 /// The cursor keeps to the main window's client area while a toolbar is dragged.
 ScreenPoint clipped(ScreenPoint point) {
     const ScreenRect area = windowManager().mainClient();
@@ -73,6 +46,19 @@ ToolbarDock* dockForDrop(ToolbarDocking& docking, ScreenPoint last, const Screen
 
 void drawDragFrame(const ScreenRect& rect, int penWidth) {
     screenOverlay().toggle({rect, penWidth});
+}
+
+void DragFrame::show(const ScreenRect& rect, int width) {
+    hide();
+    drawDragFrame(rect, width);
+    m_rect = rect;
+    m_width = width;
+    m_drawn = true;
+}
+
+void DragFrame::hide() {
+    if (m_drawn) drawDragFrame(m_rect, m_width);
+    m_drawn = false;
 }
 
 void trackToolbarDrag(ToolbarDocking& docking, DraggedToolbar& toolbar) {

@@ -53,6 +53,24 @@ public:
 
 /// Draws the drag frame over the screen, or takes it away when drawn again alike.
 void drawDragFrame(const ScreenRect& rect, int penWidth);
+
+/// The frame of a drag as it shows, if it does; it goes also when the drag is abandoned.
+class DragFrame {
+public:
+    DragFrame() = default;
+    DragFrame(const DragFrame&) = delete;
+    DragFrame& operator=(const DragFrame&) = delete;
+    ~DragFrame() { hide(); }
+    /// Takes the frame away from where it showed and draws it at `rect`.
+    void show(const ScreenRect& rect, int width);
+    void hide();
+    const ScreenRect& rect() const { return m_rect; }
+
+private:
+    ScreenRect m_rect;
+    int m_width = 1;
+    bool m_drawn = false;
+};
 /// Follows a press on a toolbar's grip until the release, showing the frame, and then docks, moves or floats it.
 void trackToolbarDrag(ToolbarDocking& docking, DraggedToolbar& toolbar);
 void floatToolbar(ToolbarDocking& docking, DraggedToolbar& toolbar, ScreenPoint topLeft);
