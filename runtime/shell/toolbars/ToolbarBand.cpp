@@ -36,6 +36,22 @@ std::unique_ptr<ToolbarBand> ToolbarBand::ofClass(Library& library, ClassNumber 
     return std::unique_ptr<ToolbarBand>(new ToolbarBand(position, std::move(toolbar), largeButtons));
 }
 
+std::unique_ptr<ToolbarBand> ToolbarBand::forDesign(std::string title, ClassRef origin,
+                                                    const std::vector<ToolbarItem>& items) {
+    auto toolbar = std::make_unique<Toolbar>(std::move(title), origin, false);
+    for (const ToolbarItem& control : items) toolbar->items().insertItem(0, control);
+    toolbar->setDesign(true);
+    return std::unique_ptr<ToolbarBand>(new ToolbarBand(ToolbarPosition::Top, std::move(toolbar), false));
+}
+
+bool ToolbarBand::placeContainer() {
+    const NativeWindow* window = nativeWindow();
+    if (!window) return false;
+    m_container.setRect(getContentRect().translated(window->toMainClient({0, 0})));
+    m_container.m_windowWidth = window->getRect().width();
+    return true;
+}
+
 ToolbarBand::ToolbarBand(ToolbarPosition position, std::unique_ptr<Toolbar> toolbar, bool largeButtons)
     : ScreenObject(kObjectKind, kToolbarSubKind, nullptr, {}), m_container(position) {
     setNumber(kObjectNumber);
@@ -84,10 +100,8 @@ void ToolbarBand::setNativeWindow(NativeWindow* window) {
 int ToolbarBand::tooltipControlAt(ScreenPoint inMainClient) {
     const NativeWindow* window = nativeWindow();
     if (!window || !window->isVisible()) return 0;
-    const ScreenPoint origin = window->toMainClient({0, 0});
-    const ScreenRect band = getContentRect();
-    if (!band.translated(origin).contains(inMainClient)) return 0;
-    m_container.setRect(band.translated(origin));
+    if (!getContentRect().translated(window->toMainClient({0, 0})).contains(inMainClient) || !placeContainer())
+        return 0;
     const int index = toolbar().itemAt(inMainClient - m_container.rect().topLeft());
     ToolbarItem item;
     return index != 0 && toolbar().items().getItem(index, item) && (item.isButton() || item.isComboBox()) ? index : 0;
@@ -145,6 +159,10 @@ void ToolbarBand::paintPane(const PaneView& view, const ScreenRect& clip) {
 void ToolbarBand::mouseAction(int code, ScreenPoint point, int32_t /*column*/, int32_t /*row*/, KeyCode /*key*/,
                               bool secondButton, EventSlot& /*reply*/) {
     if (secondButton) return;
+    if (toolbar().isDesign()) {
+        if (code == kPressed || code == kPressedWithShift) pressInDesign(point);
+        return;
+    }
     if (code == kPressed || code == kPressedWithShift) {
         m_pressed = itemAt(point);
         ToolbarItem item;
@@ -163,12 +181,18 @@ void ToolbarBand::mouseAction(int code, ScreenPoint point, int32_t /*column*/, i
     runControl(pressed);
 }
 
+void ToolbarBand::pressInDesign(ScreenPoint point) {
+    const int index = toolbar().itemAt(point - getContentRect().topLeft());
+    toolbar().selectItem(index);
+    invalidate(true, false);
+    if (index == 0 || !placeContainer()) return;
+    toolbar().trackItemDrag(index, true);
+    invalidate(true, false);
+}
+
 void ToolbarBand::openDropDown(int index) {
-    const NativeWindow* window = nativeWindow();
-    if (!window) return;
     // The drop-down opens below the control where it shows in the main window's client area.
-    m_container.setRect(getContentRect().translated(window->toMainClient({0, 0})));
-    toolbarManager().openDropDown(*this, index);
+    if (placeContainer()) toolbarManager().openDropDown(*this, index);
 }
 
 void ToolbarBand::runControl(int index) {

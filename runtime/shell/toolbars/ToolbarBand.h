@@ -25,6 +25,9 @@ public:
     /// no toolbar or the position is none of those.
     static std::unique_ptr<ToolbarBand> ofClass(Library& library, ClassNumber number, ToolbarPosition position,
                                                 bool largeButtons);
+    /// The band in which the toolbar editor shows the items of the class's toolbar in design, along the top.
+    static std::unique_ptr<ToolbarBand> forDesign(std::string title, ClassRef origin,
+                                                  const std::vector<ToolbarItem>& items);
     /// The toolbar band of the window; null when it has none.
     static ToolbarBand* of(const WindowObject& window);
 
@@ -61,7 +64,8 @@ public:
     /// The tooltip timer also runs on the band's window.
     void setNativeWindow(NativeWindow* window) override;
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
-    /// A press on a control runs it when it is let go over the same control.
+    /// A press on a control runs it when it is let go over the same control. In design, a press selects the item
+    /// under the pointer and drags it.
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
                      EventSlot& reply) override;
     /// The queued run of the kept method.
@@ -72,8 +76,13 @@ public:
     ToolbarBand(const ToolbarBand&) = delete;
     ToolbarBand& operator=(const ToolbarBand&) = delete;
 
+    /// Puts the band's container where the band shows in the main window's client area, for what works in those
+    /// coordinates: drags, drop-downs and tooltips. False while the band shows in no window.
+    bool placeContainer();
+
 private:
     ToolbarBand(ToolbarPosition position, std::unique_ptr<Toolbar> toolbar, bool largeButtons);
+    void pressInDesign(ScreenPoint point);
 
     ToolbarWindow m_container;
     int m_pressed = 0;

@@ -24,6 +24,8 @@ void deleteItem(Toolbar& toolbar, int index);
 bool insertItemAt(Toolbar& toolbar, ScreenPoint inContainer, ToolbarItemKind kind, int16_t icon, int windowWidth);
 /// A combo box's new width, kept within 40 to 450; false, after the alert, when the toolbar would not fit.
 bool resizeCombo(Toolbar& toolbar, int index, int width, int windowWidth);
+/// What Toolbar::trackItemDrag does.
+void trackItemDrag(Toolbar& toolbar, int index, bool resizeAllowed);
 
 }  // namespace toolbar_editing
 

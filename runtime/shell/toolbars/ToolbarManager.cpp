@@ -63,7 +63,8 @@ ToolbarLook Toolbar::look() const {
 }
 
 bool Toolbar::hasGrip() const {
-    return look().isFlat() && m_floatable && !(m_container && m_container->position() == ToolbarPosition::Floating);
+    return !m_design && look().isFlat() && m_floatable &&
+           !(m_container && m_container->position() == ToolbarPosition::Floating);
 }
 
 void Toolbar::buildControls() {
@@ -76,9 +77,11 @@ void Toolbar::buildControls() {
 }
 
 void Toolbar::rebuild() {
+    m_selected = validItemIndex(m_selected);
     buildControls();
     resize();
     toolbarHost().toolbarsChanged();
+    if (m_design && m_selectionListener) m_selectionListener(m_selected);
 }
 
 ToolbarCombo* Toolbar::combo(int index) {
@@ -144,9 +147,21 @@ int Toolbar::controlNumberOf(int index) {
     int control = 0;
     for (int n = 1; n <= std::min(index, m_items.count()); ++n) {
         ToolbarItem item;
-        if (m_items.getItem(n, item) && (!item.isSeparator() || look().isFlat())) ++control;
+        if (m_items.getItem(n, item) && (!item.isSeparator() || look().isFlat() || m_design)) ++control;
     }
     return control;
+}
+
+void Toolbar::setDesign(bool design) {
+    m_design = design;
+    m_selected = 0;
+    rebuild();
+}
+
+void Toolbar::selectItem(int index) {
+    m_selected = validItemIndex(index);
+    toolbarHost().toolbarsChanged();
+    if (m_selectionListener) m_selectionListener(m_selected);
 }
 
 ScreenRect Toolbar::rect() const {
@@ -755,36 +770,37 @@ void ToolbarManager::hideTooltip() {
 
 // Dragging.
 
-ScreenRect ToolbarManager::candidateRect(DraggedToolbar& dragged, ScreenPoint point, ScreenPoint start,
-                                         int& frameWidth) {
-    auto& toolbar = static_cast<Toolbar&>(dragged);
-    const std::vector<ToolbarItem> all = toolbar.m_items.items();
-    const ToolbarLook look = toolbar.look();
-    const int across = toolbar_geometry::extent(all, ToolbarPosition::Top, toolbar.hasGrip(), look);
-    const int upright = toolbar_geometry::extent(all, ToolbarPosition::Left, toolbar.hasGrip(), look);
-    const ToolbarPosition from = toolbar.m_container->position();
+ScreenRect Toolbar::dragOutline(const ToolbarWindow* over, ScreenPoint pointer, ScreenPoint offset, int& penWidth) {
+    const std::vector<ToolbarItem> all = m_items.items();
+    const int across = toolbar_geometry::extent(all, ToolbarPosition::Top, hasGrip(), look());
+    const int upright = toolbar_geometry::extent(all, ToolbarPosition::Left, hasGrip(), look());
+    const ToolbarPosition from = m_container->position();
     const int caption = toolbarHost().captionHeight();
-    ScreenRect outline = toolbar.rect().translated(point - start);
-    ToolbarWindow* over = dockAtPoint(point);
-    if (over && over->acceptsDocking() && over != toolbar.m_container) {
-        frameWidth = kDockedPen;
+    ScreenRect outline = rect().translated(offset);
+    if (over && over->acceptsDocking() && over != m_container) {
+        penWidth = kDockedPen;
         if (isVertical(over->position()))
-            return ScreenRect::ofSize(point.x - kOutlineAbove, point.y - kOutlineAbove, over->bandSize(), upright);
+            return ScreenRect::ofSize(pointer.x - kOutlineAbove, pointer.y - kOutlineAbove, over->bandSize(), upright);
         outline = ScreenRect::ofSize(outline.left, outline.top, across, over->bandSize());
         if (from == ToolbarPosition::Left)
-            outline = ScreenRect::ofSize(point.x - kOutlineSide, point.y - kOutlineAbove, across, over->bandSize());
+            outline = ScreenRect::ofSize(pointer.x - kOutlineSide, pointer.y - kOutlineAbove, across, over->bandSize());
         if (from == ToolbarPosition::Right)
-            outline =
-                ScreenRect::ofSize(point.x + kOutlineSide - across, point.y - kOutlineAbove, across, over->bandSize());
+            outline = ScreenRect::ofSize(pointer.x + kOutlineSide - across, pointer.y - kOutlineAbove, across,
+                                         over->bandSize());
         return outline;
     }
-    frameWidth = kFloatingPen;
-    const int band = toolbar.m_container->bandSize();
-    if (toolbar.m_floating) return {outline.left, outline.bottom - band - caption, outline.right, outline.bottom};
+    penWidth = kFloatingPen;
+    const int band = m_container->bandSize();
+    if (m_floating) return {outline.left, outline.bottom - band - caption, outline.right, outline.bottom};
     if (isHorizontal(from)) return {outline.left, outline.top - caption, outline.right, outline.bottom};
-    const int top = point.y + caption - kOutlineCaptionLift;
-    const int left = from == ToolbarPosition::Left ? point.x - kOutlineSide : point.x + kOutlineSide - across;
+    const int top = pointer.y + caption - kOutlineCaptionLift;
+    const int left = from == ToolbarPosition::Left ? pointer.x - kOutlineSide : pointer.x + kOutlineSide - across;
     return ScreenRect::ofSize(left, top, across, band + caption);
+}
+
+ScreenRect ToolbarManager::candidateRect(DraggedToolbar& dragged, ScreenPoint point, ScreenPoint start,
+                                         int& frameWidth) {
+    return static_cast<Toolbar&>(dragged).dragOutline(dockAtPoint(point), point, point - start, frameWidth);
 }
 
 ToolbarDock* ToolbarManager::dockAt(ScreenPoint point) {

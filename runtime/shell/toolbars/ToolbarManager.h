@@ -3,6 +3,7 @@
 #include "runtime/foundation/core/Handle.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -75,8 +76,27 @@ public:
     int itemAt(ScreenPoint inContainer);
     /// The item's rectangle in the container's coordinates.
     ScreenRect itemRectInContainer(int index);
-    /// The number of the control that shows item `index`: separators count only in the flat styles.
+    /// The number of the control that shows item `index`: separators count only in the flat styles and in design.
     int controlNumberOf(int index);
+
+    /// A toolbar shown by the toolbar editor: every item is a control, separators too, none shows its text or state,
+    /// and a press selects and drags an item in place of running it. It has no grip.
+    bool isDesign() const { return m_design; }
+    void setDesign(bool design);
+    /// The item chosen in design, from 1; 0 for none.
+    int selectedItem() const { return m_selected; }
+    /// Chooses the item (0 for none) and tells the listener, which the editor is; in design a rebuild tells it too.
+    void selectItem(int index);
+    void setSelectionListener(std::function<void(int)> listener) { m_selectionListener = std::move(listener); }
+    /// Design: follows a press on item `item` until the button is let go, showing the outline that the item would
+    /// take. Let go over this toolbar's container, the item moves before the item under the pointer; anywhere else
+    /// it is removed. With `resizeAllowed`, a press within a few pixels of a combo box's right edge sizes the combo
+    /// box.
+    void trackItemDrag(int item, bool resizeAllowed);
+    /// Where this toolbar's outline shows while it is dragged with the pointer at `pointer`, `offset` from where the
+    /// drag began, over the dock `over` (null for none); `penWidth` takes the outline's pen, wider when the toolbar
+    /// would float. In the main window's client coordinates.
+    ScreenRect dragOutline(const ToolbarWindow* over, ScreenPoint pointer, ScreenPoint offset, int& penWidth);
 
     // DraggedToolbar.
     ScreenRect rect() const override;
@@ -109,6 +129,9 @@ private:
     ScreenRect m_dockedRect;
     ScreenRect m_floatingRect;
     int m_extent = 0;
+    bool m_design = false;
+    int m_selected = 0;
+    std::function<void(int)> m_selectionListener;
 };
 
 /// A window that holds toolbars: one of the four docks along the main window, the host of a drop-down list, the
@@ -138,6 +161,8 @@ public:
     /// "*" the first, "+" the last, "/" the one after `after`; 0 when there is none.
     int navigateToolbars(char how, int after) const;
     bool containsPoint(ScreenPoint point) const { return m_visible && m_rect.contains(point); }
+    /// The width of the window that the toolbars must fit: the dock's own, or that of the window holding a band.
+    int windowWidth() const { return m_windowWidth > 0 ? m_windowWidth : m_rect.width(); }
 
 private:
     friend class Toolbar;
@@ -158,6 +183,7 @@ private:
     ScreenRect m_rect;
     ToolbarDock m_dock;
     bool m_visibleBeforeHiding = false;
+    int m_windowWidth = 0;
     std::vector<std::unique_ptr<Toolbar>> m_toolbars;
 };
 

@@ -24,6 +24,7 @@ constexpr ColourValue kToolbarText = 0x000000;
 constexpr ColourValue kCaption = 0x800000;
 constexpr ColourValue kCaptionText = 0xFFFFFF;
 constexpr ColourValue kComboBack = 0xFFFFFF;
+constexpr ColourValue kDesignSelection = 0x0000FF;
 constexpr int kToolbarFontRow = 1;
 constexpr int kToolbarTextInset = 3;
 constexpr int kArrowWidth = 16;
@@ -76,64 +77,86 @@ void centredText(NativeDrawing& drawing, const ScreenRect& rect, std::string_vie
 
 }  // namespace
 
+namespace {
+
+void paintSeparator(NativeDrawing& drawing, const ScreenRect& at, bool upright) {
+    const int middle = upright ? (at.top + at.bottom) / 2 : (at.left + at.right) / 2;
+    if (upright) {
+        line(drawing, at.left, middle, at.right, middle, kToolbarShadow);
+        line(drawing, at.left, middle + 1, at.right, middle + 1, kToolbarHighlight);
+    } else {
+        line(drawing, middle, at.top, middle, at.bottom, kToolbarShadow);
+        line(drawing, middle + 1, at.top, middle + 1, at.bottom, kToolbarHighlight);
+    }
+}
+
+/// A combo box shows its current line's text, but none in design.
+void paintCombo(NativeDrawing& drawing, const ScreenRect& at, const ToolbarCombo* combo) {
+    drawing.fillRect(rect16(at), kComboBack, kComboBack, 0, 0);
+    edges(drawing, at, true);
+    if (combo) {
+        const ScreenRect face{at.left + kButtonInset, at.top, at.right - kArrowWidth, at.bottom};
+        DrawingPass clipped(drawing, face);
+        const int y = face.top + std::max(0, (face.height() - drawing.fontHeight(toolbarFont())) / 2);
+        drawing.drawText(face.left, y, combo->shownText(), toolbarFont(), 0, kToolbarText);
+    }
+    const ScreenRect arrow{at.right - kArrowWidth, at.top + 2, at.right - 2, at.bottom - 2};
+    drawing.fillRect(rect16(arrow), kToolbarFace, kToolbarFace, 0, 0);
+    edges(drawing, arrow, false);
+    centredText(drawing, arrow, "v", kToolbarText);
+}
+
+void paintButton(NativeDrawing& drawing, Toolbar& toolbar, int index, const ToolbarItem& item, const ScreenRect& at) {
+    const bool design = toolbar.isDesign();
+    const bool pressed =
+        !design && ((item.kind == ToolbarItemKind::CheckButton && item.flag(ToolbarItemFlag::Checked)) ||
+                    (item.kind == ToolbarItemKind::RadioButton && item.flag(ToolbarItemFlag::Selected)));
+    // In the flat styles a button shows raised only while it is the hot control.
+    if (pressed || !toolbar.look().isFlat() || design || toolbarManager().isHotControl(toolbar, index))
+        edges(drawing, at, pressed);
+    const bool disabled = !design && item.flag(ToolbarItemFlag::Disabled);
+    const ColourValue ink = disabled ? kToolbarShadow : kToolbarText;
+    if (auto icon = icon_file::readIcon(item.icon, icon_file::kSmallest)) {
+        // A large button shows its text below the icon.
+        const int side = icon->picture.width();
+        const bool large = toolbar.items().largeButtons();
+        const int top = large ? at.top + kLargeIconTop : at.top + (at.height() - side) / 2;
+        icon_file::drawIcon(drawing, {at.left + (at.width() - side) / 2, top}, std::move(*icon), kToolbarFace,
+                            disabled);
+        if (large && !design)
+            centredText(drawing, {at.left, top + side - 2, at.right, at.bottom}, item.text.view(), ink);
+        return;
+    }
+    if (design) return;
+    // Without its icon a button shows its text, or as much of its name or text as it has room for.
+    std::string_view label = item.text.empty() ? item.name.view() : item.text.view();
+    while (label.size() > 1 && drawing.textWidth(label, toolbarFont(), 0) > at.width() - 2 * kButtonInset)
+        label.remove_suffix(1);
+    centredText(drawing, at, label, ink);
+}
+
+}  // namespace
+
 void paintToolbarControls(NativeDrawing& drawing, Toolbar& toolbar, ScreenPoint origin) {
     const ScreenRect placed = toolbar.rectInContainer().translated(origin);
     const bool upright = toolbar.container() && isVertical(toolbar.container()->position());
     if (toolbar.hasGrip()) drawGrip(drawing, placed, upright);
-    const bool flat = toolbar.look().isFlat();
     for (int index = 1; index <= toolbar.items().count(); ++index) {
         ToolbarItem item;
         if (!toolbar.items().getItem(index, item)) continue;
         const ScreenRect at = toolbar.itemRectInContainer(index).translated(origin);
         if (item.isSeparator()) {
-            if (!flat) continue;
-            const int middle = upright ? (at.top + at.bottom) / 2 : (at.left + at.right) / 2;
-            if (upright) {
-                line(drawing, at.left, middle, at.right, middle, kToolbarShadow);
-                line(drawing, at.left, middle + 1, at.right, middle + 1, kToolbarHighlight);
-            } else {
-                line(drawing, middle, at.top, middle, at.bottom, kToolbarShadow);
-                line(drawing, middle + 1, at.top, middle + 1, at.bottom, kToolbarHighlight);
-            }
-            continue;
+            if (toolbar.look().isFlat() || toolbar.isDesign()) paintSeparator(drawing, at, upright);
+        } else if (item.isComboBox()) {
+            if (!upright) paintCombo(drawing, at, toolbar.isDesign() ? nullptr : toolbar.combo(index));
+        } else {
+            paintButton(drawing, toolbar, index, item, at);
         }
-        if (item.isComboBox()) {
-            if (upright) continue;
-            drawing.fillRect(rect16(at), kComboBack, kComboBack, 0, 0);
-            edges(drawing, at, true);
-            if (ToolbarCombo* combo = toolbar.combo(index)) {
-                const ScreenRect face{at.left + kButtonInset, at.top, at.right - kArrowWidth, at.bottom};
-                DrawingPass clipped(drawing, face);
-                const int y = face.top + std::max(0, (face.height() - drawing.fontHeight(toolbarFont())) / 2);
-                drawing.drawText(face.left, y, combo->shownText(), toolbarFont(), 0, kToolbarText);
-            }
-            const ScreenRect arrow{at.right - kArrowWidth, at.top + 2, at.right - 2, at.bottom - 2};
-            drawing.fillRect(rect16(arrow), kToolbarFace, kToolbarFace, 0, 0);
-            edges(drawing, arrow, false);
-            centredText(drawing, arrow, "v", kToolbarText);
-            continue;
-        }
-        const bool pressed = (item.kind == ToolbarItemKind::CheckButton && item.flag(ToolbarItemFlag::Checked)) ||
-                             (item.kind == ToolbarItemKind::RadioButton && item.flag(ToolbarItemFlag::Selected));
-        // In the flat styles a button shows raised only while it is the hot control.
-        if (pressed || !flat || toolbarManager().isHotControl(toolbar, index)) edges(drawing, at, pressed);
-        const bool disabled = item.flag(ToolbarItemFlag::Disabled);
-        const ColourValue ink = disabled ? kToolbarShadow : kToolbarText;
-        if (auto icon = icon_file::readIcon(item.icon, icon_file::kSmallest)) {
-            // A large button shows its text below the icon.
-            const int side = icon->picture.width();
-            const bool large = toolbar.items().largeButtons();
-            const int top = large ? at.top + kLargeIconTop : at.top + (at.height() - side) / 2;
-            icon_file::drawIcon(drawing, {at.left + (at.width() - side) / 2, top}, std::move(*icon), kToolbarFace,
-                                disabled);
-            if (large) centredText(drawing, {at.left, top + side - 2, at.right, at.bottom}, item.text.view(), ink);
-            continue;
-        }
-        // Without its icon a button shows its text, or as much of its name or text as it has room for.
-        std::string_view label = item.text.empty() ? item.name.view() : item.text.view();
-        while (label.size() > 1 && drawing.textWidth(label, toolbarFont(), 0) > at.width() - 2 * kButtonInset)
-            label.remove_suffix(1);
-        centredText(drawing, at, label, ink);
+    }
+    if (toolbar.isDesign() && toolbar.selectedItem() != 0) {
+        const ScreenRect selected = toolbar.itemRectInContainer(toolbar.selectedItem()).translated(origin);
+        drawing.drawRectangle(rect16({selected.left - 1, selected.top - 1, selected.right + 1, selected.bottom + 1}),
+                              kDesignSelection, PenSpec{}, 0);
     }
 }
 
