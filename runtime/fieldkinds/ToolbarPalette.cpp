@@ -1,10 +1,14 @@
 #include "runtime/fieldkinds/ToolbarPalette.h"
 
 #include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/windows/MessagePump.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/lists/ListValue.h"
+#include "runtime/foundation/system/Cursor.h"
 #include "runtime/shell/painting/DrawingPass.h"
 #include "runtime/shell/toolbars/IconFile.h"
 #include "runtime/shell/toolbars/ToolbarEditing.h"
+#include "runtime/widgets/dragging/ToolbarDrag.h"
 
 namespace pardo {
 namespace {
@@ -16,6 +20,11 @@ constexpr int kLineGap = 2;
 constexpr ColourValue kFace = 0xFFFFFF;
 constexpr ColourValue kLight = 0xC0C0C0;
 constexpr ColourValue kShadow = 0x808080;
+// The outline of a dragged line reaches this far above and below the pointer.
+constexpr int kOutlineAbove = 10;
+constexpr int kOutlineBelow = 12;
+constexpr auto kOverToolbarCursor = static_cast<CursorShape>(14);
+constexpr auto kElsewhereCursor = static_cast<CursorShape>(13);
 
 }  // namespace
 
@@ -39,6 +48,40 @@ std::optional<ToolbarItem> ToolbarPalette::itemOfLine(int32_t line) const {
 bool ToolbarPalette::drop(int32_t line, Toolbar& toolbar, ScreenPoint inContainer, int windowWidth) {
     const std::optional<ToolbarItem> item = itemOfLine(line);
     return item && toolbar_editing::insertItemAt(toolbar, inContainer, item->kind, item->icon, windowWidth);
+}
+
+bool ToolbarPalette::trackDrag(int32_t line) {
+    const std::optional<ToolbarItem> item = itemOfLine(line);
+    if (!item) return false;
+    const int width = ToolbarItem::defaultWidth(item->kind);
+    // The drag starts where the button went down.
+    ScreenPoint pointer = windowManager().cursor();
+    const auto overTarget = [&]() -> Toolbar* {
+        Toolbar* toolbar = m_target ? m_target() : nullptr;
+        // The band of the toolbar takes the drop, also beside its items.
+        return toolbar && toolbar->container() && toolbar->container()->rect().contains(pointer) ? toolbar : nullptr;
+    };
+    DragFrame frame;
+    ScreenPoint at = pointer;
+    do {
+        pointer = at;
+        frame.show({pointer.x - width / 2, pointer.y - kOutlineAbove, pointer.x + width - width / 2,
+                    pointer.y + kOutlineBelow},
+                   1);
+        setCursorShape(overTarget() ? kOverToolbarCursor : kElsewhereCursor);
+    } while (messagePump().trackMouseButton(at, true));
+    frame.hide();
+    setCursorShape(CursorShape::Arrow);
+    Toolbar* toolbar = overTarget();
+    if (!toolbar) return false;
+    const ToolbarWindow& container = *toolbar->container();
+    return drop(line, *toolbar, pointer - container.rect().topLeft(), container.windowWidth());
+}
+
+void ToolbarPalette::mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key,
+                                 bool secondButton, EventSlot& reply) {
+    ListField::mouseAction(code, point, column, row, key, secondButton, reply);
+    if ((code == kPressed || code == kPressedWithShift) && !secondButton) (void)trackDrag(row + 1);
 }
 
 void ToolbarPalette::paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,

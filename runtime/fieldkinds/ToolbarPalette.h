@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "runtime/fieldkinds/ListFields.h"
@@ -22,6 +23,14 @@ public:
     /// Drops a new item of the line on the toolbar, at a point of its container. False when nothing was dropped,
     /// after the alert when the toolbar would outgrow `windowWidth`.
     bool drop(int32_t line, Toolbar& toolbar, ScreenPoint inContainer, int windowWidth);
+    /// The toolbar that lines are dragged to, placed where it shows; null while there is none.
+    void setDropTarget(std::function<Toolbar*()> target) { m_target = std::move(target); }
+    /// Follows a press on the line until the button is let go, showing the outline of the item that it makes; let
+    /// go over the drop target, the item goes in there. False when nothing was dropped.
+    bool trackDrag(int32_t line);
+    /// A press on a line chooses it and drags it.
+    void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
+                     EventSlot& reply) override;
 
     static constexpr int kFaceWidth = 24;
     static constexpr int kFaceHeight = 22;
@@ -32,6 +41,9 @@ public:
 protected:
     void paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,
                   ColourValue ink) override;
+
+private:
+    std::function<Toolbar*()> m_target;
 };
 
 }  // namespace pardo

@@ -42,10 +42,26 @@ std::unique_ptr<ScreenObject> ToolbarEditorWindow::makePlaceholderField(const Pl
 void ToolbarEditorWindow::build() {
     const std::string className(library()->className(m_number).view());
     m_description = readToolbarDescription(*library(), m_number).value_or(ToolbarDescription{.title = className});
-    for (const ToolbarItem& item : m_description.controls) m_items.insertItem(m_items.count() + 1, item);
+    addDesignBand();
     if (NativeWindow* native = nativeWindow())
         native->setTitle(paths::fillMarks(resourceText(kToolbarTitle), {className}));
-    showItems(m_items.count() > 0 ? 1 : 0);
+    showItems(items().count() > 0 ? 1 : 0);
+}
+
+void ToolbarEditorWindow::addDesignBand() {
+    auto band = ToolbarBand::forDesign(m_description.title, ClassRef{library(), m_number}, m_description.controls);
+    const ScreenRect client = rect();
+    band->setRectQuiet({client.left, client.bottom - band->bandSize(), client.right, client.bottom});
+    m_band = band.get();
+    (void)insertChild(std::move(band));
+    designToolbar().setSelectionListener([this](int selected) { showItems(selected); });
+    if (auto* palette = dynamic_cast<ToolbarPalette*>(findChild(kPalette, false)))
+        palette->setDropTarget([this]() { return m_band->placeContainer() ? &designToolbar() : nullptr; });
+}
+
+void ToolbarEditorWindow::itemsChanged(int current) {
+    designToolbar().rebuild();
+    designToolbar().selectItem(current);
 }
 
 ListField* ToolbarEditorWindow::itemList() const {
@@ -68,9 +84,10 @@ void ToolbarEditorWindow::showItems(int current) {
     if (!list) return;
     list->setUpdateMode(false);
     list->clear();
-    for (const ToolbarItem& item : m_items.items()) (void)list->insertLine(0, itemText(item));
+    for (const ToolbarItem& item : items().items()) (void)list->insertLine(0, itemText(item));
     if (current >= 1 && current <= list->lineCount()) list->setCurrentLine(current);
     list->setUpdateMode(true);
+    m_band->invalidate(true, false);
 }
 
 bool ToolbarEditorWindow::insertFromPalette(int32_t line) {
@@ -78,14 +95,14 @@ bool ToolbarEditorWindow::insertFromPalette(int32_t line) {
     const std::optional<ToolbarItem> item = palette ? palette->itemOfLine(line) : std::nullopt;
     if (!item) return false;
     const ListField* list = itemList();
-    const int chosen = list && list->currentLine() >= 1 ? list->currentLine() : m_items.count();
-    m_items.insertItem(chosen + 1, *item);
-    showItems(chosen + 1);
+    const int chosen = list && list->currentLine() >= 1 ? list->currentLine() : items().count();
+    items().insertItem(chosen + 1, *item);
+    itemsChanged(chosen + 1);
     return true;
 }
 
 int16_t ToolbarEditorWindow::store() {
-    m_description.controls = m_items.items();
+    m_description.controls = items().items();
     return static_cast<int16_t>(writeToolbarDescription(*library(), m_number, m_description));
 }
 
@@ -100,13 +117,13 @@ bool ToolbarEditorWindow::handleAction(const WindowAction& action, Event& /*even
     }
     if (action.is(Kind::Click) && action.control == kRemove) {
         if (chosen < 1) return beep(), true;
-        m_items.deleteItem(chosen);
-        showItems(std::min(chosen, m_items.count()));
+        items().deleteItem(chosen);
+        itemsChanged(std::min(chosen, items().count()));
         return true;
     }
     if (action.is(Kind::Click) && action.control == kUndo) {
-        m_items.swapWithSaved();
-        showItems(std::min(std::max(chosen, 1), m_items.count()));
+        items().swapWithSaved();
+        itemsChanged(std::min(std::max(chosen, 1), items().count()));
         return true;
     }
     if (action.is(Kind::Accept)) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../widgets/ScriptedInput.h"
 #include "EditorFixture.h"
 #include "runtime/devtools/editor/ToolbarEditor.h"
 #include "runtime/fieldkinds/ToolbarPalette.h"
@@ -68,6 +69,85 @@ TEST_F(ToolbarEditor, CancelLeavesTheClassAsItWas) {
     tell(window, builtin_test::cancel());
     desk.run();
     EXPECT_FALSE(readToolbarDescription(library, classNumber("Orders")).has_value());
+}
+
+std::vector<ToolbarItemKind> kindsOf(Toolbar& toolbar) {
+    std::vector<ToolbarItemKind> kinds;
+    for (const ToolbarItem& item : toolbar.items().items()) kinds.push_back(item.kind);
+    return kinds;
+}
+
+TEST_F(ToolbarEditor, ItemsAreDraggedOnFromThePaletteAlongTheToolbarAndOffIt) {
+    using enum ToolbarItemKind;
+    ToolbarEditorWindow& window = openToolbar();
+    Toolbar& toolbar = window.designToolbar();
+    ListField& palette = list(window, ToolbarEditorWindow::kPalette);
+    ListField& items = list(window, ToolbarEditorWindow::kItems);
+    const ScreenPoint origin = windowManager().mainClientOrigin();
+    widgets::ScriptedInput script;
+    const auto paletteLine = [&](int32_t line) {
+        const ScreenRect shown = palette.visibleRect();
+        const ScreenPoint inWindow{shown.left + 10,
+                                   shown.top + (line - palette.firstVisibleRow()) * palette.lineHeight() + 5};
+        return palette.nativeWindow()->toMainClient(inWindow);
+    };
+    const auto onToolbar = [&](int x) {
+        EXPECT_TRUE(window.designBand().placeContainer());
+        const ScreenRect container = toolbar.container()->rect();
+        return ScreenPoint{container.left + x, container.top + 12};
+    };
+    const auto middleOf = [&](int index) {
+        const ScreenRect item = toolbar.itemRectInContainer(index).translated(toolbar.container()->rect().topLeft());
+        return ScreenPoint{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    };
+
+    script.drag(paletteLine(ToolbarPalette::kFirstIconLine) + origin, {onToolbar(30) + origin});
+    desk.run();
+    ASSERT_EQ(kindsOf(toolbar), (std::vector{PushButton}));
+    EXPECT_EQ(items.lineCount(), 1) << "the list follows the toolbar";
+    script.drag(paletteLine(ToolbarPalette::kComboLine) + origin, {onToolbar(7) + origin});
+    desk.run();
+    ASSERT_EQ(kindsOf(toolbar), (std::vector{ComboBox, PushButton})) << "before the item under the pointer";
+    // A line let go away from the toolbar makes nothing.
+    script.drag(paletteLine(ToolbarPalette::kSeparatorLine) + origin, {paletteLine(6) + origin});
+    desk.run();
+    EXPECT_EQ(toolbar.items().count(), 2);
+
+    // The combo box goes behind the button when let go past the button's middle.
+    const ScreenPoint button = middleOf(2);
+    script.drag(middleOf(1) + origin, {ScreenPoint{button.x + 4, button.y} + origin});
+    desk.run();
+    ASSERT_EQ(kindsOf(toolbar), (std::vector{PushButton, ComboBox}));
+    EXPECT_EQ(toolbar.selectedItem(), 1) << "the press chose the dragged item";
+    EXPECT_EQ(items.currentLine(), 1);
+
+    // Its right edge sizes it, down to no less than 40.
+    const ScreenRect combo = toolbar.itemRectInContainer(2).translated(toolbar.container()->rect().topLeft());
+    const ScreenPoint edge{combo.right - 1, combo.top + 5};
+    script.drag(edge + origin, {ScreenPoint{edge.x + 50, edge.y} + origin});
+    desk.run();
+    ToolbarItem sized;
+    ASSERT_TRUE(toolbar.items().getItem(2, sized));
+    EXPECT_EQ(sized.width, 70 + 50);
+    const ScreenRect wider = toolbar.itemRectInContainer(2).translated(toolbar.container()->rect().topLeft());
+    script.drag(ScreenPoint{wider.right - 1, wider.top + 5} + origin,
+                {ScreenPoint{wider.left + 3, wider.top + 5} + origin});
+    desk.run();
+    ASSERT_TRUE(toolbar.items().getItem(2, sized));
+    EXPECT_EQ(sized.width, 40);
+    shoot("toolbar-editor-design");
+
+    // Dragged off the toolbar, the button goes; undo brings it back.
+    script.drag(middleOf(1) + origin, {paletteLine(5) + origin});
+    desk.run();
+    EXPECT_EQ(kindsOf(toolbar), (std::vector{ComboBox}));
+    EXPECT_EQ(items.lineCount(), 1);
+    tell(window, builtin_test::clickOn(ToolbarEditorWindow::kUndo));
+    EXPECT_EQ(kindsOf(toolbar), (std::vector{PushButton, ComboBox}));
+
+    tell(window, builtin_test::accept());
+    desk.run();
+    EXPECT_EQ(storedKinds(), (std::vector{PushButton, ComboBox}));
 }
 
 }  // namespace
