@@ -10,10 +10,14 @@
 
 namespace external {
 
-/// An external's description as its section holds it: the kind tag, the id of its first row and the rows.
-struct ExternalSection {
+/// The record that opens an external's description: what the external adds and the id of its first row.
+struct ExternalInfoRecord {
     std::string tag;  ///< four characters
     uint16_t baseId = 0;
+};
+
+/// An external's description as its section holds it: the info record and the rows.
+struct ExternalSection : ExternalInfoRecord {
     std::vector<std::string> rows;  ///< row id baseId + i is rows[i]
 
     /// The row of that id; nothing beyond the rows.

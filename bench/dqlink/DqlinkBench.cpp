@@ -86,7 +86,8 @@ void FetchIntoAListAgainstTheShell(benchmark::State& state) {
     setRuntimeThread(std::this_thread::get_id());
     std::optional<ExternalModule> module = ExternalModule::describe(test::installedPath("external/dqlink.so"));
     std::string error;
-    if (!module || !module->load(error)) return state.SkipWithError(("dqlink does not load: " + error).c_str());
+    if (!module || !module->loadDllFunction(error))
+        return state.SkipWithError(("dqlink does not load: " + error).c_str());
     const std::string shell = "sqlite3 -csv " + database() + " \"" + kQuery + "\" > /dev/null";
     // The best of three of each, so that a busy machine does not decide the ratio.
     constexpr int kRounds = 3;

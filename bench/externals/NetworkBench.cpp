@@ -49,7 +49,7 @@ std::string textOf(const Value& value) {
 ExternalModule loaded(const char* file) {
     ExternalModule module = *ExternalModule::describe(test::installedPath(file));
     std::string error;
-    if (!module.load(error)) throw std::runtime_error(error);
+    if (!module.loadDllFunction(error)) throw std::runtime_error(error);
     return module;
 }
 

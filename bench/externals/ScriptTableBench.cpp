@@ -49,7 +49,7 @@ public:
         }
         module.emplace(*ExternalModule::describe(test::installedPath("external/corecmd.so")));
         std::string error;
-        if (!module->load(error)) throw std::runtime_error(error);
+        if (!module->loadDllFunction(error)) throw std::runtime_error(error);
         runtime.variable("session");
         runtime.runCommand(*module, ScriptNew, {runtime.passVariable("session")});
         session = textOf(runtime.value("session"));

@@ -32,7 +32,7 @@ constexpr int kMessageKinds = 3;
 }  // namespace command
 
 bool run(CommandRequest request) {
-    return interopHost().runCommand(request);
+    return interopHost().runDerivedCommand(request);
 }
 
 int16_t runCommand(int number, std::vector<std::string> parameters = {}) {
@@ -51,7 +51,7 @@ int16_t runWithOptions(const Arguments& arguments, int number, size_t first, siz
 }
 
 /// The named 32-bit values that externals share, newest first. Names compare byte for byte.
-class ExtensionValues {
+class ExtensionValueStore {
 public:
     struct Entry {
         std::string name;
@@ -70,8 +70,8 @@ private:
     std::vector<Entry> m_entries;
 };
 
-ExtensionValues& extensionValues() {
-    static ExtensionValues values;
+ExtensionValueStore& extensionValues() {
+    static ExtensionValueStore values;
     return values;
 }
 
@@ -89,7 +89,7 @@ int16_t testFlag(const Arguments&) {
 int16_t fileOperation(const Arguments& arguments) {
     const int16_t kind = arguments.word(0);
     if (kind < 0 || static_cast<size_t>(kind) >= std::size(command::kFileOperations)) return 0;
-    const std::optional<ItemRef> item = itemOf(arguments.frame, arguments.word(1));
+    const std::optional<ItemRef> item = resolveFieldNumber(arguments.frame, arguments.word(1));
     CommandRequest request{command::kFileOperations[kind], {item ? interopHost().itemName(*item) : std::string()}, {}};
     request.options[0] = arguments.p[2] != 0;
     request.options[1] = arguments.p[3] != 0;
@@ -170,7 +170,7 @@ int16_t showWorking(const Arguments& arguments) {
 }
 
 int16_t callProcedure(const Arguments& arguments) {
-    const std::optional<ItemRef> item = itemOf(arguments.frame, arguments.word(1));
+    const std::optional<ItemRef> item = resolveFieldNumber(arguments.frame, arguments.word(1));
     std::vector<std::string> parameters{textArgument(arguments, 0)};
     if (item) parameters.push_back(interopHost().itemName(*item));
     runCommand(command::kCallMethod, std::move(parameters));
@@ -196,8 +196,8 @@ int16_t extensionValue(const Arguments& arguments) {
     int32_t value = 0;
     std::memcpy(&request, bytes + record::kRequest, sizeof request);
     std::memcpy(&value, bytes + record::kValue, sizeof value);
-    ExtensionValues& values = extensionValues();
-    ExtensionValues::Entry* entry = values.find(name);
+    ExtensionValueStore& values = extensionValues();
+    ExtensionValueStore::Entry* entry = values.find(name);
     bool done = entry != nullptr;
     switch (request) {
         case record::Get:

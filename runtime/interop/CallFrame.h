@@ -68,6 +68,10 @@ public:
     void popFrame();
     /// Null outside entry calls.
     CallFrame* currentFrame() const { return m_frames.empty() ? nullptr : m_frames.back(); }
+    /// The record context of the innermost call; nothing outside entry calls.
+    std::optional<ItemScope> currentContext() const {
+        return m_frames.empty() ? std::nullopt : std::optional(m_frames.back()->scope);
+    }
     size_t depth() const { return m_frames.size(); }
 
 private:

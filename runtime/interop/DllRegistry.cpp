@@ -133,10 +133,10 @@ void DllRegistry::registerRows(const std::shared_ptr<ExternalModule>& module, Ta
         if (rowNumber == entryRow) continue;
         std::string row = section.rows[position].substr(0, kMaxRow);
         if (index == TagIndex::Functions) {
-            addCatalogueName(row, rowNumber == 1);
+            m_catalogue.addCatalogueName(row, rowNumber == 1);
         } else if (index == TagIndex::Object && row.size() > 1 &&
                    (row.front() == kFunctionMark || row.find("~=") != std::string::npos)) {
-            addCatalogueName(row, std::exchange(firstObjectFunction, false));
+            m_catalogue.addCatalogueName(row, std::exchange(firstObjectFunction, false));
         }
         RowParts parts = splitRow(std::move(row));
         DllFunction entry;
@@ -146,16 +146,20 @@ void DllRegistry::registerRows(const std::shared_ptr<ExternalModule>& module, Ta
         entry.externalTag = section.tag;
         entry.kindTag = section.tag;
         if (index == TagIndex::Object && rowNumber > 1) entry.kindTag = parts.function ? kFunctionTag : kCommandTag;
-        entry.kind = kindOfRow(index, rowNumber);
-        entry.rowNumber = static_cast<int16_t>(rowNumber);
-        entry.id = parts.id;
         entry.module = module;
         DllFunction* made = registerFunction(std::move(entry));
         if (!made) continue;
         // Row 1, when it is no entry row, is the master of the external's rows: they share its load count.
         if (rowNumber == 1) master = made;
-        made->master = master;
+        setEntryRole(*made, kindOfRow(index, rowNumber), static_cast<int16_t>(rowNumber), parts.id, master);
     }
+}
+
+void DllRegistry::setEntryRole(DllFunction& entry, CallKind kind, int16_t rowNumber, uint32_t id, DllFunction* master) {
+    entry.kind = kind;
+    entry.rowNumber = rowNumber;
+    entry.id = id;
+    entry.master = master;
 }
 
 void DllRegistry::registerOrdinalRows(const std::shared_ptr<ExternalModule>& module) {
@@ -173,7 +177,7 @@ void DllRegistry::registerOrdinalRows(const std::shared_ptr<ExternalModule>& mod
     }
 }
 
-void DllRegistry::addCatalogueName(std::string& row, bool first) {
+void FunctionCatalogue::addCatalogueName(std::string& row, bool first) {
     row = trimmed(row);
     if (first) m_hiding = false;
     if (!row.empty() && row.front() == kGroupMark) {
@@ -185,8 +189,8 @@ void DllRegistry::addCatalogueName(std::string& row, bool first) {
         std::string name = row.substr(0, std::min(colon, row.find('(')));
         if (name.find(kGroupMark) == std::string::npos && first) name.insert(0, 1, kGroupMark);
         name.resize(std::min(name.size(), kMaxCatalogueName));
-        m_catalogue += static_cast<char>(name.size());
-        m_catalogue += name;
+        m_bytes += static_cast<char>(name.size());
+        m_bytes += name;
     }
     if (const size_t group = row.find(kGroupMark); group != std::string::npos) row.erase(0, group + 1);
 }
@@ -265,7 +269,7 @@ int16_t DllFunction::call(external::Message message, CallFrame& frame, void* blo
     if (used == CallKind::Resident && message == external::Message::Initialise && initialised) return kNotCalled;
     if (used != CallKind::Resident) traceExternalCall(message);
     std::string error;
-    if (!module || !module->load(error)) return notCalled;
+    if (!module || !module->loadDllFunction(error)) return notCalled;
     ++loads();
     frame.rowNumber = rowNumber;
     // An object entry finds its caller's record through the word.
@@ -388,7 +392,7 @@ int16_t DllRegistry::callByName(const CallRequest& request) {
         if (!path) return kNotCalled;
         auto module = std::make_shared<ExternalModule>(ExternalModule::library(*path, std::string(function)));
         std::string error;
-        if (!module->load(error)) return kNotCalled;
+        if (!module->loadDllFunction(error)) return kNotCalled;
         DllFunction made;
         made.exportName = std::string(function);
         made.modulePath = path->string();

@@ -105,6 +105,20 @@ struct CallRequest {
 /// entry's answer, 0 when there is no such entry.
 int16_t callObjectField(std::string_view externalText, int32_t message, unsigned char* record, const ItemScope& scope);
 
+/// The externals' function names as the catalog window lists them: each a length byte, then the group, "~" and the
+/// name, or the name alone (it belongs to the group before it). A row that begins with "~" hides itself and the rest
+/// of its external's rows.
+class FunctionCatalogue {
+public:
+    /// Adds a row that has an id and strips its group from the row text.
+    void addCatalogueName(std::string& row, bool first);
+    const std::string& bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+    bool m_hiding = false;
+};
+
 /// Every entry of the externals, newest first, with the function catalogue that the catalog window shows.
 class DllRegistry {
 public:
@@ -130,10 +144,13 @@ public:
 
     /// Null for an export name that is refused (the library's own entries).
     DllFunction* registerFunction(DllFunction entry);
+    /// The role of an entry just registered: its call kind, its row, the id that methods store and the row-1 entry
+    /// whose load it shares.
+    static void setEntryRole(DllFunction& entry, CallKind kind, int16_t rowNumber, uint32_t id, DllFunction* master);
 
     const std::deque<std::unique_ptr<DllFunction>>& entries() const { return m_entries; }
     /// Each: the group, "~" and the name, or the name alone; a length byte before each.
-    const std::string& catalogue() const { return m_catalogue; }
+    const std::string& catalogue() const { return m_catalogue.bytes(); }
 
     size_t countByTag(std::string_view tag) const;
     /// Gives the first entry of the tag without a numbering the class and number; its id, or 0 when none is left.
@@ -168,9 +185,6 @@ public:
 private:
     void registerRows(const std::shared_ptr<ExternalModule>& module, TagIndex index);
     void registerOrdinalRows(const std::shared_ptr<ExternalModule>& module);
-    /// Adds a row to the catalogue and strips its group from the row text.
-    void addCatalogueName(std::string& row, bool first);
-
     /// The library's file: ".so" for a missing or ".DLL" extension, a bare name in the folders in any case.
     std::optional<std::filesystem::path> libraryPath(std::string_view library) const;
     int16_t callEntry(DllFunction& entry, const CallRequest& request);
@@ -178,8 +192,7 @@ private:
     std::deque<std::unique_ptr<DllFunction>> m_entries;
     std::filesystem::path m_externals;
     std::filesystem::path m_libraries;
-    std::string m_catalogue;
-    bool m_hiding = false;
+    FunctionCatalogue m_catalogue;
 };
 
 DllRegistry& dllRegistry();

@@ -73,7 +73,7 @@ ExternalModule ExternalModule::library(const std::filesystem::path& path, std::s
     return module;
 }
 
-bool ExternalModule::load(std::string& error) {
+bool ExternalModule::loadDllFunction(std::string& error) {
     if (m_entry) return true;
     void* handle = dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {

@@ -30,7 +30,7 @@ public:
     int entryRow() const { return m_entryRow; }
 
     /// Loads the file and finds the entry. False, with the reason in `error`, when either fails.
-    bool load(std::string& error);
+    bool loadDllFunction(std::string& error);
     bool isLoaded() const { return m_entry != nullptr; }
     void* entryAddress() const { return m_entry; }
     intptr_t handle() const { return m_handle; }

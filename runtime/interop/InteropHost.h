@@ -65,7 +65,7 @@ public:
     virtual std::string itemName(const ItemRef& item) { return std::string(itemNames().getItemName(item).view()); }
 
     /// Runs the command in the running method's context; answers the flag that it leaves.
-    virtual bool runCommand(const CommandRequest& /*request*/) { return false; }
+    virtual bool runDerivedCommand(const CommandRequest& /*request*/) { return false; }
     /// The flag of the last command.
     virtual bool flag() { return false; }
 

@@ -30,7 +30,7 @@ std::optional<ListPlace> listOf(const CallFrame& frame, int16_t reference) {
         item = host.currentList();
     else if (reference >= external::list_ref::kFirstBuiltIn && reference <= external::list_ref::kLastBuiltIn)
         item = ItemRef(frame.scope, item_group::kSystem, static_cast<int16_t>(kFirstListItem + reference));
-    else if (const std::optional<ItemRef> named = itemOf(frame, reference))
+    else if (const std::optional<ItemRef> named = resolveFieldNumber(frame, reference))
         item = host.items().resolveIndirectItem(*named);
     if (!item || item->isEmpty()) return std::nullopt;
     Value* value = host.items().itemValuePointer(*item, true);
@@ -41,7 +41,7 @@ std::optional<ListPlace> listOf(const CallFrame& frame, int16_t reference) {
 
 /// The list's column bound to the item that the reference names; 0 when none is.
 int columnOf(const CallFrame& frame, const ListValue& list, int16_t reference) {
-    const std::optional<ItemRef> item = itemOf(frame, reference);
+    const std::optional<ItemRef> item = resolveFieldNumber(frame, reference);
     return item ? list.findColumnByItem(*item) : 0;
 }
 
@@ -73,7 +73,7 @@ bool runOnList(const ListPlace& place, CommandRequest request) {
         const ItemRef& saved;
         ~Restore() { host.setCurrentList(saved); }
     } restore{host, saved};
-    return host.runCommand(request);
+    return host.runDerivedCommand(request);
 }
 
 struct ListCommand {
@@ -194,7 +194,7 @@ int16_t listStatistics(const Arguments& arguments) {
     std::memcpy(&columnReference, record + statistics::kColumn, sizeof columnReference);
     std::optional<ItemRef> columnItem;
     if (columnReference != 0) {
-        columnItem = itemOf(arguments.frame, columnReference);
+        columnItem = resolveFieldNumber(arguments.frame, columnReference);
         if (!columnItem) return 0;
         columnItem = interopHost().items().resolveIndirectItem(*columnItem);
     }

@@ -97,7 +97,7 @@ int16_t objectFieldAttributes(const Arguments&);
 // Shared by the services.
 
 /// The item that a reference names in the frame's context; nothing for 0 and the command's own fields.
-std::optional<ItemRef> itemOf(const CallFrame& frame, int16_t reference);
+std::optional<ItemRef> resolveFieldNumber(const CallFrame& frame, int16_t reference);
 /// Reads what a reference names: the command's own fields or an item's value as stored.
 void readReference(CallFrame& frame, int16_t reference, Value& value);
 /// Writes what a reference names; reference 0 does nothing.

@@ -104,14 +104,14 @@ void noteAssignment(const ItemRef& item) {
 
 }  // namespace
 
-std::optional<ItemRef> itemOf(const CallFrame& frame, int16_t reference) {
+std::optional<ItemRef> resolveFieldNumber(const CallFrame& frame, int16_t reference) {
     return fieldRefTable().itemForFieldRef(reference, frame.scope);
 }
 
 void readReference(CallFrame& frame, int16_t reference, Value& value) {
     if (reference == field::kNone) return value.setText("");
     if (isCommandField(reference)) return readCommandField(frame, reference, value);
-    const std::optional<ItemRef> item = itemOf(frame, reference);
+    const std::optional<ItemRef> item = resolveFieldNumber(frame, reference);
     if (!item) return value.setText("");
     Value stored;
     interopHost().items().getItemValue(*item, DataType::AsStored, kNoSubtype, stored);
@@ -122,7 +122,7 @@ void readReference(CallFrame& frame, int16_t reference, Value& value) {
 void writeReference(CallFrame& frame, int16_t reference, const Value& value) {
     if (reference == field::kNone) return;
     if (isCommandField(reference)) return writeCommandField(frame, reference, value);
-    if (const std::optional<ItemRef> item = itemOf(frame, reference)) {
+    if (const std::optional<ItemRef> item = resolveFieldNumber(frame, reference)) {
         interopHost().items().setItemValue(*item, value);
         noteAssignment(*item);
     }
@@ -219,7 +219,7 @@ int16_t evaluateCalculation(const Arguments& arguments) {
     Value result;
     const bool compiled = interopHost().evaluate(inboundText(callbackText(arguments.p[0])), result);
     const int16_t reference = arguments.word(1);
-    if (const std::optional<ItemRef> item = itemOf(arguments.frame, reference)) {
+    if (const std::optional<ItemRef> item = resolveFieldNumber(arguments.frame, reference)) {
         InteropHost& host = interopHost();
         host.items().setItemValue(host.items().resolveIndirectItem(*item), result);
     } else {
@@ -246,7 +246,7 @@ void readNamed(CallFrame& frame, int16_t reference, intptr_t pathArgument, Value
             value.makeOwned();
             return;
         }
-    } else if (const std::optional<ItemRef> base = itemOf(frame, reference)) {
+    } else if (const std::optional<ItemRef> base = resolveFieldNumber(frame, reference)) {
         if (host.readPath(*base, name, value)) return value.makeOwned();
     }
     value.setText(kNoSuchItem);
@@ -262,7 +262,7 @@ void writeNamed(CallFrame& frame, int16_t reference, intptr_t pathArgument, cons
             host.items().setItemValue(*item, value);
             noteAssignment(*item);
         }
-    } else if (const std::optional<ItemRef> base = itemOf(frame, reference)) {
+    } else if (const std::optional<ItemRef> base = resolveFieldNumber(frame, reference)) {
         host.writePath(*base, name, value);
     }
 }
@@ -318,7 +318,7 @@ int16_t setNull(const Arguments& arguments) {
         writeCommandField(arguments.frame, reference, null);
         return 1;
     }
-    if (const std::optional<ItemRef> item = itemOf(arguments.frame, reference)) {
+    if (const std::optional<ItemRef> item = resolveFieldNumber(arguments.frame, reference)) {
         InteropHost& host = interopHost();
         host.items().setItemValue(host.items().resolveIndirectItem(*item), null);
     }
@@ -338,7 +338,7 @@ int16_t getFieldInfo(const Arguments& arguments) {
         item = host.findItem(arguments.frame.scope, inboundText(name));
         if (item) reference = fieldRefTable().fieldRefForItem(*item);
     } else {
-        item = itemOf(arguments.frame, reference);
+        item = resolveFieldNumber(arguments.frame, reference);
         if (item) {
             const std::string found = host.itemName(*item).substr(0, record::kMaxName);
             bytes[record::kNameLength] = static_cast<unsigned char>(found.size());
@@ -374,7 +374,7 @@ int16_t getFieldInfo2(const Arguments& arguments) {
     InteropHost& host = interopHost();
     std::optional<ItemRef> item;
     if (reference != 0) {
-        item = itemOf(arguments.frame, reference);
+        item = resolveFieldNumber(arguments.frame, reference);
         if (!item) return NotFound;
         const std::string found = host.itemName(*item).substr(0, record::kMaxName);
         bytes[record::kNameLength] = static_cast<unsigned char>(found.size());

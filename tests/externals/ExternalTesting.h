@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(described) << m_path;
         module.emplace(std::move(*described));
         std::string error;
-        ASSERT_TRUE(module->load(error)) << error;
+        ASSERT_TRUE(module->loadDllFunction(error)) << error;
     }
 
     /// Runs command n (its row counted from the base row, which is 1).

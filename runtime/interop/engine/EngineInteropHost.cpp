@@ -85,7 +85,7 @@ bool EngineInteropHost::describeWindowObject(WindowObjectQuery& query) {
 }
 
 ItemScope EngineInteropHost::scope() {
-    if (const CallFrame* frame = callFrames().currentFrame()) return frame->scope;
+    if (const std::optional<ItemScope> context = callFrames().currentContext()) return *context;
     const ItemScope& running = execution().currentCommandScope;
     if (MethodInstance::fromScope(running)) return running;
     return {.library = paths::notationHost().currentLibrary()};
@@ -94,8 +94,7 @@ ItemScope EngineInteropHost::scope() {
 namespace {
 
 ItemScope scopeOfCall(const ItemRef& base) {
-    const CallFrame* frame = callFrames().currentFrame();
-    return frame ? frame->scope : base.scope();
+    return callFrames().currentContext().value_or(base.scope());
 }
 
 /// The item at a notation path below the base, resolved; null when the path does not resolve completely.
@@ -167,9 +166,8 @@ std::optional<ItemRef> EngineInteropHost::findItem(const ItemScope& scope, std::
     return itemNames().resolveItemName(scope, name);
 }
 
-bool EngineInteropHost::runCommand(const CommandRequest& request) {
-    const CallFrame* frame = callFrames().currentFrame();
-    const ItemScope scope = frame ? frame->scope : ItemScope{};
+bool EngineInteropHost::runDerivedCommand(const CommandRequest& request) {
+    const ItemScope scope = callFrames().currentContext().value_or(ItemScope{});
     EditableCommandLine line(static_cast<CommandNumber>(request.number));
     for (size_t part = 0; part < request.parameters.size(); ++part) {
         const std::string& text = request.parameters[part];
@@ -198,8 +196,7 @@ void EngineInteropHost::setCurrentList(const ItemRef& list) {
 }
 
 bool EngineInteropHost::evaluate(std::string_view calculation, Value& result) {
-    const CallFrame* frame = callFrames().currentFrame();
-    const ItemScope scope = frame ? frame->scope : ItemScope{};
+    const ItemScope scope = callFrames().currentContext().value_or(ItemScope{});
     MemHandle tokens;
     const TextError error = tokenizeParameter(scope, kindByte(ParameterKind::Calculation), calculation, tokens);
     if (error.code != ErrorCode::None) {
@@ -246,8 +243,7 @@ void removeIfQueued(EventQueue& queue, const Event* target) {
 }  // namespace
 
 int16_t EngineInteropHost::runMethodText(std::string_view text, std::string& message) {
-    const CallFrame* frame = callFrames().currentFrame();
-    const ItemScope scope = frame ? frame->scope : ItemScope{};
+    const ItemScope scope = callFrames().currentContext().value_or(ItemScope{});
     Library* library = scope.library ? scope.library : paths::notationHost().currentLibrary();
     if (!library) return kMethodTextRefused;
     ClassRef compiled;

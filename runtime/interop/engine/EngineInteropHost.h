@@ -22,7 +22,7 @@ public:
     /// pending for the method engine.
     bool runPendingEvents() override;
     /// Runs the command's handler with a line made of the texts and options of the request.
-    bool runCommand(const CommandRequest& request) override;
+    bool runDerivedCommand(const CommandRequest& request) override;
     bool flag() override;
     /// The application's current list, which the list commands work on.
     ItemRef currentList() override;

@@ -170,7 +170,7 @@ ListValue* StandInRuntime::currentListValue() {
     return found ? found->value.heldList() : nullptr;
 }
 
-bool StandInRuntime::runCommand(const CommandRequest& request) {
+bool StandInRuntime::runDerivedCommand(const CommandRequest& request) {
     if (onCommand)
         if (const std::optional<bool> answer = onCommand(request)) return m_flag = *answer;
     if (request.number == command::kDoMethod) {

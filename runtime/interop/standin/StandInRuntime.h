@@ -72,7 +72,7 @@ public:
     ItemAccess& items() override { return *this; }
     std::optional<ItemRef> findItem(const ItemScope& scope, std::string_view name) override;
     std::string itemName(const ItemRef& item) override;
-    bool runCommand(const CommandRequest& request) override;
+    bool runDerivedCommand(const CommandRequest& request) override;
     bool flag() override { return m_flag; }
     ItemRef currentList() override { return m_currentList; }
     void setCurrentList(const ItemRef& list) override { m_currentList = list; }

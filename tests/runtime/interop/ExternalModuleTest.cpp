@@ -22,7 +22,7 @@ protected:
         ASSERT_TRUE(described);
         module.emplace(std::move(*described));
         std::string error;
-        ASSERT_TRUE(module->load(error)) << error;
+        ASSERT_TRUE(module->loadDllFunction(error)) << error;
     }
 
     StandInRuntime runtime;

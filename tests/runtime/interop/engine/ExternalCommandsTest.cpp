@@ -262,9 +262,9 @@ TEST_F(ExternalCommands, ACommandWhoseParameterDoesNotConvertDoesNotRun) {
     const Service<AlertPresenter>::Scope scripted(alerts);
     constexpr int kOkMessage = 140;
     for (const char* bad : {"a [)]", "a [1 2 3)]", "a [,,]", "a [\"]", "a [con(]", "a [1+*]"})
-        EXPECT_FALSE(host.runCommand({kOkMessage, {bad}, {}})) << bad;
+        EXPECT_FALSE(host.runDerivedCommand({kOkMessage, {bad}, {}})) << bad;
     EXPECT_TRUE(alerts.texts.empty());
-    host.runCommand({kOkMessage, {"Plain words"}, {}});
+    host.runDerivedCommand({kOkMessage, {"Plain words"}, {}});
     EXPECT_EQ(alerts.texts, std::vector<std::string>{"Plain words"});
 }
 
