@@ -561,6 +561,12 @@ bool ProgramCommandServices::isSecondHelpAvailable() const {
     return HelpManager::instance().secondFileExists();
 }
 
+bool ProgramCommandServices::runtimeWindowOption(int index) const {
+    constexpr int kOutputOptionByte = 1;
+    const OutputRuntime* output = OutputRuntime::installed();
+    return index == kOutputOptionByte && output != nullptr && output->oemText();
+}
+
 bool ProgramCommandServices::traceLogCan(int32_t command) const {
     return findreplace::findCommandAvailable(command);
 }

@@ -175,6 +175,8 @@ public:
     bool isPrinterBusy() const override;
     bool isHelpAvailable() const override;
     bool isSecondHelpAvailable() const override;
+    /// The second byte is the output option that reports and the exchange formats read, which command 299 sets.
+    bool runtimeWindowOption(int index) const override;
     bool hasNewLook() const override;
     bool isDebuggerTracingEvents() const override;
     bool traceLogCan(int32_t command) const override;

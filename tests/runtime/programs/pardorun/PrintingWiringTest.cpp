@@ -8,10 +8,13 @@
 #include "../../output/destinations/RecordingHost.h"
 
 #include "platform/Path.h"
+#include "runtime/interop/engine/OsCommands.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/library/views/OpenClassEvent.h"
+#include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/execution/CommandTable.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/reports/ReportRun.h"
 #include "runtime/shell/app/Alerts.h"
@@ -77,6 +80,19 @@ TEST_F(PrintingCommands, ThePrinterItemIsDisabledWhileAJobPrints) {
     bool deleteJob = false;
     job.close(deleteJob);
     EXPECT_FALSE(commands.menuCommandState(kPrinterCommand).disabled);
+}
+
+TEST_F(PrintingCommands, TheOutputOptionItemShowsWhatTheOptionCommandSet) {
+    interop::registerOsCommands();
+    constexpr CommandNumber kOutputOptionCommand = 299;
+    constexpr int32_t kOutputOptionItem = 72;
+    ASSERT_TRUE(openNewLibrary());
+    for (const bool on : {true, false}) {
+        EditableCommandLine line(kOutputOptionCommand);
+        if (on) line.setOption(1);
+        commandHandler(kOutputOptionCommand)(line, {});
+        EXPECT_EQ(commands.menuCommandState(kOutputOptionItem).checked, on);
+    }
 }
 
 TEST_F(PrintingCommands, PrintingAReportClassRunsTheReportOverItsMainFile) {
