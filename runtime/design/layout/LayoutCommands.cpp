@@ -24,6 +24,8 @@ namespace pardo {
 namespace {
 
 constexpr int32_t kCopyFailedAlert = 4065;
+/// A click's key code carries this bit when it was made with the second button.
+constexpr uint32_t kSecondaryButtonBit = 1u << 17;
 /// Results from this number on are errors to show.
 constexpr int16_t kShownError = 100;
 
@@ -299,7 +301,8 @@ void LayoutView::defaultEventAction(Event& event, EventSlot& slot) {
         case kUiClick:
         case kUiDoubleClick:
             m_doublePress = ui->code() == kUiDoubleClick;
-            trackPress(kLeftButton, ui->point(), ui->key(), slot);
+            trackPress((ui->key().bits() & kSecondaryButtonBit) != 0 ? kRightButton : kLeftButton, ui->point(),
+                       ui->key(), slot);
             m_doublePress = false;
             if (slot.isEmpty()) slot.setNull();
             return;

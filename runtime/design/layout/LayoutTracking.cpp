@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/ByteOrder.h"
+#include "runtime/builtin/itemmenus/ClassMenu.h"
 #include "runtime/design/layout/DesignPropertiesWindow.h"
 #include "runtime/design/layout/LayoutViewParts.h"
+#include "runtime/desktop/clipboard/RuntimeClipboard.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/system/Cursor.h"
+#include "runtime/foundation/system/Desktop.h"
 
 namespace pardo {
 namespace {
@@ -22,8 +27,52 @@ using layout_view::kMarkReach;
 void LayoutView::mouseAction(int code, ScreenPoint point, int32_t /*column*/, int32_t /*row*/, KeyCode key,
                              bool secondButton, EventSlot& reply) {
     reply.setNull();
-    if (secondButton) return;
-    trackMouse(static_cast<MouseStep>(code), viewPoint(point), key, m_doublePress);
+    const Point16 at = viewPoint(point);
+    // The second button with Control on a handle names the item, where Control with the first resizes to a square;
+    // otherwise either button selects and drags.
+    if (secondButton && static_cast<MouseStep>(code) == MouseStep::Pressed && key.hasControl())
+        if (const std::optional<HandleHit> handle = handleAt(at)) {
+            m_identifierPress = true;
+            return identifierMenu(handle->item, at);
+        }
+    if (m_identifierPress) {
+        m_identifierPress = static_cast<MouseStep>(code) != MouseStep::ReleasedInside &&
+                            static_cast<MouseStep>(code) != MouseStep::ReleasedOutside;
+        return;
+    }
+    trackMouse(static_cast<MouseStep>(code), at, key, m_doublePress);
+}
+
+void LayoutView::identifierMenu(int item, Point16 point) {
+    constexpr int32_t kIdentifierMenu = 1979;
+    constexpr TextId kMenuTitle{20445}, kIdentifierLine{20641}, kNumberLine{20642}, kMethodLine{20643};
+    constexpr TextId kNoMethod{20027};
+    constexpr int kBelowPoint = 4;
+    ItemList list = items();
+    NativeWindow* native = nativeWindow();
+    if (native == nullptr || !list.selectItem(item)) return;
+    std::vector<std::string> values{std::to_string(list.itemIdent())};
+    if (!m_report && list.isForegroundKind()) {
+        values.push_back(std::to_string(item));
+        list.selectRow(item);
+        values.push_back(list.getRowNameText());
+    }
+    MenuRef menu;
+    if (!menu.find(kIdentifierMenu)) menu.create(kIdentifierMenu, resourceText(kMenuTitle));
+    menu.clearItems();
+    const std::array<TextId, 3> lines{kIdentifierLine, kNumberLine, kMethodLine};
+    for (size_t n = 0; n < values.size(); ++n) {
+        const std::string_view shown = values[n].empty() ? resourceText(kNoMethod) : std::string_view(values[n]);
+        menu.addItem(static_cast<int32_t>(n + 1), fillText(lines[n], shown).view());
+    }
+    const ScreenPoint at = clientPoint({point.x, static_cast<int16_t>(point.y + kBelowPoint)});
+    const int32_t chosen = trackMenuCommand(menu, *native, at);
+    if (chosen < 1 || chosen > static_cast<int32_t>(values.size())) return;
+    RuntimeClipboard clipboard;
+    clipboard.openClipboardForWrite();
+    const std::string& value = values[static_cast<size_t>(chosen - 1)];
+    if (clipboard.putOnClipboard(static_cast<int>(ClipboardKind::Text), platform::asBytes(value)) != 0) return beep();
+    clipboard.closeClipboard();
 }
 
 void LayoutView::setCursorAt(ScreenPoint point) {

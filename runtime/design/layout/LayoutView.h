@@ -195,6 +195,9 @@ public:
         layout::Corner corner = layout::Corner::TopLeft;
     };
     std::optional<HandleHit> handleAt(Point16 point);
+    /// The pop-up menu of a selected item's handle: its identifier and, for a window's field, its number and the
+    /// name of its method; the chosen line goes onto the clipboard as text.
+    void identifierMenu(int item, Point16 point);
 
     // Changes of the selected items. Each first takes the undo snapshot.
 
@@ -592,6 +595,8 @@ private:
     std::array<AttrValue, 15> m_appearance{};
     /// The press being tracked is the second of a double click.
     bool m_doublePress = false;
+    /// The press being tracked opened the identifier menu: its moves and release do nothing more.
+    bool m_identifierPress = false;
     std::optional<std::vector<uint8_t>> m_snapshot;
     Handle<ScreenObject> m_properties;
     Handle<ScreenObject> m_fieldList;

@@ -14,6 +14,7 @@
 #include "runtime/design/layout/WindowClassPropertiesWindow.h"
 #include "runtime/design/layout/WindowDesignLinks.h"
 #include "runtime/design/layout/WindowLayoutView.h"
+#include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/desktop/colours/LibraryColourMaps.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
@@ -317,6 +318,30 @@ TEST_F(WindowLayout, TheCursorShowsWhatAPressWouldDo) {
     EXPECT_EQ(cursorAt(300, 150), CursorShape::TextBeam);
     view->setTool(DesignTool::Ellipse);
     EXPECT_EQ(cursorAt(300, 150), CursorShape::Cross);
+}
+
+TEST_F(WindowLayout, TheSecondButtonWithControlOnAHandleCopiesWhatNamesTheItem) {
+    constexpr int kVirtualReturn = 0x0D;
+    const auto chooseLine = [&](int line) {
+        click(20, 15);
+        desk.key(kVirtualControl, 0, true);
+        desk.click(onDesk(110, 31), true);  // the bottom right handle
+        for (int n = 0; n < line; ++n) desk.tap(kVirtualDown);
+        desk.tap(kVirtualReturn);
+        desk.run();
+        desk.key(kVirtualControl, 0, false);
+        desk.run();
+        const auto text = RuntimeClipboard().getFromClipboard(static_cast<int>(ClipboardKind::Text));
+        return text ? std::string(text->begin(), text->end()) : std::string("none");
+    };
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(1));
+    EXPECT_EQ(chooseLine(1), std::to_string(list.itemIdent()));
+    EXPECT_EQ(chooseLine(2), "1");
+    list.selectRow(1);
+    EXPECT_EQ(chooseLine(3), list.getRowNameText());
+    EXPECT_EQ(placeOf(1), "10 10 100 20") << "the press resized nothing";
+    platform::desktop::Clipboard::clear();
 }
 
 TEST_F(WindowLayout, ADragReleasedWhereItBeganLeavesTheRasterAsItWas) {
