@@ -58,6 +58,14 @@ OutputError OutputRuntime::openListingBatch(DestinationCode code, TextId title) 
     return error;
 }
 
+ListingJob* OutputRuntime::beginListingShown(DestinationCode code, TextId title, std::string_view titleOverride,
+                                             const ClassRef& owner) {
+    OutputError error = OutputError::None;
+    ListingJob* job = beginListing(code, title, titleOverride, error, owner);
+    if (!job && hasMessage(error)) m_destinations.host().showError(error);
+    return job;
+}
+
 void OutputRuntime::closeListingBatch() {
     ListingJob* batch = std::exchange(m_listingBatch, nullptr);
     if (batch != nullptr) endListing(*batch);

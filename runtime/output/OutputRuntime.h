@@ -86,6 +86,9 @@ public:
     /// of a class on the screen takes the place of the class's other listings there.
     ListingJob* beginListing(DestinationCode code, TextId title, std::string_view titleOverride, OutputError& error,
                              const ClassRef& owner = {});
+    /// The same, showing an error that has a message.
+    ListingJob* beginListingShown(DestinationCode code, TextId title, std::string_view titleOverride = {},
+                                  const ClassRef& owner = {});
     /// Finishes the listing and, unless a batch holds it, closes its job.
     void endListing(ListingJob& job);
     /// One job for the listings until the batch closes; an open batch is closed first.

@@ -1,7 +1,6 @@
 #include "runtime/library/windows/LibraryWindow.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 
 #include "runtime/datafiles/DataFileError.h"
@@ -22,7 +21,6 @@
 #include "runtime/methods/scope/ListAccess.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/listings/ClassListings.h"
-#include "runtime/output/listings/ListingJob.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
@@ -50,7 +48,6 @@ constexpr TextId kConfirmCheck{13003};
 constexpr TextId kChecking{13004};
 constexpr TextId kConfirmHide{13010};
 constexpr int32_t kConfirmLock = 13011;
-constexpr TextId kTabPositions{13021};
 constexpr TextId kHeadings{13022};
 constexpr TextId kCopying{13060};
 constexpr int32_t kHiddenLeftOut = 13061;
@@ -59,11 +56,6 @@ constexpr int32_t kConfirmRefresh = 13065;
 constexpr TextId kRefreshing{13066};
 constexpr TextId kCheckedMessage{14005};
 constexpr TextId kNotListed{24999};
-constexpr TextId kListingTitle{13020};
-constexpr TextId kListingSizes{13026};
-constexpr TextId kLibraryBlocks{13023};
-constexpr TextId kClassBlocks{13024};
-constexpr TextId kFreeBlocks{13025};
 constexpr int32_t kInUseAlert = 1277;
 constexpr uint16_t kFirstSegment = 1;
 constexpr int32_t kMenuNumber = 13100;
@@ -79,39 +71,10 @@ using library_windows::kEveryClass;
 using library_windows::kFirstShownError;
 using library_windows::showError;
 
-ListingTabs tabPositions() {
-    ListingTabs tabs{};
-    std::string_view text = resourceText(kTabPositions);
-    for (int& tab : tabs) {
-        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), tab);
-        if (error != std::errc()) break;
-        text.remove_prefix(static_cast<size_t>(end - text.data()));
-    }
-    return tabs;
-}
-
 std::string headingLine() {
     std::string heading(resourceText(kHeadings));
     std::ranges::replace(heading, ',', kSeparator);
     return heading;
-}
-
-/// The column headings at the listing's character columns.
-std::string listingHeadings(const ListingTabs& tabs) {
-    std::string line;
-    size_t column = 0;
-    std::string_view headings = resourceText(kHeadings);
-    while (!headings.empty() && column < tabs.size()) {
-        const size_t comma = headings.find(',');
-        const std::string_view heading = headings.substr(0, comma);
-        const size_t at = static_cast<size_t>(std::max(tabs[column] - 1, 0));
-        line.resize(std::max(line.size() + (line.empty() ? 0 : 1), at), ' ');
-        line += heading;
-        headings.remove_prefix(comma == std::string_view::npos ? headings.size() : comma + 1);
-        ++column;
-    }
-    return line;
 }
 
 std::string listLine(const ListingParts& parts) {
@@ -137,8 +100,7 @@ public:
 
 }  // namespace
 
-LibraryWindow::LibraryWindow(const BuiltInWindowRow& row, Library* library)
-    : BuiltInWindow(row, library), m_tabs(tabPositions()) {}
+LibraryWindow::LibraryWindow(const BuiltInWindowRow& row, Library* library) : BuiltInWindow(row, library) {}
 
 LibraryWindow::~LibraryWindow() = default;
 
@@ -378,31 +340,7 @@ bool LibraryWindow::runMenuCommand(int32_t command) {
 void LibraryWindow::printLibraryListing() {
     OutputRuntime* output = OutputRuntime::installed();
     if (!output) return beep();
-    const std::filesystem::path file(library()->segmentName(kFirstSegment));
-    CountedString title(resourceText(kListingTitle));
-    title.substituteDollar(file.filename().string());
-    OutputError error = OutputError::None;
-    ListingJob* job = output->beginListing(output->destinations().settings().code, TextId{0}, title.view(), error);
-    if (!job) {
-        if (hasMessage(error)) output->destinations().host().showError(error);
-        return;
-    }
-    Library& shownLibrary = *library();
-    bool printed = job->printLine(listingHeadings(m_tabs));
-    for (const Kind kind : kListedKinds)
-        for (auto listed = shownLibrary.findClassOfKind(0, kind, kEveryClass); printed && listed;
-             listed = shownLibrary.findClassOfKind(listed->number, kind, kEveryClass))
-            printed = job->printLine(classListLine(shownLibrary, listed->number, m_tabs).text);
-    Library::Usage usage;
-    if (printed && shownLibrary.usage(usage) == DataFileError::None) {
-        for (const std::string_view line :
-             {std::string_view(), resourceText(kListingSizes), std::string_view(), std::string_view()})
-            printed = printed && job->printLine(line);
-        printed = printed && job->printLine(countLine(kLibraryBlocks, usage.size)) &&
-                  job->printLine(countLine(kClassBlocks, usage.used)) &&
-                  job->printLine(countLine(kFreeBlocks, usage.free));
-    }
-    output->endListing(*job);
+    (void)listLibrary(*output, output->destinations().settings().code, *library());
 }
 
 void LibraryWindow::printSelectedClasses() {

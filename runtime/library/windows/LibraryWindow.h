@@ -96,7 +96,6 @@ private:
     /// Menu 13100 is in the menu bar while the window is active.
     void installMenu(bool on);
 
-    ListingTabs m_tabs{};
     /// The target of copies, when it is none of the application's libraries.
     std::unique_ptr<LibraryFile> m_companion;
     bool m_refill = false;

@@ -28,15 +28,6 @@ constexpr size_t kFittedVariableColumn = kVariableType;
 constexpr int kDefinitionRoom = 2;
 constexpr OutputError kVariablesUnreadable{22052};
 
-/// A listing's job, or null when it could not start: the error has been shown when it has a message.
-ListingJob* beginShown(OutputRuntime& output, DestinationCode code, TextId title, std::string_view titleOverride,
-                       const ClassRef& owner = {}) {
-    OutputError error = OutputError::None;
-    ListingJob* job = output.beginListing(code, title, titleOverride, error, owner);
-    if (!job && hasMessage(error)) output.destinations().host().showError(error);
-    return job;
-}
-
 struct Variable {
     int number;
     std::string name;
@@ -242,7 +233,7 @@ bool listFileClass(OutputRuntime& output, DestinationCode code, const ClassRef& 
         fields.push_back(n);
         names.push_back(view.getName(true));
     }
-    ListingJob* job = beginShown(output, code, kTitle, {}, owner);
+    ListingJob* job = output.beginListingShown(code, kTitle, {}, owner);
     if (!job) return false;
     const auto print = [&](std::string_view line) { return job->printLine(line); };
     std::vector<uint8_t> stops =
@@ -280,7 +271,7 @@ bool listDataFile(OutputRuntime& output, DestinationCode code, DataFileHandle& f
     const std::string title(dataFileSegmentName(file, kFirstSegment, false).view());
     CountedString titled(resourceText(kTitle));
     titled.substituteDollar(title);
-    ListingJob* job = beginShown(output, code, TextId{0}, titled.view());
+    ListingJob* job = output.beginListingShown(code, TextId{0}, titled.view());
     if (!job) return false;
     const std::vector<uint8_t> stops = markPositions(resourceText(kMarks), kColumns);
     job->setColumnHeadings(headingLine(stops));
@@ -312,7 +303,7 @@ bool listVariables(OutputRuntime& output, DestinationCode code, const ClassRef& 
         return false;
     }
     const std::vector<Variable> variables = variablesOf(owner, readClassVariables(*owner.library, owner.number));
-    ListingJob* job = beginShown(output, code, kVariablesTitle, {}, owner);
+    ListingJob* job = output.beginListingShown(code, kVariablesTitle, {}, owner);
     if (!job) return false;
     std::vector<std::string> names;
     for (const Variable& variable : variables) names.push_back(variable.name);
@@ -333,7 +324,7 @@ bool listVariables(OutputRuntime& output, DestinationCode code, const ClassRef& 
 
 bool listListLines(OutputRuntime& output, DestinationCode code, TextId title, std::string_view titleOverride,
                    std::span<const std::string> lines) {
-    ListingJob* job = beginShown(output, code, title, titleOverride);
+    ListingJob* job = output.beginListingShown(code, title, titleOverride);
     if (!job) return false;
     bool printed = true;
     for (auto line = lines.begin(); printed && line != lines.end(); ++line) printed = job->printLine(*line);

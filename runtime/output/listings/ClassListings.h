@@ -10,6 +10,7 @@
 namespace pardo {
 
 class DataFileHandle;
+class Library;
 
 /// The listing of a class's variables: each with its number, name, type and initial value. False when it could not
 /// be printed or was cancelled; an error with a message has been shown, also when the class could not be read.
@@ -23,6 +24,10 @@ bool listFileClass(OutputRuntime& output, DestinationCode code, const ClassRef& 
 /// The listing of a data file: a line for each class stored in it with its counts and sizes, then the blocks of
 /// the file, of its classes and free. An error with a message has been shown when it could not be printed.
 bool listDataFile(OutputRuntime& output, DestinationCode code, DataFileHandle& file);
+
+/// The listing of a library: a line for each class, the kinds in their order, with its kind, dates and size, then the
+/// blocks of the library, of its classes and free. An error with a message has been shown when it could not be printed.
+bool listLibrary(OutputRuntime& output, DestinationCode code, Library& library);
 
 /// A count line of a text with "$" for the count: from its first "=" on it stands at that "="'s column, so that the
 /// counts of several such lines stand in line.

@@ -84,6 +84,12 @@ bool MethodPrinter::printFault(int16_t message) {
                            std::string(resourceText(TextId{message})));
 }
 
+bool MethodPrinter::printErrorTotal() {
+    CountedString total(resourceText(m_errors == 0 ? kNoFaults : kFaultCount));
+    total.substituteDollar(std::to_string(m_errors));
+    return m_job.printLine("") && m_job.printLine(total.view());
+}
+
 bool MethodPrinter::printMethod(MethodList& methods, bool withHeading) {
     const int number = methods.methodNumber();
     MethodEditBuffer code;
@@ -112,12 +118,8 @@ bool MethodPrinter::printMethod(MethodList& methods, bool withHeading) {
 
 bool listMethods(OutputRuntime& output, DestinationCode code, const ClassRef& owner,
                  std::optional<std::span<const int>> chosen) {
-    OutputError error = OutputError::None;
-    ListingJob* job = output.beginListing(code, chosen ? kChosenMethodsTitle : kAllMethodsTitle, {}, error, owner);
-    if (!job) {
-        if (hasMessage(error)) output.destinations().host().showError(error);
-        return false;
-    }
+    ListingJob* job = output.beginListingShown(code, chosen ? kChosenMethodsTitle : kAllMethodsTitle, {}, owner);
+    if (!job) return false;
     MethodPrinter printer(*job, owner);
     MethodList methods(*owner.library, owner.number);
     const auto listed = [&](int method) {
@@ -129,11 +131,7 @@ bool listMethods(OutputRuntime& output, DestinationCode code, const ClassRef& ow
         methods.selectRow(method);
         printed = printer.printMethod(methods, true);
     }
-    if (printed) {
-        CountedString total(resourceText(printer.errorCount() == 0 ? kNoFaults : kFaultCount));
-        total.substituteDollar(std::to_string(printer.errorCount()));
-        printed = job->printLine("") && job->printLine(total.view());
-    }
+    printed = printed && printer.printErrorTotal();
     output.endListing(*job);
     return printed;
 }

@@ -23,6 +23,8 @@ public:
     /// inside another listing. False when the listing was cancelled.
     bool printMethod(MethodList& methods, bool withHeading);
     int errorCount() const { return m_errors; }
+    /// A blank line, then how many of those messages were printed.
+    bool printErrorTotal();
 
 private:
     bool printHeading(int number, std::string_view name);

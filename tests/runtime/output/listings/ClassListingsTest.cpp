@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <regex>
 
@@ -121,6 +122,47 @@ TEST_F(ClassListings, ListLinesPrintUnderTheCallersTitle) {
     EXPECT_EQ(printed[0][6], "first");
     EXPECT_EQ(printed[0][7], "");
     EXPECT_EQ(printed[0][8], "third");
+}
+
+/// A library of more classes than a page holds: a file class, menus and windows, written out of their listed order.
+std::string manyClasses() {
+    std::string text = "class 2 Window00\n";
+    for (int n = 1; n < 70; ++n) text += "class 2 Window" + std::string(n < 10 ? "0" : "") + std::to_string(n) + "\n";
+    return text + "class 5 Menu\nclass 1 Files\n    field code (Character 10)\n";
+}
+
+class LibraryListing : public test::ListingLibrary {
+protected:
+    LibraryListing() : ListingLibrary(manyClasses(), "Many.df1") {}
+};
+
+TEST_F(LibraryListing, EveryPageRepeatsTheHeadingsAndTheKindsComeInTheirOrder) {
+    ASSERT_TRUE(listLibrary(output, DestinationCode::File, library));
+    const auto printed = pages();
+    ASSERT_EQ(printed.size(), 2u);
+    std::vector<std::string> names;
+    for (size_t page = 0; page < printed.size(); ++page) {
+        const auto& lines = printed[page];
+        ASSERT_GT(lines.size(), kLinesAboveTheBody);
+        EXPECT_EQ(lines[4].rfind("Classes of the library Many.df1", 0), 0u) << lines[4];
+        EXPECT_NE(lines[4].find("Page " + std::to_string(page + 1)), std::string::npos) << lines[4];
+        // Each heading at its tab, counted from 1, the size's ending at its tab.
+        EXPECT_EQ(lines[6], "   Class" + std::string(27, ' ') + "Kind" + std::string(12, ' ') + "Modified" +
+                                std::string(12, ' ') + "Created" + std::string(10, ' ') + "Size");
+        for (size_t n = kLinesAboveTheBody; n < lines.size() && !lines[n].empty(); ++n)
+            names.push_back(lines[n].substr(3, lines[n].find(' ', 3) - 3));
+    }
+    // File classes first, then menus, then windows.
+    ASSERT_EQ(names.size(), 72u);
+    EXPECT_EQ(names[0], "Files");
+    EXPECT_EQ(names[1], "Menu");
+    EXPECT_EQ(names[2], "Window00");
+    EXPECT_EQ(names.back(), "Window69");
+    const auto& last = printed.back();
+    const auto sizes = std::find(last.begin(), last.end(), "The sizes are counted in blocks of 512 bytes.");
+    ASSERT_NE(sizes, last.end());
+    EXPECT_EQ(sizes[3].rfind("Blocks in the library = ", 0), 0u) << sizes[3];
+    EXPECT_EQ(sizes[5].rfind("Free blocks           = ", 0), 0u) << sizes[5];
 }
 
 }  // namespace
