@@ -4,6 +4,8 @@
 #include "runtime/design/layout/ToolPalette.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/library/views/ClassOperations.h"
+#include "runtime/output/OutputRuntime.h"
+#include "runtime/output/listings/ItemListings.h"
 #include "runtime/shell/app/Alerts.h"
 
 namespace pardo {
@@ -111,6 +113,18 @@ void LayoutView::runClassOperation(int16_t operation) {
     ClassRef shown = ref();
     const int16_t error = doClassOperation(shown, operation);
     if (error >= class_operation_error::kShown && error != class_operation_error::kShown) alertMessage(error);
+}
+
+void LayoutView::printFieldListing(bool withMethods) {
+    setCurrentItem(0, false);
+    storeSettings(false);
+    OutputRuntime* output = OutputRuntime::installed();
+    if (output == nullptr) return;
+    const DestinationCode code = output->destinations().settings().code;
+    if (isReport())
+        (void)listReportFields(*output, code, ref());
+    else
+        (void)listClassFields(*output, code, ref(), withMethods);
 }
 
 }  // namespace pardo

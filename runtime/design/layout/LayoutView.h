@@ -459,6 +459,9 @@ protected:
     /// Ends editing, keeps the class as it is in memory and runs a class operation on it: the window opened to try
     /// it, or the report printed. An error is shown.
     void runClassOperation(int16_t operation);
+    /// Ends editing, keeps the class as it is in memory and prints the listing of its fields on the current
+    /// destination: a window's with or without its methods, a report's with its sections.
+    void printFieldListing(bool withMethods);
     /// The tool palette and, when it shows, the properties window come to the front (command 7).
     void bringPalettesToFront();
     /// The painting found how far right and down the items reach.

@@ -63,6 +63,7 @@ enum ReportViewCommand : int32_t {
     kReportPalettesToFront = 7,
     kAutomaticFields = 8,
     kCheckSections = 9,
+    kPrintReportFields = 10,
     kReportOutlines = 14,
     kNewItemOption22 = 15,
     kInsertLine = 16,
@@ -264,6 +265,7 @@ void ReportLayoutView::runCommand(int32_t command) {
             (void)ReportAutoFieldsWindow::openFor(*this);
             return;
         case kCheckSections: (void)checkSections(); return;
+        case kPrintReportFields: printFieldListing(false); return;
         case kInsertLine: insertLine(); return;
         case kDeleteLines: deleteBandLines(); return;
         case kReportOutlines: toggleViewOption(); break;

@@ -42,6 +42,8 @@ enum WindowViewCommand : int32_t {
     kWindowPalettesToFront = 7,
     kClassProperties = 8,
     kRenumberFields = 9,
+    kPrintFields = 10,
+    kPrintFieldsAndMethods = 11,
     kShowNumbers = 13,
     kOutlines = 14,
     kRealFrame = 15,
@@ -166,6 +168,8 @@ void WindowLayoutView::runCommand(int32_t command) {
             setCurrentItem(0, false);
             if (const int16_t error = openRenumberFields(*this); error != 0) alertMessage(error);
             return;
+        case kPrintFields:
+        case kPrintFieldsAndMethods: printFieldListing(command == kPrintFieldsAndMethods); return;
         case kShowNumbers: m_repaintAfterDelete = !m_repaintAfterDelete; break;
         case kOutlines: toggleViewOption(); break;
         case kRealFrame:
