@@ -297,6 +297,13 @@ TEST_F(ListOps, DefinitionInformationStaysWithinItsMaximum) {
     EXPECT_EQ(references[0], referenceOf("alpha"));
     EXPECT_EQ(references[1], 0);  // one reference, as many as the maximum, and the end mark
     EXPECT_EQ(callback(Op::GetListDefInfo, referenceOf("greek"), 0), -1);
+
+    // Names as text alone, with no maximum count: the comma after the first name would pass the maximum length.
+    std::memset(text, '-', sizeof text);
+    record[3] = 0;
+    std::memset(record + 6, 0, 2);
+    EXPECT_EQ(callback(Op::GetListDefInfo, referenceOf("greek"), address(record)), 0);
+    EXPECT_STREQ(text, "alpha");
 }
 
 TEST(EngineCallback, MessagesRunTheirCommands) {

@@ -51,6 +51,12 @@ TEST_F(ListView, AFullListStopsGrowing) {
     list.setMaxLines(3);
     view.setValue(10, 0, "far");
     EXPECT_EQ(list.rowCount(), 3);
+
+    CKesMemTable table(2, 5);
+    for (size_t row = 0; row < 5; ++row) table.setValue(0, row, KesString(u"t" + std::u16string(1, u'0' + row)));
+    view.setTable(&table);  // the lines that fit take the table's first rows
+    EXPECT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(cell(3, 1), "t2");
 }
 
 TEST_F(ListView, ReadsLongCellsWhole) {
