@@ -7,7 +7,9 @@
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/UiEvent.h"
 #include "runtime/widgets/templates/TemplateWindows.h"
 
 namespace pardo {
@@ -102,6 +104,13 @@ void BuiltInWindow::closeWindowsOf(const Library& library) {
             closing.push_back(cursor);
     // They go at once, not at the next pass: what they hold of the library must not outlive it.
     for (NativeWindow* native : closing) native->closeWindow(true);
+}
+
+void BuiltInWindow::postFocusTo(ScreenObject& field) {
+    auto focus = std::make_unique<UiEvent>(kUiActivate);
+    focus->setTarget(&field, true);
+    focus->setWindow(field.nativeWindow(), true);
+    mainEventQueue().postBack(std::move(focus));
 }
 
 void BuiltInWindow::closeWindow() {

@@ -80,6 +80,8 @@ public:
 
     /// A library closes: every built-in window that works on it closes first.
     static void closeWindowsOf(const Library& library);
+    /// Queues the event that brings the field's window to the front and gives the field the focus.
+    static void postFocusTo(ScreenObject& field);
 
     void defaultEventAction(Event& event, EventSlot& slot) override;
     void notify(int32_t code, int32_t a, int32_t b) override;

@@ -26,6 +26,9 @@ WindowAction WindowAction::fromDescription(const EventDescription& description) 
         action.kind = Kind::DoubleClick;
     else if (description.category == kClickCategory && description.item != 0)
         action.kind = Kind::Click;
+    else if (description.category == kNavigationCategory &&
+             (description.eventNumber == kLeftWindowForwards || description.eventNumber == kLeftWindowBackwards))
+        action.kind = Kind::LeftWindow;
     else if (description.eventNumber == kLeftForwardsCode)
         action.kind = Kind::LeftForwards;
     else if (description.category == kEditedCategory)

@@ -16,6 +16,7 @@ struct WindowAction {
         Click,         ///< a control was clicked or its value changed
         DoubleClick,   ///< a double click on a field, which accepts where a window says nothing else
         LeftForwards,  ///< the user left a field with Tab
+        LeftWindow,    ///< Tab or Shift+Tab went on past the window's last or first field
         Edited,        ///< a field's contents were edited
         Notification,  ///< one of the two notification forms of the two-list windows
     };
@@ -29,6 +30,8 @@ struct WindowAction {
     bool isClickOn(int32_t id) const { return kind == Kind::Click && control == id; }
     /// Accept, or a double click.
     bool accepts() const { return kind == Kind::Accept || kind == Kind::DoubleClick; }
+    /// Shift+Tab went on past the window's first field.
+    bool leftBackwards() const { return kind == Kind::LeftWindow && described.eventNumber == kLeftWindowBackwards; }
     /// A click that asks leave before it reaches its control, rather than one the control has taken.
     bool asksLeaveToClick() const {
         return kind == Kind::Click && described.eventNumber > kClickBase && described.eventNumber <= kLastClick;
@@ -39,6 +42,9 @@ struct WindowAction {
     static constexpr int32_t kCancelCode = 7;
     static constexpr int32_t kLeftForwardsCode = 4;
     static constexpr int32_t kEditedCategory = 3;
+    static constexpr int32_t kNavigationCategory = 13;
+    static constexpr int32_t kLeftWindowForwards = 11;
+    static constexpr int32_t kLeftWindowBackwards = 12;
     static constexpr int32_t kClickCategory = 4;
     static constexpr int32_t kDoubleClickCategory = 5;
     static constexpr int32_t kFirstNotificationCategory = 11;

@@ -34,9 +34,25 @@ constexpr TextId kClassGroupText{20041};
 constexpr TextId kLibraryGroupText{20039};
 constexpr TextId kSystemGroupText{20043};
 constexpr TextId kOtherGroupText{25014};
+constexpr TextId kRefersToText{20091};
+constexpr TextId kRefersToNothingText{20092};
+constexpr TextId kRefersToItselfText{20093};
 constexpr std::string_view kMore = "...";
 constexpr size_t kLongestTitle = 32;
 constexpr size_t kLongestValue = 40;
+
+/// The list submenus being built at this moment, across every menu: the item menu of a list hangs its own menu
+/// under the value again, one level deeper each time, until this many are being built.
+constexpr int kMostListSubmenus = 20;
+int s_listSubmenus = 0;
+
+class ListSubmenuLevel {
+public:
+    ListSubmenuLevel() { ++s_listSubmenus; }
+    ~ListSubmenuLevel() { --s_listSubmenus; }
+    ListSubmenuLevel(const ListSubmenuLevel&) = delete;
+    ListSubmenuLevel& operator=(const ListSubmenuLevel&) = delete;
+};
 
 bool isFileClassGroup(int32_t group) {
     using namespace item_group;
@@ -44,8 +60,9 @@ bool isFileClassGroup(int32_t group) {
            group != kClassVariables && group != kLocalVariables;
 }
 
+/// An item-reference variable exists whether or not what it refers to does.
 bool exists(const ItemRef& item) {
-    return currentItems().getItemType(item) != TypeDesc{};
+    return currentItems().getDeclaredType(item) != TypeDesc{};
 }
 
 ClassRef fileClassOf(const ItemRef& item) {
@@ -53,13 +70,38 @@ ClassRef fileClassOf(const ItemRef& item) {
     return {item.scope().library, static_cast<ClassNumber>(item.groupCode())};
 }
 
-std::string valueEntry(const ItemRef& item) {
-    if (!exists(item)) return std::string(fillText(kValueText, resourceText(kNoItemText)).view());
+/// What the value entry shows in place of "$", and whether that is the item's value.
+struct ShownValue {
+    std::string text;
+    bool isValue = false;
+};
+
+ShownValue standIn(TextId text) {
+    return {std::string(resourceText(text))};
+}
+
+/// An item-reference variable shows what it refers to instead of a value.
+ShownValue referenceShown(const ItemRef& item) {
+    const Value* held = currentItems().itemValuePointer(item, false);
+    const ItemRef* named = held ? held->heldItemReference() : nullptr;
+    if (named && !named->isEmpty() && named->sameItem(item, true)) return standIn(kRefersToItselfText);
+    if (!named || named->isEmpty() || !exists(*named)) return standIn(kRefersToNothingText);
+    return {std::string(fillText(kRefersToText, itemNames().getItemName(*named).view()).view())};
+}
+
+ShownValue shownValue(const ItemRef& item) {
+    if (currentItems().getDeclaredType(item).type == DataType::Reference) return referenceShown(item);
+    if (!exists(item)) return standIn(kNoItemText);
     Value value;
     currentItems().getItemValue(item, DataType::Character, 0, value);
     std::string text = value.isNull() ? std::string(resourceText(kNullText)) : ValueWindow::shownText(value);
     if (text.size() > kLongestValue) text.resize(kLongestValue);
-    return std::string(fillText(kValueText, text).view());
+    return {std::move(text), true};
+}
+
+bool holdsList(const ItemRef& item) {
+    const DataType type = currentItems().getItemType(item).type;
+    return type == DataType::List || type == DataType::Row;
 }
 
 std::string groupEntry(const ItemRef& item) {
@@ -132,7 +174,14 @@ void buildItemMenu(MenuRef& menu, const ItemRef& item, bool windowOwn, int32_t l
     const bool found = exists(item);
     if (windowOwn) menu.addItem(kRefresh, resourceText(kRefreshText));
     menu.addItem(kOpenValue, fillText(kOpenValueText, name).view(), {}, found && !menuHost().barModes().restricted);
-    menu.addItem(kShowValue, valueEntry(item), {}, found);
+    const ShownValue value = shownValue(item);
+    menu.addItem(kShowValue, fillText(kValueText, value.text).view(), {}, found && value.isValue);
+    if (found && holdsList(item) && s_listSubmenus < kMostListSubmenus) {
+        const ListSubmenuLevel deeper;
+        MenuRef listMenu;
+        buildItemMenu(listMenu, item, false, level + 1);
+        menu.setItemSubmenu(kShowValue, listMenu);
+    }
     menu.addItem(kOpenGroup, groupEntry(item), {}, found && item.groupCode() != item_group::kNone);
     menu.addItem(kDefinition, definitionEntry(item), {}, found);
     if (const ClassRef owner = fileClassOf(item); owner.library && found) {

@@ -63,6 +63,10 @@ constexpr int32_t kComparisonButtons[] = {20, 21, 22, 23, 24, 25, 26, 27};
 constexpr int kMinimumWidthUnits = 344;
 constexpr int kMinimumHeightUnits = 80;
 constexpr int kUnitsPerWidth = 4;
+constexpr int kUnitsPerHeight = 8;
+/// The editor shows at least the heading and this many lines, and its columns up to the calculation's.
+constexpr int kLeastLinesShown = 3;
+constexpr size_t kCalculationColumn = 3;
 constexpr int kCalculationGap = 4;
 constexpr int kRestoreGap = 2;
 constexpr int32_t kTermWindowPlacement = 5;
@@ -87,7 +91,36 @@ int32_t kindOfButton(int32_t button) {
 SearchTermEditor::SearchTermEditor(const BuiltInWindowRow& row, Library* library, ClassNumber number, int line)
     : ClassWindow(row, library, number), m_firstLine(line) {}
 
-SearchTermEditor::~SearchTermEditor() = default;
+SearchTermEditor::~SearchTermEditor() {
+    holdClass(false);
+}
+
+void SearchTermEditor::holdClass(bool held) {
+    if (held == m_holdsClass || !library()) return;
+    m_holdsClass = held;
+    if (held)
+        (void)library()->setClassOwner(classNumber(), OwnerRole::First, this);
+    else
+        (void)library()->clearClassOwner(classNumber(), OwnerRole::First, this);
+}
+
+void SearchTermEditor::storePendingChanges(Library& /*library*/, ClassNumber /*number*/) {
+    if (!m_table) return;
+    saveCurrentLine();
+    m_table->notifyOwner(true);
+    m_table->setCurrentRow(m_currentLine);
+}
+
+void SearchTermEditor::minimumSize(int& width, int& height) const {
+    ClassWindow::minimumSize(width, height);
+    const auto* lines = dynamic_cast<const SearchLinesList*>(findChild(kList, true));
+    if (!lines) return;
+    const ScreenRect around = lines->rect();
+    const int heading = lines->getContentRect().top - around.top;
+    const int frame = around.width() - lines->getContentRect().width();
+    width = std::max(width, lines->columnStop(kCalculationColumn) + frame);
+    height = std::max(height, heading + kLeastLinesShown * lines->lineHeight() + frame);
+}
 
 std::unique_ptr<ScreenObject> SearchTermEditor::makePlaceholderField(const PlaceholderRow& placeholder,
                                                                      const ScreenRect& rect) {
@@ -106,6 +139,7 @@ SearchTermWindow* SearchTermEditor::lineWindow() const {
 
 void SearchTermEditor::build() {
     m_table = std::make_unique<RowTableSource>(*library(), classNumber());
+    holdClass(true);
     if (ScreenObject* label = findChild(kTemplateLabel)) (void)unlinkChild(*label);
     if (NativeWindow* native = nativeWindow()) native->placeByCode(kEditorPlacement);
     layoutColumns(true, true);
@@ -264,6 +298,7 @@ void SearchTermEditor::runOwnCommand(int32_t command) {
             if (m_currentLine < 1 || m_currentLine >= kMaxLines) return beep();
             takeUndoSnapshot();
             setCurrentLine(m_currentLine + 1);
+            focusTermWindow(false);
             return;
         default: return;
     }
@@ -298,8 +333,17 @@ bool SearchTermEditor::handleAction(const WindowAction& action, Event& /*event*/
         }
         return true;
     }
+    if (action.is(WindowAction::Kind::LeftWindow)) {
+        focusTermWindow(action.leftBackwards());
+        return true;
+    }
     if (action.is(WindowAction::Kind::Edited) && editCommand(action.described.eventNumber)) return true;
     return false;
+}
+
+void SearchTermEditor::focusTermWindow(bool backwards) {
+    SearchTermWindow* window = lineWindow();
+    if (ScreenObject* field = window ? window->findFocusable(true, backwards) : nullptr) postFocusTo(*field);
 }
 
 void SearchTermEditor::copyLine() {
@@ -339,6 +383,9 @@ void SearchTermEditor::notify(int32_t code, int32_t a, int32_t b) {
                 library()->markClassDataChanged(classNumber(), false);
                 m_table.reset();
                 m_table = std::make_unique<RowTableSource>(*library(), classNumber());
+                // Registered once more, not released first: letting go would write the changes being discarded.
+                m_holdsClass = false;
+                holdClass(true);
                 m_currentLine = 0;
                 redisplayLines(1, kMaxLines, 0);
                 setCurrentLine(1);
@@ -374,6 +421,7 @@ void SearchTermEditor::activationChanged(bool active) {
 
 void SearchTermEditor::windowClosing() {
     save(false);
+    holdClass(false);
     if (SearchTermWindow* window = lineWindow()) window->closeWindow();
     installMenu(false, kMenuTitle, kFirstEditItemText);
 }
@@ -407,6 +455,13 @@ void SearchTermWindow::build() {
     followNameCase();
     if (NativeWindow* native = nativeWindow()) native->placeByCode(kTermWindowPlacement);
     showLine(true);
+}
+
+void SearchTermWindow::minimumSize(int& width, int& height) const {
+    BuiltInWindow::minimumSize(width, height);
+    const DialogScale scale = DialogScale::current();
+    width = std::max(width, kMinimumWidthUnits * scale.unitWidth / kUnitsPerWidth);
+    height = std::max(height, kMinimumHeightUnits * scale.unitHeight / kUnitsPerHeight + 1);
 }
 
 void SearchTermWindow::followNameCase() {
@@ -550,6 +605,11 @@ bool SearchTermWindow::handleAction(const WindowAction& action, Event& /*event*/
             m_editor->refreshCurrentLine();
         }
         return result >= 0;
+    }
+    if (action.is(WindowAction::Kind::LeftWindow)) {
+        // The focus goes back to the editor's list.
+        if (ScreenObject* list = m_editor->findChild(SearchTermEditor::kList, true)) postFocusTo(*list);
+        return true;
     }
     if (action.isClickOn(kRestore) && m_kept) {
         const RowRecord shown = currentRecord();

@@ -37,8 +37,9 @@ inline bool hasCalculation(int32_t kind) {
 /// Window 600 for a search class of terms: the (at most 50) terms of its row table, one line each with its
 /// number, field, kind and calculation. While it is in front, window 601 shows the current term with a control for
 /// each property, and menu 600 saves, reverts, inserts, deletes, clears and prints. Every change is preceded by a
-/// snapshot of the class data, which undo puts back. One editor per class.
-class SearchTermEditor final : public ClassWindow {
+/// snapshot of the class data, which undo puts back. One editor per class; it holds the class as its owner while
+/// open, so that a term still being typed goes into the class whenever the library writes it.
+class SearchTermEditor final : public ClassWindow, public ClassOwner {
 public:
     static constexpr int32_t kWindowId = 600;
     static constexpr int32_t kList = 1;
@@ -89,6 +90,11 @@ public:
 
     void notify(int32_t code, int32_t a, int32_t b) override;
     void windowClosing() override;
+    /// Wide enough for the line, field and kind columns, high enough for the heading and a few lines.
+    void minimumSize(int& width, int& height) const override;
+
+    // ClassOwner
+    void storePendingChanges(Library& library, ClassNumber number) override;
 
 protected:
     void build() override;
@@ -102,6 +108,9 @@ protected:
 
 private:
     void saveCurrentLine();
+    void holdClass(bool held);
+    /// The focus goes to the term window's first field, or its last with `backwards`.
+    void focusTermWindow(bool backwards);
 
     int32_t m_firstLine;
     std::unique_ptr<RowTableSource> m_table;
@@ -109,6 +118,7 @@ private:
     /// Where the columns begin, in characters: line number, field, kind, calculation.
     std::vector<int> m_columns;
     MemHandle m_snapshot;
+    bool m_holdsClass = false;
 };
 
 /// Window 601: the current term of the search term editor in front, a control for each of its properties. One
@@ -147,6 +157,8 @@ public:
 
     /// Notification 25: the library's names changed case, so names are typed in upper case or as they come.
     void notify(int32_t code, int32_t a, int32_t b) override;
+    /// 344 horizontal dialog units wide; 80 vertical ones and a pixel high below the caption.
+    void minimumSize(int& width, int& height) const override;
 
 protected:
     void build() override;

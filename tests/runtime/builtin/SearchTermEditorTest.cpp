@@ -8,6 +8,8 @@
 #include "runtime/builtin/searchterms/SearchTermEditor.h"
 #include "runtime/fieldkinds/NamingFields.h"
 #include "runtime/shell/app/LibraryPreferences.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/widgets/templates/TemplateWindows.h"
 #include "support/TableWindowTesting.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
 
@@ -172,6 +174,72 @@ TEST_F(SearchTerms, CommandsAboveTwoThousandAreMenuCommandsAndNextLineStopsAtFif
     editor()->selectLineIfValid(SearchTermEditor::kMaxLines);
     editor()->menuCommand(SearchTermEditor::kNextLine);
     EXPECT_EQ(editor()->currentLine(), SearchTermEditor::kMaxLines);
+}
+
+TEST_F(SearchTerms, TabbingPastTheLastFieldOfOneWindowGoesOnInTheOther) {
+    open(1);
+    ASSERT_NE(terms(), nullptr);
+    ScreenObject& list = editor()->list();
+    constexpr int kTab = 9;
+    constexpr char kTabCharacter = 9;
+    const auto focusThenTab = [&](ScreenObject& field) {
+        BuiltInWindow::postFocusTo(field);
+        desk.run();
+        ASSERT_EQ(currentField(), &field);
+        desk.tap(kTab, kTabCharacter);
+        desk.run();
+    };
+    focusThenTab(list);
+    EXPECT_EQ(currentField(), terms()->findFocusable(true, false)) << "the term window's first field";
+    EXPECT_EQ(frontWindow(), terms()->nativeWindow());
+
+    ScreenObject* last = terms()->findFocusable(true, true);
+    ASSERT_NE(last, nullptr);
+    focusThenTab(*last);
+    EXPECT_EQ(currentField(), &list) << "past the term window's last field the focus returns to the list";
+
+    // Shift+Tab past the list's first line: the term window's last field.
+    tell(*editor(), {.category = WindowAction::kNavigationCategory, .eventNumber = WindowAction::kLeftWindowBackwards});
+    EXPECT_EQ(currentField(), last);
+}
+
+TEST_F(SearchTerms, NextLineGivesTheTermWindowsFirstFieldTheFocus) {
+    open(1);
+    BuiltInWindow::postFocusTo(editor()->list());
+    desk.run();
+    editor()->menuCommand(SearchTermEditor::kNextLine);
+    desk.run();
+    EXPECT_EQ(editor()->currentLine(), 2);
+    EXPECT_EQ(currentField(), terms()->findFocusable(true, false));
+}
+
+TEST_F(SearchTerms, NeitherWindowShrinksBelowItsLeastSize) {
+    open(1);
+    const DialogScale scale = DialogScale::current();
+    terms()->resize(10, 10);
+    EXPECT_EQ(terms()->rect().width(), 344 * scale.unitWidth / 4);
+    EXPECT_EQ(terms()->rect().height(), 80 * scale.unitHeight / 8 + 1);
+    editor()->resize(10, 10);
+    SearchLinesList& lines = editor()->list();
+    EXPECT_GE(editor()->rect().width(), lines.columnStop(3)) << "the line, field and kind columns show";
+    EXPECT_GE(editor()->rect().height(), 3 * lines.lineHeight());
+}
+
+TEST_F(SearchTerms, WhileOpenTheEditorHoldsTheClassAndATermBeingTypedGoesInWhenTheLibraryWritesIt) {
+    open(1);
+    EXPECT_EQ(library.classOwner(number, OwnerRole::First), editor());
+    terms()->findChild(SearchTermWindow::kCalculation)->setText("2000", false);
+    library.markClassDataChanged(number, true);
+    EXPECT_EQ(library.saveChangedClasses(), DataFileError::None);
+    EXPECT_EQ(row(1).text, "2000") << "the typed term, which the user has not left yet, was written";
+    editor()->notify(27, 0, 0);
+    EXPECT_EQ(library.classOwner(number, OwnerRole::First), editor()) << "held again after a reload";
+    editor()->closeWindow();
+    desk.run();
+    EXPECT_EQ(library.classOwner(number, OwnerRole::First), nullptr);
+    RowTableSource stored(library, number);
+    stored.setCurrentRow(1);
+    EXPECT_EQ(stored.readRow().text, "2000");
 }
 
 TEST_F(SearchTerms, ATableOfLinesOpensTheLineEditorInstead) {

@@ -23,6 +23,7 @@ constexpr const char* kGroups = R"(library variables
     Library variable count (Long integer) = 3
     Library variable note (Character 20) = "hello"
     Library variable names (List)
+    Library variable pointer (Item reference)
 class 1 Customers
     field customerNo (Long integer)
     field name (Character 40)
@@ -101,7 +102,7 @@ protected:
 
 TEST_F(ValuesWindows, ListTheGroupAndSelectTheItemInTheOneWindowOfTheGroup) {
     ValuesWindow& window = windowOf("count");
-    EXPECT_EQ(names(window), (std::vector<std::string>{"amount", "count", "note", "names"}));
+    EXPECT_EQ(names(window), (std::vector<std::string>{"amount", "count", "note", "names", "pointer"}));
     EXPECT_EQ(list(window).currentLine(), 2);
     EXPECT_EQ(window.nativeWindow()->getTitle(), "Library variables");
     saveShot("values-window");
@@ -187,6 +188,52 @@ TEST_F(ValuesWindows, TheItemMenuShowsTheValueAndOpensTheWindowsOfTheItem) {
     auto* shown = BuiltInWindow::find<ValuesWindow>(ValuesWindow::kWindowId);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->groupItem().groupCode(), field.groupCode());
+}
+
+TEST_F(ValuesWindows, AListsItemMenuHangsUnderItsValueOneLevelDeeperUpToTwentyLevels) {
+    MenuRef menu;
+    buildItemMenu(menu, itemNamed("names"));
+    int levels = 0;
+    for (uint16_t below = menu.getItemSubmenu(item_menu::kShowValue); below != 0;) {
+        MenuRef submenu(below);
+        ++levels;
+        EXPECT_EQ(submenu.number(), itemMenuNumber(levels));
+        EXPECT_EQ(submenu.getItemText(item_menu::kOpenValue), "Open Value of names");
+        auto* carried = dynamic_cast<ItemCommandEvent*>(submenu.getItemEvent(item_menu::kOpenValue));
+        ASSERT_NE(carried, nullptr) << "level " << levels;
+        EXPECT_TRUE(carried->item().sameItem(itemNamed("names")));
+        below = submenu.getItemSubmenu(item_menu::kShowValue);
+    }
+    EXPECT_EQ(levels, item_menu::kDeepestLevel);
+    menu.release();
+
+    buildItemMenu(menu, itemNamed("note"));
+    EXPECT_EQ(menu.getItemSubmenu(item_menu::kShowValue), 0) << "a value that is no list has none";
+    menu.release();
+}
+
+TEST_F(ValuesWindows, AnItemReferenceShowsWhatItRefersToInPlaceOfAValue) {
+    const ItemRef pointer = itemNamed("pointer");
+    Value* held = currentItems().itemValuePointer(pointer, true);
+    ASSERT_NE(held, nullptr);
+    struct Case {
+        ItemRef target;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {ItemRef(), "Value: refers to nothing"},
+        {itemNamed("count"), "Value: refers to count"},
+        {pointer, "Value: refers to itself"},
+    };
+    for (const auto& [target, shown] : cases) {
+        held->setItemReference(target);
+        MenuRef menu;
+        buildItemMenu(menu, pointer);
+        EXPECT_EQ(menu.getItemText(item_menu::kShowValue), shown);
+        EXPECT_FALSE(menu.isItemEnabled(item_menu::kShowValue)) << shown << ": no value is shown";
+        EXPECT_TRUE(menu.isItemEnabled(item_menu::kOpenValue)) << shown << ": the variable exists";
+        menu.release();
+    }
 }
 
 TEST_F(ValuesWindows, AFileClassListsItsFieldsFrom61OnWithout240) {
