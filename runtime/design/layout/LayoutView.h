@@ -403,6 +403,8 @@ public:
     void setCursorAt(ScreenPoint point) override;
     /// Keys go to the view itself.
     ScreenObject* findAccelerator(KeyCode /*key*/) override { return this; }
+    /// Presses, moves and drops at a point go to the view itself, never to the samples along its edges.
+    ScreenObject* objectAt(ScreenPoint point, HitMode mode) override { return ScreenObject::objectAt(point, mode); }
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
                      EventSlot& reply) override;
 

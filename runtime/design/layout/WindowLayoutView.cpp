@@ -7,9 +7,12 @@
 #include "runtime/design/layout/WindowClassPropertiesWindow.h"
 #include "runtime/design/layout/WindowDesignLinks.h"
 #include "runtime/design/layout/WindowPropertiesWindow.h"
+#include "runtime/desktop/app/SystemMetrics.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/fieldkinds/MenuBarField.h"
+#include "runtime/fieldkinds/StatusBarField.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
 #include "runtime/library/views/ClassOpeners.h"
@@ -17,8 +20,11 @@
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
+#include "runtime/shell/objects/WindowBands.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/shell/toolbars/ToolbarBand.h"
 #include "runtime/shell/toolbars/ToolbarHost.h"
+#include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
 namespace {
@@ -76,8 +82,11 @@ int16_t openWindowLayout(Library& library, ClassNumber number, int item) {
     if (LayoutView::refusesProtectedClass(library, number)) return class_operation_error::kShown;
     if (LayoutView::showOpenView(library, number, LayoutView::kWindowViewKind, item)) return 0;
     auto view = std::make_unique<WindowLayoutView>(library, number);
+    WindowLayoutView& made = *view;
     const ScreenRect client = view->windowPlace();
     WindowLayoutView::openWindowOf(std::move(view), client, kWindowViewTitle, item);
+    made.attachWindowPartSamples();
+    made.placeWindow();
     return 0;
 }
 
@@ -90,7 +99,51 @@ ScreenRect WindowLayoutView::windowPlace() {
     const int top = main.top + toolbarHost().workArea().top + bounds.top;
     // The rulers lie inside the view's client area, beside the designed window's.
     const int rulers = rulersShown() ? kRulerThickness : 0;
-    return {left, top, left + (bounds.right - bounds.left) + rulers, top + (bounds.bottom - bounds.top) + rulers};
+    const ScreenPoint room = windowPartsRoom();
+    return {left, top, left + (bounds.right - bounds.left) + rulers + room.x,
+            top + (bounds.bottom - bounds.top) + rulers + room.y};
+}
+
+ScreenPoint WindowLayoutView::windowPartsRoom() {
+    using Band = WindowBands::Band;
+    if (bandsIfAny() == nullptr) return {};
+    const WindowBands& parts = *bandsIfAny();
+    ScreenPoint room{0, parts.height(Band::MenuBar) + parts.height(Band::StatusBar)};
+    const bool side =
+        parts.edge(Band::Toolbar) == WindowBands::Edge::Left || parts.edge(Band::Toolbar) == WindowBands::Edge::Right;
+    (side ? room.x : room.y) += parts.height(Band::Toolbar);
+    return room;
+}
+
+void WindowLayoutView::attachWindowPartSamples() {
+    using Band = WindowBands::Band;
+    if (const WindowBands* shown = bandsIfAny())
+        for (const Band band : {Band::MenuBar, Band::StatusBar, Band::Toolbar})
+            if (shown->object(band) != nullptr) bands().set(band, nullptr, 0);
+    if (!m_sizeBoxNeedsZoom) return;
+    WindowBands& parts = bands();
+    ItemList list = items();
+    const WindowClassOptions options = WindowClassOptions::of(list);
+    if (options.menuBar) {
+        auto bar = std::make_unique<WindowMenuBar>(ScreenRect{});
+        bar->setDisabled(true);
+        parts.set(Band::MenuBar, std::move(bar), screenMetrics().menuBarHeight);
+    }
+    if (options.statusBar) {
+        NativeDrawing measure;
+        parts.set(Band::StatusBar, std::make_unique<StatusBarField>(ScreenRect{}),
+                  measure.fontHeight(attributes().font) + WindowInstance::kStatusBandMargin);
+    }
+    if (options.toolbarLevel == 0) return;
+    const auto position = static_cast<ToolbarPosition>(options.toolbarLevel);
+    std::unique_ptr<ToolbarBand> band =
+        ToolbarBand::ofClass(library(), classNumber(), position, options.largeToolbarButtons);
+    if (band == nullptr) return;
+    constexpr WindowBands::Edge kEdges[] = {WindowBands::Edge::Top, WindowBands::Edge::Bottom, WindowBands::Edge::Left,
+                                            WindowBands::Edge::Right};
+    const int size = band->bandSize();
+    band->setDisabled(true);
+    parts.set(Band::Toolbar, std::move(band), size, kEdges[options.toolbarLevel - 1]);
 }
 
 void WindowLayoutView::placeWindow() {
@@ -106,13 +159,14 @@ void WindowLayoutView::storeBounds() {
     const int left = client.left - main.left;
     const int top = client.top - main.top - toolbarHost().workArea().top;
     const int rulers = rulersShown() && !native->isZoomed() ? kRulerThickness : 0;
+    const ScreenPoint room = native->isZoomed() ? ScreenPoint{} : windowPartsRoom();
     const auto pair = [](int low, int high) {
         return static_cast<uint32_t>(static_cast<uint16_t>(low)) | static_cast<uint32_t>(static_cast<uint16_t>(high))
                                                                        << 16;
     };
     ItemList list = items();
     const ItemList::Bounds before = list.getClassBounds();
-    const int width = client.width() - rulers, height = client.height() - rulers;
+    const int width = client.width() - rulers - room.x, height = client.height() - rulers - room.y;
     list.setClassBounds(pair(top, left), pair(top + height, left + width));
     // The fields that float with the window's edges follow a change of its size, as they do in the open window.
     const int wasWide = before.right - before.left, wasHigh = before.bottom - before.top;
@@ -132,9 +186,15 @@ void WindowLayoutView::loadSettings() {
 
 void WindowLayoutView::notify(int32_t code, int32_t a, int32_t b) {
     constexpr int32_t kRegionsAgain = 31;
+    constexpr int32_t kWindowPartsAgain = 39;
     if (code == kRegionsAgain) {
         rebuildRegions();
         invalidate();
+    }
+    if (code == kWindowPartsAgain) {
+        storeBounds();
+        attachWindowPartSamples();
+        placeWindow();
     }
     LayoutView::notify(code, a, b);
 }
@@ -175,6 +235,7 @@ void WindowLayoutView::runCommand(int32_t command) {
         case kRealFrame:
             storeBounds();
             m_sizeBoxNeedsZoom = !m_sizeBoxNeedsZoom;
+            attachWindowPartSamples();
             placeWindow();
             break;
         case kWindowColours:
@@ -242,6 +303,7 @@ void WindowLayoutView::refreshOptionChecks() {
 
 void WindowLayoutView::revert() {
     LayoutView::revert();
+    attachWindowPartSamples();
     placeWindow();
 }
 

@@ -22,7 +22,7 @@ public:
 
     /// Reads the grid settings from the class; the region editors follow its grids afresh.
     void loadSettings() override;
-    /// Notice 31: the running application changed the class's grids.
+    /// Notice 31: the running application changed the class's grids; 39: the class's bars changed.
     void notify(int32_t code, int32_t a, int32_t b) override;
     /// Writes the grid settings into the class; with `write` the library writes the class.
     void storeSettings(bool write) override;
@@ -38,6 +38,9 @@ public:
     void storeBounds();
     /// The size of the window changed: the class takes the bounds.
     void resize(int width, int height) override;
+    /// In real-frame mode the designed window's own bars stand along the view's edges as its window will have them:
+    /// a menu bar, the class's toolbar band and a status line, samples that take no input. Outside it, none.
+    void attachWindowPartSamples();
     bool showsItemTexts() const override { return !m_repaintAfterDelete; }
     /// The items show their numbers (command 13), which a deletion changes.
     bool repaintAfterDelete() const override { return m_repaintAfterDelete; }
@@ -64,6 +67,8 @@ private:
     void openMethods();
     /// Where the view's window goes: the class's bounds in real-frame mode, else a place of its own.
     ScreenRect windowPlace();
+    /// What the bars of the window take of its client area, across and down.
+    ScreenPoint windowPartsRoom();
     void placeWindow();
 
     bool m_sizeBoxNeedsZoom = true;

@@ -14,6 +14,7 @@
 #include "runtime/design/layout/WindowClassPropertiesWindow.h"
 #include "runtime/design/layout/WindowDesignLinks.h"
 #include "runtime/design/layout/WindowLayoutView.h"
+#include "runtime/desktop/app/SystemMetrics.h"
 #include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/desktop/colours/LibraryColourMaps.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -28,6 +29,7 @@
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/objects/WindowBands.h"
 #include "runtime/widgets/menus/EditMenu.h"
 #include "runtime/widgets/menus/Menus.h"
 #include "runtime/windows/WindowInstance.h"
@@ -555,6 +557,41 @@ TEST_F(WindowLayout, RealFrameModeOffAndOnKeepsTheDesignedWindowsBounds) {
     EXPECT_EQ(again.top, stored.top);
     EXPECT_EQ(again.right, stored.right);
     EXPECT_EQ(again.bottom, stored.bottom);
+}
+
+TEST_F(WindowLayout, InRealFrameModeTheWindowsBarsStandAlongItsEdgesOutsideTheDesignedArea) {
+    using Band = WindowBands::Band;
+    const auto client = [&] { return windowManager().clientRect(view->nativeWindow()->handle()); };
+    const ScreenRect before = client();
+    items().setClassColumn(WindowClassOptions::kOptionColumn,
+                           WindowClassOptions::kMenuBarBit | WindowClassOptions::kStatusBarBit);
+    view->notify(39, 0, 0);  // the class's bars changed
+    desk.run();
+    const WindowBands& parts = view->bands();
+    ASSERT_NE(parts.object(Band::MenuBar), nullptr);
+    ASSERT_NE(parts.object(Band::StatusBar), nullptr);
+    const int bars = parts.height(Band::MenuBar) + parts.height(Band::StatusBar);
+    EXPECT_EQ(parts.height(Band::MenuBar), screenMetrics().menuBarHeight);
+    EXPECT_EQ(client().width(), before.width());
+    EXPECT_EQ(client().height(), before.height() + bars) << "the designed area keeps its size";
+    const ItemList::Bounds stored = items().getClassBounds();
+    EXPECT_EQ(stored.bottom - stored.top, before.height());
+
+    // The layout lies below the menu bar; a press on a bar reaches no sample and selects nothing.
+    click(20, 15);
+    EXPECT_EQ(view->selectedItems(), std::vector<int>{1});
+    const ScreenRect bar = parts.rectOf(Band::MenuBar);
+    desk.click(view->nativeWindow()->toMainClient({bar.left + 30, (bar.top + bar.bottom) / 2}));
+    desk.run();
+    EXPECT_EQ(view->selectedItems(), std::vector<int>{1});
+
+    // Without real-frame mode the view has no bars; with it again the window is as before.
+    view->runCommand(WindowLayoutView::kCommandBase + 15);
+    EXPECT_EQ(parts.object(Band::MenuBar), nullptr);
+    view->runCommand(WindowLayoutView::kCommandBase + 15);
+    desk.run();
+    EXPECT_EQ(client().height(), before.height() + bars);
+    EXPECT_EQ(items().getClassBounds().bottom - items().getClassBounds().top, before.height());
 }
 
 TEST_F(WindowLayout, TheSizeBoxGrowsTheDesignedWindowAndFloatingItemsFollow) {
