@@ -10,6 +10,7 @@
 #include "runtime/notation/DataFileItems.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/NotationHost.h"
+#include "runtime/notation/PreferenceChoices.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/TypeConstants.h"
 
@@ -106,6 +107,8 @@ bool FileClassRequest::answerMode() {
     const bool known = mode && *mode >= static_cast<int32_t>(ClassKind::ReadWrite) &&
                        *mode <= static_cast<int32_t>(ClassKind::Unavailable);
     if (!known) return answeredFlag(m_result, false);
+    if (!isDataFileKind(static_cast<ClassKind>(*mode)) && isApplicationMainFile(m_item.ref()))
+        return answeredFlag(m_result, false);
     // The mode is that of the class's buffer in the context, which is made first.
     const bool buffered = context.recordBuffer(*found) != nullptr;
     return answeredFlag(m_result,

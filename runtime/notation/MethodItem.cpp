@@ -69,7 +69,8 @@ bool assignMethodText(const ClassRef& ref, MethodList& methods, const CallRecord
     Value argument;
     call.argument(1, argument);
     inboundMap().convertValue(argument);
-    const std::string text(argument.toText().view());
+    CountedString scratch;
+    const std::string text(argument.peekText(scratch));
     const int32_t number = methods.methodNumber();
     if (text.empty()) return methods.writeRowCode(number, {}, nullptr) == 0;
     DefinitionList classVariables = methods.classVariables();

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "runtime/foundation/core/Service.h"
+#include "runtime/foundation/items/ItemRef.h"
+#include "runtime/library/LibraryClass.h"
 
 namespace pardo {
 class DataFileHandle;
@@ -79,6 +81,20 @@ public:
 
     /// Whether the text is an entry mask that entry fields accept; without entry fields none is.
     virtual bool isValidEntryMask(std::string_view /*mask*/) { return false; }
+
+    /// The application's main file class and the variable of its current list, which the record and list commands
+    /// use; empty, and never set, in a runtime without those commands.
+    virtual ItemRef mainFile() { return {}; }
+    virtual bool setMainFile(const ItemRef& /*fileClass*/) { return false; }
+    virtual ItemRef currentList() { return {}; }
+    virtual bool setCurrentList(const ItemRef& /*list*/) { return false; }
+
+    /// The classes that the print commands and the record commands work with.
+    enum class ClassChoice : uint8_t { Report, Search };
+    /// None while none is chosen, and in a runtime without those commands.
+    virtual std::optional<ClassRef> chosenClass(ClassChoice /*choice*/) { return std::nullopt; }
+    /// False in a runtime without those commands.
+    virtual bool chooseClass(ClassChoice /*choice*/, const ClassRef& /*chosen*/) { return false; }
 
     /// Tells the toolbars on show that a class's toolbar has a new title.
     virtual void toolbarTitleChanged(const Library& /*library*/, int32_t /*classNumber*/, std::string_view /*title*/) {}

@@ -5,6 +5,7 @@
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/NotationHost.h"
+#include "runtime/notation/PreferenceChoices.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/RootItem.h"
 
@@ -52,6 +53,7 @@ void PreferencesItem::handleRequest(Request request, const CallRecord& call, Val
     }
     if (asked.group == preference::kLibraryOpen && reads)
         return answerFlag(result, !notationHost().openLibraries().empty());
+    if (answerChoicePreference(asked.group, asked.method, call, result)) return;
     if (bool* const flag = invertedSwitch(asked.group)) {
         if (reads) return answerFlag(result, !*flag);
         if (asked.method == property::kAssign) {

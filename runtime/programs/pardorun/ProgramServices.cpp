@@ -13,6 +13,7 @@
 #include "runtime/builtin/windowlist/WindowList.h"
 #include "runtime/datafiles/commands/ApplicationState.h"
 #include "runtime/datafiles/commands/RecordCommandEvents.h"
+#include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/datafiles/windows/CheckWindow.h"
 #include "runtime/datafiles/windows/MainFileWindow.h"
 #include "runtime/datafiles/windows/MaintenanceWindow.h"
@@ -182,6 +183,39 @@ DataFileHandle* ApplicationNotationHost::openDataFile(std::string_view path, boo
     Application* app = application();
     if (!app || app->openDataFile(std::string(path), create, false, std::string(name)) != 0) return nullptr;
     return app->currentDataFile();
+}
+
+bool ApplicationNotationHost::setMainFile(const ItemRef& fileClass) {
+    setApplicationMainFile(fileClass);
+    return true;
+}
+
+bool ApplicationNotationHost::setCurrentList(const ItemRef& list) {
+    setApplicationCurrentList(list);
+    return true;
+}
+
+std::optional<ClassRef> ApplicationNotationHost::chosenClass(ClassChoice choice) {
+    if (choice == ClassChoice::Search) {
+        const auto& search = recordCommandState().searchClass;
+        if (!search) return std::nullopt;
+        return ClassRef{search->library, static_cast<ClassNumber>(search->number)};
+    }
+    OutputRuntime* output = OutputRuntime::installed();
+    if (output == nullptr || output->choices().currentReport.number == 0) return std::nullopt;
+    return output->choices().currentReport;
+}
+
+bool ApplicationNotationHost::chooseClass(ClassChoice choice, const ClassRef& chosen) {
+    if (choice == ClassChoice::Search) {
+        recordCommandState().setCurrentSearch(
+            RecordCommandState::SearchClass{chosen.library, static_cast<int32_t>(chosen.number)});
+        return true;
+    }
+    OutputRuntime* output = OutputRuntime::installed();
+    if (output == nullptr) return false;
+    output->choices().currentReport = chosen;
+    return true;
 }
 
 bool ApplicationNotationHost::closeDataFile(DataFileHandle& file) {

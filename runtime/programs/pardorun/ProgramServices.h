@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/datafiles/commands/ApplicationState.h"
 #include "runtime/design/classes/ClassEditorHost.h"
 #include "runtime/desktop/app/WindowProcedures.h"
 #include "runtime/library/reports/QuerySqlSource.h"
@@ -107,6 +108,12 @@ public:
     int16_t openModeFlags(const Library& library) override;
     bool includesReservedClasses(const Library& library) override;
     bool setIncludesReservedClasses(Library& library, bool include) override;
+    ItemRef mainFile() override { return applicationMainFile(); }
+    bool setMainFile(const ItemRef& fileClass) override;
+    ItemRef currentList() override { return applicationCurrentList(); }
+    bool setCurrentList(const ItemRef& list) override;
+    std::optional<ClassRef> chosenClass(ClassChoice choice) override;
+    bool chooseClass(ClassChoice choice, const ClassRef& chosen) override;
 };
 
 class AppCommandDispatcher;

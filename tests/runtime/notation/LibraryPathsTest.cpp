@@ -272,6 +272,62 @@ TEST_F(FileClassPaths, AFileClassGivesItsDataFileItsModeAndItsSlot) {
     expectResults(cases);
 }
 
+/// The application keeps what the record, list and print commands work on.
+class ChoiceHost final : public NotationHost {
+public:
+    ItemRef mainFile() override { return main; }
+    bool setMainFile(const ItemRef& fileClass) override {
+        main = fileClass;
+        return true;
+    }
+    ItemRef currentList() override { return list; }
+    bool setCurrentList(const ItemRef& chosen) override {
+        list = chosen;
+        return true;
+    }
+    std::optional<ClassRef> chosenClass(ClassChoice choice) override { return classes[static_cast<size_t>(choice)]; }
+    bool chooseClass(ClassChoice choice, const ClassRef& chosen) override {
+        classes[static_cast<size_t>(choice)] = chosen;
+        return true;
+    }
+    ItemRef main;
+    ItemRef list;
+    std::optional<ClassRef> classes[2];
+};
+
+/// The same, with a second file class and a search class.
+class ChoicePaths : public FileClassPaths {
+protected:
+    std::string libraryText(std::string_view method) const override {
+        return FileClassPaths::libraryText(method) + "class 1 Visits\n    field day (Character 10)\nclass 4 Finder\n";
+    }
+    ChoiceHost host;
+    Service<NotationHost>::Scope hostInstalled{host};
+};
+
+TEST_F(ChoicePaths, ThePreferencesNameAndChooseWhatTheCommandsWorkOn) {
+    const Case cases[] = {
+        // Only a file class kept in a data file becomes the main file, which then stays in one.
+        {onFileClass("con($prefs.$mainfile,'/',$prefs.$mainfile.$assign('Orders'),"
+                     "$prefs.$mainfile.$assign('Customers'),$prefs.$mainfile,'/',"
+                     "$f.$filemode.$assign(MemoryOnlyFile),$f.$filemode.$assign(UnavailableFile),"
+                     "$f.$filemode.$assign(ReadOnlyFile),$f.$filemode,'/',"
+                     "$clib.$files.Visits.$filedata.$filemode.$assign(MemoryOnlyFile),"
+                     "$prefs.$mainfile.$assign('Visits'),$prefs.$mainfile)"),
+         "/01Customers/001ReadOnlyFile/10Customers"},
+        {"        Local variable rows (List)\n"
+         "        Calculate result as con($prefs.$currentlist.$assign('rows'),$prefs.$currentlist,'/',"
+         "$prefs.$currentlist.$assign('count'),$prefs.$currentlist.$assign('nothing'),$prefs.$currentlist)\n",
+         "1rows/00rows"},
+        {"        Calculate result as con($prefs.$currentsearch.$assign('Finder'),$prefs.$currentsearch,'/',"
+         "$prefs.$currentsearch.$assign('Orders'),$prefs.$currentsearch,'/',"
+         "$prefs.$currentreport.$assign('Sales'),$prefs.$currentreport,'/',"
+         "$prefs.$currentreport.$assign('Finder'),$prefs.$currentreport,'/',$prefs.$currentreport.$length)\n",
+         "1Finder/0Finder/1Sales/0Sales/255"},
+    };
+    expectResults(cases);
+}
+
 TEST_F(DataFilePaths, TheCurrentDataFileGivesItsSizesSlotsAndSegments) {
     const Case cases[] = {
         {"        Calculate result as con($cdata.$name,'/',$datas.$first().$name,'/',$datas.Sales.$name)\n",
@@ -357,6 +413,38 @@ TEST_F(LibraryPaths, AMethodsTextIsReadAndReplacedAndAnotherProcessSeesIt) {
 
     EXPECT_EQ(run("        Calculate result as $cclass.$methods.1.$methodtext.$assign('')\n"), "1");
     EXPECT_NE(dumped().find("    method 1 1 Add one\nclass"), std::string::npos) << dumped();
+    EXPECT_EQ(reports.errors, "");
+}
+
+/// A method line that doubles `text` so many times, the lines joined by a line end.
+std::string doubledLines(int times) {
+    return "        For count from 1 to " + std::to_string(times) +
+           " step 1\n"
+           "            Calculate text as con(text,chr(13),chr(10),text)\n"
+           "        End for\n";
+}
+
+TEST_F(LibraryPaths, AMethodTextIsTakenWholeOrNotAtAll) {
+    // Far longer than a name: every line of it is compiled.
+    EXPECT_EQ(run("        Local variable text (Character 10000000)\n"
+                  "        Calculate text as 'Calculate count as count+1'\n" +
+                  doubledLines(4) +
+                  "        Calculate result as con($cclass.$methods.1.$methodtext.$assign(text),'/',"
+                  "len($cclass.$methods.1.$methodtext),'/',len(text))\n"),
+              "1/446/446");
+    // Code too long to keep: the method and the class's variables stay as they were, though the text declares one.
+    EXPECT_EQ(
+        run("        Local variable text (Character 10000000)\n"
+            "        Calculate text as 'Calculate count as count+1'\n" +
+            doubledLines(14) +
+            "        Calculate text as con('Class variable ','ex','tra (Long integer) = 1',chr(13),chr(10),text)\n"
+            "        Calculate result as con($cclass.$methods.1.$methodtext.$assign(text),'/',"
+            "$cclass.$methods.1.$methodtext)\n"),
+        "0/Calculate count as count+1");
+    const std::string stored = dumped();
+    EXPECT_NE(stored.find("    method 1 1 Add one\n        Calculate count as count+1\nclass"), std::string::npos)
+        << stored;
+    EXPECT_EQ(stored.find("extra"), std::string::npos) << stored;
     EXPECT_EQ(reports.errors, "");
 }
 
@@ -587,6 +675,14 @@ TEST_F(LibraryPaths, AVariableOfTheRunningClassIsStoredWithItsPath) {
         "count/$cclass.$vars.count.$ref");
     EXPECT_NE(dumped().find("con($cclass.$vars.2.$name,'/',$cclass.$vars.2.$ref.$fullname)"), std::string::npos)
         << dumped();
+    // The variable that a command assigns keeps its path too; only a plain name is stored plainly.
+    EXPECT_EQ(run("        Calculate $cclass.$vars.count as 9\n"
+                  "        Calculate count as count+1\n"
+                  "        Calculate result as count\n"),
+              "10");
+    const std::string stored = dumped();
+    EXPECT_NE(stored.find("Calculate $cclass.$vars.2 as 9\n        Calculate count as count+1"), std::string::npos)
+        << stored;
     EXPECT_EQ(reports.errors, "");
 }
 
