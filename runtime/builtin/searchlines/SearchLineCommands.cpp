@@ -294,7 +294,7 @@ void SearchLineEditor::buildMenu(MenuRef& menu, int32_t number) {
     if (!menu.find(number)) menu.create(number, resourceText(TextId{title}));
     menu.clearItems();
     menu.buildFromTexts(title + 1, false);
-    if (number == kLineMenu) {
+    if (number == kLineMenuNumber) {
         MenuRef formats;
         if (!formats.find(kFormatMenu)) formats.create(kFormatMenu, resourceText(TextId{kFormatMenu}));
         formats.clearItems();
@@ -316,7 +316,7 @@ void SearchLineEditor::prepareMenu(MenuRef& menu) {
     const int32_t record = usable ? m_lines.orderRecordAt(row) : 0;
     const bool sorted = line_order::number(record) != line_order::kNone;
     switch (menu.number()) {
-        case kLineMenu:
+        case kLineMenuNumber:
             for (const int32_t command : {int32_t{kAddFields}, int32_t{kToggleFirstFlag}, int32_t{kToggleSecondFlag},
                                           int32_t{kInsertCalculation}, int32_t{kVariablesPane}, kFormatMenu})
                 menu.enableItem(command, !m_compact);
@@ -324,7 +324,7 @@ void SearchLineEditor::prepareMenu(MenuRef& menu) {
             menu.checkItem(kToggleFirstFlag, usable && m_lines.hasFlag(row, LineFlag::First));
             menu.checkItem(kToggleSecondFlag, usable && m_lines.hasFlag(row, LineFlag::Second));
             break;
-        case kSortMenu:
+        case kSortMenuNumber:
             for (const int32_t command : {kFirstOrder, kLastOrder, kNoOrder}) menu.enableItem(command, usable);
             for (int option = 1; option <= line_order::kOptionCount; ++option) {
                 const int32_t command = kFirstOrderOption + option - 1;
@@ -333,7 +333,7 @@ void SearchLineEditor::prepareMenu(MenuRef& menu) {
             }
             menu.checkItem(kNoOrder, usable && !sorted);
             break;
-        case kViewMenu: {
+        case kViewMenuNumber: {
             const RowTableSettings settings = m_source->readSettings();
             menu.enableItem(kVariablesMode, hasVariables());
             menu.checkItem(kTextsMode, m_mode == LineViewMode::Texts);
@@ -367,9 +367,9 @@ void SearchLineEditor::prepareMenu(MenuRef& menu) {
 }
 
 void SearchLineEditor::popupMenu(int32_t control) {
-    const int32_t number = control == kLineMenu   ? kLineMenu
-                           : control == kSortMenu ? kSortMenu
-                           : control == kViewMenu ? kViewMenu
+    const int32_t number = control == kLineMenu   ? kLineMenuNumber
+                           : control == kSortMenu ? kSortMenuNumber
+                           : control == kViewMenu ? kViewMenuNumber
                                                   : kOperatorMenu;
     NativeWindow* native = m_host.partWindow().nativeWindow();
     ScreenObject* button = m_host.partWindow().findChild(control);

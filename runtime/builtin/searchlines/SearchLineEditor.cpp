@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/builtin/BuiltInWindows.h"
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/builtin/searchlines/SearchLineEditorParts.h"
 #include "runtime/builtin/searchlines/SearchLinesList.h"
@@ -9,6 +10,7 @@
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/TextField.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/library/Library.h"
 #include "runtime/methods/calculation/FunctionNames.h"
 #include "runtime/methods/calculation/TextScan.h"
 #include "runtime/shell/fields/FieldFactory.h"
@@ -78,6 +80,18 @@ bool isItemKind(int32_t kind) {
     return kind == row_line::kField || kind == row_line::kText;
 }
 
+/// The library setting that names the data file a library opens beside itself; a name that begins with a tab marks
+/// a library whose searches are written as text, as a server takes them.
+constexpr int kDataFileSetting = 1;
+constexpr char kTextCalculationMark = '\t';
+
+bool libraryWritesTextCalculations(Library& own) {
+    Library* current = currentLibrary();
+    const Value setting = (current ? *current : own).libraryProperty(kDataFileSetting);
+    const CountedString text = setting.toText();
+    return !text.view().empty() && text.view().front() == kTextCalculationMark;
+}
+
 }  // namespace
 
 using namespace search_line_parts;
@@ -89,7 +103,7 @@ SearchLineEditor::SearchLineEditor(Library& library, ClassNumber number, SearchL
       m_source(std::make_unique<RowTableSource>(library, number)),
       m_lines(*m_source),
       m_embedded(embedded),
-      m_textCalculations(host.textCalculations().value_or(false)) {}
+      m_textCalculations(host.textCalculations().value_or(libraryWritesTextCalculations(library))) {}
 
 SearchLineEditor::~SearchLineEditor() = default;
 

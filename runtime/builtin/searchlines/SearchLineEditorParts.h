@@ -6,10 +6,11 @@
 
 namespace pardo::search_line_parts {
 
-/// The menus of the part and the text of each title; an item's text number is its command's plus the offset.
-constexpr int32_t kLineMenu = 7200;
-constexpr int32_t kSortMenu = 7300;
-constexpr int32_t kViewMenu = 7400;
+/// The menus of the part and the text of each title; an item's text number is its command's plus the offset. The
+/// pop-up fields that show the first three are controls of the part, named alike without "Number".
+constexpr int32_t kLineMenuNumber = 7200;
+constexpr int32_t kSortMenuNumber = 7300;
+constexpr int32_t kViewMenuNumber = 7400;
 constexpr int32_t kOperatorMenu = 7500;
 constexpr int32_t kFormatMenu = 23800;
 constexpr int32_t kMenuTextOffset = 16000;

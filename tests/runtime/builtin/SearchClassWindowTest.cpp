@@ -3,8 +3,10 @@
 #include <string>
 
 #include "runtime/builtin/searchlines/SearchClassWindow.h"
+#include "runtime/builtin/searchlines/SearchLineEditorParts.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/TextField.h"
+#include "runtime/widgets/menus/Menus.h"
 #include "support/TableWindowTesting.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
 
@@ -93,6 +95,24 @@ TEST_F(SearchClassWindows, ACalculationTypedIntoALineIsStoredAndUndone) {
     EXPECT_EQ(stored.readRow().kind, row_line::kField);
     SearchLineTable lines(stored);
     EXPECT_EQ(lines.rowCount(), 3);
+}
+
+TEST_F(SearchClassWindows, ALibraryWhoseDataFileSettingBeginsWithATabWritesItsSearchesAsText) {
+    constexpr int kDataFileSetting = 1;
+    const std::pair<const char*, bool> cases[] = {{"", false}, {"/data/People.yd1", false}, {"\tsales", true}};
+    for (const auto& [setting, asText] : cases) {
+        ASSERT_EQ(library.setLibraryProperty(kDataFileSetting, Value::ofText(setting), true), DataFileError::None);
+        open(-1);
+        EXPECT_EQ(editor().usesTextCalculations(), asText) << setting;
+        MenuRef view;
+        view.create(search_line_parts::kViewMenuNumber, "View");
+        view.addItem(SearchLineEditor::kToggleOptionB, "B");
+        editor().prepareMenu(view);
+        EXPECT_EQ(view.isItemEnabled(SearchLineEditor::kToggleOptionB), !asText) << setting;
+        view.release();
+        window()->closeWindow();
+        desk.run();
+    }
 }
 
 TEST_F(SearchClassWindows, TheBracketButtonsMoveAConnectorAndNotBelowTheTop) {
