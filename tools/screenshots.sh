@@ -85,9 +85,10 @@ echo "$out/select-text.png"
 # columns, and a report's with its sections.
 cmake --build "$build" --target design_layout_tests >/dev/null
 QUELVANE_HOME=$home QUELVANE_DESIGN_SHOTS=$out "$build/tests/design_layout_tests" \
-    --gtest_filter='WindowLayout.ShowsGridItemsMarksAndADragOutline:WindowLayout.TheGridWindow*:WindowLayout.ClassProperties*:ReportLayout.ShowsSectionsGridAndMarks:Regions.AnAreaMade*:AutoFields.Columns*:ReportProperties.APlaceAndSize*:ReportFieldList.*:WindowProperties.ARadio*' \
+    --gtest_filter='WindowLayout.ShowsGridItemsMarksAndADragOutline:WindowLayout.InRealFrameModeTheWindowsBars*:WindowLayout.TheGridWindow*:WindowLayout.ClassProperties*:ReportLayout.ShowsSectionsGridAndMarks:Regions.AnAreaMade*:AutoFields.Columns*:ReportProperties.APlaceAndSize*:ReportFieldList.*:WindowProperties.ARadio*' \
     >/dev/null
-echo "$out/window-layout.png $out/window-grid.png $out/grid-window.png $out/window-class.png $out/report-layout.png"
+echo "$out/window-layout.png $out/window-bars.png $out/window-grid.png $out/grid-window.png $out/window-class.png"
+echo "$out/report-layout.png"
 echo "$out/report-properties.png $out/field-list.png $out/window-properties.png $out/report-auto-fields.png"
 
 # The debugger stopped at a break point: the editor in debug mode at the stopped line, then the trace list in front.

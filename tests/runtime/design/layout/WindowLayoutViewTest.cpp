@@ -580,6 +580,8 @@ TEST_F(WindowLayout, InRealFrameModeTheWindowsBarsStandAlongItsEdgesOutsideTheDe
     // The layout lies below the menu bar; a press on a bar reaches no sample and selects nothing.
     click(20, 15);
     EXPECT_EQ(view->selectedItems(), std::vector<int>{1});
+    if (const char* folder = std::getenv("QUELVANE_DESIGN_SHOTS"))
+        desk.grab().savePng(std::string(folder) + "/window-bars.png");
     const ScreenRect bar = parts.rectOf(Band::MenuBar);
     desk.click(view->nativeWindow()->toMainClient({bar.left + 30, (bar.top + bar.bottom) / 2}));
     desk.run();
