@@ -74,12 +74,7 @@ void EditorLayoutPart::commitEdit(bool write, bool clearSelection) {
 }
 
 void EditorLayoutPart::prepareRevert(bool before) {
-    if (before) {
-        m_view->setCurrentItem(0, false);
-        m_view->setBandKept(false);
-        return;
-    }
-    refreshView();
+    m_view->suspendDisplay(before);
 }
 
 void EditorLayoutPart::notify(int32_t code, int32_t a, int32_t b) {

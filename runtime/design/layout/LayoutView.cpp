@@ -222,18 +222,26 @@ void LayoutView::undoChange() {
     invalidate();
 }
 
-void LayoutView::revert() {
-    m_inPlaceEditor.reset();
-    m_currentItem = 0;
-    setBandKept(false);
-    setAllSelected(false);
-    m_library->forgetClass(m_number);
+void LayoutView::suspendDisplay(bool suspend) {
+    if (suspend) {
+        m_inPlaceEditor.reset();
+        m_currentItem = 0;
+        setBandKept(false);
+        return;
+    }
     loadSettings();
     beginChange();
     itemsChanged();
+    invalidate();
+}
+
+void LayoutView::revert() {
+    setAllSelected(false);
+    suspendDisplay(true);
+    m_library->forgetClass(m_number);
+    suspendDisplay(false);
     updatePropertiesWindow();
     refreshMenus();
-    invalidate();
 }
 
 void LayoutView::storeSettings(bool write) {

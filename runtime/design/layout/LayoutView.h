@@ -318,6 +318,9 @@ public:
     /// The class as the library stores it replaces the one in memory: the label being typed and a kept band go, and
     /// the view shows the stored items and settings (notice 27).
     virtual void revert();
+    /// Around work of another window on the class: with true the label being typed goes unkept and a kept band
+    /// goes; with false the view takes the class's settings and items afresh, with a new undo snapshot.
+    void suspendDisplay(bool suspend);
     /// Ends editing of the current item and keeps the view's settings in the class; with `write` the library
     /// writes the class.
     virtual void storeSettings(bool write);

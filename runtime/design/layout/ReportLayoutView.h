@@ -25,7 +25,6 @@ public:
 
     /// Fields show their names; the report view has no mode that shows their numbers.
     bool showsItemTexts() const override { return true; }
-    /// Item outlines (command 14): every item's frame is drawn.
     /// New items take item option 22 (command 15).
     bool newItemOption22() const { return m_newItemOption22; }
     /// Section lines are drawn thin and take no height (command 18).
