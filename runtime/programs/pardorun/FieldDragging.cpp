@@ -11,7 +11,7 @@ bool FieldDragging::checkDragStart(ScreenObject& object, bool leftButton, Screen
 
 void FieldDragging::startDrag(ScreenObject& object) {
     const DragParticipant* participant = dragParticipantOf(&object);
-    if (participant && participant->dragMode() != DragMode::None) runFieldDrag(object, participant->dragMode());
+    if (participant && participant->dragMode() != DragKind::None) runFieldDrag(object, participant->dragMode());
 }
 
 }  // namespace pardo

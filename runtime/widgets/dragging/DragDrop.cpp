@@ -45,9 +45,9 @@ void setDragCursor(const DragState& state, CursorShape shape) {
     setCursorShape(shape);
 }
 
-CursorShape targetCursor(DragMode mode) {
-    const int shape = mode == DragMode::Data        ? kDataTarget
-                      : mode == DragMode::OtherData ? kOtherDataTarget
+CursorShape targetCursor(DragKind mode) {
+    const int shape = mode == DragKind::Data        ? kDataTarget
+                      : mode == DragKind::OtherData ? kOtherDataTarget
                                                     : kFieldTarget;
     return static_cast<CursorShape>(shape);
 }
@@ -109,6 +109,9 @@ void invertFeedback(const DragState& state, NativeWindow& window, ScreenPoint at
 void eraseFrame(DragState& state) {
     if (state.frameDrawn && state.frameWindow) invertFeedback(state, *state.frameWindow, state.framePoint);
     state.frameDrawn = false;
+    if (DragParticipant* shown = dragParticipantOf(state.feedbackTarget.get()))
+        shown->dragOver(state.feedbackPoint, state.feedbackFrames);
+    state.feedbackTarget = {};
 }
 
 ScreenRect boundsOf(const RectList& region) {
@@ -130,9 +133,11 @@ void drawFrame(DragState& state, NativeWindow& window, ScreenPoint at) {
     state.newRect = boundsOf(movedRegion(state, at)).translated(-origin.x, -origin.y);
     if (isObjectDrag(state.mode)) return;
     if (DragParticipant* target = dragParticipantOf(state.target.get())) {
-        RectList frames = movedRegion(state, at);
-        frames.translate(-origin.x, -origin.y);
-        target->dragOver(at - origin, frames);
+        state.feedbackFrames = movedRegion(state, at);
+        state.feedbackFrames.translate(-origin.x, -origin.y);
+        state.feedbackPoint = at - origin;
+        state.feedbackTarget = state.target;
+        target->dragOver(state.feedbackPoint, state.feedbackFrames);
     }
 }
 
@@ -201,7 +206,7 @@ void trackData(DragState& state, ScreenPoint point) {
         eraseFrame(state);
 }
 
-void postDropEvent(ScreenObject& target, WindowObject* window, DragMode mode, ScreenPoint point,
+void postDropEvent(ScreenObject& target, WindowObject* window, DragKind mode, ScreenPoint point,
                    const ScreenRect& rect) {
     methodQueue().postBack(std::make_unique<DropEvent>(target, window, mode, point, rect));
 }
@@ -213,7 +218,7 @@ void moveSelectedObjects(const DragState& state, ScreenPoint offset, WindowObjec
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
         ScreenObject& object = **it;
         moveOrCopyField(object, draggedRect(object.rect(), state.resizeCorner, offset), window,
-                        state.mode == DragMode::OutlineCopy, false);
+                        state.mode == DragKind::OutlineCopy, false);
     }
 }
 
@@ -268,7 +273,7 @@ bool detectDragStart(ScreenObject& field, bool leftButton, ScreenPoint pressPoin
     const uint32_t deadline = tickCount60ths() + halfDoubleClick;
     const DragParticipant* participant = dragParticipantOf(&field);
     NativeWindow* window = field.nativeWindow();
-    if (!participant || participant->dragMode() == DragMode::None) return false;
+    if (!participant || participant->dragMode() == DragKind::None) return false;
     if (!window || window->windowId() != kInstanceWindowId) return false;
     if (!participant->dragRegion(participant->dragMode()).contains(pressPoint)) return false;
     const ScreenPoint pressInMain = window->toMainClient(pressPoint);
@@ -287,7 +292,7 @@ bool detectDragStart(ScreenObject& field, bool leftButton, ScreenPoint pressPoin
     return false;
 }
 
-void runFieldDrag(ScreenObject& field, DragMode mode) {
+void runFieldDrag(ScreenObject& field, DragKind mode) {
     DragState state;
     if (!beginDrag(state, field, mode)) return;
     // The drag ends, its feedback goes and the state is forgotten also when the program quits during it.
@@ -302,7 +307,7 @@ void runFieldDrag(ScreenObject& field, DragMode mode) {
     ScreenPoint point = windowManager().cursor();
     dragStep(state, DragStep::Moved, point);
     // Data dragged out of a field scrolls the field while the pointer lies just beyond what it shows.
-    const bool scrollsSource = mode == DragMode::Data || mode == DragMode::OtherData;
+    const bool scrollsSource = mode == DragKind::Data || mode == DragKind::OtherData;
     const uint64_t started = windowManager().clock().milliseconds();
     while (messagePump().trackMouseButton(point, true)) {
         dragStep(state, DragStep::Moved, point);
@@ -313,7 +318,7 @@ void runFieldDrag(ScreenObject& field, DragMode mode) {
     dragStep(state, DragStep::Released, point);
 }
 
-bool beginDrag(DragState& state, ScreenObject& source, DragMode mode) {
+bool beginDrag(DragState& state, ScreenObject& source, DragKind mode) {
     NativeWindow* window = source.nativeWindow();
     WindowObject* windowObject = windowObjectOf(window);
     if (!windowObject) return false;
@@ -322,7 +327,7 @@ bool beginDrag(DragState& state, ScreenObject& source, DragMode mode) {
     state.sourceWindowObject = windowObject;
     const DragParticipant* owner = dragParticipantOf(windowObject);
     state.otherWindowsAllowed = owner && owner->dropsIntoOtherWindows();
-    if (mode == DragMode::OutlineMove && KeyCode::currentModifiers().hasControl()) mode = DragMode::OutlineCopy;
+    if (mode == DragKind::OutlineMove && KeyCode::currentModifiers().hasControl()) mode = DragKind::OutlineCopy;
     state.outline = isOutlineDrag(mode);
     state.mode = mode;
     state.source = handleOf(&source);
@@ -349,7 +354,7 @@ void dragStep(DragState& state, DragStep step, ScreenPoint point) {
         const ScreenPoint origin = state.sourceWindow->toMainClient({});
         region.translate(origin.x, origin.y);
         state.region = region;
-        if (state.mode == DragMode::OutlineResize) state.resizeCorner = cornerAt(state.sourceRect, point - origin);
+        if (state.mode == DragKind::OutlineResize) state.resizeCorner = cornerAt(state.sourceRect, point - origin);
     }
     switch (step) {
         case DragStep::Moved:
@@ -421,9 +426,9 @@ NativeWindow* dropTargetUnderCursor(ScreenObject*& object, ScreenPoint& point, b
     return window;
 }
 
-DropEvent::DropEvent(ScreenObject& target, WindowObject* window, DragMode mode, ScreenPoint point,
+DropEvent::DropEvent(ScreenObject& target, WindowObject* window, DragKind mode, ScreenPoint point,
                      const ScreenRect& rect)
-    : UiEvent(mode == DragMode::CopyField ? kUiCopied : kUiDropped, point, KeyCode(), &target,
+    : UiEvent(mode == DragKind::CopyField ? kUiCopied : kUiDropped, point, KeyCode(), &target,
               window ? window->nativeWindow() : nullptr),
       m_mode(mode),
       m_rect(rect),
@@ -433,14 +438,14 @@ DropEvent::DropEvent(ScreenObject& target, WindowObject* window, DragMode mode, 
 }
 
 void DropEvent::perform(std::unique_ptr<Event>& self) {
-    if (m_mode == DragMode::MoveField || m_mode == DragMode::CopyField) handleObjectDropEvent(*this);
+    if (m_mode == DragKind::MoveField || m_mode == DragKind::CopyField) handleObjectDropEvent(*this);
     UiEvent::perform(self);
 }
 
 void handleObjectDropEvent(DropEvent& event) {
     ScreenObject* field = event.target();
     WindowObject* window = event.dropWindow();
-    if (field && window) moveOrCopyField(*field, event.newRect(), *window, event.mode() == DragMode::CopyField, true);
+    if (field && window) moveOrCopyField(*field, event.newRect(), *window, event.mode() == DragKind::CopyField, true);
 }
 
 ScreenObject* moveOrCopyField(ScreenObject& field, const ScreenRect& rect, WindowObject& window, bool copy,

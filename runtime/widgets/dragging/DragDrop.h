@@ -10,62 +10,13 @@
 #include "runtime/foundation/core/Handle.h"
 #include "runtime/foundation/core/Service.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/widgets/dragging/DragParticipant.h"
 
 namespace pardo {
 
 class NativeWindow;
 class ScreenObject;
 class WindowObject;
-
-/// How a field may be dragged: its data (1, 2), the field itself (3 moves, 4 copies), or the window's selected
-/// objects in outline (5 moves or resizes, 6 moves, 7 copies: 6 with Control held at the start).
-enum class DragMode : uint8_t {
-    None = 0,
-    Data = 1,
-    OtherData = 2,
-    MoveField = 3,
-    CopyField = 4,
-    OutlineResize = 5,
-    OutlineMove = 6,
-    OutlineCopy = 7,
-};
-inline bool isObjectDrag(DragMode mode) {
-    return mode >= DragMode::MoveField;
-}
-inline bool isOutlineDrag(DragMode mode) {
-    return mode >= DragMode::OutlineResize;
-}
-
-/// What drag and drop asks of a field or window besides its screen object; the field framework's objects give it.
-/// The defaults are those of an object that is neither dragged nor dropped on.
-class DragParticipant {
-public:
-    virtual ~DragParticipant() = default;
-    virtual DragMode dragMode() const { return DragMode::None; }
-    /// The source kinds that may be dropped here (kAcceptsAll for every kind).
-    virtual uint32_t acceptWord() const { return 0; }
-    virtual bool dropsEnabled() const { return true; }
-    /// A window lets its fields be dropped into other windows.
-    virtual bool dropsIntoOtherWindows() const { return false; }
-    /// What a drag of this mode carries along, in the client coordinates of the object's native window; empty when
-    /// the drag may not start there.
-    virtual RectList dragRegion(DragMode mode) const = 0;
-    /// Shows that data would be dropped here at a point, with the frames of the drag.
-    virtual void dragOver(ScreenPoint /*point*/, const RectList& /*frames*/) {}
-    /// Takes the drag settings of the field that it copies.
-    virtual void takeDragSettings(const DragParticipant& /*from*/) {}
-    /// A window's objects that outline drags move.
-    virtual std::vector<ScreenObject*> selectedObjects() const { return {}; }
-    /// A text field's character position at a point; nothing for other objects.
-    virtual std::optional<int32_t> characterAt(ScreenPoint /*point*/) const { return std::nullopt; }
-
-    static constexpr uint32_t kAcceptsAll = 0x4000;
-};
-
-DragParticipant* dragParticipantOf(ScreenObject* object);
-
-/// Whether a target's accept word lets a source of this object kind be dropped on it.
-bool acceptsDropFrom(uint32_t acceptWord, const ScreenObject& source);
 
 /// What the runtime above the widgets keeps of a drag: the dragged field as the application's drag source object.
 class DragHost {
@@ -90,7 +41,7 @@ struct DragState {
     /// The drag region at the start, in main-window coordinates.
     RectList region;
     bool outline = false;
-    DragMode mode = DragMode::None;
+    DragKind mode = DragKind::None;
     /// Where the frame is drawn, and at which point of the drag.
     NativeWindow* frameWindow = nullptr;
     ScreenPoint framePoint;
@@ -100,6 +51,10 @@ struct DragState {
     bool mouseFunctions = false;
     /// The bounding box of the moved region, in the frame window's client coordinates.
     ScreenRect newRect;
+    /// The data target that shows its own feedback with the frame, and what it was shown, to take it away again.
+    Handle<ScreenObject> feedbackTarget;
+    ScreenPoint feedbackPoint;
+    RectList feedbackFrames;
     /// What a resizing outline drag does to the selected objects: Move moves them, the other corners stretch
     /// them from the corner pressed at the start.
     enum class Corner : uint8_t { Move = 0, TopRight = 1, BottomLeft = 2, BottomRight = 3 };
@@ -117,9 +72,9 @@ enum class DragStep : uint8_t { Released = 2, Moved = 6, MovedAgain = 7, Release
 /// lets the press go on as a click.
 bool detectDragStart(ScreenObject& field, bool leftButton, ScreenPoint pressPoint);
 /// Runs the drag of a field that its drag event asks for, until the release and the drop.
-void runFieldDrag(ScreenObject& field, DragMode mode);
+void runFieldDrag(ScreenObject& field, DragKind mode);
 
-bool beginDrag(DragState& state, ScreenObject& source, DragMode mode);
+bool beginDrag(DragState& state, ScreenObject& source, DragKind mode);
 void dragStep(DragState& state, DragStep step, ScreenPoint point);
 void endDrag(DragState& state);
 
@@ -134,8 +89,8 @@ NativeWindow* dropTargetUnderCursor(ScreenObject*& object, ScreenPoint& point, b
 /// moved or copied fields move or copy the field when the event runs, before the application hears of it.
 class DropEvent : public UiEvent {
 public:
-    DropEvent(ScreenObject& target, WindowObject* window, DragMode mode, ScreenPoint point, const ScreenRect& rect);
-    DragMode mode() const { return m_mode; }
+    DropEvent(ScreenObject& target, WindowObject* window, DragKind mode, ScreenPoint point, const ScreenRect& rect);
+    DragKind mode() const { return m_mode; }
     const ScreenRect& newRect() const { return m_rect; }
     WindowObject* dropWindow() const { return m_window.get(); }
 
@@ -143,7 +98,7 @@ protected:
     void perform(std::unique_ptr<Event>& self) override;
 
 private:
-    DragMode m_mode;
+    DragKind m_mode;
     ScreenRect m_rect;
     Handle<WindowObject> m_window;
 };

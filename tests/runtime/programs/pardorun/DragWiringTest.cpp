@@ -18,8 +18,8 @@ class MovableField final : public ScreenObject, public DragParticipant {
 public:
     explicit MovableField(const ScreenRect& rect) : ScreenObject(kTextField, 0, nullptr, rect) { setNumber(1); }
     bool canEnter() const override { return true; }
-    DragMode dragMode() const override { return DragMode::MoveField; }
-    RectList dragRegion(DragMode /*mode*/) const override { return RectList(rect()); }
+    DragKind dragMode() const override { return DragKind::MoveField; }
+    RectList dragRegion(DragKind /*mode*/) const override { return RectList(rect()); }
     void mouseAction(int /*code*/, ScreenPoint /*point*/, int32_t /*column*/, int32_t /*row*/, KeyCode /*key*/,
                      bool /*secondButton*/, EventSlot& /*reply*/) override {
         ++actions;

@@ -19,18 +19,18 @@ using widgets::ScriptedInput;
 /// A text field of the kit that can be dragged and dropped on.
 class DragField : public kit::KitField, public DragParticipant {
 public:
-    DragField(std::string name, const ScreenRect& rect, kit::Log& log, DragMode mode, uint32_t accepts)
+    DragField(std::string name, const ScreenRect& rect, kit::Log& log, DragKind mode, uint32_t accepts)
         : KitField(std::move(name), 0, rect, 0xD0FFD0, log), m_mode(mode), m_accepts(accepts) {}
-    DragMode dragMode() const override { return m_mode; }
+    DragKind dragMode() const override { return m_mode; }
     uint32_t acceptWord() const override { return m_accepts; }
-    RectList dragRegion(DragMode /*mode*/) const override { return RectList(rect()); }
+    RectList dragRegion(DragKind /*mode*/) const override { return RectList(rect()); }
     void takeDragSettings(const DragParticipant& from) override {
         m_mode = from.dragMode();
         m_accepts = from.acceptWord();
     }
 
 private:
-    DragMode m_mode;
+    DragKind m_mode;
     uint32_t m_accepts;
 };
 
@@ -41,7 +41,7 @@ public:
         : KitWindow(std::move(name), 0xF0F0F0, log), m_accepts(accepts) {}
     uint32_t acceptWord() const override { return m_accepts; }
     bool dropsIntoOtherWindows() const override { return true; }
-    RectList dragRegion(DragMode /*mode*/) const override { return {}; }
+    RectList dragRegion(DragKind /*mode*/) const override { return {}; }
     std::vector<ScreenObject*> selectedObjects() const override { return selected; }
 
     std::vector<ScreenObject*> selected;
@@ -57,7 +57,7 @@ public:
     bool makesFields() const override { return true; }
     ScreenObject* copyField(const ScreenObject& source, WindowObject& window, const ScreenRect& rect) override {
         if (fails) return nullptr;
-        auto copy = std::make_unique<DragField>("copy", rect, m_log, DragMode::None, 0);
+        auto copy = std::make_unique<DragField>("copy", rect, m_log, DragKind::None, 0);
         copy->setNumber(source.number() + 100);
         ScreenObject& made = window.insertChild(std::move(copy));
         made.open();
@@ -79,9 +79,9 @@ struct FieldDragDesk {
         left = &desk.open(std::move(first), {10, 10, 300, 300}, 0);
         right = &desk.open(std::move(second), {320, 10, 620, 300}, 0);
         field = &static_cast<DragField&>(a->insertChild(
-            std::make_unique<DragField>("field", ScreenRect{20, 20, 120, 40}, desk.log, DragMode::CopyField, 0)));
+            std::make_unique<DragField>("field", ScreenRect{20, 20, 120, 40}, desk.log, DragKind::CopyField, 0)));
         target = &static_cast<DragField&>(b->insertChild(
-            std::make_unique<DragField>("target", ScreenRect{20, 100, 200, 120}, desk.log, DragMode::None, 1)));
+            std::make_unique<DragField>("target", ScreenRect{20, 100, 200, 120}, desk.log, DragKind::None, 1)));
         field->setNumber(1);
         target->setNumber(2);
         field->open();
@@ -90,7 +90,7 @@ struct FieldDragDesk {
         desk.log.clear();
     }
     /// Drags the field from a point of it through points of the main window and lets it go at the last.
-    void drag(DragMode mode, ScreenPoint from, std::initializer_list<ScreenPoint> via) {
+    void drag(DragKind mode, ScreenPoint from, std::initializer_list<ScreenPoint> via) {
         windowManager().feed({.kind = RawInput::Kind::ButtonPress, .button = RawInput::Button::Left, .point = from});
         windowManager().peek();
         ScreenPoint last = from;
@@ -169,7 +169,7 @@ TEST(DragDrop, ACopiedFieldLandsInTheAcceptingWindowAndAMovedOneLeavesItsOwn) {
     FieldDragDesk t;
     const ScreenPoint from = t.inMain(t.left, {30, 30});
     const ScreenPoint to = t.inMain(t.right, {60, 200});
-    t.drag(DragMode::CopyField, from, {t.inMain(t.right, {40, 150}), to});
+    t.drag(DragKind::CopyField, from, {t.inMain(t.right, {40, 150}), to});
     WindowObject& right = t.windowOf(t.right);
     ScreenObject* copy = right.findChild(101);
     ASSERT_NE(copy, nullptr);
@@ -180,11 +180,11 @@ TEST(DragDrop, ACopiedFieldLandsInTheAcceptingWindowAndAMovedOneLeavesItsOwn) {
     // Moved into the other window, the field goes from its own, but only once the copy was made.
     t.factory.fails = true;
     t.desk.clock.advance(1000);
-    t.drag(DragMode::MoveField, from, {to});
+    t.drag(DragKind::MoveField, from, {to});
     EXPECT_NE(t.windowOf(t.left).findChild(1), nullptr);
     t.factory.fails = false;
     t.desk.clock.advance(1000);
-    t.drag(DragMode::MoveField, from, {to});
+    t.drag(DragKind::MoveField, from, {to});
     EXPECT_EQ(t.windowOf(t.left).findChild(1), nullptr);
     EXPECT_EQ(right.children().size(), 3U);
     // Where it stood, its window shows its background again.
@@ -196,18 +196,18 @@ TEST(DragDrop, ACopiedFieldLandsInTheAcceptingWindowAndAMovedOneLeavesItsOwn) {
 TEST(DragDrop, ADataDragOntoATextFieldPostsTheDropAtTheReleasePointAndAReleaseAtTheStartDropsNothing) {
     FieldDragDesk t;
     const ScreenPoint from = t.inMain(t.left, {30, 30});
-    t.drag(DragMode::Data, from, {from});
+    t.drag(DragKind::Data, from, {from});
     EXPECT_TRUE(t.desk.log.starting("target 64").empty());
 
     t.desk.clock.advance(1000);
     const ScreenPoint onTarget = t.inMain(t.right, {50, 110});
-    t.drag(DragMode::Data, from, {t.inMain(t.right, {45, 105}), onTarget});
+    t.drag(DragKind::Data, from, {t.inMain(t.right, {45, 105}), onTarget});
     EXPECT_EQ(t.desk.log.starting("target 64"), (std::vector<std::string>{"target 64/1"}));
     // The field stays where it was.
     EXPECT_EQ(t.field->rect(), (ScreenRect{20, 20, 120, 40}));
     // Mode 3 within its own window moves it by the drag.
     t.desk.clock.advance(1000);
-    t.drag(DragMode::MoveField, from, {t.inMain(t.left, {80, 130})});
+    t.drag(DragKind::MoveField, from, {t.inMain(t.left, {80, 130})});
     EXPECT_EQ(t.field->rect(), (ScreenRect{70, 120, 170, 140}));
 }
 
@@ -234,11 +234,11 @@ TEST(DragDrop, ADraggedCornerStretchesTheRectangleAndTheInsideMovesIt) {
 TEST(DragDrop, AResizingOutlineDragStretchesTheSelectionFromThePressedCorner) {
     FieldDragDesk t;
     static_cast<DropWindow&>(t.windowOf(t.left)).selected = {t.field};
-    t.drag(DragMode::OutlineResize, t.inMain(t.left, {118, 38}), {t.inMain(t.left, {148, 58})});
+    t.drag(DragKind::OutlineResize, t.inMain(t.left, {118, 38}), {t.inMain(t.left, {148, 58})});
     EXPECT_EQ(t.field->rect(), (ScreenRect{20, 20, 150, 60}));
     // Pressed inside, the same drag moves the selection.
     t.desk.clock.advance(1000);
-    t.drag(DragMode::OutlineResize, t.inMain(t.left, {30, 30}), {t.inMain(t.left, {40, 40})});
+    t.drag(DragKind::OutlineResize, t.inMain(t.left, {30, 30}), {t.inMain(t.left, {40, 40})});
     EXPECT_EQ(t.field->rect(), (ScreenRect{30, 30, 160, 70}));
 }
 
