@@ -121,45 +121,102 @@ void TextField::processEvent(Event& event, EventSlot& slot) {
     FieldObject::processEvent(event, slot);
 }
 
+std::vector<TextField::PlacedLine> TextField::placeLines(NativeDrawing& record, const ScreenRect& inside,
+                                                         std::string_view shown) const {
+    const FontSpec& font = attributes().font;
+    const int height = lineHeight(record, font);
+    std::vector<PlacedLine> placed;
+    int y = m_multiLine ? inside.top + kTextInset : inside.top + std::max(0, (inside.height() - height) / 2);
+    for (const TextLine& line : linesOf(shown, m_multiLine)) {
+        int x = inside.left + kTextInset;
+        if (m_alignment != Alignment::Left) {
+            const int room = inside.width() - 2 * kTextInset - record.textWidth(line.text, font, 0);
+            x += std::max(0, m_alignment == Alignment::Right ? room : room / 2);
+        }
+        placed.push_back({line.text, line.start, x, y, height});
+        y += height;
+    }
+    return placed;
+}
+
+std::string_view TextField::shownText(std::string& signs) const {
+    constexpr char kMaskSign = '*';
+    if (!m_masked) return m_editor.text();
+    signs.assign(m_editor.text().size(), kMaskSign);
+    return signs;
+}
+
 void TextField::paintPane(const PaneView& view, const ScreenRect& clip) {
     NativeDrawing* record = drawing();
     if (!record) return;
     DrawingPass pass(*record, clip);
-    const ScreenRect inside = getContentRect().translated(view.offset);
     const FontSpec& font = attributes().font;
-    const int height = lineHeight(*record, font);
-    constexpr char kMaskSign = '*';
-    const std::string masked = m_masked ? std::string(m_editor.text().size(), kMaskSign) : std::string();
-    const std::string& all = m_masked ? masked : m_editor.text();
-    const std::vector<TextLine> lines = linesOf(all, m_multiLine);
-    int y = m_multiLine ? inside.top + kTextInset : inside.top + std::max(0, (inside.height() - height) / 2);
+    std::string signs;
+    const std::string_view shown = shownText(signs);
     const bool focused = hasFocus();
     const ColourValue ink = isDisabled() && !m_readOnly ? kLightGreyColour : kBlackColour;
-    for (const TextLine& line : lines) {
-        int x = inside.left + kTextInset;
-        if (m_alignment != Alignment::Left) {
-            const int room = inside.width() - 2 * kTextInset - record->textWidth(line.text, font, 0);
-            x += std::max(0, m_alignment == Alignment::Right ? room : room / 2);
-        }
+    for (const PlacedLine& line : placeLines(*record, getContentRect().translated(view.offset), shown)) {
         const auto offsetOf = [&](size_t position) {
             const size_t within = std::clamp(position, line.start, line.start + line.text.size()) - line.start;
-            return x + record->textWidth(line.text.substr(0, within), font, 0);
+            return line.x + record->textWidth(line.text.substr(0, within), font, 0);
         };
         const size_t lineEnd = line.start + line.text.size();
+        const int y = line.y;
         if (focused && m_editor.hasSelection() && m_editor.selectionStart() <= lineEnd &&
             m_editor.selectionEnd() >= line.start) {
             record->fillRect(
-                Rect16::of(offsetOf(m_editor.selectionStart()), y, offsetOf(m_editor.selectionEnd()), y + height),
+                Rect16::of(offsetOf(m_editor.selectionStart()), y, offsetOf(m_editor.selectionEnd()), y + line.height),
                 kSelectionColour, kSelectionColour, 0, 0);
         }
-        record->drawText(x, y, line.text, font, 0, ink);
+        record->drawText(line.x, y, line.text, font, 0, ink);
         if (focused && !m_readOnly && !m_editor.hasSelection() && m_editor.caret() >= line.start &&
             m_editor.caret() <= lineEnd) {
             const int at = offsetOf(m_editor.caret());
-            record->drawLine(at, y, at, y + height, kBlackColour, PenSpec{}, 0);
+            record->drawLine(at, y, at, y + line.height, kBlackColour, PenSpec{}, 0);
         }
-        y += height;
     }
+}
+
+void TextField::dragOver(ScreenPoint point, const RectList& /*frames*/) {
+    const std::optional<int32_t> character = characterAt(point);
+    NativeDrawing* record = drawing();
+    if (!character || !record) return;
+    const ScreenPoint offset = panePathRect().offset;
+    std::string signs;
+    const std::string_view shown = shownText(signs);
+    const size_t before = static_cast<size_t>(*character - 1);
+    for (const PlacedLine& line : placeLines(*record, getContentRect().translated(offset), shown)) {
+        if (before < line.start || before > line.start + line.text.size()) continue;
+        const int x = line.x + record->textWidth(line.text.substr(0, before - line.start), attributes().font, 0);
+        constexpr int kBarWidth = 2;
+        const ScreenRect bar{x - kBarWidth / 2, line.y, x - kBarWidth / 2 + kBarWidth, line.y + line.height};
+        DrawingPass pass(*record, visibleRect());
+        pass->invertRect(rect16(bar));
+        return;
+    }
+}
+
+std::optional<int32_t> TextField::characterAt(ScreenPoint point) const {
+    // Measuring the text draws nothing.
+    NativeDrawing* record = const_cast<TextField*>(this)->drawing();
+    if (!record) return std::nullopt;
+    const ScreenPoint offset = panePathRect().offset;
+    std::string signs;
+    const std::string_view shown = shownText(signs);
+    const std::vector<PlacedLine> lines = placeLines(*record, getContentRect().translated(offset), shown);
+    // The line across the point, or the nearest of the first and the last.
+    const auto line = std::ranges::find_if(lines, [&](const PlacedLine& l) { return point.y < l.y + l.height; });
+    const PlacedLine& on = line == lines.end() ? lines.back() : *line;
+    // The character whose left half or whose right neighbour's left half lies before the point.
+    size_t within = 0;
+    int left = on.x;
+    while (within < on.text.size()) {
+        const int right = on.x + record->textWidth(on.text.substr(0, within + 1), attributes().font, 0);
+        if (point.x < (left + right) / 2) break;
+        left = right;
+        ++within;
+    }
+    return static_cast<int32_t>(on.start + within) + 1;
 }
 
 }  // namespace pardo

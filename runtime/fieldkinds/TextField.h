@@ -1,7 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "runtime/desktop/drawing/FontSpec.h"
 #include "runtime/fields/FieldObject.h"
@@ -45,6 +48,10 @@ public:
     void textChanged(bool redraw) override;
     void processEvent(Event& event, EventSlot& slot) override;
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
+    /// The character before which text would go at the point, from 1; past the end of a line, after its last.
+    std::optional<int32_t> characterAt(ScreenPoint point) const override;
+    /// Data dropped here goes in at the character under the point: an inverted bar shows where.
+    void dragOver(ScreenPoint point, const RectList& frames) override;
 
     /// A text field is as long as this unless a caller limits it.
     static constexpr size_t kDefaultMaxLength = 10'000'000;
@@ -60,6 +67,18 @@ protected:
     virtual void userEdited();
 
 private:
+    /// A line of the text as the field shows it: its characters, the position of its first, and where it stands.
+    struct PlacedLine {
+        std::string_view text;
+        size_t start = 0;
+        int x = 0;
+        int y = 0;
+        int height = 0;
+    };
+    std::vector<PlacedLine> placeLines(NativeDrawing& record, const ScreenRect& inside, std::string_view shown) const;
+    /// The text as drawn: a masked field's as signs, which `signs` holds.
+    std::string_view shownText(std::string& signs) const;
+
     TextEngine m_editor;
     Alignment m_alignment = Alignment::Left;
     bool m_multiLine = false;

@@ -13,6 +13,8 @@ namespace pardo {
 namespace {
 
 constexpr TextId kNotOfType{16124};
+/// The appearance attribute whose top four bits hold the drag kind and whose low 28 bits the accept word.
+constexpr int kDragAttribute = 14;
 
 /// The display format shapes a value of a type that it fits; any other value shows as its plain text.
 std::string formatted(const Value& value, const std::string& format) {
@@ -45,13 +47,18 @@ FieldDefinition FieldDefinition::ofCurrentItem(ItemList& items, ItemDescriptor& 
     d.format = std::string(items.getItemFormat(true).view());
     d.mask = std::string(items.getItemMask(true).view());
     d.container = items.itemOrder();
+    const AttrValue::TopAndLow drag = items.getStyleAttribute(kDragAttribute).splitTop4();
+    d.dragKind = drag.top <= static_cast<uint32_t>(kLastDragKind) ? static_cast<DragKind>(drag.top) : DragKind::None;
+    d.acceptWord = drag.low;
     return d;
 }
 
 FieldObject::FieldObject(int32_t objectKind, FieldDefinition&& definition)
     : ScreenObject(objectKind, definition.itemKind, nullptr, definition.rect),
       m_definition(std::move(definition)),
-      m_mask(m_definition.mask) {
+      m_mask(m_definition.mask),
+      m_dragKind(m_definition.dragKind),
+      m_acceptWord(m_definition.acceptWord) {
     setNumber(m_definition.identifier);
     setStateAttributes(m_definition.option(field_option::kDisabled), false);
 }
@@ -147,6 +154,22 @@ void FieldObject::valueChanged() {
 
 std::string FieldObject::displayText() const {
     return formatted(readValue(), m_definition.format);
+}
+
+bool FieldObject::setDragMode(DragKind kind) {
+    if (containerNumber() != 0 && (kind == DragKind::MoveField || kind == DragKind::CopyField)) return false;
+    m_dragKind = kind;
+    return true;
+}
+
+RectList FieldObject::dragRegion(DragKind /*mode*/) const {
+    const ScreenRect shown = visibleRect();
+    return shown.isEmpty() ? RectList() : RectList(shown);
+}
+
+void FieldObject::takeDragSettings(const DragParticipant& from) {
+    m_dragKind = from.dragMode();
+    m_acceptWord = from.acceptWord();
 }
 
 FieldObject* asField(ScreenObject* object) {

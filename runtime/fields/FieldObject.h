@@ -11,6 +11,7 @@
 #include "runtime/foundation/values/Value.h"
 #include "runtime/library/LibraryClass.h"
 #include "runtime/shell/objects/ScreenObject.h"
+#include "runtime/widgets/dragging/DragParticipant.h"
 
 namespace pardo {
 
@@ -39,6 +40,8 @@ struct FieldDefinition {
     std::string format;     ///< the display format, resolved from the library's table
     std::string mask;       ///< the entry mask, resolved from the library's table
     int32_t container = 0;  ///< the number of the grid whose column the field is; 0 for none
+    DragKind dragKind = DragKind::None;
+    uint32_t acceptWord = 0;  ///< the source kinds that may be dropped on the field
 
     bool option(int attribute) const { return options.contains(attribute); }
     /// The current item of the list, which `described` describes; its geometry as stored.
@@ -90,7 +93,8 @@ public:
 /// The base of every field of a window instance: the item whose value it shows, its display format and entry mask,
 /// the two state flags that window commands set and test, and the method binding that may replace its default
 /// method. A kind shows the value in its own way (redisplayValue) and stores what the user made of it (commit).
-class FieldObject : public ScreenObject {
+/// Its drag kind and accept word start as its definition has them; the notation may change the kind.
+class FieldObject : public ScreenObject, public DragParticipant {
 public:
     FieldObject(int32_t objectKind, FieldDefinition&& definition);
 
@@ -143,6 +147,14 @@ public:
     /// The list whose lines a list-like field shows; null for other kinds.
     virtual ListValue* shownList() const { return nullptr; }
 
+    DragKind dragMode() const override { return m_dragKind; }
+    /// False, keeping the kind, for a field in a grid, which cannot be moved or copied out of it.
+    bool setDragMode(DragKind kind);
+    uint32_t acceptWord() const override { return m_acceptWord; }
+    /// The part of the field that shows: what a drag of any kind carries along.
+    RectList dragRegion(DragKind mode) const override;
+    void takeDragSettings(const DragParticipant& from) override;
+
 protected:
     const EntryMask& mask() const { return m_mask; }
 
@@ -164,6 +176,8 @@ private:
     bool m_flagA = false;
     bool m_flagB = false;
     bool m_modified = false;
+    DragKind m_dragKind = DragKind::None;
+    uint32_t m_acceptWord = 0;
 };
 
 /// The field object of a screen object, or null when it is none.
