@@ -75,12 +75,19 @@ RoutingMemory& routingMemory() {
     return memory;
 }
 
+bool isRoutedEvent(int32_t kind, int32_t code) {
+    constexpr int32_t kFirstKind = 1, kLastKind = 12;
+    if (kind == kObjectEventKind) return code >= event_code::kFirstFieldClass && code <= event_code::kLastFieldClass;
+    return kind >= kFirstKind && kind <= kLastKind;
+}
+
 RoutePlan planRoute(const RouteInput& in) {
     RoutePlan plan;
     plan.windowMethods = true;
     const bool fieldEvent = in.kind >= 1 && in.kind <= 7;
+    const bool objectEvent = in.kind == kObjectEventKind;
     const bool acceptOrCancel = in.code == event_code::kAccept || in.code == event_code::kCancel;
-    if (fieldEvent && in.hasField) {
+    if ((fieldEvent || objectEvent) && in.hasField) {
         if (!acceptOrCancel)
             plan.fieldMethod = !in.fieldDisabled && in.mode != entry_mode::kFind;
         else

@@ -18,7 +18,7 @@ struct RoutePlan {
 
 /// What the routing table reads of an event.
 struct RouteInput {
-    int32_t kind = 0;         ///< the event kind, 1 to 12
+    int32_t kind = 0;         ///< the event kind, 1 to 12, or kObjectEventKind
     int32_t code = 0;         ///< the event code
     bool hasField = false;    ///< a field with a number above 0
     int32_t fieldClass = -1;  ///< the type class of the field's kind, -1 for none
@@ -44,6 +44,12 @@ constexpr int32_t kFirstFieldClass = 15;
 constexpr int32_t kLastFieldClass = 32;
 constexpr int32_t kFirstCustom = 11000;
 }  // namespace event_code
+
+/// The kind of the events that objects of a window report to the libraries (a drop, the mouse entering a field, a
+/// pane scrolled): routed for their codes, kFirstFieldClass to kLastFieldClass, only.
+constexpr int32_t kObjectEventKind = 13;
+/// Whether the routing takes an event of this kind and code.
+bool isRoutedEvent(int32_t kind, int32_t code);
 
 RoutePlan planRoute(const RouteInput& input);
 

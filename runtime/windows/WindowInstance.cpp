@@ -652,8 +652,8 @@ void WindowInstance::routeEvent(Event& event) {
     auto* ui = dynamic_cast<UiEvent*>(&event);
     EventDescription described;
     if (!ui || event.serial() == m_lastRoutedSerial || !event.describe(described)) return;
-    constexpr int32_t kFirstKind = 1, kLastKind = 12, kFirstRepeatedKind = 1, kLastRepeatedKind = 2;
-    if (described.category < kFirstKind || described.category > kLastKind) return;
+    constexpr int32_t kFirstRepeatedKind = 1, kLastRepeatedKind = 2;
+    if (!isRoutedEvent(described.category, described.eventNumber)) return;
     m_lastRoutedSerial = event.serial();
     FieldObject* field = described.item >= ItemList::kIdentityBase ? findField(described.item) : nullptr;
     const int32_t number = field ? field->fieldNumber() : 0;
@@ -675,7 +675,8 @@ void WindowInstance::routeEvent(Event& event) {
     if (fieldRuns) queueMethod(*fieldHandler);
     EventParameters parameters;
     parameters.kind = described.category;
-    parameters.eventCode = ui->code();
+    // An object's report goes by its number among the libraries' events, which its items test.
+    parameters.eventCode = described.category == kObjectEventKind ? described.eventNumber : ui->code();
     parameters.itemNumber = number;
     FieldObject* valued = plan.useCurrentField ? asField(currentField()) : field;
     if (valued) {

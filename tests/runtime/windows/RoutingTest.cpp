@@ -27,6 +27,9 @@ TEST(RouteTable, WhichMethodsAnEventRunsByKindCodeAndMode) {
         {{.kind = 3, .code = 6, .hasField = true, .fieldClass = 0, .mode = 1}, true, true, false, false},
         {{.kind = 3, .code = 6, .hasField = true, .fieldClass = 3, .mode = 1}, false, true, false, false},
         {{.kind = 3, .code = 7, .hasField = true, .fieldClass = 0, .mode = 2}, false, false, false, false},
+        {{.kind = 13, .code = 64, .hasField = true}, true, true, false, false},  // a drop on a field
+        {{.kind = 13, .code = 64, .hasField = true, .mode = 2}, false, true, false, false},
+        {{.kind = 13, .code = 56, .hasField = false}, false, true, false, false},  // the window scrolled
     };
     for (const Case& c : cases) {
         const RoutePlan plan = planRoute(c.in);
