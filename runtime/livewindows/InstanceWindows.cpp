@@ -456,6 +456,8 @@ public:
     bool isCurrent() const override { return currentField() == &m_field; }
     int32_t userValue() const override { return m_userValue; }
     void setUserValue(int32_t value) override { m_userValue = value; }
+    int32_t dragKind() const override { return static_cast<int32_t>(m_field.dragMode()); }
+    bool setDragKind(int32_t kind) override { return m_field.setDragMode(static_cast<DragKind>(kind)); }
     bool definitionAttribute(PropertyRequest& request) override {
         // A new name is told to those that refer to the field, which only a list lent by the library does.
         if (request.property == kNameProperty && request.access == PropertyRequest::Access::Assign) {

@@ -185,6 +185,17 @@ constexpr PropertySet kWindowAnswers = propertiesOf(kWindowAttributes);
 /// Reads as the height and changes nothing.
 constexpr int16_t kHeightAlias = 439;
 
+/// The constants of the drag kinds that the notation gives a field; each one's value is its kind.
+constexpr ConstantRange kDragKinds{331, 334};
+
+/// A field in a grid keeps its kind and the assignment still answers yes; a value that names no kind answers no.
+bool setDragKind(LiveField& field, const Value& value) {
+    const std::optional<int32_t> kind = value.constantValue(kDragKinds);
+    if (!kind) return false;
+    (void)field.setDragKind(*kind);
+    return true;
+}
+
 constexpr Attribute<LiveField> kFieldAttributes[] = {
     {property::kName, [](LiveField& f, Value& r) { r.setText(f.name()); }},
     {440, [](LiveField& f, Value& r) { r.setInt(f.isBackground() ? 0 : f.number()); }},
@@ -207,6 +218,7 @@ constexpr Attribute<LiveField> kFieldAttributes[] = {
          return true;
      }},
     {505, [](LiveField& f, Value& r) { r.setInt(f.isCurrent() ? 1 : 0); }},
+    {508, [](LiveField& f, Value& r) { r.setConstantOrInt(kDragKinds, f.dragKind()); }, setDragKind},
     {509, [](LiveField& f, Value& r) { r.setInt(f.userValue()); },
      [](LiveField& f, const Value& v) {
          f.setUserValue(v.getInt());

@@ -62,6 +62,10 @@ public:
     /// A number that the application keeps with the field while it stays in its window.
     virtual int32_t userValue() const = 0;
     virtual void setUserValue(int32_t value) = 0;
+    /// How the user may drag the field: 0 not at all, else a drag kind of the widgets.
+    virtual int32_t dragKind() const = 0;
+    /// False, keeping the kind, for a kind that the field cannot have: moving or copying a field in a grid.
+    virtual bool setDragKind(int32_t kind) = 0;
     /// Answers a property that the field's definition in its window's class holds (its colours, options and
     /// appearance); an assignment that it takes also reaches the field on show. False when it has no such property.
     virtual bool definitionAttribute(PropertyRequest& request) = 0;
