@@ -5,6 +5,7 @@
 
 #include "runtime/desktop/windows/ScreenRect.h"
 #include "runtime/foundation/core/Service.h"
+#include "runtime/foundation/values/Value.h"
 
 namespace pardo {
 
@@ -39,6 +40,10 @@ public:
     virtual bool checkDragStart(ScreenObject& /*object*/, bool /*leftButton*/, ScreenPoint /*point*/) { return false; }
     /// Runs the drag of an object that may be dragged, until its release and its drop; nothing for any other.
     virtual void startDrag(ScreenObject& /*object*/) {}
+    /// What calculations learn of the mouse (n 1 to 6): the object under it, the character there, the object's
+    /// number, the pane position across and down, its container's number; 0 for another n or without a window.
+    virtual void mouseInformation(int /*n*/, Value& result) { result.setInt(0); }
+    virtual bool mouseButtonDown(bool /*primary*/) { return false; }
 };
 
 inline ObjectDragging& objectDragging() {

@@ -5,6 +5,7 @@
 #include "runtime/methods/compiler/KeywordUpgrade.h"
 #include "runtime/methods/evaluation/EvaluationHost.h"
 #include "runtime/methods/execution/ClipboardCommands.h"
+#include "runtime/shell/ShellHost.h"
 #include "runtime/shell/events/EventQueue.h"
 
 namespace pardo {
@@ -40,6 +41,9 @@ public:
         sqlReports().fieldListSql(code, block, result);
     }
     ErrorCode sqlInfo(int n, Value& result) override { return sqlReports().sqlInfo(n, result); }
+    /// The mouse functions answer from the runtime's windows.
+    void dragDropInfo(int n, Value& result) override { objectDragging().mouseInformation(n, result); }
+    bool mouseButtonDown(bool primary) override { return objectDragging().mouseButtonDown(primary); }
     /// The difference and the patch tell their outcome through the error items and the flag.
     void classDataDifference(Value& newRow, const Value& oldRow) override;
     void classDataPatch(Value& difference, const Value& oldRow) override;

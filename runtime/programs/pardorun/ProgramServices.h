@@ -18,6 +18,7 @@
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/menus/LibraryMenus.h"
 #include "runtime/sql/SelectText.h"
+#include "runtime/widgets/dragging/DragDrop.h"
 #include "runtime/widgets/help/HelpManager.h"
 #include "runtime/widgets/menus/MenuHost.h"
 
@@ -53,11 +54,15 @@ public:
     void setLibraryFlag(Library& library, bool on) override;
 };
 
-/// Presses and drag start events of the screen objects drag the fields that the widgets let be dragged.
-class FieldDragging final : public ObjectDragging {
+/// Presses and drag start events of the screen objects drag the fields that the widgets let be dragged; the
+/// field that a drop concerns becomes the application's drag source object, and calculations ask of the mouse here.
+class FieldDragging final : public ObjectDragging, public DragHost {
 public:
     bool checkDragStart(ScreenObject& object, bool leftButton, ScreenPoint point) override;
     void startDrag(ScreenObject& object) override;
+    void mouseInformation(int n, Value& result) override;
+    bool mouseButtonDown(bool primary) override;
+    void setDragSourceObject(ScreenObject* field) override;
 };
 
 /// While the debugger runs, a context press on a name that the runtime drew opens the menu about that variable or

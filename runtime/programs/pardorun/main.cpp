@@ -228,6 +228,7 @@ private:
     ShellServices m_shell;
     FieldDragging m_dragging;
     Service<ObjectDragging>::Scope m_draggingScope{m_dragging};
+    Service<DragHost>::Scope m_dragSourceScope{m_dragging};
     DebuggerTextPicking m_textPicking;
     Service<TextPicking>::Scope m_textPickingScope{m_textPicking};
     BuiltInServices m_builtIn;
