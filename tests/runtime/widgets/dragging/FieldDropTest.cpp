@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "../../livewindows/NotationTestbed.h"
+#include "../ScriptedInput.h"
+#include "ProgramServices.h"
+#include "platform/desktop/Display.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/fields/FieldObject.h"
+#include "runtime/foundation/core/Ticks.h"
+#include "runtime/livewindows/InstanceWindows.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo {
+namespace {
+
+// The second field takes text fields (accept word 1); the first is dragged for its data, as its window's start
+// gives it. Each drop logs the event code, the field number, and what the mouse functions see under the mouse: the
+// object's number and the character.
+const std::string kDropping = R"(library variables
+    Library variable log (Character 1000) = ""
+    Library variable kinds (Character 100) = ""
+class 2 Form
+    variables
+        Class variable first (Character 30) = "dragged"
+        Class variable second (Character 30) = "target"
+    method 2 2
+        Calculate log as con(log,#EF,'/',#ER,'/',draginfo(3),'/',draginfo(2),' ')
+    item 0 10 10 20 100 data first
+    item 0 40 10 20 100 data second
+class 5 Start
+    method 1 1
+        Calculate kinds as $clib.$classes.Form.$objs.2.$userinfo.$assign(1)
+        Open window {Form}
+        Calculate kinds as con($topwind.$objs.1.$dragkind,'/',$topwind.$objs.1.$dragkind.$assign(DragData),'/',$topwind.$objs.1.$dragkind,'/',$topwind.$objs.1.$dragkind.$assign(12),'/',$topwind.$objs.2.$dragkind)
+)";
+
+class FieldDrop : public NotationTestbed {
+protected:
+    FieldDrop() {
+        openLibrary(kDropping);
+        runMethod("Start", 1);
+    }
+
+    /// Presses at `from`, holds the button still past half the double-click time, moves to `to` and lets go there.
+    void dragField(ScreenPoint from, ScreenPoint to) {
+        const uint32_t halfDoubleClick = ticksOfMilliseconds(platform::desktop::Display::doubleClickMilliseconds()) / 2;
+        for (uint32_t look = 0; look <= 3 * halfDoubleClick; ++look) script.move(from);
+        script.move({(from.x + to.x) / 2, (from.y + to.y) / 2});
+        script.move(to);
+        script.release(to);
+        script.passTime(desk.clock, 1000 / kTicksPerSecond + 1);
+        desk.press(from);
+        desk.run();
+        runQueuedMethods();
+    }
+
+    InstanceWindows windows;
+    Service<paths::LiveWindows>::Scope windowsInstalled{windows};
+    FieldDragging dragging;
+    Service<ObjectDragging>::Scope draggingScope{dragging};
+    Service<DragHost>::Scope dragHostScope{dragging};
+    widgets::ScriptedInput script;
+};
+
+TEST_F(FieldDrop, TheDragKindOfAFieldReadsAndAssignsByItsConstants) {
+    // Not dragged as defined; a value that names no drag kind changes nothing and answers no.
+    EXPECT_EQ(variable("Start", "kinds"), "DragNone/1/DragData/0/DragNone");
+    EXPECT_EQ(top().findField(1)->dragMode(), DragKind::Data);
+    EXPECT_EQ(top().findField(2)->acceptWord(), 1u);
+}
+
+TEST_F(FieldDrop, DataDraggedOntoAFieldThatTakesItRunsThatFieldsMethodWithTheDrop) {
+    dragField(pointIn(1), pointIn(2));
+    // The drop's event (27), on field 2, of the first field's data, with the mouse over field 2 before its first
+    // character.
+    EXPECT_EQ(variable("Start", "log"), "27/2/1002/1 ");
+}
+
+TEST_F(FieldDrop, NothingIsDroppedWhereNoFieldTakesTheData) {
+    const ScreenPoint start = pointIn(1);
+    dragField(start, {start.x + 60, start.y});  // the first field itself takes nothing
+    dragField(start, start);                    // let go where it began
+    EXPECT_EQ(variable("Start", "log"), "");
+}
+
+}  // namespace
+}  // namespace pardo
