@@ -52,6 +52,11 @@ LayoutView::~LayoutView() {
     std::erase(openViews(), this);
 }
 
+void LayoutView::windowClosing() {
+    setCurrentItem(0, false);
+    storeSettings(false);
+}
+
 std::vector<LayoutView*> LayoutView::viewsOf(const Library* library) {
     std::vector<LayoutView*> views;
     for (LayoutView* view : openViews())

@@ -404,6 +404,9 @@ public:
     /// The cursor shows what a press would do: a cross on a handle or the size box and for the drawing tools, a
     /// text beam for the label tool, else the arrow.
     void setCursorAt(ScreenPoint point) override;
+    /// The view's window is closing: the label being typed takes its text, or goes when it is empty, and the view's
+    /// settings stay in the class in memory.
+    void windowClosing() override;
     /// Keys go to the view itself.
     ScreenObject* findAccelerator(KeyCode /*key*/) override { return this; }
     /// Presses, moves and drops at a point go to the view itself, never to the samples along its edges.

@@ -286,10 +286,9 @@ void WindowLayoutView::takeWindowColours() {
 void WindowLayoutView::openMethods() {
     setCurrentItem(0, false);
     constexpr int kMethodEditorCode = 200;
-    const int item = selectedItemNumber();
     ItemList list = items();
     // A single selected field opens at its own method; anything else at the class's.
-    const int method = item > 0 && list.selectItem(item) && list.isForegroundKind() ? item : 0;
+    const int method = singleSelected(list) && list.isForegroundKind() ? list.currentItem() : 0;
     (void)openClassByCode(ref(), kMethodEditorCode, method);
 }
 

@@ -658,6 +658,28 @@ TEST_F(WindowLayout, ALabelIsTypedInPlaceAndOneLeftEmptyGoes) {
 
 int labelWithText(ItemList list, std::string_view text);
 
+TEST_F(WindowLayout, ClosingTheViewKeepsTheTextOfTheLabelBeingTypedAndDropsAnEmptyOne) {
+    const auto closeWhileTyping = [&](std::string_view text) {
+        view->setTool(DesignTool::Label);
+        click(200, 50);
+        EXPECT_NE(view->inPlaceEditor(), nullptr);
+        desk.type(text);
+        desk.run();
+        view->nativeWindow()->closeWindow(false);
+        desk.run();
+        EXPECT_EQ(WindowLayoutView::findFor(library, form), nullptr);
+        // Opened again for the next label.
+        EXPECT_TRUE(openClassByCode({&library, form}, WindowLayoutView::kOpenCode, -1));
+        desk.run();
+        shown = view = WindowLayoutView::findFor(library, form);
+    };
+    closeWhileTyping("Total");
+    EXPECT_NE(labelWithText(items(), "Total"), 0);
+    EXPECT_EQ(items().backgroundCount(), 3);
+    closeWhileTyping("");
+    EXPECT_EQ(items().backgroundCount(), 3) << "the empty label went";
+}
+
 TEST_F(WindowLayout, TheDesignMenusFollowTheOptionsAndTheSelection) {
     const LayoutView::DesignMenus& menus = view->menus();
     ASSERT_FALSE(menus.main.empty()) << "the view in front has its menus in the bar";
