@@ -309,8 +309,11 @@ void runFieldDrag(ScreenObject& field, DragKind mode) {
     // Data dragged out of a field scrolls the field while the pointer lies just beyond what it shows.
     const bool scrollsSource = mode == DragKind::Data || mode == DragKind::OtherData;
     const uint64_t started = windowManager().clock().milliseconds();
+    // The feedback shows as the pointer moves: the loop holds the pump, which would show it only afterwards.
+    windowManager().updateScreen();
     while (messagePump().trackMouseButton(point, true)) {
         dragStep(state, DragStep::Moved, point);
+        windowManager().updateScreen();
         ScreenObject* source = state.source.get();
         if (scrollsSource && source && source->nativeWindow())
             (void)source->autoScrollDrag(point - source->nativeWindow()->toMainClient({}), started);
