@@ -2,7 +2,9 @@
 // answers to the application: its drag source object and the calculations' mouse functions.
 
 #include "ProgramServices.h"
+#include "runtime/datafiles/client/RecordContext.h"
 #include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/datafiles/records/RecordBuffer.h"
 #include "runtime/fields/FieldObject.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/live/WindowItems.h"
@@ -61,7 +63,10 @@ void FieldDragging::setDragSourceObject(ScreenObject* field) {
     // The item is the application's own, which the libraries of the field's window reach.
     auto* window = field ? dynamic_cast<WindowInstance*>(field->window()) : nullptr;
     const ItemScope scope{window ? &window->library() : nullptr};
-    currentRecordContext().setItemValue(ItemRef(scope, item_group::kSystem, kDragSourceItem), object);
+    // The item takes the object itself, not a value for the item that an object names.
+    currentRecordContext().fieldOperation(
+        ItemRef(scope, item_group::kSystem, kDragSourceItem),
+        [&](RecordBuffer& buffer, int column) { buffer.setCell(column, std::move(object), CellAccess::Direct); });
 }
 
 }  // namespace pardo

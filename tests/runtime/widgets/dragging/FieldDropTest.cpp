@@ -8,7 +8,10 @@
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fields/FieldObject.h"
 #include "runtime/foundation/core/Ticks.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/library/file/LibraryFile.h"
 #include "runtime/livewindows/InstanceWindows.h"
+#include "runtime/methods/scope/MethodScope.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -57,6 +60,18 @@ protected:
 
     InstanceWindows windows;
     Service<paths::LiveWindows>::Scope windowsInstalled{windows};
+    /// The name of the object that the last drag left as the application's drag source, as a method reads it.
+    std::string dragSourceName() {
+        const auto start = library->findClass("Start", {.includeOrdinary = true, .includeAll = true});
+        const MethodScope scope(library, start->number, 0);
+        const auto item = itemNames().findItemByName(scope.itemScope(), "#OBJECT", {});
+        if (!item) return "#no item";
+        Value held;
+        currentItems().getItemValue(*item, DataType::AsStored, kNoSubtype, held);
+        auto* object = dynamic_cast<paths::NotationItem*>(held.heldObject());
+        return object ? ask(*object, paths::property::kName) : "none";
+    }
+
     FieldDragging dragging;
     Service<ObjectDragging>::Scope draggingScope{dragging};
     Service<DragHost>::Scope dragHostScope{dragging};
@@ -75,6 +90,7 @@ TEST_F(FieldDrop, DataDraggedOntoAFieldThatTakesItRunsThatFieldsMethodWithTheDro
     // The drop's event (27), on field 2, of the first field's data, with the mouse over field 2 before its first
     // character.
     EXPECT_EQ(variable("Start", "log"), "27/2/1002/1 ");
+    EXPECT_EQ(dragSourceName(), "Field1");
 }
 
 TEST_F(FieldDrop, NothingIsDroppedWhereNoFieldTakesTheData) {
