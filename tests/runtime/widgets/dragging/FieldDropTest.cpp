@@ -98,6 +98,16 @@ TEST_F(FieldDrop, NothingIsDroppedWhereNoFieldTakesTheData) {
     dragField(start, {start.x + 60, start.y});  // the first field itself takes nothing
     dragField(start, start);                    // let go where it began
     EXPECT_EQ(variable("Start", "log"), "");
+    EXPECT_EQ(dragSourceName(), "Field1");  // the first drag still names what it dragged
+}
+
+TEST_F(FieldDrop, AFieldDraggedToMoveGoesWhereItIsLetGoInItsWindow) {
+    FieldObject& field = *top().findField(1);
+    ASSERT_TRUE(field.setDragMode(DragKind::MoveField));
+    const ScreenRect before = field.rect();
+    const ScreenPoint start = pointIn(1);
+    dragField(start, {start.x + 150, start.y + 70});
+    EXPECT_EQ(field.rect(), before.translated({150, 70}));
 }
 
 }  // namespace
