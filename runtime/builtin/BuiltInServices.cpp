@@ -1,6 +1,7 @@
 #include "runtime/builtin/BuiltInServices.h"
 
 #include <utility>
+#include <vector>
 
 #include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/builtin/placements/PlacementEditor.h"
@@ -25,13 +26,24 @@ struct WaitingPlacements {
 };
 WaitingPlacements g_placements;
 
-void settlePlacements() {
-    if (!g_placements.waiting || windowManager().mainClient().isEmpty()) return;
+/// A window that asked for its placement while the placements waited.
+struct WaitingWindow {
+    WindowId handle = 0;
+    uint32_t serial = 0;
+    int code = 0;
+};
+std::vector<WaitingWindow> g_waitingWindows;
+
+/// False while the table still waits for the main window's size: until then it holds no rectangle to place by.
+bool settlePlacements() {
+    if (!g_placements.waiting) return true;
+    if (windowManager().mainClient().isEmpty()) return false;
     g_placements.waiting = false;
     if (LibraryFile* library = std::exchange(g_placements.library, nullptr))
         loadWindowPlacements(*library);
     else
         resetWindowPlacements();
+    return true;
 }
 }  // namespace
 
@@ -47,7 +59,8 @@ BuiltInServices::~BuiltInServices() {
 
 bool BuiltInServices::standardPlacement(int code, ScreenRect& rect, bool& cascade) const {
     if (code < WindowPlacementTable::kFirstCode || code > WindowPlacementTable::kLastCode) return false;
-    settlePlacements();
+    // A window opened before that keeps the rectangle of its template.
+    if (!settlePlacements()) return false;
     const WindowPlacement placement = windowPlacements().entry(code);
     rect = placement.rect;
     cascade = placement.cascadeFlag;
@@ -60,7 +73,22 @@ void BuiltInServices::storeWindowPosition(NativeWindow& window) {
 
 void BuiltInServices::libraryBecameCurrent(LibraryFile& library) {
     g_placements = {.waiting = true, .library = &library};
-    settlePlacements();
+    (void)settlePlacements();
+}
+
+void BuiltInServices::placeByCode(NativeWindow& window, int code) {
+    if (!settlePlacements()) {
+        g_waitingWindows.push_back({window.handle(), window.serial(), code});
+        return;
+    }
+    window.placeByCode(code);
+}
+
+void BuiltInServices::placeWaitingWindows() {
+    if (!settlePlacements()) return;
+    for (const WaitingWindow& waiting : std::exchange(g_waitingWindows, {}))
+        if (NativeWindow* window = nativeWindowOf(waiting.handle); window && window->serial() == waiting.serial)
+            window->placeByCode(waiting.code);
 }
 
 void BuiltInServices::libraryClosing(LibraryFile& library) {

@@ -23,6 +23,12 @@ public:
     /// A library closes: its built-in windows close first.
     static void libraryClosing(LibraryFile& library);
 
+    /// Places the window by a placement code; while the placements wait for the main window's size, the window
+    /// keeps its rectangle until placeWaitingWindows().
+    static void placeByCode(NativeWindow& window, int code);
+    /// The main window has its size: the windows that waited for it are placed, those still open.
+    static void placeWaitingWindows();
+
 private:
     StandardPlacements* m_previous;
 };

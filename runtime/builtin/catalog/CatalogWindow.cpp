@@ -5,6 +5,7 @@
 #include <charconv>
 #include <functional>
 
+#include "runtime/builtin/BuiltInServices.h"
 #include "runtime/builtin/itemmenus/ClassMenu.h"
 #include "runtime/builtin/itemmenus/ItemMenu.h"
 #include "runtime/builtin/values/ValuesWindow.h"
@@ -359,7 +360,7 @@ void CatalogWindow::build() {
     CatalogState& kept = state();
     if (NativeWindow* native = nativeWindow()) {
         if (kept.window.isEmpty())
-            native->placeByCode(kCataloguePlacement);
+            BuiltInServices::placeByCode(*native, kCataloguePlacement);
         else
             native->move(kept.window);
     }

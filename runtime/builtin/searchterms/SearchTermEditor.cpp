@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/builtin/BuiltInServices.h"
 #include "runtime/builtin/namechecks/NameChecks.h"
 #include "runtime/builtin/options/OptionsWindows.h"
 #include "runtime/builtin/picklist/ItemPickList.h"
@@ -141,7 +142,10 @@ void SearchTermEditor::build() {
     m_table = std::make_unique<RowTableSource>(*library(), classNumber());
     holdClass(true);
     if (ScreenObject* label = findChild(kTemplateLabel)) (void)unlinkChild(*label);
-    if (NativeWindow* native = nativeWindow()) native->placeByCode(kEditorPlacement);
+    // The list covers the window at every size.
+    list().setRect(getContentRect());
+    list().setFloatFlags({.stretchRight = true, .stretchDown = true});
+    if (NativeWindow* native = nativeWindow()) BuiltInServices::placeByCode(*native, kEditorPlacement);
     layoutColumns(true, true);
     selectLineIfValid(m_firstLine >= 1 && m_firstLine <= kMaxLines ? m_firstLine : 1);
 }
@@ -453,7 +457,7 @@ void SearchTermWindow::build() {
     restore.setRect(restoreRect);
     setChecked(kFirstComparison, true);
     followNameCase();
-    if (NativeWindow* native = nativeWindow()) native->placeByCode(kTermWindowPlacement);
+    if (NativeWindow* native = nativeWindow()) BuiltInServices::placeByCode(*native, kTermWindowPlacement);
     showLine(true);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/builtin/BuiltInServices.h"
 #include "runtime/builtin/itemmenus/ItemMenu.h"
 #include "runtime/builtin/values/ValueWindowHooks.h"
 #include "runtime/foundation/definitions/DefinitionList.h"
@@ -148,7 +149,7 @@ void ValueWindow::build() {
             native->setTitle(cellTitle());
         else
             native->setTitle(name.empty() ? resourceText(kUnnamedTitle) : fillText(kTitle, name.view()).view());
-        native->placeByCode(kValuePlacement);
+        BuiltInServices::placeByCode(*native, kValuePlacement);
     }
     rebuild(true);
 }

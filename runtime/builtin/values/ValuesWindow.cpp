@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/builtin/BuiltInServices.h"
 #include "runtime/builtin/itemmenus/ClassMenu.h"
 #include "runtime/builtin/itemmenus/ItemMenu.h"
 #include "runtime/builtin/values/ValueWindow.h"
@@ -164,7 +165,8 @@ void ValuesWindow::showClassName() {
 
 void ValuesWindow::build() {
     showClassName();
-    if (NativeWindow* native = nativeWindow()) native->placeByCode(isWatchList() ? kWatchPlacement : kValuesPlacement);
+    if (NativeWindow* native = nativeWindow())
+        BuiltInServices::placeByCode(*native, isWatchList() ? kWatchPlacement : kValuesPlacement);
     ControlFieldRequest request;
     request.kind = ControlFieldKind::Text;
     request.id = kValuePane;

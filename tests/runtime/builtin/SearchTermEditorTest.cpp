@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "runtime/builtin/BuiltInServices.h"
 #include "runtime/builtin/namechecks/NameChecks.h"
+#include "runtime/builtin/placements/WindowPlacements.h"
 #include "runtime/builtin/searchlines/SearchClassWindow.h"
 #include "runtime/builtin/searchlines/SearchLinesList.h"
 #include "runtime/builtin/searchterms/SearchTermEditor.h"
@@ -240,6 +242,32 @@ TEST_F(SearchTerms, WhileOpenTheEditorHoldsTheClassAndATermBeingTypedGoesInWhenT
     RowTableSource stored(library, number);
     stored.setCurrentRow(1);
     EXPECT_EQ(stored.readRow().text, "2000");
+}
+
+TEST_F(SearchTerms, OpenedBeforeTheMainWindowHasASizeBothWindowsArePlacedOnceItHasOne) {
+    const BuiltInServices services;
+    WindowManager& manager = windowManager();
+    const int width = std::max(manager.mainImage().width(), 640);
+    const int height = std::max(manager.mainImage().height(), 480);
+    manager.resizeMain(0, 0);
+    windowPlacements().reset(PlacementMetrics{});
+    BuiltInServices::libraryBecameCurrent(library);
+    open(1);
+    ASSERT_NE(terms(), nullptr);
+    EXPECT_FALSE(editor()->nativeWindow()->getRect().isEmpty()) << "it keeps its own rectangle meanwhile";
+    manager.resizeMain(width, height);
+    BuiltInServices::placeWaitingWindows();
+    desk.run();
+    constexpr int kEditorCode = 3, kTermWindowCode = 5;
+    ScreenRect expected;
+    bool cascade = false;
+    ASSERT_TRUE(services.standardPlacement(kEditorCode, expected, cascade));
+    EXPECT_EQ(editor()->nativeWindow()->getRect(), expected);
+    const ScreenRect client = editor()->getContentRect();
+    EXPECT_EQ(editor()->list().rect().right, client.right) << "the list covers the window at its new size";
+    EXPECT_EQ(editor()->list().rect().bottom, client.bottom);
+    ASSERT_TRUE(services.standardPlacement(kTermWindowCode, expected, cascade));
+    EXPECT_EQ(terms()->nativeWindow()->getRect().left, expected.left) << "the term window along the bottom";
 }
 
 TEST_F(SearchTerms, ATableOfLinesOpensTheLineEditorInstead) {

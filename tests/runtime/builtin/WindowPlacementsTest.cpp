@@ -209,6 +209,24 @@ TEST_F(StoredPlacements, ALibraryThatBecomesCurrentBeforeTheMainWindowHasASizeIs
     }
 }
 
+TEST_F(StoredPlacements, UntilTheMainWindowHasASizeNoPlacementIsGivenAndAWindowKeepsItsOwnRectangle) {
+    const BuiltInServices services;
+    WindowManager& manager = windowManager();
+    const int width = std::max(manager.mainImage().width(), 640);
+    const int height = std::max(manager.mainImage().height(), 480);
+    manager.resizeMain(0, 0);
+    windowPlacements().reset(PlacementMetrics{});
+    BuiltInServices::libraryBecameCurrent(library);
+    constexpr int kSearchEditor = 3;
+    ScreenRect rect;
+    bool cascade = false;
+    EXPECT_FALSE(services.standardPlacement(kSearchEditor, rect, cascade))
+        << "an empty table would collapse the window to nothing";
+    manager.resizeMain(width, height);
+    EXPECT_TRUE(services.standardPlacement(kSearchEditor, rect, cascade));
+    EXPECT_FALSE(rect.isEmpty());
+}
+
 TEST_F(StoredPlacements, AClassOfAnotherKindIsNotOverwritten) {
     ClassNumber number = 0;
     ASSERT_EQ(library.createClass(WindowPlacementTable::kClassName, LibraryClassKind::Window, number),
