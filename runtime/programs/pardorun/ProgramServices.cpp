@@ -392,6 +392,7 @@ void ShellProcedureHost::endSession() {
 void ShellProcedureHost::mainWindowResized() {
     toolbarManager().mainWindowResized();
     centreAboutWindow();
+    BuiltInServices::placeWaitingWindows();
 }
 
 CommandItemState CommandMenuHost::commandState(int32_t command) {
