@@ -138,6 +138,7 @@ WindowProcedures::~WindowProcedures() {
 void WindowProcedures::dispatch(const Message& message) {
     NativeWindow* window = message.window == kMainWindow ? nullptr : nativeWindowOf(message.window);
     if (windowProcedureHost().isExchangeLocked() && !passesExchangeLock(message, window == nullptr)) return;
+    if (windowMessageHook().takeMessage(message)) return;
     if (window)
         childWindowMessage(*window, message);
     else

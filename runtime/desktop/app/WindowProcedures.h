@@ -46,6 +46,19 @@ inline WindowProcedureHost& windowProcedureHost() {
     return Service<WindowProcedureHost>::get();
 }
 
+/// A look at each window message before the runtime's own handling, which the externals' layer installs for its
+/// resident routines. Without it every message goes its usual way.
+class WindowMessageHook {
+public:
+    virtual ~WindowMessageHook() = default;
+    /// True when the hook took the message: the window procedures then leave it.
+    virtual bool takeMessage(const Message& /*message*/) { return false; }
+};
+
+inline WindowMessageHook& windowMessageHook() {
+    return Service<WindowMessageHook>::get();
+}
+
 /// Shows the system menu of a runtime window; the menus install it. Without menus no system menu shows.
 class SystemMenuPresenter {
 public:

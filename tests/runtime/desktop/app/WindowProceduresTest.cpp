@@ -77,6 +77,29 @@ TEST_F(Procedures, ClicksAndTypingReachTheField) {
     EXPECT_FALSE(desk.log.starting("A1 3/").empty());  // the click
 }
 
+/// Takes the typed characters and lets everything else pass.
+class CharacterHook : public WindowMessageHook {
+public:
+    bool takeMessage(const Message& message) override {
+        if (message.kind != MessageKind::Char) return false;
+        taken += static_cast<char>(message.value);
+        return true;
+    }
+    std::string taken;
+};
+
+TEST_F(Procedures, AMessageThatTheHookTakesNeverReachesTheWindow) {
+    NativeWindow& window = openWindow("A");
+    CharacterHook hook;
+    const Service<WindowMessageHook>::Scope hooked(hook);
+    desk.click(inField(window));
+    desk.type("ok");
+    desk.run();
+    EXPECT_EQ(hook.taken, "ok");
+    EXPECT_TRUE(desk.log.starting("A1 typed").empty());
+    EXPECT_FALSE(desk.log.starting("A1 3/").empty());  // the click went by
+}
+
 TEST_F(Procedures, TheShellHearsOfEachNewSizeOfTheMainWindow) {
     WindowManager& wm = windowManager();
     const int width = wm.mainImage().width(), height = wm.mainImage().height();
