@@ -30,6 +30,47 @@ inline constexpr size_t kResidentBlockSize = 28;
 
 enum class Message : int16_t { Initialise = 0, Execute = 1, Unload = 2, DesignInfo = 3, DesignSetup = 4 };
 
+/// The window messages that loaded resident entries hear before the runtime handles them, with a
+/// `WindowMessageBlock` as their block. An entry that sets the status word nonzero takes the message: the runtime then
+/// leaves it.
+enum class WindowMessage : int16_t {
+    Close = 256,
+    Moved,
+    Sized,
+    CaptionActive,  ///< value 1 active, 0 inactive
+    SetFocus,
+    KillFocus,
+    SystemCommand,
+    KeyDown,  ///< value: the virtual key
+    KeyUp,
+    SystemKeyDown,  ///< a key with Alt
+    SystemKeyUp,
+    Char,   ///< value: the character, Windows-1252
+    Wheel,  ///< value: the turn as a signed number, 120 per notch, positive away from the user
+    Timer,
+    MouseMove,
+    LeftDown,
+    LeftUp,
+    LeftDoubleClick,
+    RightDown,
+    RightUp,
+    RightDoubleClick,
+    Paint,
+};
+
+/// The start of a window message's block: the window's desktop id (the low 32 bits of kMainWindow for the main
+/// window), the message's value and data, its point in the window's client coordinates and the modifier keys (bit 0
+/// Shift, 1 Control, 2 Alt). The rest of the block is zero.
+struct WindowMessageBlock {
+    uint32_t window;
+    uint32_t value;
+    uint32_t data;
+    int32_t x;
+    int32_t y;
+    uint32_t modifiers;
+};
+static_assert(sizeof(WindowMessageBlock) <= kResidentBlockSize && offsetof(WindowMessageBlock, modifiers) == 20);
+
 enum class Op : int32_t {
     TestFlag = 10,
     DoFileOp = 11,

@@ -434,16 +434,17 @@ int16_t DllRegistry::callById(uint32_t id, external::Message message, CallFrame&
     return callEntry(*entry, {entry->commandName, message, &frame, false, entry->kind, nullptr});
 }
 
-int16_t DllRegistry::broadcast(external::Message message, bool& anyCalled) {
+int16_t DllRegistry::broadcast(external::Message message, void* block, const ItemScope& scope, bool& anyCalled) {
     anyCalled = false;
-    bool taken = false;
+    bool called = false;
     for (const auto& entry : m_entries) {
         if (entry->kind != CallKind::Resident || !entry->loaded() || !entry->initialised) continue;
         CallFrame frame;
+        frame.scope = scope;
         anyCalled = true;
-        taken |= entry->call(message, frame) == 0;
+        called |= entry->call(message, frame, block) == 0;
     }
-    return taken ? 1 : 0;
+    return called ? 1 : 0;
 }
 
 namespace {

@@ -170,9 +170,9 @@ public:
     int16_t callForDesign(unsigned char* record, std::string_view text, external::Message message);
     /// Calls the palette command of that id; an external's row hears message 0 before its first use.
     int16_t callById(uint32_t id, external::Message message, CallFrame& frame);
-    /// Calls every loaded and initialised resident entry; 1 when one of them took it. `anyCalled` tells whether
-    /// any was called.
-    int16_t broadcast(external::Message message, bool& anyCalled);
+    /// Calls every loaded and initialised resident entry with the block, in the scope; 1 when one of them was called.
+    /// `anyCalled` tells whether any was.
+    int16_t broadcast(external::Message message, void* block, const ItemScope& scope, bool& anyCalled);
     /// Sends message 2 to the loaded entries of the kinds asked: resident ones, the others, or both. Rows of the
     /// externals' own commands and functions stay unless `forced`.
     void unloadAll(bool nonResident, bool resident, bool forced);

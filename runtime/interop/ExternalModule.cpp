@@ -46,6 +46,10 @@ void* lastEntryAddress() {
     return s_lastEntry;
 }
 
+uint32_t& residentStatusWord() {
+    return s_statusWord;
+}
+
 ExternalModule::ExternalModule(std::filesystem::path path, external::ExternalSection section)
     : m_path(std::move(path)), m_section(std::move(section)) {
     for (size_t index = 0; index < m_section.rows.size(); ++index) {

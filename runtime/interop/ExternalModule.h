@@ -54,5 +54,7 @@ private:
 
 /// The entry address of the most recent call, which field 201 gives.
 void* lastEntryAddress();
+/// The status word whose address resident entries receive; one sets it to take a window message.
+uint32_t& residentStatusWord();
 
 }  // namespace pardo::interop

@@ -9,6 +9,7 @@
 #include "runtime/interop/engine/ExternalFunctions.h"
 #include "runtime/interop/engine/ObjectFieldCalls.h"
 #include "runtime/interop/engine/PluginPictures.h"
+#include "runtime/interop/engine/ResidentMessages.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/execution/CommandTable.h"
@@ -120,8 +121,10 @@ int16_t callDllCommand(CommandLine& line, const ItemScope& scope, const DllComma
         frame.parameters = &parameters;
         if (command.command == kCallRoutine) frame.statusItem = line.getValue(scope);
         result = dllRegistry().callByName({text, command.message, &frame, true, command.kind, nullptr});
-        if (result == 0 && command.message == external::Message::Initialise)
+        if (result == 0 && command.message == external::Message::Initialise) {
             undoLoadOnReversal(text, command.kind, scope);
+            if (command.kind == CallKind::Resident) externalsLoaded() = true;
+        }
     } else if (command.without == DllCommand::Without::UnloadResident) {
         dllRegistry().unloadAll(false, true, false);
         result = 0;
@@ -170,6 +173,8 @@ void startExternals() {
     Service<EvaluationHost>::install(&functions);
     static ObjectFieldCalls objectFields;
     static PluginPictures pluginPictures;
+    static ResidentMessageHook residentMessages;
+    Service<WindowMessageHook>::install(&residentMessages);
     registerExternals(DllRegistry::externalFolderPath());
 }
 
@@ -203,6 +208,7 @@ void unloadExternals(bool all) {
     dllRegistry().unloadAll(true, true, all);
     if (all) dllRegistry().unloadObjects();
     services::unloadRequested() = false;
+    externalsLoaded() = false;
 }
 
 void registerExternalCommands() {

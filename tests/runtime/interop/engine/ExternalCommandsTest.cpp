@@ -13,6 +13,7 @@
 #include "runtime/interop/engine/EngineInteropHost.h"
 #include "runtime/interop/engine/ExternalCommands.h"
 #include "runtime/interop/engine/ExternalFunctions.h"
+#include "runtime/interop/engine/ResidentMessages.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/execution/ExecutionState.h"
@@ -66,10 +67,19 @@ protected:
 
     void build(const std::string& text) { test::buildLibraryText(library, text); }
 
-    void run(std::string_view className) {
+    /// What the resident module has heard in this test, comma-separated.
+    static std::string residentMessages() {
+        const DllFunction* resident = dllRegistry().findByExport("residentEntry");
+        if (!resident || !resident->module || !resident->module->handle()) return "(not loaded)";
+        auto* messages = reinterpret_cast<const char* (*)()>(
+            dlsym(reinterpret_cast<void*>(resident->module->handle()), "residentMessages"));
+        return messages ? messages() : "(no record)";
+    }
+
+    void run(std::string_view className, int32_t method = 0) {
         const auto found = library.findClass(className, {.includeOrdinary = true, .includeAll = true});
         ASSERT_TRUE(found);
-        queue.postFront(std::make_unique<MethodInstance>(&library, found->number, 0));
+        queue.postFront(std::make_unique<MethodInstance>(&library, found->number, method));
         runMethodQueue(queue);
         m_class = found->number;
     }
@@ -223,10 +233,32 @@ TEST_F(ExternalCommands, AResidentRoutineHearsMessageZeroOnce) {
     EXPECT_TRUE(resident->initialised);
     unloadExternals(false);  // as a library closes
     EXPECT_FALSE(resident->initialised);
-    auto* messages = reinterpret_cast<const char* (*)()>(
-        dlsym(reinterpret_cast<void*>(resident->module->handle()), "residentMessages"));
-    ASSERT_NE(messages, nullptr);
-    EXPECT_STREQ(messages(), "0,2,0,2");
+    EXPECT_EQ(residentMessages(), "0,2,0,2");
+}
+
+TEST_F(ExternalCommands, ALoadedResidentRoutineSeesWindowMessagesFirstAndTakesTheOnesItSets) {
+    build(R"(class 5 Calls
+    method 1 1
+        Load resident library routine {residentEntry}
+    method 2 2
+        Unload resident library routines {residentEntry}
+)");
+    ResidentMessageHook hook;
+    const auto wheel = [](int32_t turn) {
+        return Message{.kind = MessageKind::Wheel, .value = static_cast<uint32_t>(turn)};
+    };
+    constexpr int32_t kNotch = 120;
+    EXPECT_FALSE(hook.takeMessage(wheel(-kNotch)));  // nothing resident is loaded
+    run("Calls", 1);
+    EXPECT_FALSE(hook.takeMessage(wheel(kNotch)));
+    EXPECT_TRUE(hook.takeMessage(wheel(-kNotch)));
+    EXPECT_FALSE(hook.takeMessage(Message{.kind = MessageKind::Command}));  // not a message that externals know
+    run("Calls", 2);
+    EXPECT_FALSE(hook.takeMessage(wheel(-kNotch)));
+    EXPECT_FALSE(externalsLoaded());  // the message reached no routine
+
+    const std::string wheelNumber = std::to_string(static_cast<int>(external::WindowMessage::Wheel));
+    EXPECT_EQ(residentMessages(), "0," + wheelNumber + ":120," + wheelNumber + ":-120,2");
 }
 
 TEST_F(ExternalCommands, ALoadInsideAReversibleBlockIsUndoneWhenTheMethodEnds) {
@@ -240,10 +272,7 @@ TEST_F(ExternalCommands, ALoadInsideAReversibleBlockIsUndoneWhenTheMethodEnds) {
     const DllFunction* resident = dllRegistry().findByExport("residentEntry");
     ASSERT_NE(resident, nullptr);
     EXPECT_FALSE(resident->initialised);
-    auto* messages = reinterpret_cast<const char* (*)()>(
-        dlsym(reinterpret_cast<void*>(resident->module->handle()), "residentMessages"));
-    ASSERT_NE(messages, nullptr);
-    EXPECT_STREQ(messages(), "0,2");
+    EXPECT_EQ(residentMessages(), "0,2");
 }
 
 TEST_F(ExternalCommands, AnExternalShowsTheRuntimesMessage) {

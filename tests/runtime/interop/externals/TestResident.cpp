@@ -1,4 +1,7 @@
-// A resident module for the runtime's tests: it keeps the messages it was sent.
+// A resident module for the runtime's tests: it keeps the messages it was sent, a window message with its value, and
+// takes the wheel's turns towards the user.
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "kesbase/bridge/CallbackGlue.h"
@@ -16,6 +19,13 @@ extern "C" __attribute__((visibility("default"))) int16_t residentEntry(void* bl
     if (!s_messages.empty()) s_messages += ',';
     s_messages += std::to_string(message);
     if (!block || !statusWord) s_messages += '!';
+    if (block && message >= static_cast<int16_t>(external::WindowMessage::Close)) {
+        external::WindowMessageBlock window{};
+        std::memcpy(&window, block, sizeof window);
+        s_messages += ':' + std::to_string(static_cast<int32_t>(window.value));
+        if (message == static_cast<int16_t>(external::WindowMessage::Wheel) && static_cast<int32_t>(window.value) < 0)
+            std::memcpy(statusWord, &window.value, sizeof window.value);
+    }
     return message == static_cast<int16_t>(external::Message::Execute) ? 1 : 0;
 }
 
