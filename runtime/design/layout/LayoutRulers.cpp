@@ -6,6 +6,7 @@
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/shell/painting/DrawingPass.h"
 #include "runtime/shell/painting/PanePath.h"
+#include "runtime/widgets/scrolling/ObjectScrollBars.h"
 
 namespace pardo {
 namespace {
@@ -35,6 +36,9 @@ void LayoutView::loadRulers() {
 
 ScreenRect LayoutView::contentRectOf(const ScreenRect& rect) const {
     ScreenRect content = WindowObject::contentRectOf(rect);
+    if (const PaneScrollBars* bars = scrollBars())
+        content = ObjectScrollBars::contentBeside(
+            content, {.horizontal = bars->hasBar(false), .vertical = bars->hasBar(true), .splittable = false});
     if (!m_rulers) return content;
     content.left = std::min(content.left + kRulerThickness, content.right);
     content.top = std::min(content.top + kRulerThickness, content.bottom);
@@ -53,6 +57,17 @@ void LayoutView::setRulersShown(bool shown) {
         client.bottom += grow;
         native->moveClient(client);
     }
+    refreshScrollBars();
+}
+
+void LayoutView::refreshScrollBars() {
+    const ScrollBarChoice wanted = m_rulers ? ScrollBarChoice{false, false} : scrollBarsWanted();
+    if (wanted.horizontal || wanted.vertical)
+        setScrollBars(std::make_unique<ObjectScrollBars>(
+            *this, ObjectScrollBars::Directions{
+                       .horizontal = wanted.horizontal, .vertical = wanted.vertical, .splittable = false}));
+    else
+        setScrollBars(nullptr);
     setRectQuiet(getRequestedRect());
     invalidate();
 }

@@ -93,6 +93,7 @@ void LayoutView::openWindowOf(std::unique_ptr<LayoutView> view, const ScreenRect
     made.m_titleText = title;
     made.showClassName();
     made.setScrollSteps(1, 1, kScrollStep, kScrollStep);
+    made.refreshScrollBars();
     // Until the view has painted its items, it scrolls over a layout this large.
     constexpr int32_t kFirstScrollRange = 1000;
     if (made.scrollSettings().maxY == 0) made.setScrollRange(0, 0, kFirstScrollRange, kFirstScrollRange);

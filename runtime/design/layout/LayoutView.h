@@ -385,6 +385,8 @@ public:
     // drag marks the span of its outlines.
 
     static constexpr int kRulerThickness = 18;
+    /// The scroll bars that the view shows: those that it wants, none while the rulers show.
+    void refreshScrollBars();
     bool rulersShown() const { return m_rulers; }
     /// The rulers show as the class keeps them.
     void loadRulers();
@@ -445,6 +447,12 @@ protected:
     /// The current item changed: the properties window shows it, or goes when none is current and it does not
     /// follow the selection.
     void showCurrentInProperties();
+    /// The scroll bars that the view wants: across and down.
+    struct ScrollBarChoice {
+        bool horizontal = true;
+        bool vertical = true;
+    };
+    virtual ScrollBarChoice scrollBarsWanted() { return {}; }
     /// The designed window's frame and size box where the view draws them; none where it does not.
     virtual std::optional<layout::ClassFrame> designedFrame() { return std::nullopt; }
     /// Stores the class bounds, as the class keeps them.

@@ -24,6 +24,7 @@
 #include "runtime/shell/painting/DrawingPass.h"
 #include "runtime/shell/toolbars/ToolbarBand.h"
 #include "runtime/shell/toolbars/ToolbarHost.h"
+#include "runtime/widgets/scrolling/ScrollBar.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -85,7 +86,7 @@ int16_t openWindowLayout(Library& library, ClassNumber number, int item) {
     WindowLayoutView& made = *view;
     const ScreenRect client = view->windowPlace();
     WindowLayoutView::openWindowOf(std::move(view), client, kWindowViewTitle, item);
-    made.attachWindowPartSamples();
+    made.showWindowParts();
     made.placeWindow();
     return 0;
 }
@@ -106,13 +107,32 @@ ScreenRect WindowLayoutView::windowPlace() {
 
 ScreenPoint WindowLayoutView::windowPartsRoom() {
     using Band = WindowBands::Band;
-    if (bandsIfAny() == nullptr) return {};
+    // Each scroll bar takes its width less the pixel that it shares with the frame, as in the running window.
+    constexpr int kBarRoom = ScrollBar::kThickness - 1;
+    ScreenPoint room;
+    if (const PaneScrollBars* bars = scrollBars()) {
+        if (bars->hasBar(true)) room.x += kBarRoom;
+        if (bars->hasBar(false)) room.y += kBarRoom;
+    }
+    if (bandsIfAny() == nullptr) return room;
     const WindowBands& parts = *bandsIfAny();
-    ScreenPoint room{0, parts.height(Band::MenuBar) + parts.height(Band::StatusBar)};
+    room.y += parts.height(Band::MenuBar) + parts.height(Band::StatusBar);
     const bool side =
         parts.edge(Band::Toolbar) == WindowBands::Edge::Left || parts.edge(Band::Toolbar) == WindowBands::Edge::Right;
     (side ? room.x : room.y) += parts.height(Band::Toolbar);
     return room;
+}
+
+void WindowLayoutView::showWindowParts() {
+    attachWindowPartSamples();
+    refreshScrollBars();
+}
+
+LayoutView::ScrollBarChoice WindowLayoutView::scrollBarsWanted() {
+    if (!m_sizeBoxNeedsZoom) return {};
+    ItemList list = items();
+    const WindowClassOptions options = WindowClassOptions::of(list);
+    return {options.horizontalScrollBar, options.verticalScrollBar};
 }
 
 void WindowLayoutView::attachWindowPartSamples() {
@@ -193,7 +213,7 @@ void WindowLayoutView::notify(int32_t code, int32_t a, int32_t b) {
     }
     if (code == kWindowPartsAgain) {
         storeBounds();
-        attachWindowPartSamples();
+        showWindowParts();
         placeWindow();
     }
     LayoutView::notify(code, a, b);
@@ -235,7 +255,7 @@ void WindowLayoutView::runCommand(int32_t command) {
         case kRealFrame:
             storeBounds();
             m_sizeBoxNeedsZoom = !m_sizeBoxNeedsZoom;
-            attachWindowPartSamples();
+            showWindowParts();
             placeWindow();
             break;
         case kWindowColours:
@@ -302,7 +322,7 @@ void WindowLayoutView::refreshOptionChecks() {
 
 void WindowLayoutView::revert() {
     LayoutView::revert();
-    attachWindowPartSamples();
+    showWindowParts();
     placeWindow();
 }
 

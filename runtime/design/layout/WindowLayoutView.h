@@ -41,6 +41,8 @@ public:
     /// In real-frame mode the designed window's own bars stand along the view's edges as its window will have them:
     /// a menu bar, the class's toolbar band and a status line, samples that take no input. Outside it, none.
     void attachWindowPartSamples();
+    /// Real-frame mode: the scroll bars of the designed window; otherwise both.
+    ScrollBarChoice scrollBarsWanted() override;
     bool showsItemTexts() const override { return !m_repaintAfterDelete; }
     /// The items show their numbers (command 13), which a deletion changes.
     bool repaintAfterDelete() const override { return m_repaintAfterDelete; }
@@ -67,7 +69,9 @@ private:
     void openMethods();
     /// Where the view's window goes: the class's bounds in real-frame mode, else a place of its own.
     ScreenRect windowPlace();
-    /// What the bars of the window take of its client area, across and down.
+    /// The window's bars and scroll bars as the mode and the class have them.
+    void showWindowParts();
+    /// What the bars and the scroll bars of the window take of its client area, across and down.
     ScreenPoint windowPartsRoom();
     void placeWindow();
 

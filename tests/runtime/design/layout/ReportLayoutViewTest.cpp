@@ -17,6 +17,7 @@
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/printer/Printers.h"
+#include "runtime/shell/painting/PaneScrollBars.h"
 
 namespace pardo {
 namespace {
@@ -74,6 +75,23 @@ TEST_F(ReportLayout, LinesStackUnderTheirSectionsAndItemsShowWhereTheirLinesAre)
     EXPECT_EQ(view->lineTop(6) - view->lineTop(5), 16) << "a line without text is 12 points";
     EXPECT_EQ(view->lineAt(view->lineTop(3) + 1), 3);
     EXPECT_EQ(view->grid().gridX, 200) << "a class without grid settings";
+}
+
+TEST_F(ReportLayout, ScrollBarsScrollTheLinesAndGiveWayToTheRulers) {
+    ASSERT_NE(view->scrollBars(), nullptr);
+    EXPECT_TRUE(view->scrollBars()->hasBar(true));
+    EXPECT_TRUE(view->scrollBars()->hasBar(false));
+    // A press on the vertical bar's lower arrow scrolls the lines up.
+    const ScreenRect content = view->getContentRect();
+    const ScreenRect client = view->rect();
+    desk.clock.advance(1000);
+    desk.click(view->nativeWindow()->toMainClient({content.right + 4, client.bottom - 24}));
+    desk.run();
+    EXPECT_GT(view->mainPane().row, 0);
+    view->setRulersShown(true);
+    EXPECT_EQ(view->scrollBars(), nullptr) << "the rulers show in their place";
+    view->setRulersShown(false);
+    ASSERT_NE(view->scrollBars(), nullptr);
 }
 
 TEST_F(ReportLayout, FieldsMoveAcrossInThousandthsAndDownByLines) {

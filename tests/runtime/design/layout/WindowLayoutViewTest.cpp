@@ -30,6 +30,7 @@
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/objects/WindowBands.h"
+#include "runtime/shell/painting/PaneScrollBars.h"
 #include "runtime/widgets/menus/EditMenu.h"
 #include "runtime/widgets/menus/Menus.h"
 #include "runtime/windows/WindowInstance.h"
@@ -587,9 +588,13 @@ TEST_F(WindowLayout, InRealFrameModeTheWindowsBarsStandAlongItsEdgesOutsideTheDe
     desk.run();
     EXPECT_EQ(view->selectedItems(), std::vector<int>{1});
 
-    // Without real-frame mode the view has no bars; with it again the window is as before.
+    EXPECT_EQ(view->scrollBars(), nullptr) << "nor scroll bars, which the class does not ask for";
+
+    // Without real-frame mode the view has no bars but both scroll bars; with it again the window is as before.
     view->runCommand(WindowLayoutView::kCommandBase + 15);
     EXPECT_EQ(parts.object(Band::MenuBar), nullptr);
+    ASSERT_NE(view->scrollBars(), nullptr);
+    EXPECT_TRUE(view->scrollBars()->hasBar(true) && view->scrollBars()->hasBar(false));
     view->runCommand(WindowLayoutView::kCommandBase + 15);
     desk.run();
     EXPECT_EQ(client().height(), before.height() + bars);
@@ -602,14 +607,15 @@ TEST_F(WindowLayout, TheSizeBoxGrowsTheDesignedWindowAndFloatingItemsFollow) {
     view->runCommand(WindowLayoutView::kCommandBase + 15);  // the frame is drawn
     {
         ItemList list = items();
-        list.setClassBounds(0, (200u << 16) | 80u);  // top 0, left 0; bottom 80, right 200
+        list.setClassBounds(0, (200u << 16) | 60u);  // top 0, left 0; bottom 60, right 200
     }
     view->invalidate();
     desk.run();
-    drag({{202, 82}, {220, 90}, {232, 92}});
+    // Inside the view's own window, above its horizontal scroll bar.
+    drag({{202, 62}, {220, 70}, {232, 72}});
     const ItemList::Bounds bounds = items().getClassBounds();
     EXPECT_EQ(bounds.right, 230);
-    EXPECT_EQ(bounds.bottom, 90);
+    EXPECT_EQ(bounds.bottom, 70);
     EXPECT_EQ(placeOf(1), "10 10 130 20");
     EXPECT_EQ(placeOf(2), "10 40 100 20") << "no float flags";
     view->undoChange();
