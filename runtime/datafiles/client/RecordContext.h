@@ -121,6 +121,7 @@ public:
     bool writeKept(const KeptPlace& place, const ItemRef& item, const Value& value) override;
     bool writeKeptTaking(const KeptPlace& place, const ItemRef& item, Value& value) override;
     bool appendKept(const KeptPlace& place, const ItemRef& item, std::string_view text) override;
+    RowValue* holdRow(const KeptPlace& place) override;
 
     /// The value as stored. A record that was only located through that index is not read if its key has the value.
     void getItemValueForKey(uint32_t indexNumber, const ItemRef& item, Value& value);

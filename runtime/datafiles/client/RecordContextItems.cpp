@@ -211,6 +211,12 @@ bool RecordContext::appendKept(const KeptPlace& place, const ItemRef& item, std:
     return true;
 }
 
+RowValue* RecordContext::holdRow(const KeptPlace& place) {
+    const ItemHooks::Interests& interests = itemHooks().interests();
+    if (interests.overridesValues || (interests.watchesChanges && itemChangeNotification())) return nullptr;
+    return heldBuffer(place);
+}
+
 bool RecordContext::substitutedValue(const ItemRef& item, Value& value) {
     const std::optional<PlainItem> plain = item.resolvedParts();
     return plain && itemHooks().overriddenValue(*plain, value);

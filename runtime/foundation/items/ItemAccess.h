@@ -16,6 +16,7 @@ namespace pardo {
 
 class ItemAccess;
 class ListBinding;
+class RowValue;
 
 /// Where an item was found, for a caller that reads or writes the same item again and again: readKept() and
 /// writeKept() then do what getItemValue() and setItemValue() do without looking for the item. A place holds while
@@ -68,6 +69,12 @@ public:
     virtual bool appendKept(const KeptPlace& /*place*/, const ItemRef& /*item*/, std::string_view /*text*/) {
         return false;
     }
+    /// The row whose column `place.column` is the item, for a caller that runs many reads and writes of it in a row
+    /// with nothing else running between them: RowValue::readCurrentCell() and storeScalar() on that column then do
+    /// what readKept() and writeKept() do, where they succeed. Null where more than the row takes part in reading or
+    /// writing the item (a hook of a higher layer, a list line standing in for variables) or the place no longer
+    /// holds. The row stays valid while the change count of item places stands.
+    virtual RowValue* holdRow(const KeptPlace& /*place*/) { return nullptr; }
 
     /// The list rows that stand in for variables here, oldest first.
     const std::vector<ListBinding*>& listBindings() const { return m_listBindings; }

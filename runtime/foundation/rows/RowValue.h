@@ -109,6 +109,11 @@ public:
             value.assignShared(current->cell);
         return true;
     }
+    /// The current cell itself, where readCurrentCell() would read it; null otherwise.
+    const Value* currentCellValue(int column) {
+        const Column* const current = plainCurrentColumn(column);
+        return current ? &current->cell : nullptr;
+    }
     /// setCell(column, value) of an inline integer, number or boolean that the column keeps in its own type.
     bool storeScalar(int column, const Value& value);
     /// setCell(column, cell text + text) of a character cell that holds character text, cut at the column's length
