@@ -7,6 +7,7 @@ namespace pardo {
 /// The commands that the method machinery itself knows by number. Each test comes in three forms: on the flag being
 /// true (the plain name, which also stands for its block), on the flag being false, and on a calculation.
 namespace command {
+constexpr CommandNumber kCalculate = 1;
 constexpr CommandNumber kBeginReversible = 10;
 constexpr CommandNumber kEndReversible = 11;
 constexpr CommandNumber kUntilBreak = 14;

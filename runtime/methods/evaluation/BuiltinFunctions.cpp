@@ -401,9 +401,13 @@ bool isMathsFunction(uint8_t code) {
     return (code >= 30 && code <= 32) || (code >= 58 && code <= 68) || code == 74;
 }
 
+double mathsResult(uint8_t code, double x, double y) {
+    return clampHuge(mathsByCode(code, x, y));
+}
+
 void applyMaths(uint8_t code, Value& x, const Value* second) {
     if (second && second->isNull()) return x.setNull(DataType::Character, 0);
-    x.setNumber(clampHuge(mathsByCode(code, x.getNumber(), second ? second->getNumber() : 0)));
+    x.setNumber(mathsResult(code, x.getNumber(), second ? second->getNumber() : 0));
 }
 
 bool foldsArguments(uint8_t code) {

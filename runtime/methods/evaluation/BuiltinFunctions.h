@@ -26,6 +26,8 @@ bool keepsToItsLevels(uint8_t code);
 bool isMathsFunction(uint8_t code);
 /// A maths function of x and, for those that take one, the second argument; the result replaces x.
 void applyMaths(uint8_t code, Value& x, const Value* second);
+/// The number that maths function `code` gives for its arguments (0 for one that it does not take).
+double mathsResult(uint8_t code, double x, double y);
 
 /// Runs the built-in function of the entry over its arguments on the value stack and leaves its result at the
 /// entry's level. Gives 0, an error number or kCallAgain.

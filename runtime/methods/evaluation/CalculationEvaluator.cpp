@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/foundation/lists/ListValue.h"
+#include "runtime/foundation/rows/RowValue.h"
 #include "runtime/methods/evaluation/BuiltinFunctions.h"
 #include "runtime/methods/evaluation/CalculationPlan.h"
 #include "runtime/methods/evaluation/CompiledCalculation.h"
@@ -81,6 +82,17 @@ ExtendedValue* CalculationEvaluator::runScalarPlan(ItemAccess& items, const Item
     ValueStack& stack = valueStack();
     const int entryDepth = stack.depth();
     if (!runScalars(items, scope, stack, entryDepth, plan)) return nullptr;
+    return scalarResult(stack, entryDepth);
+}
+
+ExtendedValue* CalculationEvaluator::runHeldScalarPlan(CalculationPlan& plan, std::span<const HeldItem> held) {
+    ValueStack& stack = valueStack();
+    const int entryDepth = stack.depth();
+    if (!plan.isScalar() || !runScalarSteps(nullptr, stack, entryDepth, plan, held.data())) return nullptr;
+    return scalarResult(stack, entryDepth);
+}
+
+ExtendedValue* CalculationEvaluator::scalarResult(ValueStack& stack, int entryDepth) {
     const int finalDepth = stack.depth();
     stack.setDepth(entryDepth);
     if (finalDepth <= entryDepth) return nullptr;
@@ -131,23 +143,31 @@ ErrorCode CalculationEvaluator::runStep(CalculationPlan& plan, const PlanStep& s
 
 bool CalculationEvaluator::runScalars(ItemAccess& items, const ItemScope& scope, ValueStack& stack, int entryDepth,
                                       CalculationPlan& plan) {
+    // Nothing that a scalar plan runs can run the plan again from another scope.
+    plan.seeFrom(scope);
+    return runScalarSteps(&items, stack, entryDepth, plan, nullptr);
+}
+
+bool CalculationEvaluator::runScalarSteps(ItemAccess* items, ValueStack& stack, int entryDepth, CalculationPlan& plan,
+                                          const HeldItem* held) {
     if (entryDepth + plan.depth() + 1 >= ValueStack::kLevels) return false;
     const auto giveUp = [&] {
         stack.setDepth(entryDepth);
         return false;
     };
     std::array<int, kMaxOperators> functionLevels;
+    const auto read = [&](uint32_t index, Value& value) {
+        if (held) return held[index].row->readCurrentCell(held[index].column, value);
+        CalculationPlan::PlannedItem& planned = plan.item(index);
+        return planned.place.access == items && items->readKept(planned.place, planned.item, value);
+    };
     size_t literal = 0;
     int depth = entryDepth;
-    // Nothing that a scalar plan runs can run the plan again from another scope.
-    plan.seeFrom(scope);
     for (const PlanStep& step : plan.steps()) {
         switch (step.op) {
             case PlanOp::Item: {
-                CalculationPlan::PlannedItem& planned = plan.item(step.index);
                 ExtendedValue& value = stack.value(++depth);
-                if (planned.place.access != &items || !items.readKept(planned.place, planned.item, value))
-                    return giveUp();
+                if (!read(step.index, value)) return giveUp();
                 if (!isScalarOperand(value)) {
                     plan.stopScalars();
                     return giveUp();

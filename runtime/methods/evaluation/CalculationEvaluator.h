@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/items/ItemAccess.h"
@@ -30,6 +31,7 @@ struct EvaluationResult {
 /// operands, scope and items from here.
 class CalculationPlan;
 struct PlanStep;
+class RowValue;
 
 class CalculationEvaluator {
 public:
@@ -58,6 +60,15 @@ public:
     /// result's level, or null, with nothing changed that anyone reads, when the plan has to run by its steps.
     static ExtendedValue* runScalarPlan(ItemAccess& items, const ItemScope& scope, CalculationPlan& plan);
 
+    /// An item of a plan as the row that holds it gives it (ItemAccess::holdRow()).
+    struct HeldItem {
+        RowValue* row = nullptr;
+        int column = 0;
+    };
+    /// runScalarPlan() of a plan that was seen from the scope last, reading its items, in the plan's order, from the
+    /// rows that hold them.
+    static ExtendedValue* runHeldScalarPlan(CalculationPlan& plan, std::span<const HeldItem> held);
+
     ItemAccess& items() const { return m_items; }
     const ItemScope& scope() const { return m_scope; }
     Bytes text() const { return m_text; }
@@ -85,6 +96,10 @@ private:
     /// item that is no number makes the plan run by its steps from then on.
     static bool runScalars(ItemAccess& items, const ItemScope& scope, ValueStack& stack, int entryDepth,
                            CalculationPlan& plan);
+    /// The same, reading the items as runScalars() does, or from held rows where they are given.
+    static bool runScalarSteps(ItemAccess* items, ValueStack& stack, int entryDepth, CalculationPlan& plan,
+                               const HeldItem* held);
+    static ExtendedValue* scalarResult(ValueStack& stack, int entryDepth);
     /// Reads the operand at the position, if any, into the top level; gives the code that follows it.
     uint8_t readOperand(ValueStack& stack, bool& read);
     uint8_t readTokenOperand(ValueStack& stack, bool& read);

@@ -73,6 +73,7 @@ public:
     }
     /// The item of a step, for the scope that the plan was last seen from.
     PlannedItem& item(size_t index) { return m_items[index]; }
+    size_t itemCount() const { return m_items.size(); }
 
     /// Whether the plan computes its result from numbers alone: items, number literals, brackets, operators and the
     /// maths functions. While its items hold integers and numbers, it may run on them directly

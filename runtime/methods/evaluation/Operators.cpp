@@ -144,42 +144,70 @@ void applyPlainBinary(uint8_t code, Value& left, const Value& right) {
     left.setInt((code == kAndCode ? a && b : a || b) ? 1 : 0);
 }
 
-void applyScalarBinary(uint8_t code, Value& left, const Value& right) {
-    if (!isInlineNumber(left) || !isInlineNumber(right)) return applyPlainBinary(code, left, right);
-    const bool leftInteger = left.type() == DataType::Integer;
-    const bool rightInteger = right.type() == DataType::Integer;
+Scalar Scalar::ofNumber(double n, uint8_t places) {
+    Scalar scalar;
+    scalar.type = DataType::Number;
+    scalar.subtype = places == kNoSubtype ? kFloatingDecimals : places & kDecimalsMask;
+    scalar.number = n;
+    return scalar;
+}
+
+namespace {
+
+int placesOf(const Scalar& scalar) {
+    return scalar.isInteger() ? 0 : scalar.subtype & kDecimalsMask;
+}
+
+}  // namespace
+
+bool isScalarOperator(uint8_t code) {
+    constexpr uint8_t kOrCode = 14;
+    // The comparisons, then and and or.
+    return (code >= kPlus && code <= kDivide) || (code >= kGreater && code <= kOrCode);
+}
+
+void scalarBinary(uint8_t code, Scalar& left, const Scalar& right) {
+    const bool leftInteger = left.isInteger();
+    const bool rightInteger = right.isInteger();
     if (leftInteger && rightInteger) {
-        const int32_t a = left.getInt();
-        const int32_t b = right.getInt();
+        const int32_t a = left.integer;
+        const int32_t b = right.integer;
         int32_t result = 0;
-        if (code == kPlus && !__builtin_add_overflow(a, b, &result)) return left.setInt(result);
-        if (code == kMinus && !__builtin_sub_overflow(a, b, &result)) return left.setInt(result);
-        if (code >= kGreater && code <= kNotGreater) return left.setInt(compares(code, (a > b) - (a < b)) ? 1 : 0);
+        if (code == kPlus && !__builtin_add_overflow(a, b, &result)) return void(left = Scalar::ofInt(result));
+        if (code == kMinus && !__builtin_sub_overflow(a, b, &result)) return void(left = Scalar::ofInt(result));
+        if (code >= kGreater && code <= kNotGreater)
+            return void(left = Scalar::ofInt(compares(code, (a > b) - (a < b)) ? 1 : 0));
     }
-    const double a = left.getNumber();
-    const double b = right.getNumber();
+    const double a = left.asNumber();
+    const double b = right.asNumber();
     // Products and quotients take no places from their operands.
-    if (code == kTimes) return left.setNumber(clampHuge(a * b));
-    if (code == kDivide) return left.setNumber(b == 0 ? kHuge : clampHuge(a / b));
+    if (code == kTimes) return void(left = Scalar::ofNumber(clampHuge(a * b)));
+    if (code == kDivide) return void(left = Scalar::ofNumber(b == 0 ? kHuge : clampHuge(a / b)));
     const int leftPlaces = placesOf(left);
     const int rightPlaces = placesOf(right);
     const auto places = static_cast<uint8_t>(std::max(leftPlaces, rightPlaces));
     constexpr uint8_t kAndCode = 13;
     constexpr uint8_t kOrCode = 14;
     switch (code) {
-        case kPlus: return left.setNumber(a + b, places);
-        case kMinus: return left.setNumber(a - b, places);
+        case kPlus: return void(left = Scalar::ofNumber(a + b, places));
+        case kMinus: return void(left = Scalar::ofNumber(a - b, places));
         case kAndCode:
         case kOrCode: {
             const bool x = scalarTruth(a, leftInteger, leftPlaces);
             const bool y = scalarTruth(b, rightInteger, rightPlaces);
-            return left.setInt((code == kAndCode ? x && y : x || y) ? 1 : 0);
+            return void(left = Scalar::ofInt((code == kAndCode ? x && y : x || y) ? 1 : 0));
         }
         default: break;
     }
-    if (code >= kGreater && code <= kNotGreater)
-        return left.setInt(compares(code, signWithTolerance(a - b, places)) ? 1 : 0);
-    applyPlainBinary(code, left, right);
+    left = Scalar::ofInt(compares(code, signWithTolerance(a - b, places)) ? 1 : 0);
+}
+
+void applyScalarBinary(uint8_t code, Value& left, const Value& right) {
+    if (!isInlineNumber(left) || !isInlineNumber(right) || !isScalarOperator(code))
+        return applyPlainBinary(code, left, right);
+    Scalar result = Scalar::of(left);
+    scalarBinary(code, result, Scalar::of(right));
+    result.writeTo(left);
 }
 
 void negate(Value& value) {

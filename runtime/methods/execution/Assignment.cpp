@@ -4,6 +4,7 @@
 #include "runtime/datafiles/client/RecordContext.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
@@ -16,7 +17,7 @@ namespace pardo {
 
 namespace {
 
-constexpr CommandNumber kCalculate = 1;
+using command::kCalculate;
 constexpr CommandNumber kSetObject = 421;
 constexpr CommandNumber kClearClassVariables = 365;
 constexpr CommandNumber kClearVariablesOnOpen = 366;

@@ -11,8 +11,10 @@
 #include "runtime/methods/evaluation/CalculationPlan.h"
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/methods/execution/CommandTable.h"
+#include "runtime/methods/execution/DebuggerLink.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/methods/execution/NumericLoop.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 
@@ -245,11 +247,6 @@ int16_t endWhileCommand(CommandLine& /*line*/, const ItemScope& scope) {
     return kGoOn;
 }
 
-/// Whether a loop value lies within the range that the step walks towards.
-bool inRange(double current, double end, double step) {
-    return step > 0 ? end >= current : current >= end;
-}
-
 ListValue* currentList(ItemRef& list) {
     list = getCurrentListRef();
     if (list.isEmpty()) return nullptr;
@@ -259,7 +256,7 @@ ListValue* currentList(ItemRef& list) {
 
 /// The first selected line from `from` in the step's direction that is within range, or 0.
 int32_t nextSelectedLine(const ListValue& list, int32_t from, double end, double step) {
-    for (int32_t line = from; line >= 1 && line <= list.rowCount() && inRange(line, end, step);
+    for (int32_t line = from; line >= 1 && line <= list.rowCount() && inForRange(line, end, step);
          line += step > 0 ? 1 : -1)
         if (list.isRowFlagSet(line)) return line;
     return 0;
@@ -279,7 +276,7 @@ int16_t startRangeFor(MethodInstance& instance, LoopEntry& entry, const std::vec
     entry.end = parts[1].getNumber();
     if (parts.size() > 2) entry.step = parts[2].getNumber();
     writeKeptItem(currentItems(), *entry.variable, entry.variablePlace, Value::ofNumber(start));
-    return inRange(start, entry.end, entry.step) ? kGoOn : leaveFor(instance);
+    return inForRange(start, entry.end, entry.step) ? kGoOn : leaveFor(instance);
 }
 
 int16_t startListFor(MethodInstance& instance, LoopEntry& entry, const CommandLine& line,
@@ -303,7 +300,7 @@ int16_t startListFor(MethodInstance& instance, LoopEntry& entry, const CommandLi
         if (first == 0) return leaveFor(instance);
     }
     (void)list->setCurrentLine(std::clamp(first, 1, list->rowCount()));
-    return inRange(first, entry.end, entry.step) ? kGoOn : leaveFor(instance);
+    return inForRange(first, entry.end, entry.step) ? kGoOn : leaveFor(instance);
 }
 
 int16_t forCommand(CommandLine& line, const ItemScope& scope) {
@@ -329,7 +326,7 @@ int16_t stepFor(LoopEntry& entry, bool& goesOn) {
         readKeptItem(currentItems(), *entry.variable, entry.variablePlace, current, kNoSubtype);
         const double next = current.getNumber() + entry.step;
         writeKeptItem(currentItems(), *entry.variable, entry.variablePlace, Value::ofNumber(next));
-        goesOn = inRange(next, entry.end, entry.step);
+        goesOn = inForRange(next, entry.end, entry.step);
         return kGoOn;
     }
     ItemRef listItem;
@@ -339,17 +336,28 @@ int16_t stepFor(LoopEntry& entry, bool& goesOn) {
     if (entry.listMode == 1) next = nextSelectedLine(*list, next, entry.end, entry.step);
     if (entry.listMode == 1 && next == 0) return kGoOn;
     (void)list->setCurrentLine(std::clamp(next, 1, std::max(list->rowCount(), 1)));
-    goesOn = inRange(next, entry.end, entry.step) && next >= 1 && next <= list->rowCount();
+    goesOn = inForRange(next, entry.end, entry.step) && next >= 1 && next <= list->rowCount();
     return kGoOn;
 }
 
-int16_t endForCommand(CommandLine& /*line*/, const ItemScope& scope) {
+/// The loop of a range whose body is calculations on plain numbers, run by the End For line without the line loop.
+std::optional<int16_t> runNumericLoop(const CommandLine& line, MethodInstance& instance, LoopEntry& entry,
+                                      const ItemScope& scope) {
+    if (entry.opener != kForRange || !entry.variable || debuggerActive || execution().sequenceLogOn) return {};
+    LinePlan* plan = line_plans::of(line);
+    NumericLoop* loop =
+        plan ? plan->numericLoop(*instance.loaded(), entry.resumeLine, instance.runningLine()) : nullptr;
+    return loop ? loop->run(instance, entry, scope, breakQuits) : std::nullopt;
+}
+
+int16_t endForCommand(CommandLine& line, const ItemScope& scope) {
     MethodInstance* instance = blockInstance(scope);
     if (!instance) return kGoOn;
     if (breakQuits()) return result_code::kQuitAll;
     if (instance->loopDepth() == 0) return flow_error::kEndForWithoutLoop;
     LoopEntry& entry = instance->topLoop();
     if (entry.isWhile()) return flow_error::kNoEndFor;
+    if (const std::optional<int16_t> result = runNumericLoop(line, *instance, entry, scope)) return *result;
     bool goesOn = false;
     if (const int16_t error = stepFor(entry, goesOn); error != kGoOn) return error;
     if (goesOn) {

@@ -2,6 +2,7 @@
 
 #include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
+#include "runtime/methods/execution/NumericLoop.h"
 
 namespace pardo {
 
@@ -20,6 +21,19 @@ bool sameItem(const ItemRef& a, const ItemRef& b) {
 }
 
 }  // namespace
+
+LinePlan::LinePlan() = default;
+LinePlan::LinePlan(LinePlan&&) noexcept = default;
+LinePlan& LinePlan::operator=(LinePlan&&) noexcept = default;
+LinePlan::~LinePlan() = default;
+
+NumericLoop* LinePlan::numericLoop(LoadedMethod& method, int first, int end) {
+    if (m_loopFirst != first) {
+        m_loop = NumericLoop::make(method, first, end);
+        m_loopFirst = first;
+    }
+    return m_loop.get();
+}
 
 CalculationPlan* LinePlan::calculation(Bytes compiled) {
     for (const Planned& planned : m_calculations)

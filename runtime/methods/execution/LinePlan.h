@@ -12,6 +12,9 @@
 
 namespace pardo {
 
+class LoadedMethod;
+class NumericLoop;
+
 /// What a line of a loaded method keeps so that it runs without finding things again: the plans of its compiled
 /// calculations (the main one, or each part of one with several), and the item that its value names (Calculate's
 /// target) with the place where that lives. A plan is made when its calculation first runs and belongs to those
@@ -19,6 +22,11 @@ namespace pardo {
 /// field lies between the value and the item.
 class LinePlan {
 public:
+    LinePlan();
+    LinePlan(LinePlan&&) noexcept;
+    LinePlan& operator=(LinePlan&&) noexcept;
+    ~LinePlan();
+
     /// The item and its kept place.
     struct Target {
         ItemRef item;
@@ -60,6 +68,10 @@ public:
     };
     KeptValues& keptValues() { return m_keptValues; }
 
+    /// Of an End For line, for the loop whose body starts at `first`: the loop that the line may run by itself, made
+    /// on first use; null when its body is not one of calculations on plain numbers.
+    NumericLoop* numericLoop(LoadedMethod& method, int first, int end);
+
 private:
     Main findMain(const CommandLine& line);
 
@@ -78,6 +90,8 @@ private:
     std::optional<Target> m_target;
     bool m_targetBusy = false;
     KeptValues m_keptValues;
+    std::unique_ptr<NumericLoop> m_loop;
+    int m_loopFirst = 0;  ///< the first body line that m_loop was looked for with, or 0
 };
 
 /// The running line and its plan, as the line loop sets them before it calls the line's handler.

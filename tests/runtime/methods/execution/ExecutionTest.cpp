@@ -454,6 +454,101 @@ TEST_F(Execution, LinesThatKeepWhereTheirItemsAreStillSeeEachInstanceAndEveryCha
     EXPECT_EQ(classText("Kept", "total"), "2");
 }
 
+/// Loops of calculations on numbers alone give what each line run in turn gives: expected values are worked out
+/// here by the rules of the loop, one step at a time.
+TEST_F(Execution, LoopsOfCalculationsOnNumbersGiveWhatTheirLinesGiveOneByOne) {
+    int32_t residue = 0;
+    for (int32_t i = 1; i <= 5000; ++i) residue = (residue + i * 3) % 1000003;
+    struct Case {
+        int method;
+        const char* expected;  // "total;i;text"
+    };
+    const Case cases[] = {
+        {1, "§;5001;x"},    // the benchmark's loop
+        {2, "50;101;x"},    // the body moves the loop's variable on as well
+        {3, "10;0;x"},      // a local variable of type Number, stepping by a quarter
+        {4, "10741;-2;x"},  // counting down
+        {5, "21;4;7"},      // an operand that is text runs the lines one by one
+        {6, "0;4;6"},       // as does a target of type Character
+        {7, "0;1;x"},       // a loop whose range is empty runs no pass
+    };
+    build(R"(class 5 Loops
+    variables
+        Class variable total (Long integer) = 0
+        Class variable i (Long integer) = 0
+        Class variable text (Character 10) = "x"
+    method 1 1
+        For i from 1 to 5000 step 1
+            Calculate total as mod(total+i*3,1000003)
+        End for
+    method 2 2
+        For i from 1 to 100 step 1
+            Calculate total as total+1
+            Calculate i as i+1
+        End for
+    method 3 3
+        Local variable x (Number)
+        For x from 0 to 1 step 0.25
+            Calculate total as total+x*4
+        End for
+    method 4 4
+        For i from 10 to 1 step -3
+            Calculate total as total*10+i
+        End for
+    method 5 5
+        Calculate text as "7"
+        For i from 1 to 3 step 1
+            Calculate total as total+text
+        End for
+    method 6 6
+        For i from 1 to 3 step 1
+            Calculate text as i*2
+        End for
+    method 7 7
+        For i from 1 to 0 step 1
+            Calculate total as total+1
+        End for
+)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        const MethodScope classScope(&library, classNumber("Loops"), 0);
+        const auto set = [&](std::string_view name, const Value& value) {
+            currentItems().setItemValue(*itemNames().findItemByName(classScope.itemScope(), name, {}), value);
+        };
+        set("total", Value::ofInt(0));
+        set("i", Value::ofInt(0));
+        set("text", Value::ofText("x"));
+        run("Loops", c.method);
+        EXPECT_TRUE(reports.errors.empty());
+        std::string expected = c.expected;
+        if (const size_t mark = expected.find("§"); mark != std::string::npos)
+            expected.replace(mark, std::string_view("§").size(), std::to_string(residue));
+        EXPECT_EQ(classText("Loops", "total") + ";" + classText("Loops", "i") + ";" + classText("Loops", "text"),
+                  expected);
+    }
+}
+
+/// Inside a reversible block every change of the loop comes back when the method ends.
+TEST_F(Execution, ALoopInsideAReversibleBlockIsUndoneWhenItsMethodEnds) {
+    build(R"(class 5 Undone
+    variables
+        Class variable total (Long integer) = 5
+        Class variable seen (Long integer) = 0
+        Class variable i (Long integer) = 0
+    method 0 0
+        Begin reversible block
+        For i from 1 to 100 step 1
+            Calculate total as total+i
+        End for
+        End reversible block
+        Calculate seen as total
+)");
+    run("Undone", 0);
+    EXPECT_TRUE(reports.errors.empty());
+    EXPECT_EQ(classText("Undone", "seen"), "5055");
+    EXPECT_EQ(classText("Undone", "total"), "5");
+}
+
 TEST_F(Execution, QuittingTheCallersLeavesNoInstanceBehind) {
     struct Quit {
         const char* line;

@@ -1,0 +1,139 @@
+#include "runtime/methods/execution/NumericLoop.h"
+
+#include "runtime/datafiles/client/ItemHooks.h"
+#include "runtime/foundation/items/ItemPlaces.h"
+#include "runtime/foundation/rows/RowValue.h"
+#include "runtime/methods/code/CommandNumbers.h"
+#include "runtime/methods/evaluation/CalculationPlan.h"
+#include "runtime/methods/evaluation/ParameterEvaluation.h"
+#include "runtime/methods/execution/DebuggerLink.h"
+#include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/LinePlan.h"
+#include "runtime/methods/execution/LoadedMethod.h"
+#include "runtime/methods/execution/MethodInstance.h"
+
+namespace pardo {
+
+namespace {
+
+/// What a loop's variable and a Calculate line's target must be for a number to be stored in place.
+bool storesNumbers(const RowValue& row, int column) {
+    const DataType type = row.storedColumnType(column).type;
+    return type == DataType::Integer || type == DataType::Number;
+}
+
+/// The row of an item's kept place, when the place was found by these items and still holds.
+bool holdItem(ItemAccess& items, const KeptPlace& place, CalculationEvaluator::HeldItem& held) {
+    if (place.access != &items) return false;
+    RowValue* row = items.holdRow(place);
+    if (!row) return false;
+    held = {row, place.column};
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<NumericLoop> NumericLoop::make(LoadedMethod& method, int first, int end) {
+    if (first < 1 || end > method.lineCount() || first > end) return nullptr;
+    std::unique_ptr<NumericLoop> loop(new NumericLoop(first, end));
+    for (int number = first; number < end; ++number) {
+        if (method.command(number) != command::kCalculate) return nullptr;
+        LinePlan& linePlan = method.plan(number);
+        const LinePlan::Main& main = linePlan.main(method.line(number));
+        if (main.hasOptions || main.parameter.kind != kCompiledKind || !main.plan || !main.plan->isScalar())
+            return nullptr;
+        loop->m_lines.push_back(
+            {number, &method.line(number), &linePlan, main.plan, NumericProgram::make(*main.plan), {}, 0});
+    }
+    return loop;
+}
+
+std::optional<int16_t> NumericLoop::run(MethodInstance& instance, LoopEntry& entry, const ItemScope& scope,
+                                        bool (*breakQuits)()) {
+    if (m_running || instance.reversible() || !hold(entry, scope)) return std::nullopt;
+    m_running = true;
+    const struct Finished {
+        bool& running;
+        ~Finished() { running = false; }
+    } finished{m_running};
+
+    bool goesOn = false;
+    if (!step(entry, goesOn)) return std::nullopt;
+    for (;;) {
+        if (!goesOn) {
+            instance.popLoop();
+            return result_code::kGoOn;
+        }
+        for (const BodyLine& line : m_lines) {
+            if (!runLine(line)) {
+                instance.moveTo(line.number);
+                return result_code::kGoOn;
+            }
+        }
+        if (breakQuits()) return result_code::kQuitAll;
+        // Looking for a break may have let something else run: from here the End For line checks for itself.
+        if (!stillHeld() || !step(entry, goesOn)) {
+            instance.moveTo(m_end);
+            return result_code::kGoOn;
+        }
+    }
+}
+
+bool NumericLoop::hold(LoopEntry& entry, const ItemScope& scope) {
+    ItemAccess& items = currentItems();
+    if (!entry.variable || !holdItem(items, entry.variablePlace, m_variable) ||
+        !storesNumbers(*m_variable.row, m_variable.column))
+        return false;
+    m_items.clear();
+    for (BodyLine& line : m_lines)
+        if (!holdLine(items, line, scope)) return false;
+    m_heldCount = item_places::changeCount();
+    return stillHeld();
+}
+
+bool NumericLoop::holdLine(ItemAccess& items, BodyLine& line, const ItemScope& scope) {
+    CalculationPlan& plan = *line.plan;
+    if (!plan.isScalar()) return false;
+    LinePlan::Target* target = line.linePlan->takeTarget(*line.line, scope);
+    if (!target) return false;
+    const bool heldTarget = holdItem(items, target->place, line.target);
+    line.linePlan->release();
+    if (!heldTarget || !storesNumbers(*line.target.row, line.target.column)) return false;
+    plan.seeFrom(scope);
+    line.firstItem = m_items.size();
+    for (size_t index = 0; index < plan.itemCount(); ++index) {
+        HeldItem& held = m_items.emplace_back();
+        if (!holdItem(items, plan.item(index).place, held)) return false;
+    }
+    return true;
+}
+
+bool NumericLoop::stillHeld() const {
+    const ItemHooks::Interests& interests = itemHooks().interests();
+    return m_heldCount == item_places::changeCount() && !debuggerActive && !execution().sequenceLogOn &&
+           !interests.overridesValues && !(interests.watchesChanges && itemChangeNotification());
+}
+
+bool NumericLoop::step(LoopEntry& entry, bool& goesOn) const {
+    const Value* current = m_variable.row->currentCellValue(m_variable.column);
+    if (!current || !isScalarOperand(*current)) return false;
+    const double next = current->getNumber() + entry.step;
+    if (!m_variable.row->storeScalar(m_variable.column, Value::ofNumber(next))) return false;
+    goesOn = inForRange(next, entry.end, entry.step);
+    return true;
+}
+
+bool NumericLoop::runLine(const BodyLine& line) const {
+    const std::span<const HeldItem> items = std::span(m_items).subspan(line.firstItem);
+    if (line.program) {
+        calc::Scalar result;
+        if (!line.program->run(items, result)) return false;
+        Value value;
+        result.writeTo(value);
+        return line.target.row->storeScalar(line.target.column, value);
+    }
+    const ExtendedValue* result = CalculationEvaluator::runHeldScalarPlan(*line.plan, items);
+    return result && line.target.row->storeScalar(line.target.column, *result);
+}
+
+}  // namespace pardo

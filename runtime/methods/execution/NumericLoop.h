@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "runtime/methods/evaluation/CalculationEvaluator.h"
+#include "runtime/methods/evaluation/NumericProgram.h"
+
+namespace pardo {
+
+class CalculationPlan;
+class ItemAccess;
+class LinePlan;
+class LoadedMethod;
+class MethodInstance;
+class MethodLine;
+struct LoopEntry;
+
+/// Whether a For loop's value lies within the range that its step walks towards.
+inline bool inForRange(double current, double end, double step) {
+    return step > 0 ? end >= current : current >= end;
+}
+
+/// A For loop over a range whose body is nothing but Calculate lines on plain numbers. Once the line loop has run
+/// the body, the loop's End For line runs the rest of the loop by itself: each line's plan reads its items and
+/// writes its target in the rows that hold them, and the loop's own step and test follow each pass, with nothing
+/// looked up again. The items see the same values stored in the same order as the line loop would give them, and a
+/// user break is looked for at each End For as often.
+///
+/// It hands back to the line loop, at the line where it stands, as soon as anything else might take part: the
+/// debugger or the sequence log is switched on, the change count of item places moves, an item holds no plain
+/// number or a row can no longer give it where it lies. A loop inside a reversible block, whose lines keep what
+/// they change, is left to the line loop.
+class NumericLoop {
+public:
+    /// For the lines from `first` to the line before `end` of the method, when every one of them is such a line;
+    /// null otherwise. The loop keeps pointers to the method's line plans and lives no longer.
+    static std::unique_ptr<NumericLoop> make(LoadedMethod& method, int first, int end);
+
+    int firstLine() const { return m_first; }
+
+    /// The End For line's work, and as many passes as the loop gives, for the instance whose loop is `entry`: the
+    /// line's result, with the instance moved to where the line loop goes on. Nothing, with nothing done, when the
+    /// loop cannot be held in this scope now; the End For line then does its work as ever. `breakQuits` is the End
+    /// For line's look for a user break, which each pass takes before its step.
+    std::optional<int16_t> run(MethodInstance& instance, LoopEntry& entry, const ItemScope& scope,
+                               bool (*breakQuits)());
+
+private:
+    struct BodyLine {
+        int number = 0;
+        MethodLine* line = nullptr;
+        LinePlan* linePlan = nullptr;
+        CalculationPlan* plan = nullptr;
+        /// The plan on numbers in registers, where it has such a form.
+        std::optional<NumericProgram> program;
+        CalculationEvaluator::HeldItem target;
+        size_t firstItem = 0;  ///< where its items start in m_items
+    };
+    using HeldItem = CalculationEvaluator::HeldItem;
+
+    NumericLoop(int first, int end) : m_first(first), m_end(end) {}
+
+    /// Holds every item of the body, its targets and the loop's variable in their rows; false when one cannot be.
+    bool hold(LoopEntry& entry, const ItemScope& scope);
+    bool holdLine(ItemAccess& items, BodyLine& line, const ItemScope& scope);
+    /// Whether the items are still held as they were and nothing asks to see each line.
+    bool stillHeld() const;
+    /// The loop's step and test; false, with nothing changed, when its variable holds no plain number.
+    bool step(LoopEntry& entry, bool& goesOn) const;
+    /// One body line; false, with nothing changed, when it must run through the line loop.
+    bool runLine(const BodyLine& line) const;
+
+    int m_first;
+    int m_end;
+    std::vector<BodyLine> m_lines;
+    std::vector<HeldItem> m_items;
+    HeldItem m_variable;
+    uint64_t m_heldCount = 0;
+    bool m_running = false;
+};
+
+}  // namespace pardo
