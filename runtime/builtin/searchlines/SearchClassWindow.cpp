@@ -54,6 +54,10 @@ bool SearchClassWindow::editCommand(int32_t code) {
     }
 }
 
+int32_t SearchClassWindow::askSettingsNumber(double& /*number*/) {
+    return searchLinePanes().openSettingsNumber(*library(), classNumber()) ? kDialogWrites : kNoDialog;
+}
+
 void SearchClassWindow::doCommand(int32_t command, int32_t first, int32_t second) {
     if (!m_editor) return;
     if (command >= SearchLineEditor::kAddFields) return m_editor->doCommand(command, first);

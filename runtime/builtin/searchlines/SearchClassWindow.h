@@ -30,6 +30,8 @@ public:
     void save(bool current) override;
 
     WindowObject& partWindow() override { return *this; }
+    /// Design mode's dialog 7404, when there is one.
+    int32_t askSettingsNumber(double& number) override;
     void doCommand(int32_t command, int32_t first, int32_t second) override;
     void notify(int32_t code, int32_t a, int32_t b) override;
     void windowClosing() override;

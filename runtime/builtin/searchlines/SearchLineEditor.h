@@ -7,6 +7,7 @@
 
 #include "runtime/builtin/WindowAction.h"
 #include "runtime/builtin/searchlines/SearchLineTable.h"
+#include "runtime/foundation/core/Service.h"
 #include "runtime/foundation/memory/MemHandle.h"
 
 namespace pardo {
@@ -48,7 +49,22 @@ public:
     virtual int32_t askSettingsNumber(double& /*number*/) { return kNoDialog; }
 
     static constexpr int32_t kNoDialog = 100;
+    /// What askSettingsNumber() answers when the dialog writes the number itself.
+    static constexpr int32_t kDialogWrites = 1;
 };
+
+/// The panes of design mode that the stand-alone search class window opens; without design mode there are none.
+class SearchLinePanes {
+public:
+    virtual ~SearchLinePanes() = default;
+    /// Opens dialog 7404 on the number of the class's settings, which the dialog writes when it is accepted; false
+    /// when there is no dialog to open.
+    virtual bool openSettingsNumber(Library& /*library*/, ClassNumber /*number*/) { return false; }
+};
+
+inline SearchLinePanes& searchLinePanes() {
+    return Service<SearchLinePanes>::get();
+}
 
 /// The editor of the lines of a search class (part 7101): a list of the lines with their items, marks and
 /// calculations or texts, the field in which the current line's calculation or texts are edited, the operator
