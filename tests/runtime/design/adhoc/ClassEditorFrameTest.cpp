@@ -9,6 +9,7 @@
 #include "../../builtin/support/BuiltInTesting.h"
 #include "../../output/support/ReportDataFile.h"
 #include "../classes/ScriptedAlerts.h"
+#include "runtime/builtin/searchlines/SearchClassWindow.h"
 #include "runtime/design/adhoc/ClassEditorFrame.h"
 #include "runtime/design/adhoc/DestinationWindow.h"
 #include "runtime/design/adhoc/DocumentSettingsWindow.h"
@@ -406,6 +407,26 @@ TEST_F(Frames, TheRowLimitIsAWholeNumberUpToAHundredMillionWrittenWhenAccepted) 
     tell(*pane, builtin_test::accept());
     EXPECT_EQ(BuiltInWindow::find<RowLimitPane>(RowLimitPane::kWindowId), nullptr);
     EXPECT_EQ(RowTableSource(frame.document(), frame.queryClass()).readSettings().number, 250);
+}
+
+TEST_F(Frames, TheSearchClassWindowOpensTheSameDialogForTheNumberOfItsSettings) {
+    auto copy = document(kPeople, "people");
+    addQuery(*copy);
+    const ClassNumber query = copy->findClass("#QUERY", ClassFilter{})->number;
+    const RowLimitPanes panes;
+    openSearchClassWindow(*copy, query, -1);
+    desk.run();
+    SearchClassWindow* window = SearchClassWindow::findFor(*copy, query);
+    ASSERT_NE(window, nullptr);
+    window->editor().doCommand(SearchLineEditor::kSettingsNumber);
+    desk.run();
+    auto* pane = BuiltInWindow::find<RowLimitPane>(RowLimitPane::kWindowId);
+    ASSERT_NE(pane, nullptr);
+    type(*pane, RowLimitPane::kLimit, "250");
+    tell(*pane, builtin_test::accept());
+    EXPECT_EQ(RowTableSource(*copy, query).readSettings().number, 250);
+    window->closeWindow();
+    desk.run();
 }
 
 TEST_F(Frames, TheVariablesPaneNamesNewVariablesAndRefusesNamesThatClash) {
