@@ -105,8 +105,8 @@ std::pair<int16_t, ClassRef> resolveWindowClass(std::string_view name, const Ite
     return {static_cast<int16_t>(found.result), {}};
 }
 
-void addUndo(const ItemScope& scope, std::function<void()> undo) {
-    if (MethodInstance* running = MethodInstance::fromScope(scope)) running->addUndo(std::move(undo));
+void addUndoRecord(const ItemScope& scope, std::function<void()> undo) {
+    if (MethodInstance* running = MethodInstance::fromScope(scope)) running->addUndoRecord(std::move(undo));
 }
 
 /// Finds a window again by its serial number when an undo runs: it may have closed meanwhile.
@@ -181,7 +181,7 @@ int16_t openWindow(CommandLine& line, const ItemScope& scope) {
         if (windowMethodExists(*found.library, found.number, 0))
             queue.postFront(window->ownedMethod({found.library, found.number, 0}));
         const uint32_t serial = window->serial();
-        addUndo(scope, [serial] {
+        addUndoRecord(scope, [serial] {
             if (WindowInstance* opened = windowWithSerial(serial)) {
                 closeWindow(*opened);
                 repaintAllWindows();
@@ -296,7 +296,7 @@ int16_t setFlags(CommandLine& line, const ItemScope& scope) {
         else
             field->setFlagB(on);
     }
-    addUndo(scope, [serial = top->serial(), saved = std::move(saved), flagA] {
+    addUndoRecord(scope, [serial = top->serial(), saved = std::move(saved), flagA] {
         WindowInstance* window = windowWithSerial(serial);
         if (!window) return;
         for (const auto& [n, was] : saved)
@@ -312,7 +312,7 @@ int16_t setTitle(CommandLine& line, const ItemScope& scope) {
     const std::string shown(line.getTextParameter(scope, true).view());
     const std::string previous = top->classTitle();
     top->setTitle(written, shown);
-    addUndo(scope, [serial = top->serial(), previous] {
+    addUndoRecord(scope, [serial = top->serial(), previous] {
         if (WindowInstance* window = windowWithSerial(serial)) window->setTitle(previous, previous);
     });
     return succeed(true);
@@ -369,7 +369,7 @@ int16_t controlMethod(CommandLine& line, const ItemScope& scope) {
     }
     const ControlMethod previous = top->controlMethod();
     top->setControlMethod(method);
-    addUndo(scope, [serial = top->serial(), previous] {
+    addUndoRecord(scope, [serial = top->serial(), previous] {
         if (WindowInstance* window = windowWithSerial(serial)) window->setControlMethod(previous);
     });
     return succeed(true);

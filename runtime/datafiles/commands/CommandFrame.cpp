@@ -84,10 +84,10 @@ bool inReversibleBlock(const ItemScope& scope) {
     return instance && instance->reversible();
 }
 
-bool addUndo(const ItemScope& scope, std::function<void()> undo) {
+bool addUndoRecord(const ItemScope& scope, std::function<void()> undo) {
     MethodInstance* instance = instanceOf(scope);
     if (!instance || !instance->reversible()) return false;
-    instance->addUndo(std::move(undo));
+    instance->addUndoRecord(std::move(undo));
     return true;
 }
 

@@ -54,7 +54,7 @@ inline int16_t dataFileResult(int16_t error) {
 }
 
 /// Registers the undo when the line runs in a reversible block of a method; true when it did.
-bool addUndo(const ItemScope& scope, std::function<void()> undo);
+bool addUndoRecord(const ItemScope& scope, std::function<void()> undo);
 /// Whether the line runs in a reversible block.
 bool inReversibleBlock(const ItemScope& scope);
 bool runsInMethod(const ItemScope& scope);

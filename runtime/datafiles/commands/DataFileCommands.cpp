@@ -63,7 +63,7 @@ int16_t setMainFile(CommandLine& line, const ItemScope& scope) {
     if (!fileClass) return kMainFileNotFound;
     if (!isDataFileKind(modeOf(*fileClass))) return kNotForMainFile;
     const ItemRef previous = applicationMainFile();
-    addUndo(scope, [previous] {
+    addUndoRecord(scope, [previous] {
         if (!previous.dataFile() || isOpenDataFile(previous.dataFile())) setApplicationMainFile(previous);
     });
     setApplicationMainFile(*fileClass);
@@ -86,7 +86,7 @@ int16_t setClassModes(CommandLine& line, const ItemScope& scope) {
         if (releases && !mainFile.isEmpty() && mainFile.scope().library == &library &&
             mainFile.groupCode() == fileClass->groupCode())
             return kNotForMainFile;
-        addUndo(scope, [&library, number, previous] { (void)setFileClassMode(library, number, previous); });
+        addUndoRecord(scope, [&library, number, previous] { (void)setFileClassMode(library, number, previous); });
         if (const DataFileError error = setFileClassMode(library, number, mode); error != DataFileError::None) {
             setFlag(false);
             return dataFileResult(error);
@@ -165,7 +165,7 @@ int16_t chooseDataFile(CommandLine& line, const ItemScope& scope) {
     if (!file) return kNoSuchDataFile;
     DataFileHandle* previous = applicationCurrentDataFile();
     if (file == previous) return 0;
-    addUndo(scope, [previous] {
+    addUndoRecord(scope, [previous] {
         if (isOpenDataFile(previous)) setApplicationCurrentDataFile(previous);
     });
     setApplicationCurrentDataFile(file);
@@ -183,7 +183,7 @@ int16_t attachClasses(CommandLine& line, const ItemScope& scope) {
         const ItemScope classScope = fileClass->scope();
         const int32_t group = fileClass->groupCode();
         DataFileHandle* previous = fileClassDataFile(classScope, group);
-        addUndo(scope, [classScope, group, previous] {
+        addUndoRecord(scope, [classScope, group, previous] {
             if (isOpenDataFile(previous)) (void)setFileClassDataFile(classScope, group, previous);
         });
         (void)setFileClassDataFile(classScope, group, current, fixed);
@@ -198,7 +198,7 @@ int16_t switchFlushing(CommandLine& line, const ItemScope& scope) {
         setFlag(false);
         return 0;
     }
-    addUndo(scope, [on] { applicationLayer().setFlushSegmentFiles(!on); });
+    addUndoRecord(scope, [on] { applicationLayer().setFlushSegmentFiles(!on); });
     layer.setFlushSegmentFiles(on);
     setFlag(true);
     return 0;

@@ -299,7 +299,7 @@ int16_t joinedClassCommands(CommandLine& line, const ItemScope& scope) {
     if (mainFile.isEmpty()) return kNoMainFile;
     FindState* state = fileClassSearchState(mainFile);
     if (!state) return kNoMainFile;
-    addUndo(scope, [mainFile, saved = state->selection] {
+    addUndoRecord(scope, [mainFile, saved = state->selection] {
         if (FindState* restored = fileClassSearchState(mainFile)) {
             restored->recordSet.reset();
             restored->selection = saved;
@@ -354,7 +354,7 @@ void clearMainAndConnectedRecords() {
 void saveRecordForUndo(const ItemScope& scope, const ItemRef& fileClass) {
     if (!inReversibleBlock(scope)) return;
     const RecordId record = currentRecordContext().currentRecordId(fileClass);
-    addUndo(scope, [fileClass, record] {
+    addUndoRecord(scope, [fileClass, record] {
         if (fileClass.dataFile() && !isOpenDataFile(fileClass.dataFile())) return;
         RecordContext& context = currentRecordContext();
         if (record.isNull() || context.loadRecordById(fileClass, record, lockWait()) != DataFileError::None)

@@ -91,7 +91,7 @@ int16_t setCurrentList(CommandLine& line, const ItemScope& scope) {
     list.bindToItem(item);
     if (!list.isValid()) return kNotAList;
     const ItemRef previous = applicationCurrentList();
-    addUndo(scope, [previous] { setApplicationCurrentList(previous); });
+    addUndoRecord(scope, [previous] { setApplicationCurrentList(previous); });
     setApplicationCurrentList(item);
     return 0;
 }

@@ -57,7 +57,7 @@ int16_t prepare(CommandLine& line, const ItemScope& scope) {
     const ItemRef mainFile = applicationMainFile();
     if (mainFile.isEmpty()) return kNoMainFile;
     if (isFileClassReadOnly(mainFile)) return kReadOnly;
-    addUndo(scope, [] { endPrepare(); });
+    addUndoRecord(scope, [] { endPrepare(); });
     RecordCommandState& state = recordCommandState();
     RecordContext& context = currentRecordContext();
     switch (line.command()) {
@@ -214,7 +214,7 @@ int16_t exclusiveUse(CommandLine& line, const ItemScope& scope) {
     DataFileHandle* file = line.testOption(1) ? nullptr : currentDataFile();
     const DataFileError locked = dataClient().lockDataFiles(file);
     if (locked == DataFileError::None) {
-        MethodInstance::fromScope(scope)->addUndo(
+        MethodInstance::fromScope(scope)->addUndoRecord(
             [file] {
                 if (!file || isOpenDataFile(file)) dataClient().unlockDataFiles(file);
             },

@@ -31,7 +31,7 @@ void saveSearchUndo(const ItemScope& scope) {
     RecordCommandState& state = recordCommandState();
     auto searchClass = state.searchClass;
     std::shared_ptr<SearchCalculation> calculation = std::move(state.searchCalculation);
-    addUndo(scope, [searchClass, calculation] {
+    addUndoRecord(scope, [searchClass, calculation] {
         RecordCommandState& restored = recordCommandState();
         if (calculation) {
             restored.setSearchCalculation(std::make_unique<SearchCalculation>(*calculation));
@@ -105,7 +105,7 @@ int16_t searchCommands(CommandLine& line, const ItemScope& scope) {
 
 void saveSortFieldsForUndo(const ItemScope& scope) {
     if (!inReversibleBlock(scope)) return;
-    addUndo(scope, [saved = recordCommandState().sortFields] { recordCommandState().sortFields = saved; });
+    addUndoRecord(scope, [saved = recordCommandState().sortFields] { recordCommandState().sortFields = saved; });
 }
 
 int16_t sortFieldCommands(CommandLine& line, const ItemScope& scope) {

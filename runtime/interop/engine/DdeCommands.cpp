@@ -50,7 +50,7 @@ constexpr std::pair<CommandNumber, OptionField> kSingleOptions[] = {
 void onReversal(const ItemScope& scope, const DdeLink& link, std::function<void(DdeLink&)> undo) {
     MethodInstance* instance = MethodInstance::fromScope(scope);
     if (!instance) return;
-    instance->addUndo([library = link.owner(), undo = std::move(undo)] {
+    instance->addUndoRecord([library = link.owner(), undo = std::move(undo)] {
         const DdeLinks* links = DdeLinks::installed();
         if (DdeLink* current = links ? links->linkOf(library) : nullptr) undo(*current);
     });

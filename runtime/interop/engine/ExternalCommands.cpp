@@ -105,7 +105,7 @@ std::string functionText(const CommandLine& line, const ItemScope& scope) {
 void undoLoadOnReversal(const std::string& text, CallKind kind, const ItemScope& scope) {
     MethodInstance* instance = MethodInstance::fromScope(scope);
     if (!instance) return;
-    instance->addUndo([text, kind] {
+    instance->addUndoRecord([text, kind] {
         CallFrame frame;
         (void)dllRegistry().callByName({text, external::Message::Unload, &frame, false, kind, nullptr});
     });

@@ -46,7 +46,7 @@ constexpr int kForGeneralEvents = 2;
 /// Sets one of the engine's switches; a reversible block brings the old state back.
 void setSwitch(bool& setting, bool on, const ItemScope& scope) {
     if (MethodInstance* instance = MethodInstance::fromScope(scope))
-        instance->addUndo([&setting, was = setting]() { setting = was; });
+        instance->addUndoRecord([&setting, was = setting]() { setting = was; });
     setting = on;
 }
 
@@ -113,12 +113,13 @@ int16_t applicationMethodCommand(CommandLine& line, const ItemScope& scope) {
         if (const int16_t error = lineMethod(line, scope, method); error != result_code::kGoOn) return error;
     MethodInstance* instance = MethodInstance::fromScope(scope);
     if (c == kSetAboutMethod) {
-        if (instance) instance->addUndo([was = app.aboutMethod()]() { applicationMethods().setAboutMethod(was); });
+        if (instance)
+            instance->addUndoRecord([was = app.aboutMethod()]() { applicationMethods().setAboutMethod(was); });
         app.setAboutMethod(method);
         return result_code::kGoOn;
     }
     if (instance)
-        instance->addUndo([was = app.timerMethod(), seconds = app.timerSeconds()]() {
+        instance->addUndoRecord([was = app.timerMethod(), seconds = app.timerSeconds()]() {
             applicationMethods().setTimerMethod(was, seconds);
         });
     app.setTimerMethod(method, method.isSet() ? line.evaluateNumberParameter(scope) : 0);
@@ -146,7 +147,7 @@ int16_t notificationMethodCommand(CommandLine& line, const ItemScope& scope) {
     }
     ApplicationMethods& app = applicationMethods();
     if (MethodInstance* instance = MethodInstance::fromScope(scope))
-        instance->addUndo([&library, was = app.notificationMethod(library)]() {
+        instance->addUndoRecord([&library, was = app.notificationMethod(library)]() {
             applicationMethods().setNotificationMethod(library, was);
         });
     app.setNotificationMethod(library, notification);

@@ -149,7 +149,7 @@ int16_t openAliasCommand(CommandLine& line, const ItemScope& scope) {
         return static_cast<int16_t>(error);
     }
     if (MethodInstance* instance = MethodInstance::fromScope(scope))
-        instance->addUndo([name = request.name]() { (void)removeDataFileAlias(name); });
+        instance->addUndoRecord([name = request.name]() { (void)removeDataFileAlias(name); });
     state.commandFlag = true;
     return result_code::kGoOn;
 }

@@ -47,7 +47,7 @@ int16_t installHandler(CommandLine& line, const ItemScope& scope) {
     ErrorHandlerList& list = listFor(scope);
     MethodInstance* instance = MethodInstance::fromScope(scope);
     if (instance && instance->reversible()) {
-        instance->addUndo([&list, saved = list.entries()]() mutable { list.restore(std::move(saved)); });
+        instance->addUndoRecord([&list, saved = list.entries()]() mutable { list.restore(std::move(saved)); });
     }
     const HandlerMethod handler = resolveHandler(line, scope);
     if (handler.error != 0) return handler.error;

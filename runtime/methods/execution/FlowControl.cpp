@@ -646,8 +646,8 @@ int16_t loadMethodCommand(CommandLine& /*line*/, const ItemScope& scope) {
     if (!instance || instance->usesLoadedMethod()) return kGoOn;
     if (instance->reversible() && instance->library()) {
         // The undo may run after the instance has gone (a window keeps it until it closes): it names the method.
-        instance->addUndo([library = instance->library(), number = instance->classNumber(),
-                           method = instance->methodNumber()] { discardLoadedMethod(*library, number, method); });
+        instance->addUndoRecord([library = instance->library(), number = instance->classNumber(),
+                                 method = instance->methodNumber()] { discardLoadedMethod(*library, number, method); });
     }
     instance->setUseLoadedMethod(true);
     return kGoOn;

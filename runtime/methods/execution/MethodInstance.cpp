@@ -323,7 +323,7 @@ void MethodInstance::setUseLoadedMethod(bool on) {
     if (!on && library()) discardLoadedMethod(*library(), classNumber(), methodNumber());
 }
 
-void MethodInstance::addUndo(std::function<void()> undo, bool force) {
+void MethodInstance::addUndoRecord(std::function<void()> undo, bool force) {
     if (m_reversible || force) m_undoLog.push_back(std::move(undo));
 }
 

@@ -120,7 +120,7 @@ public:
     bool reversible() const { return m_reversible; }
     void setReversible(bool on) { m_reversible = on; }
     /// Registers a change to undo when the method ends; only inside a reversible block, or when forced.
-    void addUndo(std::function<void()> undo, bool force = false);
+    void addUndoRecord(std::function<void()> undo, bool force = false);
     /// Keeps the item's value, whole, to bring back when the method ends.
     void saveItemForUndo(const ItemRef& item);
     static void restoreItemFromUndo(const ItemRef& item, const Value& saved);

@@ -120,8 +120,8 @@ bool& flag() {
 }
 
 /// Undone when the method's reversible block is.
-void addUndo(const ItemScope& scope, std::function<void()> undo) {
-    if (MethodInstance* instance = MethodInstance::fromScope(scope)) instance->addUndo(std::move(undo));
+void addUndoRecord(const ItemScope& scope, std::function<void()> undo) {
+    if (MethodInstance* instance = MethodInstance::fromScope(scope)) instance->addUndoRecord(std::move(undo));
 }
 
 /// Before the method's next line, or from the main queue when no method runs.
@@ -142,7 +142,7 @@ std::string trimmed(std::string text) {
 /// The destination goes back to what it was when the reversible block is undone.
 void chooseDestination(OutputRuntime& output, DestinationCode destination, const ItemScope& scope) {
     OutputDestinations& destinations = output.destinations();
-    addUndo(scope, [&destinations, was = destinations.settings()] {
+    addUndoRecord(scope, [&destinations, was = destinations.settings()] {
         destinations.resetDestinationSettings(was.code);
         destinations.setSettingsName(was.name);
     });
@@ -208,7 +208,7 @@ void raiseFileError(OutputError error, std::string_view name) {
 
 /// Closes a destination that the reversible block opened.
 void closeOnUndo(OutputDestinations& destinations, DestinationCode destination, const ItemScope& scope) {
-    addUndo(scope, [&destinations, destination] { destinations.closeReportDestination(destination); });
+    addUndoRecord(scope, [&destinations, destination] { destinations.closeReportDestination(destination); });
 }
 
 int16_t openNamed(OutputRuntime& output, DestinationCode destination, std::string_view name, bool asFileError) {
@@ -418,7 +418,7 @@ int16_t setReportName(CommandLine& line, const ItemScope& scope) {
     ReportChoices& choices = output->choices();
     if (line.command() == report_command::kPromptForReport) {
         // The choice that the prompt makes is undone with the method's reversible block; the flag stays.
-        addUndo(scope, [&choices, was = choices.currentReport] { choices.currentReport = was; });
+        addUndoRecord(scope, [&choices, was = choices.currentReport] { choices.currentReport = was; });
         postApplicationCommand(scope, posted_command::kReportChoice);
         return 0;
     }
@@ -430,7 +430,7 @@ int16_t setReportName(CommandLine& line, const ItemScope& scope) {
     if (report.result == MethodError::NothingToDo) return kNoSuchClass;
     if (report.result != MethodError::None) return static_cast<int16_t>(report.result);
     if (report.owner.library != choices.currentReport.library || report.owner.number != choices.currentReport.number)
-        addUndo(scope, [&choices, was = choices.currentReport] { choices.currentReport = was; });
+        addUndoRecord(scope, [&choices, was = choices.currentReport] { choices.currentReport = was; });
     choices.currentReport = report.owner;
     // The report joins the classes that menu 110 lists as opened last.
     constexpr int kClassOpened = 1;
@@ -456,7 +456,7 @@ int16_t reportRunCommands(CommandLine& line, const ItemScope& scope) {
                 error != OutputError::None)
                 return static_cast<int16_t>(error);
             output->endRunningReport();
-            addUndo(scope, [output] { (void)report_run::endReportJob(*output); });
+            addUndoRecord(scope, [output] { (void)report_run::endReportJob(*output); });
             const int16_t error = report_run::startReport(*output, report, code);
             flag() = output->jobs().current() != nullptr;
             return hasMessage(static_cast<OutputError>(error)) ? 0 : error;
@@ -502,7 +502,7 @@ int16_t useReportPrinterSettings(CommandLine& /*line*/, const ItemScope& scope) 
     Printers& printers = output->printers();
     std::vector<uint8_t> current;
     if (printers.getPrinterSettings(current) == 0)
-        addUndo(scope, [&printers, current] { (void)printers.setPrinterSettings(current, true); });
+        addUndoRecord(scope, [&printers, current] { (void)printers.setPrinterSettings(current, true); });
     return printers.setPrinterSettings(stored, true);
 }
 

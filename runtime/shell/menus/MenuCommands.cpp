@@ -154,7 +154,7 @@ int16_t forceMenuBarCommand(CommandLine& line, const ItemScope& scope) {
     const bool on = line.command() == kForceMenuBar;
     if (!applicationMenus().setMenuBarForced(on)) return result_code::kGoOn;
     if (MethodInstance* instance = MethodInstance::fromScope(scope)) {
-        instance->addUndo([on] {
+        instance->addUndoRecord([on] {
             (void)applicationMenus().setMenuBarForced(!on);
             updateMenuBar(true);
         });
