@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "runtime/builtin/BuiltInServices.h"
 #include "runtime/builtin/namechecks/NameChecks.h"
-#include "runtime/builtin/placements/WindowPlacements.h"
 #include "runtime/builtin/searchlines/SearchClassWindow.h"
 #include "runtime/builtin/searchlines/SearchLinesList.h"
 #include "runtime/builtin/searchterms/SearchTermEditor.h"
@@ -13,6 +11,7 @@
 #include "runtime/shell/events/Focus.h"
 #include "runtime/widgets/templates/TemplateWindows.h"
 #include "support/TableWindowTesting.h"
+#include "support/UnsizedMainWindow.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
 
 namespace pardo {
@@ -246,16 +245,11 @@ TEST_F(SearchTerms, WhileOpenTheEditorHoldsTheClassAndATermBeingTypedGoesInWhenT
 
 TEST_F(SearchTerms, OpenedBeforeTheMainWindowHasASizeBothWindowsArePlacedOnceItHasOne) {
     const BuiltInServices services;
-    WindowManager& manager = windowManager();
-    const int width = std::max(manager.mainImage().width(), 640);
-    const int height = std::max(manager.mainImage().height(), 480);
-    manager.resizeMain(0, 0);
-    windowPlacements().reset(PlacementMetrics{});
-    BuiltInServices::libraryBecameCurrent(library);
+    const builtin_test::UnsizedMainWindow unsized(library);
     open(1);
     ASSERT_NE(terms(), nullptr);
     EXPECT_FALSE(editor()->nativeWindow()->getRect().isEmpty()) << "it keeps its own rectangle meanwhile";
-    manager.resizeMain(width, height);
+    unsized.size();
     BuiltInServices::placeWaitingWindows();
     desk.run();
     constexpr int kEditorCode = 3, kTermWindowCode = 5;

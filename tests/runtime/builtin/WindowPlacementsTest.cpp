@@ -10,6 +10,7 @@
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
+#include "support/UnsizedMainWindow.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 
 namespace pardo {
@@ -211,18 +212,13 @@ TEST_F(StoredPlacements, ALibraryThatBecomesCurrentBeforeTheMainWindowHasASizeIs
 
 TEST_F(StoredPlacements, UntilTheMainWindowHasASizeNoPlacementIsGivenAndAWindowKeepsItsOwnRectangle) {
     const BuiltInServices services;
-    WindowManager& manager = windowManager();
-    const int width = std::max(manager.mainImage().width(), 640);
-    const int height = std::max(manager.mainImage().height(), 480);
-    manager.resizeMain(0, 0);
-    windowPlacements().reset(PlacementMetrics{});
-    BuiltInServices::libraryBecameCurrent(library);
+    const builtin_test::UnsizedMainWindow unsized(library);
     constexpr int kSearchEditor = 3;
     ScreenRect rect;
     bool cascade = false;
     EXPECT_FALSE(services.standardPlacement(kSearchEditor, rect, cascade))
         << "an empty table would collapse the window to nothing";
-    manager.resizeMain(width, height);
+    unsized.size();
     EXPECT_TRUE(services.standardPlacement(kSearchEditor, rect, cascade));
     EXPECT_FALSE(rect.isEmpty());
 }
