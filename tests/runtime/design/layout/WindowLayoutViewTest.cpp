@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,12 @@
 #include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/library/classes/ClassData.h"
+#include "runtime/library/classes/ClassDataUse.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/scope/MethodList.h"
+#include "runtime/programs/pardolib/LibraryTextItems.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
@@ -168,6 +171,79 @@ TEST_F(WindowLayout, AnOlderItemTakesTheCurrentColoursOnceWhenFirstSelected) {
     click(300, 100);
     editEvent(kUiSelectAll);
     EXPECT_EQ(attribute(line, Kind::ForeColour), kRed);
+}
+
+TEST_F(WindowLayout, UndoAfterEachChangeGivesTheClassAsItWasBeforeIt) {
+    // The class data as it is stored, taken while nothing is selected, and the items' lines as a dump shows them.
+    const auto stored = [&] {
+        const ClassDataUse data(library, form);
+        RowValue copy(data.row());
+        copy.saveRow();
+        const Bytes bytes = copy.packedData();
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    };
+    const auto dump = [&] {
+        std::string out;
+        library_text::dumpItems(out, library, form, LibraryClassKind::Window, 0);
+        return out;
+    };
+    const auto command = [&](int32_t c) { return [this, c] { view->runCommand(WindowLayoutView::kCommandBase + c); }; };
+    const auto withBothFields = [&](const std::function<void()>& change) {
+        return [this, change] {
+            drag({{5, 5}, {115, 65}});
+            change();
+        };
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Change changes[] = {
+        {"move",
+         [&] {
+             click(20, 15), drag({{20, 15}, {60, 35}});
+         }},
+        {"resize",
+         [&] {
+             click(20, 15), drag({{110, 31}, {150, 51}});
+         }},
+        {"nudge", [&] { click(20, 15), tapKey(kVirtualRight); }},
+        {"size by key", [&] { click(20, 15), tapKey(kVirtualDown, kVirtualControl); }},
+        {"drag-copy",
+         [&] {
+             click(20, 15), drag({{20, 15}, {220, 15}}, kVirtualControl);
+         }},
+        {"align",
+         [&] {
+             drag({{5, 5}, {300, 150}});
+             view->alignSelection(Align::Centre, Align::None);
+         }},
+        {"group", withBothFields(command(40))},
+        {"lock", withBothFields(command(42))},
+        {"larger size", withBothFields(command(54))},
+        {"float", withBothFields(command(34))},
+        {"bold", withBothFields(command(82))},
+        {"to the end", [&] { click(20, 15), command(23)(); }},
+        {"snap", withBothFields(command(22))},
+        {"clear", withBothFields([&] { editEvent(kUiClear); })},
+        {"paste", [&] { click(20, 15), editEvent(kUiCopy), click(300, 100), editEvent(kUiPaste); }},
+        {"box",
+         [&] {
+             view->setTool(DesignTool::Box), drag({{200, 80}, {240, 110}});
+         }},
+    };
+    for (const Change& change : changes) {
+        click(300, 100);
+        const std::vector<uint8_t> before = stored();
+        const std::string lines = dump();
+        change.run();
+        click(300, 100);
+        EXPECT_NE(stored(), before) << change.name << " changed nothing";
+        editEvent(kUiUndo);
+        EXPECT_EQ(dump(), lines) << change.name;
+        EXPECT_TRUE(stored() == before) << change.name;
+    }
+    platform::desktop::Clipboard::clear();
 }
 
 TEST_F(WindowLayout, ABandSelectsWhatLiesWhollyInsideIt) {
