@@ -206,7 +206,8 @@ void SearchLineEditor::doCommand(int32_t command, int32_t argument) {
         case kSettingsNumber: {
             RowTableSettings settings = m_source->readSettings();
             const int32_t error = m_host.askSettingsNumber(settings.number);
-            if (error >= SearchLineHost::kNoDialog) return alertMessage(error);
+            if (error == SearchLineHost::kNoDialog) return beep();
+            if (error >= SearchLineHost::kFirstError) return alertMessage(error);
             if (error == 0) m_source->writeSettings(settings);
             return;
         }

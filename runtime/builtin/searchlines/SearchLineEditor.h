@@ -45,10 +45,13 @@ public:
     virtual std::optional<bool> textCalculations() const { return std::nullopt; }
     /// Opens pane 7201 in a mode, or pane 7210; false when there is none to open.
     virtual bool openDesignPane(int32_t /*pane*/, int32_t /*mode*/) { return false; }
-    /// Asks for the number of the settings (dialog 7404); an error number, 0 when it was changed.
+    /// Asks for the number of the settings (dialog 7404): 0 when it was changed, an error number of 100 or more, or
+    /// kNoDialog.
     virtual int32_t askSettingsNumber(double& /*number*/) { return kNoDialog; }
 
-    static constexpr int32_t kNoDialog = 100;
+    static constexpr int32_t kNoDialog = -1;
+    /// Answers from this number on are errors to be shown.
+    static constexpr int32_t kFirstError = 100;
     /// What askSettingsNumber() answers when the dialog writes the number itself.
     static constexpr int32_t kDialogWrites = 1;
 };

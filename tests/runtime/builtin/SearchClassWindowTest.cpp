@@ -9,6 +9,7 @@
 #include "runtime/widgets/menus/Menus.h"
 #include "support/TableWindowTesting.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
+#include "tests/support/NotedAlerts.h"
 
 namespace pardo {
 namespace {
@@ -113,6 +114,27 @@ TEST_F(SearchClassWindows, ALibraryWhoseDataFileSettingBeginsWithATabWritesItsSe
         window()->closeWindow();
         desk.run();
     }
+}
+
+TEST_F(SearchClassWindows, TheSettingsNumberAsksTheDialogOfDesignModeAndWithoutOneShowsNothing) {
+    struct RecordedPanes final : SearchLinePanes {
+        bool openSettingsNumber(Library& asked, ClassNumber number) override {
+            opened.emplace_back(&asked, number);
+            return true;
+        }
+        std::vector<std::pair<Library*, ClassNumber>> opened;
+    };
+    ::test::NotedAlerts alerts;
+    const Service<AlertPresenter>::Scope shown(alerts);
+    open(-1);
+    editor().doCommand(SearchLineEditor::kSettingsNumber);
+    EXPECT_TRUE(alerts.texts.empty()) << alerts.texts.front();
+    RecordedPanes panes;
+    const Service<SearchLinePanes>::Scope installed(panes);
+    editor().doCommand(SearchLineEditor::kSettingsNumber);
+    ASSERT_EQ(panes.opened.size(), 1u);
+    EXPECT_EQ(panes.opened[0], std::make_pair(static_cast<Library*>(&library), number));
+    EXPECT_TRUE(alerts.texts.empty());
 }
 
 TEST_F(SearchClassWindows, TheBracketButtonsMoveAConnectorAndNotBelowTheTop) {
