@@ -122,6 +122,12 @@ bool ReportLayoutView::updatePageWidth() {
     return true;
 }
 
+void ReportLayoutView::notify(int32_t code, int32_t a, int32_t b) {
+    constexpr int32_t kPrinterChanged = 36;
+    if (code == kPrinterChanged && m_pageWidthGuide && updatePageWidth()) invalidate();
+    LayoutView::notify(code, a, b);
+}
+
 void ReportLayoutView::togglePageWidthGuide() {
     m_pageWidthGuide = !m_pageWidthGuide;
     items().setClassColumn(kHiddenGuideColumn, m_pageWidthGuide ? 0 : 1);

@@ -43,6 +43,8 @@ public:
 
     void loadSettings() override;
     void storeSettings(bool write) override;
+    /// Notice 36: the printer's settings changed, and the page-width guide follows the page.
+    void notify(int32_t code, int32_t a, int32_t b) override;
     void runCommand(int32_t command) override;
     DesignPropertiesWindow* makePropertiesWindow() override;
     /// The section check: 0 when the markers are in order, else the error (shown), 5064 said when they are.

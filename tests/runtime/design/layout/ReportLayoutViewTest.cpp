@@ -348,7 +348,7 @@ TEST_F(ReportLayout, ThePageWidthGuideStandsWhereThePrintersPageEndsAndTheClassK
     EightInchPages queues;
     OutputRuntime output(host, &queues);
     OutputRuntime::Scope outputScope(output);
-    EXPECT_TRUE(view->updatePageWidth());
+    view->notify(36, 0, 0);  // the printer's settings changed
     const int margin = items().readClassSettings().lengths[0];
     EXPECT_EQ(view->pageWidth(), (96 * (8000 - margin) + 500) / 1000);
     EXPECT_FALSE(view->updatePageWidth()) << "the same page";
