@@ -10,6 +10,7 @@
 #include "platform/Environment.h"
 #include "platform/Process.h"
 #include "platform/desktop/MainWindow.h"
+#include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/text/Windows1252.h"
 #include "runtime/methods/code/CommandLine.h"
@@ -66,8 +67,10 @@ std::string programPath(const std::string& program) {
     return program;
 }
 
-/// Starts the program of the command line; the show state is the system's business here.
+/// Starts the program of the command line; the show state is the system's business here. The current record
+/// context's data-file work ends first, so that the program finds the files as they stand and none of them locked.
 bool runProgram(std::string_view text) {
+    (void)flushDataFileChanges(false);
     std::vector<std::string> arguments = splitCommandLine(toUtf8(text));
     if (arguments.empty()) return false;
     arguments.front() = programPath(arguments.front());

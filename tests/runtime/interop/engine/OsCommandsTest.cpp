@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/interop/engine/OsCommands.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/code/CommandLine.h"
@@ -70,10 +71,14 @@ bool waitFor(const std::function<bool()>& condition) {
     return false;
 }
 
-/// The method engine's services, which parameters are read with.
+/// The method engine's services, which parameters are read with, and the runtime's record contexts.
 class OsCommands : public test::DataFileTest {
 protected:
-    OsCommands() { client.createContext(); }
+    OsCommands() {
+        client.createContext();
+        startRecordContexts();
+    }
+    ~OsCommands() override { stopRecordContexts(); }
 
     DataFileServer server;
     DataClient& client = server.connect();
@@ -103,6 +108,14 @@ TEST_F(OsCommands, ArgumentsReachTheProgramIntact) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(read, line);) lines.push_back(line);
     EXPECT_EQ(lines, (std::vector<std::string>{"two words", R"(back\slash)", R"(say"hi)"}));
+}
+
+TEST_F(OsCommands, TheDataFileWorkUnderWayEndsBeforeAProgramStarts) {
+    RecordContext& context = currentRecordContext();
+    ASSERT_EQ(context.beginOperation(), DataFileError::None);
+    ASSERT_TRUE(context.isActive());
+    ASSERT_TRUE(runCommand(322, "true"));
+    EXPECT_FALSE(context.isActive());
 }
 
 TEST_F(OsCommands, AFileTestOpensTheFile) {
