@@ -345,8 +345,9 @@ std::optional<int16_t> runNumericLoop(const CommandLine& line, MethodInstance& i
                                       const ItemScope& scope) {
     if (entry.opener != kForRange || !entry.variable || debuggerActive || execution().sequenceLogOn) return {};
     LinePlan* plan = line_plans::of(line);
-    NumericLoop* loop =
-        plan ? plan->numericLoop(*instance.loaded(), entry.resumeLine, instance.runningLine()) : nullptr;
+    // The line loop runs this line, and its next line is the one after it.
+    const int endLine = instance.lineNumber() - 1;
+    NumericLoop* loop = plan ? plan->numericLoop(*instance.loaded(), entry.resumeLine, endLine) : nullptr;
     return loop ? loop->run(instance, entry, scope, breakQuits) : std::nullopt;
 }
 
