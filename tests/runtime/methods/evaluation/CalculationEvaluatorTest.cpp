@@ -2,6 +2,7 @@
 #include <random>
 
 #include "EvaluationFixture.h"
+#include "runtime/datafiles/DataFileHost.h"
 
 namespace pardo::test {
 namespace {
@@ -278,6 +279,22 @@ TEST_F(EvaluationTest, AFailedAssignmentLeavesEmptyTextAndReportsItsError) {
               ErrorCode::None);
     EXPECT_EQ(items[kB].getInt(), 14);
     EXPECT_EQ(valueStack().depth(), ValueStack::kNone);
+}
+
+/// The key that scrambles and unscrambles texts by default is a setting of the runtime, with the usual key where the
+/// setting is not made.
+TEST(ScrambleKey, TheDefaultKeyIsASettingWithTheUsualValue) {
+    struct Settings : DataFileHost {
+        std::string readSetting(std::string_view section, std::string_view key) override {
+            return section == "Calculations" && key == "ScrambleKey" ? value : std::string();
+        }
+        std::string value;
+    } settings;
+    const Service<DataFileHost>::Scope installed(settings);
+    EvaluationHost host;
+    EXPECT_EQ(host.defaultScrambleKey(), "KQMD");
+    settings.value = "XY7";
+    EXPECT_EQ(host.defaultScrambleKey(), "XY7");
 }
 
 TEST_F(EvaluationTest, ParametersOfEveryKind) {

@@ -1393,7 +1393,7 @@ TEST_F(Execution, TheClipboardCommandsCopyClearPasteAndTestAnItem) {
         If flag true
             Redraw
         End if
-        Calculate picture as "kept"
+        Calculate text as text
         Paste from clipboard picture
         If flag false
             Redraw
@@ -1412,9 +1412,14 @@ TEST_F(Execution, TheClipboardCommandsCopyClearPasteAndTestAnItem) {
         value.makeOwned();
         return value;
     };
+    Value kept;
+    kept.setText(DataType::Picture, asBytes("kept"));
+    currentItems().setItemValue(*itemNames().findItemByName(classScope.itemScope(), "picture", {}), kept);
     run("Clip", 0);
     EXPECT_EQ(ran, (std::vector<Ran>{{0, 5}, {0, 10}, {0, 14}})) << "copied, a paste that found no picture, the test";
     EXPECT_EQ(std::string(valueOf("text", DataType::Character).toText().view()), "hello");
+    EXPECT_EQ(std::string(platform::asText(valueOf("picture", DataType::Picture).bytes())), "kept")
+        << "a paste that read nothing leaves the item as it was";
 }
 
 TEST(PendingTransfers, AFlushWritesTheFirstTextQueuedAndAnEighthTransferEmptiesTheStack) {
