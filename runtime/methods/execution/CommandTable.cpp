@@ -27,7 +27,7 @@ std::vector<std::span<const CommandRow>>& families() {
     return registered;
 }
 
-std::unique_ptr<std::array<CommandHandler, command_table::kSlots>> table;
+std::unique_ptr<std::array<CommandHandler, command_table::kSlots>> commandTable;
 
 void fill(std::array<CommandHandler, command_table::kSlots>& slots, std::span<const CommandRow> rows) {
     for (const CommandRow& row : rows) {
@@ -44,7 +44,7 @@ namespace command_table {
 
 void registerFamily(std::span<const CommandRow> rows) {
     families().push_back(rows);
-    table.reset();  // built again with the new family
+    commandTable.reset();  // built again with the new family
 }
 
 int slotOf(CommandNumber command) {
@@ -57,7 +57,7 @@ int slotOf(CommandNumber command) {
 }  // namespace command_table
 
 void buildCommandTable() {
-    if (table) return;
+    if (commandTable) return;
     registerMethodExecutionCommands();  // the engine's own commands are there whoever builds the table first
     auto slots = std::make_unique<std::array<CommandHandler, command_table::kSlots>>();
     slots->fill(absentCommand);
@@ -66,18 +66,18 @@ void buildCommandTable() {
     // The slot of command 510 takes the externals' handler; the low commands mapped onto it above are empty lines.
     (*slots)[command_table::kExternalsSlot] =
         (*slots)[static_cast<size_t>(command_table::slotOf(command_table::kExternalsFamily))];
-    table = std::move(slots);
+    commandTable = std::move(slots);
 }
 
 void releaseCommandTable() {
-    table.reset();
+    commandTable.reset();
 }
 
 CommandHandler commandHandler(CommandNumber command) {
     const int slot = command_table::slotOf(command);
     if (slot < 0) return noOpCommand;
     buildCommandTable();
-    return (*table)[static_cast<size_t>(slot)];
+    return (*commandTable)[static_cast<size_t>(slot)];
 }
 
 int16_t noOpCommand(CommandLine& /*line*/, const ItemScope& /*scope*/) {
