@@ -116,16 +116,15 @@ void LayoutView::press(Point16 point, KeyCode modifiers, bool doubleClick) {
         if (under == m_inPlaceEditor->item()) return;
         setCurrentItem(0, false);
     }
-    if (m_tool == DesignTool::Label || (doubleClick && m_tool == DesignTool::Pointer)) {
-        ItemList list = items();
-        if (under != 0 && list.selectItem(under) && list.isKind16()) {
-            selectSingleItem(under);
-            setCurrentItem(under, true);
-            if (!m_keepTool) setTool(DesignTool::Pointer);
-            return;
-        }
-        if (m_tool == DesignTool::Label) return startLabel(point);
+    if (under != 0 && opensOnPress(under, doubleClick)) {
+        selectSingleItem(under);
+        setCurrentItem(under, true);
+        // The section tool of a report view opens one marker; the text tool goes back as after a new label.
+        if ((m_report && m_tool == DesignTool::Section) || (!m_keepTool && m_tool == DesignTool::Label))
+            setTool(DesignTool::Pointer);
+        return;
     }
+    if (m_tool == DesignTool::Label) return startLabel(point);
     const bool shift = modifiers.hasShift();
     const std::optional<layout::ClassFrame> frame = designedFrame();
     if (frame && frame->sizeBox.contains(point.packed())) {
@@ -156,6 +155,21 @@ void LayoutView::press(Point16 point, KeyCode modifiers, bool doubleClick) {
     if (m_drag.mode == DragMode::None || m_drag.mode == DragMode::PressWaiting) return;
     showPointerPosition();
     drawDragFeedback(feedbackFor(m_drag.dragCurrent));
+}
+
+bool LayoutView::opensOnPress(int item, bool doubleClick) {
+    ItemList list = items();
+    if (!list.selectItem(item)) return false;
+    const bool field = list.isForegroundKind();
+    switch (m_tool) {
+        case DesignTool::Label: return list.isKind16();
+        case DesignTool::Field: return field;
+        case DesignTool::Section: return m_report ? list.isKind32() : field;
+        case DesignTool::Pointer:
+            // The second press of a double click on a locked or grouped item does no more than the first.
+            return doubleClick && list.isKind16() && !isLocked(list) && list.getItemColumn(item_column::kLink) == 0;
+        default: return false;
+    }
 }
 
 void LayoutView::pressOnItem(int item, bool shift) {

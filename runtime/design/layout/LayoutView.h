@@ -521,6 +521,9 @@ private:
     };
 
     void press(Point16 point, KeyCode modifiers, bool doubleClick);
+    /// Whether a press of the tool on the item opens it at once, selected alone and current: a label with the text
+    /// tool or a double click, a field with the field tool, a section marker with the section tool.
+    bool opensOnPress(int item, bool doubleClick);
     void pressOnItem(int item, bool shift);
     void pressOnEmptySpace(Point16 point, KeyCode modifiers);
     void move(Point16 point, KeyCode modifiers);

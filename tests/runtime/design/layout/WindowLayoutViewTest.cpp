@@ -740,6 +740,32 @@ TEST_F(WindowLayout, ALabelIsTypedInPlaceAndOneLeftEmptyGoes) {
 
 int labelWithText(ItemList list, std::string_view text);
 
+TEST_F(WindowLayout, TheFieldToolOnAFieldOpensItAndADoubleClickOnAGroupedLabelDoesNoMoreThanAClick) {
+    const int fields = items().foregroundCount();
+    view->setTool(DesignTool::Field);
+    click(20, 45);
+    EXPECT_EQ(items().foregroundCount(), fields) << "no new field over the one there";
+    EXPECT_EQ(view->selectedItems(), std::vector<int>{2});
+    EXPECT_EQ(view->currentItem(), 2);
+
+    // The label grouped with the first field: a double click selects the group, as a click does.
+    view->setTool(DesignTool::Pointer);
+    const int label = labelWithText(items(), "Hello");
+    view->selectSingleItem(1);
+    {
+        ItemList list = items();
+        ASSERT_TRUE(list.selectItem(label));
+        (void)view->setItemSelected(list, true, true);
+    }
+    view->runCommand(WindowLayoutView::kCommandBase + 40);  // group
+    click(300, 100);
+    click(85, 17);
+    view->trackMouse(MouseStep::Pressed, {85, 17}, KeyCode{}, true);  // the second press of a double click
+    view->trackMouse(MouseStep::ReleasedInside, {85, 17}, KeyCode{}, true);
+    EXPECT_EQ(view->inPlaceEditor(), nullptr);
+    EXPECT_EQ(view->selectedItems(), (std::vector<int>{label, 1}));
+}
+
 TEST_F(WindowLayout, ClosingTheViewKeepsTheTextOfTheLabelBeingTypedAndDropsAnEmptyOne) {
     const auto closeWhileTyping = [&](std::string_view text) {
         view->setTool(DesignTool::Label);
