@@ -425,7 +425,14 @@ bool LayoutView::handleKey(KeyCode key) {
             beginChange();
             deleteSelection();
             return false;
-        default: return false;
+        case KeyNumber::PageUp:
+        case KeyNumber::PageDown: {
+            // With Shift the page keys scroll across: their codes two on are a page left and right.
+            constexpr int kAcross = 2;
+            scrollByKey(static_cast<int>(key.virtualKey()) + (key.hasShift() ? kAcross : 0), 1);
+            return false;
+        }
+        default: scrollByKey(static_cast<int>(key.virtualKey()), 1); return false;
     }
 }
 

@@ -77,7 +77,7 @@ TEST_F(ReportLayout, LinesStackUnderTheirSectionsAndItemsShowWhereTheirLinesAre)
     EXPECT_EQ(view->grid().gridX, 200) << "a class without grid settings";
 }
 
-TEST_F(ReportLayout, ScrollBarsScrollTheLinesAndGiveWayToTheRulers) {
+TEST_F(ReportLayout, ScrollBarsAndPageKeysScrollTheLinesAndTheBarsGiveWayToTheRulers) {
     ASSERT_NE(view->scrollBars(), nullptr);
     EXPECT_TRUE(view->scrollBars()->hasBar(true));
     EXPECT_TRUE(view->scrollBars()->hasBar(false));
@@ -88,6 +88,16 @@ TEST_F(ReportLayout, ScrollBarsScrollTheLinesAndGiveWayToTheRulers) {
     desk.click(view->nativeWindow()->toMainClient({content.right + 4, client.bottom - 24}));
     desk.run();
     EXPECT_GT(view->mainPane().row, 0);
+    // The page keys scroll down and up, with Shift across.
+    constexpr int kVirtualPageUp = 0x21, kVirtualPageDown = 0x22;
+    const int row = view->mainPane().row;
+    tapKey(kVirtualPageDown);
+    EXPECT_GT(view->mainPane().row, row);
+    tapKey(kVirtualPageUp);
+    EXPECT_EQ(view->mainPane().row, row);
+    tapKey(kVirtualPageDown, kVirtualShift);
+    EXPECT_GT(view->mainPane().column, 0);
+    EXPECT_EQ(view->mainPane().row, row);
     view->setRulersShown(true);
     EXPECT_EQ(view->scrollBars(), nullptr) << "the rulers show in their place";
     view->setRulersShown(false);
