@@ -69,13 +69,11 @@ bool namesContextMethod(const NotationItem* from, const ItemScope& context) {
 
 /// The file number of the nearest file class up the chain; 0 when there is none.
 int32_t nearestFileClass(const NotationItem* from) {
-    for (const NotationItem* item = from; item; item = item->parent()) {
-        if (item->itemClass() != ItemClass::GenericClass) continue;
-        const auto& fileClass = static_cast<const GenericClassItem&>(*item);
-        if (fileClass.kind() != LibraryClassKind::File || !fileClass.ref().library) return 0;
-        return static_cast<int32_t>(fileClass.ref().library->fileClassRecord(fileClass.ref().number));
-    }
-    return 0;
+    const NotationItem* item = from ? from->findByClass(ItemClass::GenericClass) : nullptr;
+    if (!item) return 0;
+    const auto& fileClass = static_cast<const GenericClassItem&>(*item);
+    if (fileClass.kind() != LibraryClassKind::File || !fileClass.ref().library) return 0;
+    return static_cast<int32_t>(fileClass.ref().library->fileClassRecord(fileClass.ref().number));
 }
 
 bool isRenumbered(ItemClass itemClass) {
@@ -92,9 +90,7 @@ bool namesALibrary(const NotationItem& item) {
 }
 
 bool hasUnresolvedNames(const NotationItem& chain) {
-    for (const NotationItem* item = &chain; item; item = item->parent())
-        if (item->itemClass() == ItemClass::NameSegment) return true;
-    return false;
+    return chain.findByClass(ItemClass::NameSegment) != nullptr;
 }
 
 /// The chain read again from its text in the context; null when the text does not read to its end.

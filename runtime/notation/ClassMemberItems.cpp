@@ -73,7 +73,7 @@ int16_t groupOf(MemberView& view, int number) {
     return view.isBackground(number) ? kBackgroundMembers : kForegroundMembers;
 }
 
-std::unique_ptr<NotationItem> makeMembersGroup(const ClassRef& ref, LibraryClassKind kind, int16_t group) {
+std::unique_ptr<NotationItem> makeMemberGroupParent(const ClassRef& ref, LibraryClassKind kind, int16_t group) {
     std::unique_ptr<NotationItem> owner = makeGenericClassItem(ref, kind);
     return NotationItem::childOf(owner, group, false);
 }
@@ -324,7 +324,7 @@ bool ClassMemberItem::answer(Request request, const CallRecord& call, Value& res
             MemberView view(m_ref, m_kind);
             const int16_t group = view.isOpen() ? groupOf(view, currentNumber()) : kForegroundMembers;
             const NotationItem* segment = findByPropertyRange(group, group);
-            answerItem(result, segment ? segment->cloneItemChain() : makeMembersGroup(m_ref, m_kind, group));
+            answerItem(result, segment ? segment->cloneItemChain() : makeMemberGroupParent(m_ref, m_kind, group));
             return true;
         }
         case property::kNumber:
@@ -367,7 +367,7 @@ bool ClassMemberItem::answerAttribute(Request request, const CallRecord& call, V
 std::unique_ptr<NotationItem> makeClassMemberItem(const ClassRef& ref, LibraryClassKind kind, int16_t member) {
     MemberView view(ref, kind);
     const int16_t group = view.isOpen() ? groupOf(view, member) : kForegroundMembers;
-    return makeItem<ClassMemberItem>(makeMembersGroup(ref, kind, group), ref, kind, member);
+    return makeItem<ClassMemberItem>(makeMemberGroupParent(ref, kind, group), ref, kind, member);
 }
 
 bool classMembersGroup(GenericClassItem& owner, Request request, const CallRecord& call, Value& result) {

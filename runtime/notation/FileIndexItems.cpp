@@ -81,12 +81,12 @@ void answerOwnGroup(const NotationItem& item, int16_t group, std::unique_ptr<Not
     answerItem(result, segment ? segment->cloneItemChain() : std::move(fresh));
 }
 
-std::unique_ptr<NotationItem> makeIndexesGroup(const ClassRef& ref) {
+std::unique_ptr<NotationItem> makeFileIndexesGroup(const ClassRef& ref) {
     std::unique_ptr<NotationItem> owner = makeLibraryClassItem(ref, LibraryClassKind::File);
     return NotationItem::childOf(owner, index_property::kIndexes, false);
 }
 
-std::unique_ptr<NotationItem> makeComponentsGroup(const ClassRef& ref, int16_t index) {
+std::unique_ptr<NotationItem> makeIndexComponentsGroup(const ClassRef& ref, int16_t index) {
     std::unique_ptr<NotationItem> owner = makeFileIndexItem(ref, index);
     return NotationItem::childOf(owner, index_property::kComponents, false);
 }
@@ -155,13 +155,13 @@ bool FileIndexItem::appendSegmentTokens(PathWriter& out) const {
 }
 
 std::unique_ptr<NotationItem> makeFileIndexItem(const ClassRef& ref, int16_t index) {
-    return makeItem<FileIndexItem>(makeIndexesGroup(ref), ref, index);
+    return makeItem<FileIndexItem>(makeFileIndexesGroup(ref), ref, index);
 }
 
 namespace {
 
-void answerComponentsGroup(FileIndexItem& owner, IndexView& index, Request request, const CallRecord& call,
-                           Value& result);
+void indexComponentsGroup(FileIndexItem& owner, IndexView& index, Request request, const CallRecord& call,
+                          Value& result);
 
 constexpr int16_t kIndexTexts[] = {property::kName, property::kDescription, index_property::kFieldName};
 constexpr int16_t kIndexAssignable[] = {property::kName, property::kDescription, index_property::kFieldName,
@@ -176,7 +176,7 @@ bool answerIndex(FileIndexItem& item, Request request, const CallRecord& call, V
     if (asked == index_property::kComponents) {
         IndexView index(item.ref(), item.index());
         if (!index.isValid()) return false;
-        answerComponentsGroup(item, index, request, call, result);
+        indexComponentsGroup(item, index, request, call, result);
         return true;
     }
     if (about != 0) return false;
@@ -215,7 +215,7 @@ bool answerIndex(FileIndexItem& item, Request request, const CallRecord& call, V
         }
         case property::kOwner:
             if (!reads) return false;
-            answerOwnGroup(item, index_property::kIndexes, makeIndexesGroup(item.ref()), result);
+            answerOwnGroup(item, index_property::kIndexes, makeFileIndexesGroup(item.ref()), result);
             return true;
         case index_property::kFieldName:
         case index_property::kFlag: return answerComponentField(index, 1, asked, what, call, result);
@@ -262,7 +262,7 @@ bool IndexComponentItem::appendSegmentTokens(PathWriter& out) const {
 }
 
 std::unique_ptr<NotationItem> makeIndexComponentItem(const ClassRef& ref, int16_t index, int16_t component) {
-    return makeItem<IndexComponentItem>(makeComponentsGroup(ref, index), ref, index, component);
+    return makeItem<IndexComponentItem>(makeIndexComponentsGroup(ref, index), ref, index, component);
 }
 
 namespace {
@@ -303,11 +303,12 @@ bool answerComponent(IndexComponentItem& item, Request request, const CallRecord
             return true;
         case property::kOwner:
             if (!reads) return false;
-            answerOwnGroup(item, index_property::kComponents, makeComponentsGroup(item.ref(), item.index()), result);
+            answerOwnGroup(item, index_property::kComponents, makeIndexComponentsGroup(item.ref(), item.index()),
+                           result);
             return true;
         case index_property::kComponentIndex:
             if (!reads) return false;
-            answerItem(result, makeComponentsGroup(item.ref(), item.index()));
+            answerItem(result, makeIndexComponentsGroup(item.ref(), item.index()));
             return true;
         case index_property::kFieldName:
         case index_property::kFlag:
@@ -506,15 +507,15 @@ private:
     Value& m_result;
 };
 
-void answerComponentsGroup(FileIndexItem& owner, IndexView& index, Request request, const CallRecord& call,
-                           Value& result) {
+void indexComponentsGroup(FileIndexItem& owner, IndexView& index, Request request, const CallRecord& call,
+                          Value& result) {
     if (ComponentsRequest(owner, index, request, call, result).answer()) return;
     answerGroupDefaults(owner, kComponentDefaults, request, call, result);
 }
 
 }  // namespace
 
-void answerIndexesGroup(LibraryClassItem& owner, Request request, const CallRecord& call, Value& result) {
+void fileIndexesGroup(LibraryClassItem& owner, Request request, const CallRecord& call, Value& result) {
     if (IndexesRequest(owner, request, call, result).answer()) return;
     answerGroupDefaults(owner, kIndexDefaults, request, call, result);
 }

@@ -52,6 +52,6 @@ std::unique_ptr<NotationItem> makeFileIndexItem(const ClassRef& ref, int16_t ind
 std::unique_ptr<NotationItem> makeIndexComponentItem(const ClassRef& ref, int16_t index, int16_t component);
 
 /// Answers a request to the group of a file class's indexes.
-void answerIndexesGroup(LibraryClassItem& owner, Request request, const CallRecord& call, Value& result);
+void fileIndexesGroup(LibraryClassItem& owner, Request request, const CallRecord& call, Value& result);
 
 }  // namespace pardo::paths

@@ -76,13 +76,13 @@ void LibraryClassItem::handleRequest(Request request, const CallRecord& call, Va
     if (property::isTypeRequest(asked) && onItself) return dataTypeConstant(asked, DataType::Object, 0, 0, result);
     if (m_kind == LibraryClassKind::File && isValid()) {
         if (asked == file_property::kConnections) return answerConnectionsGroup(*this, request, call, result);
-        if (asked == file_property::kIndexes) return answerIndexesGroup(*this, request, call, result);
-        if (answerFileClassProperty(request, call, result)) return;
+        if (asked == file_property::kIndexes) return fileIndexesGroup(*this, request, call, result);
+        if (dispatchFileClassProperty(request, call, result)) return;
     }
     if (m_kind == LibraryClassKind::Window && asked == kWindowMenusGroup && isValid())
         return answerClassMenusGroup(*this, m_ref, request, call, result);
     if (m_kind == LibraryClassKind::Report && asked == kSortFieldsGroup && isValid())
-        return answerSortFieldsGroup(*this, request, call, result);
+        return sortFieldsGroup(*this, request, call, result);
     if (answerClassAttribute(request, call, result)) return;
     handleCommonRequest(request, call, result);
 }
@@ -103,7 +103,7 @@ bool LibraryClassItem::answerClassAttribute(Request request, const CallRecord& c
     return !assigns || m_ref.library->writeClassData(m_ref.number, std::nullopt) == DataFileError::None;
 }
 
-bool LibraryClassItem::answerFileClassProperty(Request request, const CallRecord& call, Value& result) const {
+bool LibraryClassItem::dispatchFileClassProperty(Request request, const CallRecord& call, Value& result) const {
     const int16_t asked = request.codes[0];
     const int16_t what = request.codes[1];
     if ((asked != file_property::kClassWord && asked != file_property::kMode) || request.codes[2] != 0) return false;

@@ -28,7 +28,7 @@ public:
     void handleRequest(Request request, const CallRecord& call, Value& result) override;
 
 private:
-    bool answerFileClassProperty(Request request, const CallRecord& call, Value& result) const;
+    bool dispatchFileClassProperty(Request request, const CallRecord& call, Value& result) const;
     /// The window or report class's own properties, read and changed through its item list.
     bool answerClassAttribute(Request request, const CallRecord& call, Value& result) const;
 

@@ -219,11 +219,20 @@ void ClassMethodItem::handleRequest(Request request, const CallRecord& call, Val
     handleCommonRequest(request, call, result);
 }
 
-std::unique_ptr<NotationItem> makeClassMethodItem(const ClassRef& ref, int16_t method) {
+namespace {
+
+/// The class's group of methods, below the class item with its default chain.
+std::unique_ptr<NotationItem> makeMethodGroupParent(const ClassRef& ref) {
     const std::optional<LibraryClassKind> kind =
         notationHost().isOpenLibrary(ref.library) ? ref.library->classKind(ref.number) : std::nullopt;
     std::unique_ptr<NotationItem> owner = makeGenericClassItem(ref, kind.value_or(LibraryClassKind::None));
-    return makeItem<ClassMethodItem>(NotationItem::childOf(owner, kMethodsGroup, false), ref, method);
+    return NotationItem::childOf(owner, kMethodsGroup, false);
+}
+
+}  // namespace
+
+std::unique_ptr<NotationItem> makeClassMethodItem(const ClassRef& ref, int16_t method) {
+    return makeItem<ClassMethodItem>(makeMethodGroupParent(ref), ref, method);
 }
 
 namespace {

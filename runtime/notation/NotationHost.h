@@ -96,6 +96,14 @@ public:
     /// False in a runtime without those commands.
     virtual bool chooseClass(ClassChoice /*choice*/, const ClassRef& /*chosen*/) { return false; }
 
+    /// The height and width of the main window's work area: its client area less the docks on show. Nothing in a
+    /// runtime without a main window.
+    struct AreaSize {
+        int32_t height = 0;
+        int32_t width = 0;
+    };
+    virtual AreaSize workAreaSize() { return {}; }
+
     /// Tells the toolbars on show that a class's toolbar has a new title.
     virtual void toolbarTitleChanged(const Library& /*library*/, int32_t /*classNumber*/, std::string_view /*title*/) {}
 

@@ -373,6 +373,12 @@ const NotationItem* NotationItem::findByPropertyRange(int16_t lowest, int16_t hi
     return nullptr;
 }
 
+const NotationItem* NotationItem::findByClass(ItemClass itemClass) const {
+    for (const NotationItem* item = this; item; item = item->parent())
+        if (item->m_class == itemClass) return item;
+    return nullptr;
+}
+
 bool NotationItem::hasProperty(int16_t code) const {
     return std::ranges::find(m_properties, code) != m_properties.end();
 }

@@ -223,6 +223,8 @@ public:
     static std::unique_ptr<NotationItem> childOf(std::unique_ptr<NotationItem>& parent, int16_t code, bool check);
     /// The nearest item, this one included, whose property code lies in the range.
     const NotationItem* findByPropertyRange(int16_t lowest, int16_t highest) const;
+    /// The nearest item, this one included, of the class.
+    const NotationItem* findByClass(ItemClass itemClass) const;
     bool hasProperty(int16_t code) const;
     /// The data file that the chain works on: that of its nearest data-file item while the file is open, the current
     /// one for a current-data-file segment met before; null otherwise.

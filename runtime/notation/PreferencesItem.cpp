@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "runtime/foundation/system/Cursor.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/foundation/values/Constants.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/NotationHost.h"
@@ -17,7 +20,19 @@ constexpr int16_t kLibraryOpen = 660;
 constexpr int16_t kBreakOnlyPends = 661;
 constexpr int16_t kKeyboardShortcuts = 662;
 constexpr int16_t kRecordChecks = 663;
+constexpr int16_t kCursorShape = 671;
+constexpr int16_t kWorkAreaHeight = 403;
+constexpr int16_t kWorkAreaWidth = 404;
 }  // namespace preference
+
+/// The constants that name the shapes of the mouse cursor; their values are the shape codes. A shape that none names
+/// reads as the arrow's.
+constexpr ConstantRange kCursorConstants{370, 385};
+constexpr int kArrowConstant = 381;
+
+/// The descriptions of the work area's height and width.
+constexpr TextId kWorkAreaHeightText{929};
+constexpr TextId kWorkAreaWidthText{928};
 
 constexpr auto kRuntimePreferenceProperties = withCommonProperties(
     std::array<int16_t, 15>{660, 661, 662, 663, 664, 665, 666, 667, 668, 669, 670, 671, 672, 404, 403});
@@ -31,6 +46,41 @@ bool* invertedSwitch(int16_t preference) {
         case preference::kRecordChecks: return &state.recordChecksOff;
         default: return nullptr;
     }
+}
+
+bool answerCursorShape(int16_t method, const CallRecord& call, Value& result) {
+    switch (method) {
+        case property::kValue: {
+            const auto named = findConstantByValue(kCursorConstants, static_cast<int32_t>(currentCursorShape()));
+            result.setConstant(static_cast<int16_t>(named.value_or(kArrowConstant)));
+            return true;
+        }
+        case property::kAssign: {
+            Value argument;
+            call.argument(1, argument);
+            const std::optional<int32_t> shape =
+                argument.type() == DataType::Constant ? argument.constantValue(kCursorConstants) : std::nullopt;
+            if (shape) setCursorShape(static_cast<CursorShape>(*shape));
+            answerFlag(result, shape.has_value());
+            return true;
+        }
+        case property::kCanAssign: answerFlag(result, true); return true;
+        default: return false;
+    }
+}
+
+/// The work area's height and width, read only.
+bool answerWorkArea(int16_t preference, int16_t method, Value& result) {
+    const bool height = preference == preference::kWorkAreaHeight;
+    if (!height && preference != preference::kWorkAreaWidth) return false;
+    if (method == property::kDescription) {
+        result.setText(resourceText(height ? kWorkAreaHeightText : kWorkAreaWidthText));
+        return true;
+    }
+    if (method != property::kValue) return false;
+    const NotationHost::AreaSize area = notationHost().workAreaSize();
+    result.setInt(height ? area.height : area.width);
+    return true;
 }
 
 }  // namespace
@@ -54,6 +104,8 @@ void PreferencesItem::handleRequest(Request request, const CallRecord& call, Val
     if (asked.group == preference::kLibraryOpen && reads)
         return answerFlag(result, !notationHost().openLibraries().empty());
     if (answerChoicePreference(asked.group, asked.method, call, result)) return;
+    if (asked.group == preference::kCursorShape && answerCursorShape(asked.method, call, result)) return;
+    if (answerWorkArea(asked.group, asked.method, result)) return;
     if (bool* const flag = invertedSwitch(asked.group)) {
         if (reads) return answerFlag(result, !*flag);
         if (asked.method == property::kAssign) {

@@ -286,7 +286,7 @@ std::unique_ptr<NotationItem> makeSortFieldItem(const ClassRef& ref, int16_t num
     return makeItem<SortFieldItem>(makeSortFieldsGroup(ref), ref, number);
 }
 
-void answerSortFieldsGroup(LibraryClassItem& owner, Request request, const CallRecord& call, Value& result) {
+void sortFieldsGroup(LibraryClassItem& owner, Request request, const CallRecord& call, Value& result) {
     if (SortFieldsRequest(owner, request, call, result).answer()) return;
     answerGroupDefaults(owner, kSortFieldDefaults, request, call, result);
 }

@@ -35,6 +35,6 @@ std::unique_ptr<NotationItem> makeSortFieldItem(const ClassRef& ref, int16_t num
 inline constexpr int16_t kSortFieldsGroup = 532;
 
 /// Answers a request to the group of a report class's sort fields.
-void answerSortFieldsGroup(LibraryClassItem& owner, Request request, const CallRecord& call, Value& result);
+void sortFieldsGroup(LibraryClassItem& owner, Request request, const CallRecord& call, Value& result);
 
 }  // namespace pardo::paths

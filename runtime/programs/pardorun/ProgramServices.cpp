@@ -218,6 +218,11 @@ bool ApplicationNotationHost::chooseClass(ClassChoice choice, const ClassRef& ch
     return true;
 }
 
+paths::NotationHost::AreaSize ApplicationNotationHost::workAreaSize() {
+    const ScreenRect area = toolbarManager().excludeDocks(toolbarHost().workArea());
+    return {area.height(), area.width()};
+}
+
 bool ApplicationNotationHost::closeDataFile(DataFileHandle& file) {
     Application* app = application();
     if (!app) return false;

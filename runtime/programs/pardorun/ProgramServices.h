@@ -119,6 +119,7 @@ public:
     bool setCurrentList(const ItemRef& list) override;
     std::optional<ClassRef> chosenClass(ClassChoice choice) override;
     bool chooseClass(ClassChoice choice, const ClassRef& chosen) override;
+    AreaSize workAreaSize() override;
 };
 
 class AppCommandDispatcher;

@@ -7,6 +7,7 @@
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/foundation/items/ItemPlaces.h"
+#include "runtime/foundation/system/Cursor.h"
 #include "runtime/library/definitions/ClassDefinitions.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/views/ClassOperations.h"
@@ -290,6 +291,7 @@ public:
         classes[static_cast<size_t>(choice)] = chosen;
         return true;
     }
+    AreaSize workAreaSize() override { return {300, 400}; }
     ItemRef main;
     ItemRef list;
     std::optional<ClassRef> classes[2];
@@ -324,8 +326,19 @@ TEST_F(ChoicePaths, ThePreferencesNameAndChooseWhatTheCommandsWorkOn) {
          "$prefs.$currentreport.$assign('Sales'),$prefs.$currentreport,'/',"
          "$prefs.$currentreport.$assign('Finder'),$prefs.$currentreport,'/',$prefs.$currentreport.$length)\n",
          "1Finder/0Finder/1Sales/0Sales/255"},
+        {"        Calculate result as con($prefs.$height,'/',$prefs.$width,'/',$prefs.$width.$desc,'/',"
+         "$prefs.$height.$assign(1),$prefs.$height)\n",
+         "300/400/The width of the main window's work area, less the docks on show/0300"},
+        // A shape that no constant names reads as the arrow.
+        {"        Calculate result as con($prefs.$cursor.$assign(CrossCursor),$prefs.$cursor,'/',"
+         "$prefs.$cursor.$assign(TypeDate),$prefs.$cursor.$assign(7),$prefs.$cursor,'/',"
+         "$prefs.$cursor.$assign(ArrowCursor),$prefs.$cursor)\n",
+         "1CrossCursor/00CrossCursor/1ArrowCursor"},
     };
     expectResults(cases);
+    setCursorShape(CursorShape::Tool);
+    EXPECT_EQ(run("        Calculate result as $prefs.$cursor\n"), "ArrowCursor");
+    setCursorShape(CursorShape::Arrow);
 }
 
 TEST_F(DataFilePaths, TheCurrentDataFileGivesItsSizesSlotsAndSegments) {
@@ -714,7 +727,10 @@ protected:
         return exampleClass(method) +
                "    toolbar 2 1 0 Editing\n"
                "        2 12 0 24 count | Count |  | Example/1 | Count once more\n"
-               "        5 0 1 80 size |  | sizes | Example/1 | Sizes\n";
+               "        5 0 1 80 size |  | sizes | Example/1 | Sizes\n"
+               "class 5 Tools\n"
+               "    toolbar 2 1 0 Editing\n"
+               "        2 12 0 24 count | Count |  | Example/1 | Count once more\n";
     }
 };
 
@@ -733,6 +749,13 @@ TEST_F(ToolbarPaths, TheToolbarAndItsControlsAreRead) {
          "con($cclass.$toolbar.$controls.$next($cclass.$toolbar.$controls.2).$name,'/',"
          "$cclass.$toolbar.$controls.$next($cclass.$toolbar.$controls.1).$name)\n",
          "/size"},
+        // A control of another class's toolbar is another control, though it has the same number.
+        {"        Calculate result as con($cclass.$toolbar.$controls.1=$cclass.$toolbar.$controls.$first(),"
+         "$cclass.$toolbar.$controls.1=$clib.$classes.Tools.$toolbar.$controls.1,'/',"
+         "$cclass.$toolbar.$controls.$remove($clib.$classes.Tools.$toolbar.$controls.1),"
+         "$cclass.$toolbar.$controls.$next($clib.$classes.Tools.$toolbar.$controls.1).$name,'/',"
+         "$cclass.$toolbar.$controls.$first().$name)\n",
+         "10/0/count"},
     };
     expectResults(cases);
     EXPECT_EQ(reports.errors, "");
