@@ -6,6 +6,7 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/core/Host.h"
+#include "runtime/foundation/system/MachineInfo.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/fields/FieldFactory.h"
@@ -52,8 +53,6 @@ constexpr int kLineHeight = 16;
 constexpr int kCharacterWidth = 7;
 constexpr int32_t kLeftAligned = 0;
 constexpr int32_t kRightAligned = 1;
-
-constexpr const char* kBuildTime = __DATE__ " " __TIME__;
 
 std::string readVersionText() {
     const std::string_view label = resourceText(text::kVersionLabel);
@@ -156,7 +155,7 @@ void AboutWindow::showSystemInformation() {
     };
     show(kTitleLine, fillText(text::kFreeMemory, std::to_string(availableMemoryKilobytes())).view());
     show(kSecondLine, resourceText(text::kBuilt));
-    show(kBottomLine, kBuildTime);
+    show(kBottomLine, buildStampText());
 }
 
 void AboutWindow::processEvent(Event& event, EventSlot& slot) {

@@ -63,7 +63,7 @@ bool machineInfo(MachineFact fact, Value& result) {
     return true;
 }
 
-std::string_view buildStamp() {
+std::string_view buildStampText() {
     return __DATE__ " " __TIME__;
 }
 

@@ -30,6 +30,6 @@ enum class MachineFact {
 bool machineInfo(MachineFact fact, Value& result);
 
 /// When the runtime was built, as "Jun  5 2001 14:30:00".
-std::string_view buildStamp();
+std::string_view buildStampText();
 
 }  // namespace pardo
