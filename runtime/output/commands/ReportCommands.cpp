@@ -467,8 +467,7 @@ int16_t reportRunCommands(CommandLine& line, const ItemScope& scope) {
             const ReportChoices& choices = output->choices();
             if (!choices.printFromList && nextGlobalContext(nullptr) == nullptr)
                 return runAgainAfterOpeningDataFile(scope);
-            const int16_t error =
-                report_run::printWholeReport(*output, report, choices.mainFile, applicationMainFile());
+            const int16_t error = report_run::printChosenWholeReport(*output, report, choices, applicationMainFile());
             flag() = error == 0;
             return error;
         }

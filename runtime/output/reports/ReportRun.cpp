@@ -1,11 +1,15 @@
 #include "runtime/output/reports/ReportRun.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/datafiles/file/DataFileServer.h"
 #include "runtime/datafiles/indexes/ListSortOrder.h"
+#include "runtime/foundation/lists/ListRef.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/output/OutputRuntime.h"
 
@@ -105,38 +109,43 @@ bool endReportJob(OutputRuntime& output) {
     return finished;
 }
 
-int16_t printWholeReport(OutputRuntime& output, const ClassRef& report, const ItemRef& chosen,
-                         const ItemRef& fallback) {
+namespace {
+
+/// Makes the next record of a whole report current, the first with `first`: 22 after the last; 2 for one that went
+/// meanwhile, which is passed over.
+using NextRecord = std::function<DataFileError(bool first)>;
+
+/// The report's stored settings, and the sort fields that its levels give.
+struct StoredRun {
+    ReportSettings settings;
+    std::vector<SortField> sortFields;
+};
+
+/// The report and its destination before a whole run: an error, or 0 with the report's settings.
+int16_t prepareWholeRun(OutputRuntime& output, const ClassRef& report, StoredRun& run) {
     if (report.library == nullptr || report.number == 0) return kNoReport;
     (void)endReportJob(output);
     const OutputDestinations& destinations = output.destinations();
-    const DestinationCode code = destinations.settings().code;
-    if (const OutputError error = destinations.checkReportDestination(code, true); error != OutputError::None)
+    if (const OutputError error = destinations.checkReportDestination(destinations.settings().code, true);
+        error != OutputError::None)
         return static_cast<int16_t>(error);
     DataFileError readError = DataFileError::None;
     ItemList items(*report.library, report.number, true, &readError);
     if (readError != DataFileError::None) return static_cast<int16_t>(readError);
-    const ReportSettings stored = items.readClassSettings();
-    const ItemRef& mainFile = !chosen.isEmpty() ? chosen : !stored.mainFile.isEmpty() ? stored.mainFile : fallback;
-    if (mainFile.isEmpty()) return kNoMainFile;
-    const ReportRunSettings settings = runSettingsOf(stored);
-    std::vector<SortField> sortFields;
-    for (const ReportSortLevel& level : settings.sortLevels)
-        sortFields.push_back({.item = level.field, .upperCase = level.upperCase});
+    run.settings = items.readClassSettings();
+    for (const ReportSortLevel& level : runSettingsOf(run.settings).sortLevels)
+        run.sortFields.push_back({.item = level.field, .upperCase = level.upperCase});
+    return 0;
+}
 
-    const SpareContextScope spare;
-    RecordSetOptions options;
-    options.sortFields = sortFields;
-    std::unique_ptr<RecordCursor> cursor;
-    if (const DataFileError opened = openRecordSet(false, mainFile, std::move(options), cursor);
-        opened != DataFileError::None)
-        return opened == DataFileError::NotADataFileClass ? kNotAFileClass
-                                                          : static_cast<int16_t>(takeDataFileError(opened));
-    DataFileError step = cursor->navigate(FindOperation::First);
+/// Starts the report at the first record and prints every record until the last, a user break or an error.
+int16_t printEveryRecord(OutputRuntime& output, const ClassRef& report, const NextRecord& next) {
+    DataFileError step = next(true);
     if (step == DataFileError::EndOfRecords) return 0;
+    const DestinationCode code = output.destinations().settings().code;
     if (const int16_t started = startReport(output, report, code); started != 0) return started;
     int16_t result = 0;
-    for (; step != DataFileError::EndOfRecords; step = cursor->navigate(FindOperation::Next)) {
+    for (; step != DataFileError::EndOfRecords; step = next(false)) {
         if (step == DataFileError::RecordNotFound) continue;  // deleted since the records were sorted
         if (step != DataFileError::None) {
             result = static_cast<int16_t>(takeDataFileError(step));
@@ -155,6 +164,63 @@ int16_t printWholeReport(OutputRuntime& output, const ClassRef& report, const It
     }
     (void)endReportJob(output);
     return result;
+}
+
+}  // namespace
+
+int16_t printWholeReport(OutputRuntime& output, const ClassRef& report, const ItemRef& chosen,
+                         const ItemRef& fallback) {
+    StoredRun run;
+    if (const int16_t error = prepareWholeRun(output, report, run); error != 0) return error;
+    const ItemRef& stored = run.settings.mainFile;
+    const ItemRef& mainFile = !chosen.isEmpty() ? chosen : !stored.isEmpty() ? stored : fallback;
+    if (mainFile.isEmpty()) return kNoMainFile;
+    const SpareContextScope spare;
+    RecordSetOptions options;
+    options.sortFields = run.sortFields;
+    std::unique_ptr<RecordCursor> cursor;
+    if (const DataFileError opened = openRecordSet(false, mainFile, std::move(options), cursor);
+        opened != DataFileError::None)
+        return opened == DataFileError::NotADataFileClass ? kNotAFileClass
+                                                          : static_cast<int16_t>(takeDataFileError(opened));
+    return printEveryRecord(output, report, [&](bool first) {
+        return cursor->navigate(first ? FindOperation::First : FindOperation::Next);
+    });
+}
+
+int16_t printWholeReportFromList(OutputRuntime& output, const ClassRef& report, const ItemRef& chosen) {
+    StoredRun run;
+    if (const int16_t error = prepareWholeRun(output, report, run); error != 0) return error;
+    ListRef list;
+    list.bindToItem(chosen.isEmpty() ? getCurrentListRef() : chosen);
+    if (!list.isValid()) return kNotAList;
+    std::vector<int32_t> rows;
+    if (!run.sortFields.empty()) {
+        ListSortOrder order =
+            ListSortOrder::fromSortFields(dataClient().server().nationalOrder(), *list.list(), run.sortFields);
+        if (const ErrorCode error = list.list()->sortIndex(order, rows, true); error != ErrorCode::None)
+            return error == ErrorCode::UserBreak ? kUserBreak : static_cast<int16_t>(error);
+        // The sorted numbers start at element 1.
+        if (!rows.empty()) rows.erase(rows.begin());
+    } else {
+        for (int32_t row = 1; row <= list.rowCount(); ++row) rows.push_back(row);
+    }
+    size_t next = 0;
+    return printEveryRecord(output, report, [&](bool first) {
+        if (first) next = 0;
+        // A line that went meanwhile is passed over.
+        if (next >= rows.size()) return DataFileError::EndOfRecords;
+        const int32_t row = rows[next++];
+        if (row > list.rowCount()) return DataFileError::RecordNotFound;
+        (void)list.loadRowToItems(nullptr, row);
+        return DataFileError::None;
+    });
+}
+
+int16_t printChosenWholeReport(OutputRuntime& output, const ClassRef& report, const ReportChoices& choices,
+                               const ItemRef& fallback) {
+    return choices.printFromList ? printWholeReportFromList(output, report, choices.mainList)
+                                 : printWholeReport(output, report, choices.mainFile, fallback);
 }
 
 }  // namespace report_run

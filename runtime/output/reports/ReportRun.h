@@ -9,6 +9,7 @@
 namespace pardo {
 
 class OutputRuntime;
+struct ReportChoices;
 struct ReportSettings;
 
 /// What a run takes from a report class's stored settings: margins, record spacing and repetition, labels and the
@@ -22,6 +23,7 @@ namespace report_run {
 constexpr int16_t kNoReport = 8154;
 constexpr int16_t kNoMainFile = 8156;
 constexpr int16_t kNotAFileClass = 8157;
+constexpr int16_t kNotAList = 8184;
 
 /// Closes the current job, then opens a report of the class on `code` as the current job. The error of a report
 /// that cannot start (and 8154 for no class); one that has a message has been shown.
@@ -34,6 +36,13 @@ bool endReportJob(OutputRuntime& output);
 /// The report over every record of its main file, sorted by its sort levels, on the current destination: 0, a
 /// user break (3) or an error. The main file is `chosen`, else the report's own, else `fallback`.
 int16_t printWholeReport(OutputRuntime& output, const ClassRef& report, const ItemRef& chosen, const ItemRef& fallback);
+/// The same over the lines of a list, `chosen` or else the default list, each loaded into the list's variables in
+/// the order of the sort levels; 8184 when the item is no list.
+int16_t printWholeReportFromList(OutputRuntime& output, const ClassRef& report, const ItemRef& chosen);
+/// The whole report over what the report commands chose: the main list's lines while reports print from a list,
+/// else the records of the chosen main file, the report's own or `fallback`.
+int16_t printChosenWholeReport(OutputRuntime& output, const ClassRef& report, const ReportChoices& choices,
+                               const ItemRef& fallback);
 
 }  // namespace report_run
 

@@ -9,6 +9,7 @@
 #include "../destinations/RecordingHost.h"
 #include "../support/BuiltLibrary.h"
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/commands/ListCommands.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
@@ -36,6 +37,7 @@ namespace {
 void useReportCommands() {
     static const bool registered = [] {
         registerDestinationCommands();
+        registerListCommands();
         releaseCommandTable();
         return true;
     }();
@@ -371,6 +373,52 @@ TEST_F(ReportMethods, TheMainListMustBeAListAndSwitchesReportsToLists) {
     EXPECT_EQ(reports.errors, "");
     EXPECT_TRUE(output.choices().printFromList);
     EXPECT_FALSE(output.choices().mainList.isEmpty());
+}
+
+/// A library is no data file: with only a library open a whole report over a list prints its lines in the order of its
+/// sort level, and one over the main file waits for a data file to open.
+TEST_F(ReportMethods, WithOnlyALibraryOpenAReportPrintsFromAListAndWaitsForADataFileOtherwise) {
+    host.breakAfter = std::numeric_limits<int>::max();
+    startRecordContexts();
+    const std::string path = (folder.path() / "words.txt").string();
+    const std::string library =
+        "library variables\n"
+        "    Library variable rows (List)\n"
+        "    Library variable word (Character 20)\n"
+        "class 3 Words\n"
+        "    sort word\n"
+        "    item 32 0 0 -1 30000 section 2 0 0 0 0\n"
+        "    item 0 1 0 -1 1000 data word\n"
+        "    item 32 2 0 -1 30000 section 14 0 0 0 0\n"
+        "class 5 Example\n"
+        "    method 0 0\n"
+        "        Set current list rows\n"
+        "        Define list {word}\n"
+        "        Add line to list {('two')}\n"
+        "        Add line to list {('one')}\n"
+        "        Set print file name {" +
+        path +
+        "}\n"
+        "        Send to file\n"
+        "        Set report name {Words}\n";
+    runExample(library +
+               "        Set main list rows\n"
+               "        Print report\n"
+               "        Close print file\n");
+    EXPECT_EQ(reports.errors, "");
+    EXPECT_EQ(contents(path), "one\r\ntwo\r\n");
+    EXPECT_TRUE(mainEventQueue().isEmpty());
+
+    // The same report over the main file, with the library still open, waits for a data file.
+    output.choices().printFromList = false;
+    runExample(library, [&](LibraryFile&) {
+        EXPECT_EQ(run(203).result, 0);
+        const auto* posted = dynamic_cast<const MenuCommandEvent*>(mainEventQueue().first());
+        ASSERT_NE(posted, nullptr);
+        EXPECT_EQ(posted->command(), 52);
+    });
+    mainEventQueue().clear();
+    stopRecordContexts();
 }
 
 TEST_F(ReportCommands, PromptsPostTheirWindowsCommandAndTheReportPromptLeavesTheFlag) {
