@@ -172,7 +172,7 @@ void registerClassRunOpening() {
         OutputRuntime* output = OutputRuntime::installed();
         if (!output) return;
         const int16_t error =
-            report_run::printWholeReport(*output, ref, output->choices().mainFile, applicationMainFile());
+            report_run::printChosenWholeReport(*output, ref, output->choices(), applicationMainFile());
         if (hasMessage(static_cast<OutputError>(error))) alertMessage(error);
     });
 }
