@@ -5,40 +5,47 @@
 #include <span>
 #include <vector>
 
-#include "runtime/methods/evaluation/CalculationEvaluator.h"
 #include "runtime/methods/evaluation/Operators.h"
 
 namespace pardo {
 
 class CalculationPlan;
 
-/// A scalar plan whose every operator meets two numbers side by side, as operations on numbers in registers: the
-/// levels that the plan's steps take are known from the steps alone, so each becomes a register, and each step an
-/// operation on them, without values or a value stack. It gives what the plan gives, by the same operators.
+/// A scalar plan whose every operator meets two numbers side by side, as operations on numbers: the levels that the
+/// plan's steps take are known from the steps alone, so each operator and maths function becomes one operation whose
+/// operands are its items, its literals or the results of earlier operations, without values or a value stack. It
+/// gives what the plan gives, by the same operators.
 class NumericProgram {
 public:
     /// Null for a plan that is not scalar or has a step that needs more than numbers side by side.
     static std::optional<NumericProgram> make(CalculationPlan& plan);
 
-    /// Runs on the items that the rows hold, in the plan's order; false, with nothing changed, when one holds no plain
-    /// integer or number where it lies.
-    bool run(std::span<const CalculationEvaluator::HeldItem> held, calc::Scalar& result) const;
+    /// Runs on the cells of the plan's items, in the plan's order; false, with nothing changed, when one holds no plain
+    /// integer or number.
+    bool run(std::span<const Value* const> cells, calc::Scalar& result) const;
 
 private:
-    enum class Op : uint8_t { Item, Literal, Binary, Maths };
-    static constexpr uint8_t kNoRegister = UINT8_MAX;
+    /// Where an operand comes from: the result of an earlier operation, an item's cell or a literal.
+    struct Source {
+        enum class Kind : uint8_t { Result, Item, Literal } kind = Kind::Result;
+        uint32_t index = 0;
+    };
+    enum class Op : uint8_t { Binary, Maths };
     struct Operation {
         Op op;
-        uint8_t code;    ///< Binary, Maths: the operator or function
-        uint8_t target;  ///< the register that receives the result
-        uint8_t second;  ///< Binary, Maths: the other operand's register, or kNoRegister
-        uint32_t index;  ///< Item: the plan's item; Literal: the literal
+        uint8_t code;    ///< the operator or function
+        uint8_t target;  ///< the result's slot
+        bool hasSecond;  ///< a maths function may take one argument only
+        Source first;
+        Source second;
     };
+
+    bool fetch(const Source& source, std::span<const Value* const> cells, const calc::Scalar* results,
+               calc::Scalar& operand) const;
 
     std::vector<Operation> m_operations;
     std::vector<calc::Scalar> m_literals;
-    uint8_t m_result = 0;
-    uint8_t m_registers = 0;
+    Source m_result;
 };
 
 }  // namespace pardo

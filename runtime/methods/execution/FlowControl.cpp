@@ -97,16 +97,24 @@ MethodInstance* blockInstance(const ItemScope& scope) {
     return MethodInstance::fromScope(scope);
 }
 
-/// A user break seen by a loop command: it quits every method when breaks cancel, else it is only noted.
-bool breakQuits() {
+/// A user break seen by a loop command: it quits every method when breaks cancel, else it is only noted. `asked`
+/// says whether the interface was asked, which may have let other code run.
+bool breakQuits(bool& asked) {
     ExecutionState& state = execution();
     static uint32_t sinceClockRead = 0;
+    asked = false;
     if (!state.breakCancels && ++sinceClockRead < kLoopCommandsPerClockRead) return false;
     sinceClockRead = 0;
+    asked = true;
     if (!pollUserBreak(state.breakCancels, kBreakPollTicks)) return false;
     if (state.breakCancels) return true;
     state.breakPending = true;
     return false;
+}
+
+bool breakQuits() {
+    bool asked = false;
+    return breakQuits(asked);
 }
 
 /// The line's calculation, read where it was evaluated: a condition needs no copy of its result. It runs by the
@@ -348,7 +356,7 @@ std::optional<int16_t> runNumericLoop(const CommandLine& line, MethodInstance& i
     // The line loop runs this line, and its next line is the one after it.
     const int endLine = instance.lineNumber() - 1;
     NumericLoop* loop = plan ? plan->numericLoop(*instance.loaded(), entry.resumeLine, endLine) : nullptr;
-    return loop ? loop->run(instance, entry, scope, breakQuits) : std::nullopt;
+    return loop ? loop->run(instance, entry, scope, static_cast<bool (*)(bool&)>(breakQuits)) : std::nullopt;
 }
 
 int16_t endForCommand(CommandLine& line, const ItemScope& scope) {

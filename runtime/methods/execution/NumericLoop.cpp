@@ -49,7 +49,7 @@ std::unique_ptr<NumericLoop> NumericLoop::make(LoadedMethod& method, int first, 
 }
 
 std::optional<int16_t> NumericLoop::run(MethodInstance& instance, LoopEntry& entry, const ItemScope& scope,
-                                        bool (*breakQuits)()) {
+                                        bool (*breakQuits)(bool& asked)) {
     if (m_running || instance.reversible() || !hold(entry, scope)) return std::nullopt;
     m_running = true;
     const struct Finished {
@@ -70,9 +70,10 @@ std::optional<int16_t> NumericLoop::run(MethodInstance& instance, LoopEntry& ent
                 return result_code::kGoOn;
             }
         }
-        if (breakQuits()) return result_code::kQuitAll;
-        // Looking for a break may have let something else run: from here the End For line checks for itself.
-        if (!stillHeld() || !step(entry, goesOn)) {
+        bool asked = false;
+        if (breakQuits(asked)) return result_code::kQuitAll;
+        // Other code may have run meanwhile: from here the End For line checks for itself.
+        if ((asked && !(stillHeld() && findCells())) || !step(entry, goesOn)) {
             instance.moveTo(m_end);
             return result_code::kGoOn;
         }
@@ -88,7 +89,14 @@ bool NumericLoop::hold(LoopEntry& entry, const ItemScope& scope) {
     for (BodyLine& line : m_lines)
         if (!holdLine(items, line, scope)) return false;
     m_heldCount = item_places::changeCount();
-    return stillHeld();
+    return stillHeld() && findCells();
+}
+
+bool NumericLoop::findCells() {
+    m_cells.resize(m_items.size());
+    for (size_t n = 0; n < m_items.size(); ++n)
+        if (!(m_cells[n] = m_items[n].row->currentCellValue(m_items[n].column))) return false;
+    return true;
 }
 
 bool NumericLoop::holdLine(ItemAccess& items, BodyLine& line, const ItemScope& scope) {
@@ -124,15 +132,15 @@ bool NumericLoop::step(LoopEntry& entry, bool& goesOn) const {
 }
 
 bool NumericLoop::runLine(const BodyLine& line) const {
-    const std::span<const HeldItem> items = std::span(m_items).subspan(line.firstItem);
     if (line.program) {
         calc::Scalar result;
-        if (!line.program->run(items, result)) return false;
+        if (!line.program->run(std::span(m_cells).subspan(line.firstItem), result)) return false;
         Value value;
         result.writeTo(value);
         return line.target.row->storeScalar(line.target.column, value);
     }
-    const ExtendedValue* result = CalculationEvaluator::runHeldScalarPlan(*line.plan, items);
+    const ExtendedValue* result =
+        CalculationEvaluator::runHeldScalarPlan(*line.plan, std::span(m_items).subspan(line.firstItem));
     return result && line.target.row->storeScalar(line.target.column, *result);
 }
 

@@ -44,9 +44,10 @@ public:
     /// The End For line's work, and as many passes as the loop gives, for the instance whose loop is `entry`: the
     /// line's result, with the instance moved to where the line loop goes on. Nothing, with nothing done, when the
     /// loop cannot be held in this scope now; the End For line then does its work as ever. `breakQuits` is the End
-    /// For line's look for a user break, which each pass takes before its step.
+    /// For line's look for a user break, which each pass takes before its step; it says whether it asked the
+    /// interface, which may have let other code run.
     std::optional<int16_t> run(MethodInstance& instance, LoopEntry& entry, const ItemScope& scope,
-                               bool (*breakQuits)());
+                               bool (*breakQuits)(bool& asked));
 
 private:
     struct BodyLine {
@@ -68,6 +69,8 @@ private:
     bool holdLine(ItemAccess& items, BodyLine& line, const ItemScope& scope);
     /// Whether the items are still held as they were and nothing asks to see each line.
     bool stillHeld() const;
+    /// Finds the current cell of every held item; false when one has none.
+    bool findCells();
     /// The loop's step and test; false, with nothing changed, when its variable holds no plain number.
     bool step(LoopEntry& entry, bool& goesOn) const;
     /// One body line; false, with nothing changed, when it must run through the line loop.
@@ -77,6 +80,7 @@ private:
     int m_end;
     std::vector<BodyLine> m_lines;
     std::vector<HeldItem> m_items;
+    std::vector<const Value*> m_cells;  ///< the current cells of m_items, while nothing but the loop runs
     HeldItem m_variable;
     uint64_t m_heldCount = 0;
     bool m_running = false;

@@ -509,23 +509,26 @@ TEST_F(Execution, LoopsOfCalculationsOnNumbersGiveWhatTheirLinesGiveOneByOne) {
             Calculate total as total+1
         End for
 )");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.method);
-        const MethodScope classScope(&library, classNumber("Loops"), 0);
-        const auto set = [&](std::string_view name, const Value& value) {
-            currentItems().setItemValue(*itemNames().findItemByName(classScope.itemScope(), name, {}), value);
-        };
-        set("total", Value::ofInt(0));
-        set("i", Value::ofInt(0));
-        set("text", Value::ofText("x"));
-        run("Loops", c.method);
-        EXPECT_TRUE(reports.errors.empty());
-        std::string expected = c.expected;
-        if (const size_t mark = expected.find("§"); mark != std::string::npos)
-            expected.replace(mark, std::string_view("§").size(), std::to_string(residue));
-        EXPECT_EQ(classText("Loops", "total") + ";" + classText("Loops", "i") + ";" + classText("Loops", "text"),
-                  expected);
-    }
+    // Where a break cancels, the interface is asked at every End For, and the loop finds its cells again each time.
+    for (const bool breakCancels : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(fmt::format("method {}, breaks cancel: {}", c.method, breakCancels));
+            execution().breakCancels = breakCancels;
+            const MethodScope classScope(&library, classNumber("Loops"), 0);
+            const auto set = [&](std::string_view name, const Value& value) {
+                currentItems().setItemValue(*itemNames().findItemByName(classScope.itemScope(), name, {}), value);
+            };
+            set("total", Value::ofInt(0));
+            set("i", Value::ofInt(0));
+            set("text", Value::ofText("x"));
+            run("Loops", c.method);
+            EXPECT_TRUE(reports.errors.empty());
+            std::string expected = c.expected;
+            if (const size_t mark = expected.find("§"); mark != std::string::npos)
+                expected.replace(mark, std::string_view("§").size(), std::to_string(residue));
+            EXPECT_EQ(classText("Loops", "total") + ";" + classText("Loops", "i") + ";" + classText("Loops", "text"),
+                      expected);
+        }
 }
 
 /// Inside a reversible block every change of the loop comes back when the method ends.
