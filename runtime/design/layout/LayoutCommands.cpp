@@ -98,7 +98,12 @@ void LayoutView::notify(int32_t code, int32_t a, int32_t b) {
 
 void LayoutView::activeChanged(bool active) {
     installMenus(active);
-    if (!active) storeSettings(false);
+    // Undo goes back to the class as it was when the view came to the front: what other windows changed meanwhile
+    // stays.
+    if (active && isOpen()) beginChange();
+    if (active) return;
+    m_snapshot.reset();
+    storeSettings(false);
 }
 
 void LayoutView::closeClassInstances() {

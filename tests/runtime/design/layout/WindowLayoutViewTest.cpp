@@ -1119,6 +1119,26 @@ TEST_F(WindowLayout, TheOpenWindowOfTheClassClosesWhenItsViewComesToTheFront) {
     EXPECT_FALSE(view->menus().main.empty());
 }
 
+TEST_F(WindowLayout, UndoAfterTheViewCameBackToTheFrontKeepsWhatOtherWindowsChanged) {
+    click(20, 15);
+    drag({{20, 15}, {60, 15}});
+    EXPECT_EQ(placeOf(1), "50 10 100 20");
+    // Another window comes to the front, and the class changes there.
+    openWindowInstanceOfClass(library, form);
+    desk.run();
+    EXPECT_TRUE(view->menus().main.empty()) << "the view is no longer the front window";
+    {
+        ItemList list = items();
+        ASSERT_TRUE(list.selectItem(2));
+        list.setItemColumn(item_column::kLeft, 70);
+    }
+    view->nativeWindow()->bringToFront(true);
+    desk.run();
+    editEvent(kUiUndo);
+    EXPECT_EQ(placeOf(1), "50 10 100 20") << "the move came before the view went behind";
+    EXPECT_EQ(placeOf(2), "70 40 100 20");
+}
+
 TEST_F(WindowLayout, TheViewsColoursBecomeTheWindowsAndShowBehindTheItems) {
     view->applyAttribute(AttrValue(AttrValue::Kind::BackColour, 9), false);
     view->runCommand(19);
