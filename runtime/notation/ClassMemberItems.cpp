@@ -15,6 +15,7 @@
 #include "runtime/notation/ClassMemberView.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/LibraryItem.h"
+#include "runtime/notation/MenuLineItems.h"
 #include "runtime/notation/MethodItem.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/TypeConstants.h"
@@ -372,6 +373,10 @@ std::unique_ptr<NotationItem> makeClassMemberItem(const ClassRef& ref, LibraryCl
 
 bool classMembersGroup(GenericClassItem& owner, Request request, const CallRecord& call, Value& result) {
     const int16_t group = request.codes[0];
+    if (group == kForegroundMembers && owner.kind() == LibraryClassKind::RowTable) {
+        menuLinesGroup(owner, request, call, result);
+        return true;
+    }
     const bool window = owner.kind() == LibraryClassKind::Window;
     if (!(group == kForegroundMembers && (window || owner.kind() == LibraryClassKind::Report)) &&
         !(group == kBackgroundMembers && window))

@@ -40,6 +40,7 @@ enum class ItemClass : int32_t {
     FileClass = 15,
     WindowMember = 16,
     ReportMember = 17,
+    MenuLine = 18,
     ClassMethod = 19,
     SortField = 20,
     FileClassData = 21,

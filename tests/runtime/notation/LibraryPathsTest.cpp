@@ -790,6 +790,62 @@ TEST_F(ToolbarPaths, ChangesToTheToolbarReachTheFileThatAnotherProcessReads) {
     EXPECT_EQ(reports.errors, "");
 }
 
+/// The library with a menu class of three lines, whose items are fields of a file class.
+class MenuLinePaths : public FileClassPaths {
+protected:
+    std::string libraryText(std::string_view method) const override {
+        // The file class comes first, so that the method can name its fields.
+        return "class 1 Customers\n"
+               "    field code (Character 10)\n"
+               "    field town (Character 20)\n" +
+               LibraryPaths::libraryText(method) +
+               "class 4 Finder\n"
+               "    line 1 name Customers.code\n"
+               "    line 12 name Customers.code\n"
+               "        'B'\n"
+               "    line 4\n";
+    }
+};
+
+/// The method's lines with `$o.` standing for the lines of the menu class Finder.
+std::string onLines(std::string_view line) {
+    return withShorthand(line, "$o.", "$clib.$classes.Finder.$objs.");
+}
+
+TEST_F(MenuLinePaths, AMenuClassesLinesAreMembersOfItsGroup) {
+    const Case cases[] = {
+        {onLines("        Calculate result as con($o.$first().$linekind,'/',$o.2.$dataname,'/',$o.2.$text,'/',"
+                 "$o.$next($o.2).$linekind,'/',$o.$next($o.3).$linekind,$o.$findident(4).$linekind,'/',"
+                 "$o.2.$ident,'/',$o.2.$subtype,'/',$o.$first().$owner().$name)\n"),
+         "LineField/code/'B'/LineAnd//2/18/$objs"},
+        {onLines("        Calculate result as con($o.$add.$minargs,$o.$add.$maxargs,'/',$o.2=$o.$findident(2),"
+                 "$o.2=$o.1,'/',$o.$remove($clib.$classes.Orders.$objs.1))\n"),
+         "13/10/0"},
+    };
+    expectResults(cases);
+}
+
+TEST_F(MenuLinePaths, LinesChangedThroughPathsReachTheFileThatAnotherProcessReads) {
+    EXPECT_EQ(run(onLines("        Calculate $o.1.$linekind as LineGreater\n"
+                          "        Calculate $o.1.$text as '5'\n"
+                          "        Calculate $o.2.$dataname as 'Customers.town'\n"
+                          "        Calculate result as con($o.$add(LineEqual,Customers.town,'7').$ident,"
+                          "$o.$addbefore($o.1,LineOr).$ident,'/',$o.$remove($o.$findident(4)),'/',"
+                          "$o.1.$linekind.$assign(TypeDate),$o.$add(TypeDate).$ident)\n")),
+              "41/1/00");
+    EXPECT_NE(dumped().find("    line 5 level 0\n"
+                            "    line 14 name code\n"
+                            "        5\n"
+                            "    line 12 name town\n"
+                            "        'B'\n"
+                            "    line 10 name town\n"
+                            "        7\n"
+                            "class 2 Orders\n"),
+              std::string::npos)
+        << dumped();
+    EXPECT_EQ(reports.errors, "");
+}
+
 /// The method's lines with `$s.` standing for the sort fields of the report class Sales.
 std::string onSortFields(std::string_view line) {
     std::string method(line);
