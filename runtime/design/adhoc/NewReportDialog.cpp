@@ -6,6 +6,7 @@
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/design/adhoc/ClassEditorFrame.h"
 #include "runtime/design/adhoc/EditorApplication.h"
+#include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/system/Desktop.h"
@@ -133,20 +134,22 @@ void NewReportDialog::selectLine(int32_t line) {
 void NewReportDialog::showSessions(bool shown) {
     showControl(kSessions, shown);
     showControl(kSessionLabel, shown);
-    if (!shown) return;
-    auto* sessions = dynamic_cast<ListField*>(&control(kSessions));
-    if (!sessions) return;
-    sessions->clear();
+    auto* sessions = dynamic_cast<ComboField*>(&control(kSessions));
+    if (!shown || !sessions) return;
+    std::string names;
     for (sql::SqlCursor* cursor = sql::sqlCursors().head(); cursor; cursor = sql::sqlCursors().next(cursor))
-        (void)sessions->insertLine(0, cursor->name());
-    if (sessions->lineCount() > 0 && sessions->currentLine() == 0) sessions->setCurrentLine(1);
+        names.append(names.empty() ? "" : std::string(1, ComboField::kChoiceSeparator)).append(cursor->name());
+    std::string typed;
+    const bool chosen = sessions->getChoice(typed) > 0 || !typed.empty();
+    sessions->setChoices(names);
+    if (!chosen && sessions->choiceCount() > 0) (void)sessions->selectChoice(1);
 }
 
 std::string NewReportDialog::chosenSession() const {
     if (!m_sqlMode) return {};
-    if (auto* sessions = dynamic_cast<ListField*>(&control(kSessions)); sessions && sessions->currentLine() > 0)
-        return sessions->lineText(sessions->currentLine());
-    return controlText(kSessions);
+    std::string session;
+    if (auto* sessions = dynamic_cast<ComboField*>(&control(kSessions))) (void)sessions->getChoice(session);
+    return session;
 }
 
 int16_t NewReportDialog::keepLayout() {
