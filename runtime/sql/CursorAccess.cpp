@@ -90,17 +90,26 @@ void defineOwnList(SqlCursor& cursor) {
     cursor.ownList.defineColumn(1, ItemRef(), TypeDesc{DataType::Character, 0, 0});
 }
 
+/// The result's rows into the list, which takes their first value or, with `everyValue`, a text column for each.
+int16_t fetchIntoList(SqlCursor& cursor, int16_t listed, ListValue& list, bool everyValue) {
+    if (listed != 0) return listed;
+    std::vector<Value> row;
+    int16_t status = 0;
+    while ((status = fetchServerRow(cursor, 0, false, row)) == 0) {
+        const int taken = static_cast<int>(everyValue ? row.size() : std::min<size_t>(row.size(), 1));
+        for (int column = list.columnCount() + 1; column <= taken; ++column)
+            list.defineColumn(column, ItemRef(), TypeDesc{DataType::Character, 0, 0});
+        if (list.appendRow() != ErrorCode::None) break;
+        for (int column = 1; column <= taken; ++column) list.setCellAt(list.rowCount(), column, row[column - 1]);
+    }
+    return status == status::kNoMoreRows || status == status::kNoResult ? 0 : mapDamStatus(cursor.session(), status);
+}
+
 /// The result's rows, one text column each, as the cursor's own list.
 int16_t fetchIntoCursorList(SqlCursor& cursor, int16_t listed) {
     if (listed != 0) return listed;
     defineOwnList(cursor);
-    std::vector<Value> row;
-    int16_t status = 0;
-    while ((status = fetchServerRow(cursor, 0, false, row)) == 0) {
-        if (cursor.ownList.appendRow() != ErrorCode::None) break;
-        if (!row.empty()) cursor.ownList.setCellAt(cursor.ownList.rowCount(), 1, row.front());
-    }
-    return status == status::kNoMoreRows || status == status::kNoResult ? 0 : mapDamStatus(cursor.session(), status);
+    return fetchIntoList(cursor, listed, cursor.ownList, false);
 }
 
 }  // namespace
@@ -249,6 +258,15 @@ int16_t listCursorColumns(CursorId cursor, std::string_view table, bool allTable
     TemporarySelection selection(*found);
     const AllTablesOption option(*found->session(), allTables);
     return fetchIntoCursorList(*found, operations::listColumns(table));
+}
+
+int16_t listTableColumns(CursorId cursor, std::string_view table, ListValue& columns, bool allTables) {
+    SqlCursor* found = connected(cursor);
+    if (!found) return kNothingDone;
+    TemporarySelection selection(*found);
+    const AllTablesOption option(*found->session(), allTables);
+    columns.redefine(ListKind::Variable);
+    return fetchIntoList(*found, operations::listColumns(table), columns, true);
 }
 
 ListValue* cursorListRef(CursorId cursor) {

@@ -59,6 +59,9 @@ void closeCursorFieldValues(CursorId cursor);
 /// With `allTables` the module's catalogue option (texts 22150 to 22152) is set for the listing and set back after it.
 int16_t listCursorTables(CursorId cursor, bool allTables = false);
 int16_t listCursorColumns(CursorId cursor, std::string_view table, bool allTables = false);
+/// The columns of one table with all that the server tells of each, a row a column and a text column a value (the
+/// name, the type's name, a character type's length, ...), into `columns`. A status.
+int16_t listTableColumns(CursorId cursor, std::string_view table, ListValue& columns, bool allTables = false);
 /// The cursor's own list; null for an id that names no cursor.
 ListValue* cursorListRef(CursorId cursor);
 /// Empties the cursor's own list, which keeps one character column.
