@@ -489,16 +489,23 @@ int16_t listCatalogue(Cursor& cursor, bool tables, const char* table, int32_t ki
         tables ? connection.database->getSchemas(&list, nullptr, kinds)
                : connection.database->getColumns(KesString::fromUtf8(utf8FromWindows1252(text(table))), &list);
     if (!listed) return connection.failed(), DAM_FAILED;
-    const size_t nameColumn = tables ? kes::TableList::kName : kes::ColumnList::kName;
+    // A table is its name; a column its name, the name of its type and its size, as the runtime's column lists
+    // order them.
+    const std::vector<size_t> shown =
+        tables ? std::vector<size_t>{kes::TableList::kName}
+               : std::vector<size_t>{kes::ColumnList::kName, kes::ColumnList::kTypeName, kes::ColumnList::kSize};
     startRows(cursor);
-    for (size_t row = 0; row < list.getRowCount(); ++row)
-        cursor.rows->addRow().addCol(list.getKesStringValue(nameColumn, row));
+    for (size_t row = 0; row < list.getRowCount(); ++row) {
+        auto& added = cursor.rows->addRow();
+        for (const size_t column : shown) added.addCol(list.getKesStringValue(column, row));
+    }
     cursor.nextRow = 0;
     cursor.hasResult = true;
     cursor.finished = true;
     cursor.readFailed = false;
-    cursor.columns.assign(1, DamColumnEntry{kRuntimeCharacter, DAM_TYPE_TEXT, 0, 0, kCellSize});
-    cursor.block = DamBlockDescriptor{1, cursor.rowsPerBlock, 0, 0, cursor.columns.data()};
+    cursor.columns.assign(shown.size(), DamColumnEntry{kRuntimeCharacter, DAM_TYPE_TEXT, 0, 0, kCellSize});
+    cursor.block =
+        DamBlockDescriptor{static_cast<int16_t>(shown.size()), cursor.rowsPerBlock, 0, 0, cursor.columns.data()};
     return DAM_OK;
 }
 
