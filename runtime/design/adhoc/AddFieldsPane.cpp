@@ -1,6 +1,7 @@
 #include "runtime/design/adhoc/AddFieldsPane.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "runtime/library/views/TempLibraryFile.h"
 #include "runtime/methods/scope/RowTableSource.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/sql/CursorAccess.h"
+#include "runtime/sql/SqlCursorList.h"
 
 namespace pardo {
 namespace {
@@ -61,6 +64,37 @@ std::vector<Library::ListedClass> documentFileClasses(TempLibraryFile& document)
     return found;
 }
 
+using sql::cursor_access::CursorId;
+
+/// The list's line's name: its text before the description.
+std::string_view nameOfLine(std::string_view text) {
+    return text.substr(0, text.find(kDescriptionGap));
+}
+
+/// The cursor of the document's SQL session, by its name; none when no cursor has that name.
+std::optional<CursorId> sessionCursor(const TempLibraryFile& document) {
+    for (sql::SqlCursor* cursor = sql::sqlCursors().head(); cursor; cursor = sql::sqlCursors().next(cursor))
+        if (cursor->name() == document.sqlSession()) return cursor->id();
+    return std::nullopt;
+}
+
+/// The cursor's own list after a catalogue listing; null, with the failure shown, when the listing failed.
+ListValue* listing(CursorId cursor, int16_t status) {
+    if (status != 0) {
+        alertMessage(status);
+        return nullptr;
+    }
+    return sql::cursor_access::cursorListRef(cursor);
+}
+
+std::string cellText(ListValue& list, int32_t row, int column) {
+    return std::string(list.copyOfCell(row, column).toText().view());
+}
+
+/// The columns of a catalogue listing: the name, the type's name, a character type's length, the description.
+constexpr int kNameColumn = 1;
+constexpr int kDescriptionColumn = 7;
+
 }  // namespace
 
 AddFieldsPane::AddFieldsPane(const BuiltInWindowRow& row, Library* library, bool newDocument, Form form,
@@ -68,10 +102,12 @@ AddFieldsPane::AddFieldsPane(const BuiltInWindowRow& row, Library* library, bool
     : BuiltInWindow(row, library),
       m_newDocument(newDocument),
       m_form(form),
+      m_sqlMode(document.isSqlMode()),
       m_queryPart(handleOf(&queryPart)),
       m_document(document) {}
 
 ClassRef AddFieldsPane::classOf(int32_t datum) const {
+    if (datum < 0 && m_sqlMode) return {};
     if (datum < 0) return {applicationLayer().defaultLibrary(), static_cast<ClassNumber>(-datum)};
     for (const Library::ListedClass& listed : documentFileClasses(m_document))
         if (static_cast<int32_t>(m_document.fileClassRecord(listed.number)) == datum)
@@ -133,14 +169,21 @@ void AddFieldsPane::fillFiles() {
         if (marked) list.selectLine(line, true);
     };
     const std::vector<Library::ListedClass> classes = documentFileClasses(m_document);
+    std::vector<std::string> used;
     if (EditorPartWindow* part = queryPart())
         for (int32_t iterator = 0, group = 0; part->nextUsedFileClass(iterator, group);)
             for (const Library::ListedClass& listed : classes)
-                if (static_cast<int32_t>(m_document.fileClassRecord(listed.number)) == group)
+                if (static_cast<int32_t>(m_document.fileClassRecord(listed.number)) == group) {
                     addLine(listed.number, true);
-    for (const Library::ListedClass& listed : classes) addLine(listed.number, false);
+                    used.emplace_back(m_document.className(listed.number).view());
+                }
+    if (m_sqlMode) {
+        addTables(used);
+    } else {
+        for (const Library::ListedClass& listed : classes) addLine(listed.number, false);
+    }
     // The current library's file classes that the document has not taken yet.
-    if (Library* current = applicationLayer().defaultLibrary(); current && current != &m_document) {
+    if (Library* current = applicationLayer().defaultLibrary(); !m_sqlMode && current && current != &m_document) {
         for (auto listed = current->findClassOfKind(0, LibraryClassKind::File, TempLibraryFile::kEveryClass); listed;
              listed = current->findClassOfKind(listed->number, LibraryClassKind::File, TempLibraryFile::kEveryClass)) {
             const CountedString name = current->className(listed->number);
@@ -156,11 +199,72 @@ void AddFieldsPane::fillFiles() {
     updateButtons();
 }
 
+void AddFieldsPane::addTables(const std::vector<std::string>& used) {
+    m_tables.clear();
+    const std::optional<CursorId> cursor = sessionCursor(m_document);
+    ListValue* tables = cursor ? listing(*cursor, sql::cursor_access::listCursorTables(*cursor)) : nullptr;
+    if (!tables) return;
+    for (int32_t row = 1; row <= tables->rowCount(); ++row) m_tables.push_back(cellText(*tables, row, kNameColumn));
+    sql::cursor_access::clearCursorList(*cursor);
+    for (size_t place = 0; place < m_tables.size(); ++place)
+        if (std::ranges::find(used, m_tables[place]) == used.end())
+            (void)files().insertLine(0, m_tables[place], -static_cast<int32_t>(place + 1));
+}
+
+void AddFieldsPane::fillColumns(std::string_view table) {
+    const std::optional<CursorId> cursor = sessionCursor(m_document);
+    if (!cursor) return;
+    ListValue columns;
+    if (const int16_t status = sql::cursor_access::listTableColumns(*cursor, table, columns); status != 0)
+        return alertMessage(status);
+    const bool described = columns.columnCount() >= kDescriptionColumn;
+    for (int32_t row = 1; row <= columns.rowCount(); ++row)
+        (void)fields().insertLine(0,
+                                  lineText(cellText(columns, row, kNameColumn),
+                                           described ? cellText(columns, row, kDescriptionColumn) : std::string()),
+                                  0);
+}
+
+void AddFieldsPane::takeColumns(ClassNumber number, std::string_view table) {
+    const std::optional<CursorId> cursor = sessionCursor(m_document);
+    if (!cursor) return;
+    ListValue columns;
+    if (const int16_t status = sql::cursor_access::listTableColumns(*cursor, table, columns); status != 0)
+        return alertMessage(status);
+    ClassDefinitions definitions(m_document, number);
+    for (int32_t row = 1; row <= columns.rowCount(); ++row) {
+        const std::string name = cellText(columns, row, kNameColumn);
+        if (!definitions.selectByName(name, false)) {
+            if (definitions.count() >= ClassDefinitions::kMaxNumber) continue;
+            (void)definitions.select(definitions.count() + 1);
+            definitions.setName(name, false);
+            definitions.setType({sql::cursor_access::typeFromListRow(columns, row)});
+        }
+        for (int32_t line = 1; line <= fields().lineCount(); ++line)
+            if (fields().getLineDatum(line) == 0 && nameOfLine(fields().lineText(line)) == name)
+                (void)fields().setLine(line, fields().lineText(line), definitions.current());
+    }
+    definitions.save(true);
+}
+
+std::string AddFieldsPane::fileName(int32_t datum) const {
+    if (m_sqlMode && datum < 0) {
+        const auto place = static_cast<size_t>(-datum - 1);
+        return place < m_tables.size() ? m_tables[place] : std::string();
+    }
+    const ClassRef fileClass = classOf(datum);
+    return fileClass.library ? std::string(fileClass.library->className(fileClass.number).view()) : std::string();
+}
+
 void AddFieldsPane::fillFields(int16_t selected) {
     ListField& list = fields();
     list.clear();
     const int32_t line = files().currentLine();
     m_currentFile = line > 0 ? files().getLineDatum(line) : 0;
+    if (m_sqlMode && m_currentFile < 0) {
+        fillColumns(fileName(m_currentFile));
+        return;
+    }
     const ClassRef fileClass = classOf(m_currentFile);
     if (!fileClass.library) return;
     ClassDefinitions definitions(*fileClass.library, fileClass.number);
@@ -179,13 +283,18 @@ void AddFieldsPane::updateButtons() {
 }
 
 int32_t AddFieldsPane::addFile(int32_t file) {
+    const std::string name = fileName(file);
     if (file < 0) file = takeIntoDocument(file);
     if (file == 0) return 0;
-    if (EditorPartWindow* part = queryPart()) part->addFileClass(file);
+    // A table's columns that came since it was first used become fields as well.
+    if (m_sqlMode)
+        if (const ClassRef taken = classOf(file); taken.library) takeColumns(taken.number, name);
+    if (EditorPartWindow* part = queryPart(); part && !isUsed(file)) part->addFileClass(file);
     return file;
 }
 
 int32_t AddFieldsPane::takeIntoDocument(int32_t file) {
+    if (m_sqlMode) return takeTable(file);
     const ClassRef source = classOf(file);
     if (!source.library) return 0;
     ClassNumber made = 0;
@@ -196,8 +305,23 @@ int32_t AddFieldsPane::takeIntoDocument(int32_t file) {
         (void)m_document.deleteClass(made);
         return 0;
     }
-    registerFileClass(m_document, made);
-    const auto taken = static_cast<int32_t>(m_document.fileClassRecord(made));
+    return becomesDocumentClass(file, made);
+}
+
+int32_t AddFieldsPane::takeTable(int32_t file) {
+    const std::string table = fileName(file);
+    if (table.empty()) return 0;
+    // A table used before keeps its class; its new columns come in as it is used again.
+    if (const auto kept = m_document.findClass(table, TempLibraryFile::kEveryClass))
+        return becomesDocumentClass(file, kept->number);
+    ClassNumber made = 0;
+    if (m_document.createClass(table, LibraryClassKind::File, made) != DataFileError::None) return 0;
+    return becomesDocumentClass(file, made);
+}
+
+int32_t AddFieldsPane::becomesDocumentClass(int32_t file, ClassNumber number) {
+    registerFileClass(m_document, number);
+    const auto taken = static_cast<int32_t>(m_document.fileClassRecord(number));
     if (const int32_t line = files().findLineByDatum(file); line != 0)
         (void)files().setLine(line, files().lineText(line), taken);
     if (m_currentFile == file) m_currentFile = taken;
@@ -224,7 +348,7 @@ bool AddFieldsPane::addChosenFields() {
     const int32_t line = list.currentLine();
     EditorPartWindow* part = queryPart();
     if (line == 0 || part == nullptr) return false;
-    if (!isUsed(m_currentFile)) {
+    if (m_sqlMode || !isUsed(m_currentFile)) {
         if (addFile(m_currentFile) == 0) return false;
         list.selectLine(line, true);
         updateButtons();

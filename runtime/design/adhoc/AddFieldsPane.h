@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/library/LibraryClass.h"
@@ -62,8 +64,21 @@ private:
     /// file's group code, 0 when it cannot be used.
     int32_t addFile(int32_t file);
     int32_t takeIntoDocument(int32_t file);
+    /// SQL mode: the table of the datum becomes a file class of the document, or takes the one made of it before.
+    int32_t takeTable(int32_t file);
+    /// The list-1 line of the datum goes by the document's class from now on; its file class number.
+    int32_t becomesDocumentClass(int32_t file, ClassNumber number);
     /// The class of a list-1 datum: the document's file class of that group, or the current library's class.
     ClassRef classOf(int32_t datum) const;
+    /// The file name of list 1's line of the datum: the class's or, in SQL mode, the table's.
+    std::string fileName(int32_t datum) const;
+    /// SQL mode: lists the session's tables that the query does not use, each with the datum -(its place).
+    void addTables(const std::vector<std::string>& used);
+    /// SQL mode: list 2 shows the table's columns, none a definition yet.
+    void fillColumns(std::string_view table);
+    /// SQL mode: the table's columns that the document's class of it lacks become its definitions; list 2's lines of
+    /// those columns take their definition numbers.
+    void takeColumns(ClassNumber number, std::string_view table);
     void toggleFile();
     void showCurrentRow();
     void setRowField();
@@ -71,6 +86,10 @@ private:
 
     bool m_newDocument;
     Form m_form;
+    /// The document reads its records through an SQL session: list 1 offers its tables.
+    bool m_sqlMode;
+    /// The tables that list 1 offers, by place.
+    std::vector<std::string> m_tables;
     Handle<ScreenObject> m_queryPart;
     TempLibraryFile& m_document;
     int32_t m_currentFile = 0;

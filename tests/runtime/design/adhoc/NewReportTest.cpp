@@ -17,11 +17,15 @@
 #include "runtime/design/adhoc/NewReportDialog.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/ListFields.h"
+#include "runtime/library/definitions/ClassDefinitions.h"
 #include "runtime/library/views/ClassTransfer.h"
 #include "runtime/library/views/TempLibraryFile.h"
 #include "runtime/output/jobs/PageSpool.h"
 #include "runtime/output/windows/ReportWindow.h"
+#include "runtime/sql/SqlCursorList.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/support/Files.h"
+#include "tests/support/Subprocess.h"
 
 namespace pardo {
 namespace {
@@ -236,6 +240,72 @@ TEST_F(NewReports, FromAFrameTheFirstLineKeepsTheLayout) {
     tell(*shown, builtin_test::accept());
     EXPECT_EQ(frames().size(), 1u) << "the frame's document takes the template";
     EXPECT_EQ(dataOf(frame.document(), "#LAYOUT"), templateData("Columns of the fields"));
+}
+
+/// Modules are found among the installed externals.
+class GateHost : public sql::SqlHost {
+public:
+    std::filesystem::path externalsFolder() const override { return test::installedPath("external"); }
+};
+
+TEST_F(NewReports, InSqlModeATableBecomesAFileClassOfItsColumnsAndASecondUseAddsOnlyNewColumns) {
+    GateHost host;
+    const Service<sql::SqlHost>::Scope hostScope(host);
+    const std::filesystem::path server = folder / "people.sqlite";
+    const auto sqlite = [&](const std::string& statement) {
+        ASSERT_EQ(test::run({.arguments = {"sqlite3", server.string(), statement}}).exitCode, 0) << statement;
+    };
+    sqlite("CREATE TABLE people (name VARCHAR(20), age INTEGER)");
+    ASSERT_EQ(sql::sqlCursors().selectSqlCursor(false, "GATE", false), 0);
+    ASSERT_EQ(sql::logon("kesgate"), 0);
+    sql::SqlSession& session = *sql::sqlCursors().selected()->session();
+    session.setHostName("dqsqlite:" + server.string());
+    ASSERT_EQ(sql::connect(session, sql::ConnectKeyword::Reconnect), 0);
+
+    ASSERT_EQ(runEditorCommand(editor_application::kNewDocument, false), 0);
+    desk.run();
+    ASSERT_NE(dialog(), nullptr);
+    tell(*dialog(), builtin_test::clickOn(NewReportDialog::kSql));
+    tell(*dialog(), builtin_test::accept());
+    ASSERT_EQ(frames().size(), 1u);
+    TempLibraryFile& document = frames().front()->document();
+    auto* pane = BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(document.isSqlMode()) << "the dialog offers the session, which the document takes";
+    EXPECT_EQ(document.sqlSession(), "GATE");
+    ASSERT_EQ(pane->files().lineCount(), 1);
+    EXPECT_EQ(pane->files().lineText(1), "people");
+    ASSERT_EQ(pane->fields().lineCount(), 2) << "the table's columns";
+    EXPECT_EQ(pane->fields().lineText(1), "name");
+    EXPECT_EQ(pane->fields().lineText(2), "age");
+    pane->fields().selectLine(2, true);
+    ASSERT_TRUE(pane->addChosenFields());
+
+    const auto people = document.findClass("people", TempLibraryFile::kEveryClass);
+    ASSERT_TRUE(people) << "the table became a file class of the document";
+    const auto definitionsOfPeople = [&] {
+        ClassDefinitions definitions(document, people->number);
+        std::vector<std::string> found;
+        for (int n = 1; n <= definitions.count(); ++n)
+            if (definitions.select(n)) found.push_back(definitions.getName(false));
+        return found;
+    };
+    EXPECT_EQ(definitionsOfPeople(), (std::vector<std::string>{"name", "age"})) << "a definition a column";
+    {
+        ClassDefinitions definitions(document, people->number);
+        ASSERT_TRUE(definitions.selectByName("name", false));
+        EXPECT_EQ(definitions.getType().type, (TypeDesc{DataType::Character, 0, 20}));
+        ASSERT_TRUE(definitions.selectByName("age", false));
+        EXPECT_EQ(definitions.getType().type.type, DataType::Integer);
+    }
+
+    // The table gains a column; using it again adds that one alone.
+    sqlite("ALTER TABLE people ADD COLUMN town VARCHAR(30)");
+    pane->fields().selectLine(1, true);
+    ASSERT_TRUE(pane->addChosenFields());
+    EXPECT_EQ(definitionsOfPeople(), (std::vector<std::string>{"name", "age", "town"}));
+    frames().front()->nativeWindow()->closeWindow(true);
+    desk.run();
 }
 
 }  // namespace
