@@ -3,6 +3,7 @@
 #include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/shell/DockedArea.h"
 #include "runtime/shell/StandardPlacements.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -43,6 +44,10 @@ void ShellServices::storeWindowPosition(NativeWindow& window) {
 
 bool ShellServices::standardPlacement(int code, ScreenRect& rect, bool& cascade) const {
     return standardPlacements().standardPlacement(code, rect, cascade);
+}
+
+ScreenRect ShellServices::freeClientArea(const ScreenRect& mainClient) const {
+    return dockedArea().freeClientArea(mainClient);
 }
 
 bool runMainLoopPass(bool wait) {

@@ -20,6 +20,7 @@ public:
     void activeOwnerChanged(DesktopObject* owner) override;
     void storeWindowPosition(NativeWindow& window) override;
     bool standardPlacement(int code, ScreenRect& rect, bool& cascade) const override;
+    ScreenRect freeClientArea(const ScreenRect& mainClient) const override;
 
 private:
     AppEventRunner* m_previousRunner;
