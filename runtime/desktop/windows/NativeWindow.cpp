@@ -199,7 +199,9 @@ NativeWindow::NativeWindow(std::unique_ptr<DesktopObject> windowObject, const Sc
     if (instanceWindow) m_windowId = kInstanceWindowId;
     WindowManager& wm = windowManager();
     wm.setFrameLimits(&nativeFrameLimits());
-    const ScreenRect free = windowSystemHooks().freeClientArea(wm.mainClient());
+    // The windows of the lists keep to what the docked toolbars leave; the docks and frames themselves, outside the
+    // lists, lie anywhere in the main client area.
+    const ScreenRect free = hasNoList(m_type) ? wm.mainClient() : windowSystemHooks().freeClientArea(wm.mainClient());
     ScreenRect placed = frame;
     if (placed.right > free.right) placed = placed.translated(free.right - placed.right, 0);
     if (placed.bottom > free.bottom) placed = placed.translated(0, free.bottom - placed.bottom);

@@ -135,9 +135,10 @@ bool headless() {
     return !platform::desktop::Display::isOpen() || platform::desktop::Display::isHeadless();
 }
 
-/// The window's frame: the client area at the object's place, or centred, kept inside the main client area.
+/// The window's frame: the client area at the object's place, or centred, kept inside the part of the main client
+/// area that the docked toolbars leave free.
 ScreenRect frameFor(uint16_t type, const DialogObject& object, int width, int height) {
-    const ScreenRect main = windowManager().mainClient();
+    const ScreenRect main = windowSystemHooks().freeClientArea(windowManager().mainClient());
     ScreenPoint origin{main.left + (main.width() - width) / 2, main.top + (main.height() - height) / 3};
     if (object.position) {
         origin = {main.left + object.position->x,

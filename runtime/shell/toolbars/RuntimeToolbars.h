@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/shell/DockedArea.h"
 #include "runtime/shell/toolbars/ToolbarHost.h"
 #include "runtime/shell/toolbars/ToolbarManager.h"
 
@@ -39,6 +40,18 @@ private:
     std::vector<WindowId> m_windows;
 };
 
+/// The room that the manager's visible docks leave to windows.
+class ManagerDockedArea final : public DockedArea {
+public:
+    explicit ManagerDockedArea(const ToolbarManager& manager) : m_manager(manager) {}
+    ScreenRect freeClientArea(const ScreenRect& mainClient) const override {
+        return m_manager.excludeDocks(mainClient);
+    }
+
+private:
+    const ToolbarManager& m_manager;
+};
+
 /// The one toolbar manager of the program, from start-up to shutdown, with its host installed.
 class RuntimeToolbars {
 public:
@@ -51,6 +64,8 @@ private:
     Service<ToolbarManager>::Scope m_managerScope{m_manager};
     RuntimeToolbarHost m_host{m_manager};
     Service<ToolbarHost>::Scope m_hostScope{m_host};
+    ManagerDockedArea m_area{m_manager};
+    Service<DockedArea>::Scope m_areaScope{m_area};
 };
 
 /// The program's toolbar manager; one without docks shown while no program installed one.

@@ -102,6 +102,31 @@ TEST_F(TemplateDialogShown, ItsTitleComesFromATextAndItsPlaceStaysOnTheScreen) {
     EXPECT_TRUE(windowManager().mainClient().contains(frame));
 }
 
+/// The docks of a runtime with toolbars take a band along the top and one along the left.
+class DockedHooks final : public WindowSystemHooks {
+public:
+    ScreenRect freeClientArea(const ScreenRect& main) const override {
+        return {main.left + 34, main.top + 32, main.right, main.bottom};
+    }
+};
+
+TEST_F(TemplateDialogShown, ItKeepsClearOfTheDockedToolbars) {
+    DockedHooks docks;
+    Service<WindowSystemHooks>::Scope hooks{docks};
+    ScriptedDialog dialog;
+    ScreenRect frame;
+    dialog.script = [&](DialogWindow& shown) { frame = shown.nativeWindow()->getFrameRect(); };
+    for (const ScreenPoint asked : {ScreenPoint{0, 0}, ScreenPoint{-500, -10'000}}) {
+        dialog.position = asked;
+        (void)showDialogFromTemplate(nullptr, kYesNoTemplate, TextId{1}, dialog);
+        EXPECT_GE(frame.top, 32) << asked.x << "," << asked.y;
+        EXPECT_GE(frame.left, 34);
+    }
+    dialog.position.reset();  // centred in what the docks leave
+    (void)showDialogFromTemplate(nullptr, kYesNoTemplate, TextId{1}, dialog);
+    EXPECT_GE(frame.top, 32);
+}
+
 /// Hears what the pump hands on to the windows while it is installed.
 class HandedOn final : public MessageDispatcher {
 public:

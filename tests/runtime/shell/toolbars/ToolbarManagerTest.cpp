@@ -9,6 +9,7 @@
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/programs/pardolib/LibraryText.h"
+#include "runtime/shell/ShellServices.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/toolbars/IconFile.h"
@@ -347,6 +348,24 @@ TEST_F(Toolbars, ToolbarsLeaveWithTheirLibrary) {
 
 /// The program's toolbars show in windows of their own: the docks with their toolbars, a floating frame and the
 /// tooltip. With QUELVANE_WINDOW_SHOTS set to a folder, the screen is written there as toolbars.png.
+TEST_F(ToolbarLibrary, TheProgramsWindowsKeepToWhatTheVisibleDocksLeave) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    ShellServices shell;
+    RuntimeToolbars toolbars;
+    ToolbarManager& manager = toolbarManager();
+    const ScreenRect main = windowManager().mainClient();
+    EXPECT_EQ(windowSystemHooks().freeClientArea(main), main);
+    manager.showDock(Top);
+    manager.showDock(Left);
+    const ScreenRect free = windowSystemHooks().freeClientArea(main);
+    EXPECT_EQ(free, manager.excludeDocks(main));
+    EXPECT_EQ(free.top, main.top + manager.topDockHeight() - 1);
+    EXPECT_EQ(free.left, main.left + manager.leftDockWidth() - 1);
+    manager.hideDock(Top);
+    EXPECT_EQ(windowSystemHooks().freeClientArea(main).top, main.top);
+}
+
 TEST_F(ToolbarLibrary, TheProgramsToolbarsShowInTheirWindows) {
     ASSERT_TRUE(kit::openOffscreenDisplay());
     kit::Desk desk;
