@@ -36,6 +36,7 @@
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/events/WaitEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/shell/painting/FreshFill.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarBand.h"
 #include "runtime/widgets/dragging/ToolbarDrag.h"
@@ -461,6 +462,15 @@ void WindowInstance::paintPane(const PaneView& view, const ScreenRect& clip) {
     // One pass for the background and every field: each field's own pass joins it and only narrows the clip.
     DrawingPass pass(*record, clip);
     for (const BackgroundItem& item : m_background) paintBackground(item, view);
+    // Fields on the window's fresh background, with nothing drawn under them, leave it as it is.
+    std::optional<FreshFill> fresh;
+    if (paneJustFilled() && m_background.empty()) {
+        fresh.emplace(*record, clip);
+        if (const WindowBands* bands = bandsIfAny())
+            for (const auto band :
+                 {WindowBands::Band::MenuBar, WindowBands::Band::StatusBar, WindowBands::Band::Toolbar})
+                fresh->cover(bands->rectOf(band).translated(view.offset));
+    }
     WindowObject::paintPane(view, clip);
 }
 

@@ -270,6 +270,9 @@ public:
     NativeDrawing* drawing();
     /// Suspends the object's own painting (its panes still paint) while not 0.
     void setPaintSuppression(int32_t count) { m_paintSuppression = count; }
+    /// Whether the pane that paints now was filled with the object's background just before, with nothing drawn on
+    /// it yet: what lies in it may take that fill as its own (FreshFill).
+    bool paneJustFilled() const { return m_paneJustFilled; }
 
     /// The field number that events name.
     int32_t number() const { return m_number; }
@@ -465,6 +468,8 @@ private:
     std::unique_ptr<NativeDrawing> m_drawing;
     std::unique_ptr<PaneScrollBars> m_scrollBars;
     int32_t m_paintSuppression = 0;
+    /// While one of the object's panes paints right after the object filled it.
+    bool m_paneJustFilled = false;
     bool m_frame = false;
     bool m_pendingContents = false;
     bool m_pendingFrame = false;

@@ -92,6 +92,8 @@ public:
     /// Paints the children through the path, the front child last, where they meet the clip.
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
     void paintPendingChildren() override;
+    /// What the pane of a view of this window adds to its children's coordinates to put them on screen.
+    ScreenPoint childOffset(const PaneView& view) const;
     void close(bool flag) override;
     void closeAsOwner() override { close(false); }
     /// Paints the children that meet the area.

@@ -8,6 +8,7 @@
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/shell/objects/WindowObject.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/shell/painting/FreshFill.h"
 
 namespace pardo {
 
@@ -114,18 +115,35 @@ void ScreenObject::paint(const ScreenRect& area) {
 void ScreenObject::paintArea(const PaneView& view, const ScreenRect& clip, bool skipPanes, bool skipSelf) {
     const ScreenRect area = view.visible.intersected(clip);
     if (area.isEmpty()) return;
+    bool filled = false;
     if (!skipSelf && m_paintSuppression == 0)
         if (NativeDrawing* record = drawing()) {
             DrawingPass pass(*record, area);
             paintInPath(view, area, skipPanes);
+            filled = !skipPanes;
         }
     if (skipPanes) return;
+    // What lies inside this object's panes paints on what this object drew, not on a fill of its window.
+    const FreshFill::Blocked blocked;
     for (const auto& pane : m_panes) {
         const PaneView inPane = viewThroughPane(view, *pane);
         const ScreenRect paneClip = inPane.visible.intersected(clip);
-        if (!paneClip.isEmpty()) paintPane(inPane, paneClip);
+        if (paneClip.isEmpty()) continue;
+        m_paneJustFilled = filled;
+        paintPane(inPane, paneClip);
+        m_paneJustFilled = false;
     }
 }
+
+namespace {
+
+/// A child on its window's fresh fill of the same look leaves it as it is.
+void fillUnlessFresh(NativeDrawing& record, const ScreenRect& area) {
+    if (const FreshFill* fresh = FreshFill::current(); fresh && fresh->shows(record, area)) return;
+    record.fillBackground(rect16(area));
+}
+
+}  // namespace
 
 void ScreenObject::paintInPath(const PaneView& view, const ScreenRect& clip, bool frameOnly) {
     NativeDrawing* record = m_drawing.get();
@@ -144,7 +162,7 @@ void ScreenObject::paintInPath(const PaneView& view, const ScreenRect& clip, boo
             record->fillRect(rect16(strip), kWhiteColour, kWhiteColour, 0, 0);
     } else if (a.background != kWhiteColour && a.pattern == static_cast<int>(BrushPattern::Solid)) {
         // Without a pattern the border takes the colour that the inside takes: one fill paints both.
-        record->fillBackground(rect16(shown.intersected(clip)));
+        fillUnlessFresh(*record, shown.intersected(clip));
     } else if (a.background != kWhiteColour) {
         for (const ScreenRect& strip : borderStrips().rects()) {
             if (a.plainStyle)
@@ -154,7 +172,7 @@ void ScreenObject::paintInPath(const PaneView& view, const ScreenRect& clip, boo
         }
         record->fillBackground(rect16(inside.intersected(clip)));
     } else {
-        record->fillBackground(rect16(clip));
+        fillUnlessFresh(*record, clip);
     }
     if (m_frame) record->drawRectangle(rect16(shown), a.frameColour, a.pen, 0);
     if (m_scrollBars) m_scrollBars->paint(view, clip);
@@ -166,6 +184,7 @@ void ScreenObject::paintPendingSelf(const PaneView& view, const ScreenRect& clip
         return;
     }
     if (!m_pendingContents) return;
+    const FreshFill::Blocked blocked;
     for (const auto& pane : m_panes) {
         const PaneView inPane = viewThroughPane(view, *pane);
         const ScreenRect paneClip = inPane.visible.intersected(clip);
@@ -175,7 +194,9 @@ void ScreenObject::paintPendingSelf(const PaneView& view, const ScreenRect& clip
         // The pane's own painting joins this pass.
         DrawingPass pass(*record, paneClip);
         record->fillBackground(rect16(paneClip));
+        m_paneJustFilled = true;
         paintPane(inPane, paneClip);
+        m_paneJustFilled = false;
     }
 }
 
@@ -215,11 +236,24 @@ void forChildrenInPaintOrder(const WindowObject& window, Paint paint) {
 
 }  // namespace
 
+/// What the window's pane of the view adds to its children's coordinates to put them on screen: a child whose
+/// rectangle, moved so, misses an area shows nothing of itself there, and needs no view of its own.
+ScreenPoint WindowObject::childOffset(const PaneView& view) const {
+    const ScrollPane* pane = view.path.own ? view.path.own : currentPane();
+    if (!pane) return view.offset;
+    const ScrollSettings& scroll = scrollSettings();
+    return view.offset +
+           ScreenPoint{pane->shift.x - pane->column * scroll.unitX, pane->shift.y - pane->row * scroll.unitY};
+}
+
 void WindowObject::paintPane(const PaneView& view, const ScreenRect& clip) {
+    const ScreenPoint offset = childOffset(view);
     forChildrenInPaintOrder(*this, [&](ScreenObject& child) {
+        if (!child.rect().translated(offset).intersects(clip)) return;
         const PaneView inParent = rectInPanePath(child, view.path);
-        if (!inParent.isHidden() && inParent.clip.intersects(clip))
-            child.paintArea(inParent, inParent.clip.intersected(clip), false, false);
+        if (inParent.isHidden() || !inParent.clip.intersects(clip)) return;
+        child.paintArea(inParent, inParent.clip.intersected(clip), false, false);
+        if (FreshFill* fresh = FreshFill::current()) fresh->cover(inParent.visible);
     });
 }
 
@@ -229,7 +263,9 @@ void WindowObject::paintPendingChildren() {
             if (view.isHidden()) continue;
             // Children that overlap a repainted sibling are repainted there too, so that they stay on top.
             RectList repainted;
+            const ScreenPoint offset = childOffset(view);
             forChildrenInPaintOrder(*this, [&](ScreenObject& child) {
+                if (!child.rect().translated(offset).intersects(view.visible)) return;
                 const PaneView inParent = rectInPanePath(child, view.path);
                 const ScreenRect clip = inParent.clip.intersected(view.visible);
                 if (inParent.isHidden() || clip.isEmpty()) return;

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "WindowTestbed.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/fields/FieldObject.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo {
+namespace {
+
+// Fields alone on a window, and an empty one over another, on the window's own background and over a background
+// text.
+const std::string kLayers = R"(library variables
+    Library variable word (Character 20) = "Some words"
+    Library variable none (Character 20) = ""
+class 2 Layers
+    item 0 10 10 20 120 data word
+    item 0 50 10 20 120 data word
+    item 0 56 40 20 120 data none
+class 2 Behind
+    item 16 56 20 20 200
+        A background text
+    item 0 10 10 20 120 data word
+    item 0 50 10 20 120 data none
+class 5 Start
+    method 1 1
+        Open window {Behind}
+        Open window {Layers}
+)";
+
+class WindowPainting : public WindowTestbed {
+protected:
+    WindowPainting() {
+        openLibrary(kLayers);
+        runMethod("Start", 1);
+    }
+    /// How many pixels inside the field's frame differ from its white background, as the window now shows it.
+    int marksInside(int32_t field) {
+        WindowInstance& window = top();
+        window.invalidate(true, true);
+        desk.run();
+        const Image& shown = desk.grab();
+        const ScreenRect client = windowManager().clientRect(window.nativeWindow()->handle());
+        const ScreenPoint origin = windowManager().mainClientOrigin();
+        const ScreenRect r = window.findField(field)->visibleRect();
+        int marks = 0;
+        for (int y = r.top + 1; y < r.bottom - 1; ++y)
+            for (int x = r.left + 1; x < r.right - 1; ++x)
+                if ((shown.pixel(origin.x + client.left + x, origin.y + client.top + y) & 0xFFFFFF) != 0xFFFFFF)
+                    ++marks;
+        return marks;
+    }
+};
+
+TEST_F(WindowPainting, AFieldHidesWhatLiesUnderItOnTheWindowOrOnABackgroundItem) {
+    EXPECT_EQ(marksInside(3), 0) << "the field under it shows through";
+    saveShot("layered-fields");
+    top().nativeWindow()->closeWindow(true);
+    desk.run();
+    EXPECT_EQ(marksInside(2), 0) << "the background text shows through";
+    EXPECT_GT(marksInside(1), 0) << "a field with a text shows it";
+}
+
+}  // namespace
+}  // namespace pardo
