@@ -173,7 +173,8 @@ void ReportLayout::define(int16_t type, size_t index) {
     ReportSection& defined = section(type);
     defined.firstItem = static_cast<int16_t>(index + 2);
     defined.lastItem = static_cast<int16_t>(m_items.size());
-    defined.firstLine = static_cast<int16_t>(marker.line + 1);
+    // A marker above the first line begins its section at the first line: there are none before it.
+    defined.firstLine = static_cast<int16_t>(std::max(marker.line + 1, 0));
     defined.lastLine = kLines - 1;
     defined.pageBreakMode = marker.marker[kPageBreakWord];
     defined.positionMode = marker.marker[kPositionWord];

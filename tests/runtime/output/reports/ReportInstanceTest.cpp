@@ -206,6 +206,31 @@ TEST_F(Reports, SectionsComeFromTheMarkersAndTheEndOfLayoutEndsThem) {
     EXPECT_EQ(layout.section(report_section::kPositionMarker).isDefined(), false);
 }
 
+/// A record section that begins before the first line of the layout, with fields on lines outside the table of its
+/// 240 lines.
+constexpr std::string_view kOutsideLinesLibrary =
+    "library variables\n"
+    "    Library variable region (Character 20) = \"\"\n"
+    "    Library variable name (Character 20) = \"\"\n"
+    "    Library variable amount (Number 2 dp) = 0\n"
+    "    Library variable note (Character 1000) = \"\"\n"
+    "class 3 Outside\n"
+    "    item 32 -3 0 -1 30000 section 2 0 0 0 0\n"
+    "    item 0 -2 0 -1 1000 data region\n"
+    "    item 0 0 0 -1 1000 data name\n"
+    "    item 0 300 0 -1 1000 data note\n"
+    "    item 32 400 0 -1 30000 section 14 0 0 0 0\n";
+
+TEST_F(Reports, FieldsOnLinesOutsideTheTableArePassedOver) {
+    useLibrary(kOutsideLinesLibrary, "outside", "Outside");
+    const auto printed = run({{"North", "Ann", 1, "far below"}}, {});
+    ASSERT_FALSE(printed.empty());
+    std::vector<std::string> texts;
+    for (const std::string& line : printed[0])
+        if (line.find_first_not_of(' ') != std::string::npos) texts.push_back(line);
+    EXPECT_EQ(texts, std::vector<std::string>{"Ann"});
+}
+
 TEST_F(Reports, AFileReportPrintsHeadingsRecordsSubtotalsTotalsAndFooters) {
     const auto printed = run({{"North", "Ann", 1250.5, ""},
                               {"North", "Bob", 5.25, "paid late"},
