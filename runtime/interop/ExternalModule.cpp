@@ -46,6 +46,10 @@ void* lastEntryAddress() {
     return s_lastEntry;
 }
 
+void forgetLastEntryAddress() {
+    s_lastEntry = nullptr;
+}
+
 uint32_t& residentStatusWord() {
     return s_statusWord;
 }

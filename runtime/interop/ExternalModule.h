@@ -52,8 +52,9 @@ private:
     intptr_t m_handle = 0;
 };
 
-/// The entry address of the most recent call, which field 201 gives.
+/// The entry address of the most recent call, which field 201 gives; null again once the externals are unloaded.
 void* lastEntryAddress();
+void forgetLastEntryAddress();
 /// The status word whose address resident entries receive; one sets it to take a window message.
 uint32_t& residentStatusWord();
 

@@ -208,6 +208,7 @@ void unloadExternals(bool all) {
     dllRegistry().unloadAll(true, true, all);
     if (all) dllRegistry().unloadObjects();
     services::unloadRequested() = false;
+    forgetLastEntryAddress();
     externalsLoaded() = false;
 }
 

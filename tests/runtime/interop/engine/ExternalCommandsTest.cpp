@@ -231,8 +231,10 @@ TEST_F(ExternalCommands, AResidentRoutineHearsMessageZeroOnce) {
     const DllFunction* resident = dllRegistry().findByExport("residentEntry");
     ASSERT_NE(resident, nullptr);
     EXPECT_TRUE(resident->initialised);
+    EXPECT_NE(lastEntryAddress(), nullptr);
     unloadExternals(false);  // as a library closes
     EXPECT_FALSE(resident->initialised);
+    EXPECT_EQ(lastEntryAddress(), nullptr);  // field 201 no longer names an entry that was unloaded
     EXPECT_EQ(residentMessages(), "0,2,0,2");
 }
 
