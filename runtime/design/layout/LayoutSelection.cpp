@@ -84,7 +84,9 @@ bool LayoutView::setItemSelected(ItemList& list, bool selected, bool drawMarks) 
 
 bool LayoutView::singleSelected(ItemList& list) {
     const int single = selectedItemNumber();
-    return single > 0 ? list.selectItem(single) : (list.selectItem(0), false);
+    if (single > 0) return list.selectItem(single);
+    (void)list.selectItem(0);
+    return false;
 }
 
 std::vector<int> LayoutView::selectedItems() {
