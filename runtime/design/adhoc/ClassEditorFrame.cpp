@@ -19,11 +19,13 @@
 #include "runtime/foundation/text/CountedString.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/views/TempLibraryFile.h"
+#include "runtime/methods/scope/RowTableSource.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/commands/CommandServices.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/sql/SelectText.h"
 #include "runtime/widgets/templates/TemplateWindows.h"
 
 namespace pardo {
@@ -309,7 +311,21 @@ bool ClassEditorFrame::deferUntilDataFileOpens(int32_t command, int32_t first, i
     return true;
 }
 
+int16_t ClassEditorFrame::showQueryStatement() {
+    const auto query = m_document->findClass(resourceText(document_class::kQuery), TempLibraryFile::kEveryClass);
+    if (!query) return 0;
+    DataFileError error = DataFileError::None;
+    RowTableSource table(*m_document, query->number, &error);
+    if (error != DataFileError::None) return errorNumber(error);
+    sql::QueryDefinition definition;
+    if (const int16_t read = sql::readQueryClass(table, definition); read != 0) return read;
+    sql::SelectText built;
+    return sql::buildSelectText(definition, true, built);
+}
+
 void ClassEditorFrame::runToOutput(int32_t command, int32_t first, int32_t second) {
+    // In SQL mode with Control held the query's statement shows in place of a run.
+    if (!isDataFileDocument() && KeyCode::currentModifiers().hasControl()) return showError(showQueryStatement());
     commitEdits(false, true);
     const bool run = command == editor_view::kRunAgainToOutput || !m_outputPart->reportIsCurrent();
     if (run && deferUntilDataFileOpens(command, first, second)) return;

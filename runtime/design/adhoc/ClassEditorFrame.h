@@ -90,6 +90,8 @@ private:
     /// The class of the document named by the text, made with the kind when it is missing or of another kind.
     int16_t ensureClass(TextId name, LibraryClassKind kind, ClassNumber& number, bool& made);
     void runToOutput(int32_t command, int32_t first, int32_t second);
+    /// Builds the SELECT statement of the document's query and shows it in its own window; 0 or an error.
+    int16_t showQueryStatement();
     void print(int32_t command, int32_t first, int32_t second);
     /// Without a data file open, the command runs again once application command 52 has opened one; true then.
     bool deferUntilDataFileOpens(int32_t command, int32_t first, int32_t second);
