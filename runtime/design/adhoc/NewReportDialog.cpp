@@ -16,6 +16,7 @@
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/sql/CursorAccess.h"
 #include "runtime/sql/SqlCursorList.h"
 
 namespace pardo {
@@ -55,6 +56,14 @@ std::unique_ptr<TempLibraryFile> untitledDocument(int16_t& error) {
     return document;
 }
 
+/// Tells the user when the session that a new document names is not there or not connected; the document keeps it.
+void checkSession(std::string_view session) {
+    sql::cursor_access::CursorId cursor = 0;
+    for (sql::SqlCursor* found = sql::sqlCursors().head(); found; found = sql::sqlCursors().next(found))
+        if (found->name() == session) cursor = found->id();
+    (void)sql::cursor_access::checkObjectCursor({std::string(session), cursor});
+}
+
 /// Applies the template to a new document, which opens in a frame of its own; the document goes on failure.
 int16_t makeDocument(TemplateLibrary& templates, ClassNumber templateClass, std::string_view session) {
     int16_t error = 0;
@@ -64,7 +73,10 @@ int16_t makeDocument(TemplateLibrary& templates, ClassNumber templateClass, std:
         (void)document->close();
         return error;
     }
-    if (!session.empty()) document->setSqlMode(true, session);
+    if (!session.empty()) {
+        document->setSqlMode(true, session);
+        checkSession(session);
+    }
     return ClassEditorFrame::openOn(std::move(document), false);
 }
 

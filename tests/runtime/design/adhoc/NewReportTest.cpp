@@ -17,13 +17,16 @@
 #include "runtime/design/adhoc/NewReportDialog.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/ListFields.h"
+#include "runtime/fieldkinds/TextField.h"
 #include "runtime/library/definitions/ClassDefinitions.h"
 #include "runtime/library/views/ClassTransfer.h"
 #include "runtime/library/views/TempLibraryFile.h"
 #include "runtime/output/jobs/PageSpool.h"
 #include "runtime/output/windows/ReportWindow.h"
 #include "runtime/sql/SqlCursorList.h"
+#include "runtime/sql/window/SelectTextWindow.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/runtime/methods/support/RecordedAlerts.h"
 #include "tests/support/Files.h"
 #include "tests/support/Subprocess.h"
 
@@ -304,8 +307,34 @@ TEST_F(NewReports, InSqlModeATableBecomesAFileClassOfItsColumnsAndASecondUseAdds
     pane->fields().selectLine(1, true);
     ASSERT_TRUE(pane->addChosenFields());
     EXPECT_EQ(definitionsOfPeople(), (std::vector<std::string>{"name", "age", "town"}));
+
+    // Run with Control held, the query shows its statement in its own window and runs nothing.
+    constexpr int kVirtualControl = 0x11;
+    desk.key(kVirtualControl, 0, true);
+    desk.run();
+    frames().front()->doCommand(editor_view::kRunToOutput, 0, 0);
+    desk.key(kVirtualControl, 0, false);
+    desk.run();
+    auto* statement = BuiltInWindow::find<SelectTextWindow>(SelectTextWindow::kWindowId);
+    ASSERT_NE(statement, nullptr);
+    const std::string text(statement->textField()->text());
+    EXPECT_TRUE(text.starts_with("Select")) << text;
+    EXPECT_NE(text.find("people.name"), std::string::npos) << text;
+    EXPECT_NE(text.find("from"), std::string::npos) << text;
+    EXPECT_EQ(frames().front()->outputPart()->report(), nullptr) << "no run";
     frames().front()->nativeWindow()->closeWindow(true);
     desk.run();
+}
+
+TEST_F(NewReports, ADocumentOfASessionThatIsNotThereSaysSoAndKeepsTheSession) {
+    test::RecordedAlerts alerts;
+    const Service<AlertPresenter>::Scope shown(alerts);
+    ASSERT_EQ(runCreateReportCommand("labels / NOWHERE"), 0);
+    desk.run();
+    ASSERT_EQ(frames().size(), 1u);
+    EXPECT_EQ(frames().front()->document().sqlSession(), "NOWHERE");
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_NE(alerts.texts.front().find("NOWHERE has no SQL cursor"), std::string::npos) << alerts.texts.front();
 }
 
 }  // namespace
