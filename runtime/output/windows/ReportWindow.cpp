@@ -24,6 +24,7 @@
 #include "runtime/widgets/menus/EditMenu.h"
 #include "runtime/widgets/menus/MenuTracking.h"
 #include "runtime/widgets/menus/Menus.h"
+#include "runtime/widgets/scrolling/ObjectScrollBars.h"
 
 namespace pardo {
 namespace {
@@ -267,6 +268,10 @@ ReportWindow* ReportWindow::openOnScreen(ScreenDevice& device, PrintJob& job, bo
     native.setWindowId(preview ? kPreviewId : kWindowId);
     const std::string& title = made.m_placement.title;
     native.setTitle(title.empty() ? resourceText(preview ? kPreviewTitle : kWindowTitle) : std::string_view(title));
+    // The pages scroll by both bars; the content lies inside them.
+    made.setScrollBars(std::make_unique<ObjectScrollBars>(
+        made, ObjectScrollBars::Directions{.horizontal = true, .vertical = true, .splittable = false}));
+    made.setRectQuiet(made.getRequestedRect());
     made.setScrollSteps(1, 1, kScrollStep, preview ? made.pageStride() : kScrollStep);
     made.setScrollRange(0, 0, 0, 0);
     if (made.m_placement.showAtOnce) made.showWhenReady();
@@ -275,6 +280,14 @@ ReportWindow* ReportWindow::openOnScreen(ScreenDevice& device, PrintJob& job, bo
         made.scrollToPage(page);
     }
     return &made;
+}
+
+ScreenRect ReportWindow::contentRectOf(const ScreenRect& rect) const {
+    const ScreenRect content = WindowObject::contentRectOf(rect);
+    const PaneScrollBars* bars = scrollBars();
+    if (bars == nullptr) return content;
+    return ObjectScrollBars::contentBeside(
+        content, {.horizontal = bars->hasBar(false), .vertical = bars->hasBar(true), .splittable = false});
 }
 
 ScreenRect ReportWindow::placed() const {

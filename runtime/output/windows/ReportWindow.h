@@ -110,6 +110,8 @@ public:
     void scrollToPage(int32_t n);
 
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
+    /// The pages lie beside the scroll bars.
+    ScreenRect contentRectOf(const ScreenRect& rect) const override;
     void defaultEventAction(Event& event, EventSlot& slot) override;
 
     /// Every spooled page across the body's width; in single-page mode the page in view.

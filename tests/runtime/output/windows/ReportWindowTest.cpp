@@ -22,6 +22,7 @@
 #include "runtime/output/reports/ReportRun.h"
 #include "runtime/output/windows/ReportWindow.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/painting/PaneScrollBars.h"
 #include "runtime/widgets/menus/EditMenu.h"
 #include "runtime/widgets/menus/Menus.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
@@ -403,6 +404,21 @@ TEST_F(ReportWindows, NavigationKeysScrollThePages) {
     EXPECT_GT(press(KeyNumber::PageDown), 0);
     EXPECT_EQ(press(KeyNumber::Home), 0);
     EXPECT_GT(press(KeyNumber::Down), 0);
+}
+
+TEST_F(ReportWindows, TheScrollBarsScrollThePages) {
+    ReportWindow* window = finishedReport(80);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->scrollBars(), nullptr);
+    EXPECT_TRUE(window->scrollBars()->hasBar(true));
+    EXPECT_TRUE(window->scrollBars()->hasBar(false));
+    // A press on the vertical bar's lower arrow scrolls the pages up.
+    const ScreenRect content = window->getContentRect();
+    const ScreenRect client = window->rect();
+    desk.clock.advance(1000);
+    desk.click(window->nativeWindow()->toMainClient({content.right + 4, client.bottom - 24}));
+    desk.run();
+    EXPECT_GT(window->mainPane().row, 0);
 }
 
 TEST_F(ReportWindows, AltPOpensTheContextMenu) {
