@@ -14,9 +14,11 @@ BarRange BarRange::of(int unit, int step, int32_t minimum, int32_t range, int32_
     BarRange bar;
     bar.scale = scaleFor(range, step);
     bar.minimum = minimum / bar.scale;
-    const int32_t visible = std::max((length - unit - 1) / unit, 0);
+    // The page is counted in the bar's positions, as the range is, so that the thumb shows the pane's share.
+    const int32_t visibleUnits = std::max((length - unit - 1) / unit, 0);
+    const int32_t visible = visibleUnits / bar.scale;
     const int32_t last =
-        length < kShortestScrollingLength ? bar.minimum : std::max((range - visible) / bar.scale, bar.minimum);
+        length < kShortestScrollingLength ? bar.minimum : std::max((range - visibleUnits) / bar.scale, bar.minimum);
     bar.maximum = visible + last;
     bar.page = visible + 1;
     bar.position = position / bar.scale;

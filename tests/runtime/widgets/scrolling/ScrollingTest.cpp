@@ -76,6 +76,14 @@ TEST(BarRange, KeepsLongRangesWithinFourThousandSteps) {
     }
 }
 
+TEST(BarRange, TheThumbIsThePanesShareOfAScaledRange) {
+    // Steps of 16 units scale the range down by 16: a pane of 430 pixels over 3267 shows about an eighth of it.
+    const BarRange bar = BarRange::of(1, 16, 0, 3267, 0, 430);
+    ASSERT_EQ(bar.scale, 16);
+    const double share = static_cast<double>(bar.page) / (bar.maximum - bar.minimum + 1);
+    EXPECT_NEAR(share, 428.0 / 3267.0, 0.01);
+}
+
 TEST(PaneScroller, ClampsToTheRangeLessAPageAndScrollsUnitOneObjectsForwardByEvenAmounts) {
     ASSERT_TRUE(kit::openOffscreenDisplay());
     kit::Desk desk;
