@@ -11,7 +11,7 @@ namespace {
 /// A new label is this wide until it has text, and one text line high.
 constexpr int kNewLabelWidth = 8;
 constexpr int kLabelInset = 2;
-constexpr int kLongestLabel = 255;
+constexpr size_t kLongestLabel = 255;
 
 }  // namespace
 
@@ -39,6 +39,10 @@ bool LabelEditor::key(KeyCode key) {
     if (static_cast<unsigned char>(typed) < ' ' || m_text.size() >= kLongestLabel) return false;
     m_text += typed;
     return true;
+}
+
+void LabelEditor::insert(std::string_view text) {
+    m_text.append(text.substr(0, kLongestLabel - std::min(m_text.size(), kLongestLabel)));
 }
 
 void LayoutView::setCurrentItem(int item, bool edit) {

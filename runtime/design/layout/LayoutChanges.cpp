@@ -6,6 +6,8 @@
 #include "runtime/design/layout/DesignPropertiesWindow.h"
 #include "runtime/design/layout/LayoutViewParts.h"
 #include "runtime/design/layout/ToolPalette.h"
+#include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/shell/app/Alerts.h"
 
 namespace pardo {
@@ -257,6 +259,40 @@ void LayoutView::deleteSelection() {
     itemsChanged();
     notifyClassWindows();
     if (repaintAfterDelete()) invalidate();
+}
+
+bool LayoutView::takeName(std::string_view name) {
+    constexpr size_t kLongestName = 255;
+    if (name.empty() || name.size() > kLongestName) return false;
+    if (m_inPlaceEditor) {
+        m_inPlaceEditor->insert(name);
+        invalidate();
+        return true;
+    }
+    const std::optional<ItemRef> found = itemNames().resolveItemName(scope(), name);
+    if (!found) return false;
+    setAllSelected(false);
+    beginChange();
+    // The field is as wide as its name and one text line high, with a margin inside its frame.
+    constexpr int kMargin = 3;
+    NativeDrawing measure;
+    const FontSpec& font = layoutTextFont();
+    const Point16 at = m_insertionPoint;
+    const int item =
+        createItem(DesignTool::Field, Rect16::of(at.x, at.y, at.x + measure.textWidth(name, font, 0) + 2 * kMargin,
+                                                 at.y + measure.fontHeight(font) + 2 * kMargin));
+    ItemList list = items();
+    if (item == 0 || !list.selectItem(item)) return true;
+    if (list.isForegroundKind()) {
+        ItemDescriptor descriptor;
+        list.describeItem(descriptor, false);
+        descriptor.dataName = *found;
+        (void)list.storeItemDescriptor(descriptor, false);
+        refreshFieldList(item);
+        invalidateItemOf(list);
+    }
+    setCurrentItem(item, false);
+    return true;
 }
 
 ItemList::Error LayoutView::addNewItem(ItemList& list, int16_t kind, const Rect16& rect) {

@@ -13,6 +13,7 @@
 #include "runtime/library/LibraryClass.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/library/views/ItemWindow.h"
+#include "runtime/shell/objects/NameTaker.h"
 #include "runtime/shell/objects/WindowObject.h"
 #include "runtime/widgets/menus/Menus.h"
 
@@ -74,6 +75,8 @@ public:
     const std::string& text() const { return m_text; }
     /// True when the key changed the text.
     bool key(KeyCode key);
+    /// Adds text at the end, as far as a label holds.
+    void insert(std::string_view text);
 
 private:
     int m_item;
@@ -99,7 +102,7 @@ const FontSpec& layoutTextFont();
 ///
 /// Points are in view coordinates: the layout's own pixels, the client area's content origin taken off and the
 /// scroll position added. The concrete views paint the surface and load and store the grid settings.
-class LayoutView : public WindowObject, public ItemWindow, public ClassNameShown {
+class LayoutView : public WindowObject, public ItemWindow, public ClassNameShown, public NameTaker {
 public:
     /// The kinds of design view, also the base numbers of their menus and commands.
     static constexpr int32_t kWindowViewKind = 400;
@@ -406,6 +409,10 @@ public:
     /// The cursor shows what a press would do: a cross on a handle or the size box and for the drawing tools, a
     /// text beam for the label tool, else the arrow.
     void setCursorAt(ScreenPoint point) override;
+    /// A variable's or field's name sent by the catalog: a field of the tool's type showing it at the insertion
+    /// point, selected alone and current; typed into the label being edited instead. False for a name that the
+    /// class's scope does not know.
+    bool takeName(std::string_view name) override;
     /// The view's window is closing: the label being typed takes its text, or goes when it is empty, and the view's
     /// settings stay in the class in memory.
     void windowClosing() override;

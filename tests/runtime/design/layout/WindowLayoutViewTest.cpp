@@ -1139,6 +1139,31 @@ TEST_F(WindowLayout, UndoAfterTheViewCameBackToTheFrontKeepsWhatOtherWindowsChan
     EXPECT_EQ(placeOf(2), "70 40 100 20");
 }
 
+TEST_F(WindowLayout, ANameFromTheCatalogBecomesAFieldShowingItAtTheInsertionPoint) {
+    const int fields = items().foregroundCount();
+    EXPECT_FALSE(view->takeName("nobody")) << "a name the class does not know";
+    EXPECT_EQ(items().foregroundCount(), fields);
+    click(300, 100);  // a click on empty space puts the insertion point there
+    EXPECT_TRUE(view->takeName("customer"));
+    ItemList list = items();
+    EXPECT_EQ(list.foregroundCount(), fields + 1);
+    const int made = view->selectedItemNumber();
+    ASSERT_TRUE(list.selectItem(made));
+    EXPECT_EQ(list.itemKind(), item_kind::kEntry);
+    EXPECT_EQ(list.itemRectangle().left, 300);
+    EXPECT_EQ(list.itemRectangle().top, 100);
+    EXPECT_EQ(list.itemDisplayText(ItemList::DisplayMode::Name).view(), "customer");
+    EXPECT_EQ(view->currentItem(), made);
+
+    // Sent while a label is typed, the name goes into its text.
+    view->setTool(DesignTool::Label);
+    click(200, 100);
+    EXPECT_TRUE(view->takeName("customer"));
+    ASSERT_NE(view->inPlaceEditor(), nullptr);
+    EXPECT_EQ(view->inPlaceEditor()->text(), "customer");
+    EXPECT_EQ(items().foregroundCount(), fields + 1);
+}
+
 TEST_F(WindowLayout, TheViewsColoursBecomeTheWindowsAndShowBehindTheItems) {
     view->applyAttribute(AttrValue(AttrValue::Kind::BackColour, 9), false);
     view->runCommand(19);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+namespace pardo {
+
+/// A window that makes something of a name that a window of names (the catalog) sends it, where the window has no
+/// text field to type the name into.
+class NameTaker {
+public:
+    virtual ~NameTaker() = default;
+    /// False when the window did nothing with the name.
+    virtual bool takeName(std::string_view name) = 0;
+};
+
+}  // namespace pardo
