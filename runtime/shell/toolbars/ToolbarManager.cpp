@@ -268,6 +268,10 @@ void ToolbarWindow::pack() {
 // ToolbarManager: docks and layout.
 
 ToolbarManager::ToolbarManager() {
+    createDocks();
+}
+
+void ToolbarManager::createDocks() {
     for (const ToolbarPosition position : kDockPositions)
         m_docks[static_cast<size_t>(position) - 1] = std::make_unique<ToolbarWindow>(position);
 }
@@ -516,8 +520,22 @@ void ToolbarManager::removeToolbar(Toolbar& toolbar) {
     toolbarHost().toolbarsChanged();
 }
 
+ToolbarWindow* ToolbarManager::addFloating(std::unique_ptr<ToolbarWindow> frame) {
+    if (static_cast<int>(m_floating.size()) >= kMaxFloating) return nullptr;
+    frame->m_visible = true;
+    m_floating.push_back(std::move(frame));
+    return m_floating.back().get();
+}
+
+void ToolbarManager::removeFloating(const ToolbarWindow& frame) {
+    std::erase_if(m_floating, [&](const auto& held) { return held.get() == &frame; });
+}
+
 void ToolbarManager::dropEmptyFrames() {
-    std::erase_if(m_floating, [](const auto& frame) { return frame->m_toolbars.empty(); });
+    std::vector<const ToolbarWindow*> empty;
+    for (const auto& frame : m_floating)
+        if (frame->m_toolbars.empty()) empty.push_back(frame.get());
+    for (const ToolbarWindow* frame : empty) removeFloating(*frame);
 }
 
 void ToolbarManager::moveInto(Toolbar& toolbar, ToolbarWindow& target, const ScreenRect& rect, bool usePosition) {
@@ -548,12 +566,12 @@ void ToolbarManager::floatToolbar(Toolbar& toolbar, ScreenPoint topLeft) {
         toolbarHost().toolbarsChanged();
         return;
     }
-    if (static_cast<int>(m_floating.size()) >= kMaxFloating) return;
     auto frame = std::make_unique<ToolbarWindow>(ToolbarPosition::Floating);
-    frame->m_visible = true;
     frame->m_largeButtons = toolbar.m_container ? toolbar.m_container->largeButtons() : false;
-    ToolbarWindow& target = *frame;
-    m_floating.push_back(std::move(frame));
+    // A toolbar beyond the most floating frames stays where it is.
+    ToolbarWindow* added = addFloating(std::move(frame));
+    if (!added) return;
+    ToolbarWindow& target = *added;
     const int caption = toolbarHost().captionHeight();
     moveInto(toolbar, target, {0, caption, 0, caption}, false);
     toolbar.m_rect = toolbar.m_rect.translated(0, caption);

@@ -227,6 +227,11 @@ public:
     void restoreAll();
     /// Moves the frame to the end of the floating frames, in front of the others.
     void raiseFloating(const ToolbarWindow& frame);
+    /// Takes a floating frame in, shown, in front of the others; null, and the frame gone, when the most floating
+    /// frames are there already.
+    ToolbarWindow* addFloating(std::unique_ptr<ToolbarWindow> frame);
+    /// The frame leaves the floating frames, and the gap in their list closes; it goes with whatever it holds.
+    void removeFloating(const ToolbarWindow& frame);
     const std::vector<std::unique_ptr<ToolbarWindow>>& floatingFrames() const { return m_floating; }
 
     /// Installs the class's toolbar in the dock, or in that of its description for 0; a toolbar of that name goes
@@ -305,6 +310,8 @@ public:
     void checkHover() override;
 
 private:
+    /// The six docks, made once.
+    void createDocks();
     const ToolbarWindow& dockConst(ToolbarPosition position) const {
         return *m_docks.at(static_cast<size_t>(position) - 1);
     }

@@ -314,6 +314,27 @@ TEST_F(Toolbars, AToolbarFloatsAndDocksAgainByScriptedDrags) {
     EXPECT_EQ(toolbar.container(), &manager.dock(Top));
 }
 
+TEST_F(Toolbars, TwentyToolbarsFloatAtMostAndTheNextStaysDocked) {
+    std::string text;
+    for (int n = 1; n <= ToolbarManager::kMaxFloating + 1; ++n)
+        text += fmt::format("class 5 Tools{0}\n    toolbar 1 1 0 Bar{0}\n        2 101 0 24 b | | | 11001 |\n", n);
+    library_text::LibraryEntry entry;
+    ASSERT_FALSE(library_text::parse(text, entry));
+    ASSERT_FALSE(library_text::build(library, entry));
+    manager.showDock(Top);
+    std::vector<Toolbar*> toolbars;
+    for (int n = 1; n <= ToolbarManager::kMaxFloating + 1; ++n) toolbars.push_back(&install(fmt::format("Tools{}", n)));
+    for (Toolbar* toolbar : toolbars) manager.toggleFloating(*toolbar);
+    EXPECT_EQ(manager.floatingFrames().size(), static_cast<size_t>(ToolbarManager::kMaxFloating));
+    EXPECT_FALSE(toolbars.back()->isFloating());
+    EXPECT_EQ(toolbars.back()->container(), &manager.dock(Top));
+    // A frame that its toolbar leaves goes, and makes room for the next.
+    manager.toggleFloating(*toolbars.front());
+    EXPECT_EQ(manager.floatingFrames().size(), static_cast<size_t>(ToolbarManager::kMaxFloating - 1));
+    manager.toggleFloating(*toolbars.back());
+    EXPECT_TRUE(toolbars.back()->isFloating());
+}
+
 TEST_F(Toolbars, ATooltipShowsAfterFiveTicksOnOneControlAndGoesWhenThePointerLeaves) {
     manager.showDock(Top);
     Toolbar& toolbar = install("Tools");
