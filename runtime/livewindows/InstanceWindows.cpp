@@ -664,7 +664,7 @@ std::vector<paths::LiveWindow*> InstanceWindows::openWindows() {
     return windows;
 }
 
-paths::LiveWindow* InstanceWindows::windowOfClass(const Library* library, int32_t classNumber) {
+paths::LiveWindow* InstanceWindows::findOpenWindowOfClass(const Library* library, int32_t classNumber) {
     WindowInstance* window = findWindowInstanceOfClass(library, classNumber);
     return window ? &of(*window) : nullptr;
 }

@@ -21,7 +21,7 @@ public:
     InstanceWindows& operator=(const InstanceWindows&) = delete;
 
     std::vector<paths::LiveWindow*> openWindows() override;
-    paths::LiveWindow* windowOfClass(const Library* library, int32_t classNumber) override;
+    paths::LiveWindow* findOpenWindowOfClass(const Library* library, int32_t classNumber) override;
     int32_t standardMenuNamed(std::string_view name) override;
     std::string standardMenuName(int32_t number) override;
 

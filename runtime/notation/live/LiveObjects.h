@@ -285,7 +285,7 @@ public:
     /// Front first.
     virtual std::vector<LiveWindow*> openWindows() { return {}; }
     /// The first open window of the class in window order; null for none.
-    virtual LiveWindow* windowOfClass(const Library* /*library*/, int32_t /*classNumber*/) { return nullptr; }
+    virtual LiveWindow* findOpenWindowOfClass(const Library* /*library*/, int32_t /*classNumber*/) { return nullptr; }
 
     // The standard menus, which menu bars and the menu lists of window classes name as "*" and a title.
 

@@ -154,7 +154,7 @@ LiveWindow* WindowInstanceItem::windowOfBars() const {
     if (LiveWindow* window = liveWindow()) return window;
     // A window that has gone lends its bars' paths to the open window of the class whose method asks.
     const ScopeOwner owner = scopeOwnerId(notation().currentScope());
-    return owner.library ? liveWindows().windowOfClass(owner.library, owner.identifier) : nullptr;
+    return owner.library ? liveWindows().findOpenWindowOfClass(owner.library, owner.identifier) : nullptr;
 }
 
 std::unique_ptr<NotationItem> WindowInstanceItem::makeChild(int16_t code) const {
@@ -395,7 +395,7 @@ std::unique_ptr<NotationItem> makeScopeWindowItem(int16_t propertyCode, const It
     LiveWindow* window = nullptr;
     if (propertyCode == scope_object::kWindow) {
         const ScopeOwner owner = scopeOwnerId(scope);
-        if (owner.library) window = liveWindows().windowOfClass(owner.library, owner.identifier);
+        if (owner.library) window = liveWindows().findOpenWindowOfClass(owner.library, owner.identifier);
     } else if (propertyCode == scope_object::kTopWindow) {
         const std::vector<LiveWindow*> windows = liveWindows().openWindows();
         if (!windows.empty()) window = windows.front();
