@@ -41,6 +41,9 @@ public:
     /// An entry that addWatchEntries added was chosen; false for any other command.
     virtual bool runWatchEntry(int32_t /*command*/, const ItemRef& /*item*/) { return false; }
 
+    /// Shows a value in the debugger's display of values: its title, the value as text and the item it is of.
+    virtual void showValue(std::string_view /*title*/, std::string_view /*text*/, const ItemRef& /*item*/) {}
+
     /// Calls of externals are written to the trace log.
     virtual bool tracesExternalCalls() const { return false; }
     virtual void addTraceLine(std::string_view text, std::string_view detail) {

@@ -41,6 +41,10 @@ bool DebuggerTools::runWatchEntry(int32_t command, const ItemRef& item) {
     return true;
 }
 
+void DebuggerTools::showValue(std::string_view title, std::string_view text, const ItemRef& item) {
+    methodDebugger().traceList().appendValue(title, text, item);
+}
+
 bool DebuggerTools::tracesExternalCalls() const {
     return execution().externalCallDebugging;
 }

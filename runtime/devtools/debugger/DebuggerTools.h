@@ -19,6 +19,7 @@ public:
     std::vector<ItemRef> watchList() const override;
     void addWatchEntries(MenuRef& menu, const ItemRef& item) override;
     bool runWatchEntry(int32_t command, const ItemRef& item) override;
+    void showValue(std::string_view title, std::string_view text, const ItemRef& item) override;
     bool tracesExternalCalls() const override;
     void addTraceLine(std::string_view text, std::string_view detail) override;
     void addItemTraceLine(Library& library, ClassNumber classNumber, int32_t item, std::string_view text) override;
