@@ -10,8 +10,10 @@
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
+#include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/types/DataTypeTexts.h"
 #include "runtime/library/views/ClassOperations.h"
+#include "runtime/methods/scope/MethodScope.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/widgets/menus/MenuHost.h"
 #include "runtime/widgets/menus/Menus.h"
@@ -30,6 +32,7 @@ constexpr TextId kNoItemText{20053};
 constexpr TextId kNullText{25015};
 constexpr TextId kFieldGroupText{20022};
 constexpr TextId kLocalGroupText{20040};
+constexpr TextId kMethodLocalsText{20042};
 constexpr TextId kClassGroupText{20041};
 constexpr TextId kLibraryGroupText{20039};
 constexpr TextId kSystemGroupText{20043};
@@ -37,9 +40,13 @@ constexpr TextId kOtherGroupText{25014};
 constexpr TextId kRefersToText{20091};
 constexpr TextId kRefersToNothingText{20092};
 constexpr TextId kRefersToItselfText{20093};
+constexpr TextId kIndexedText{20024};
+constexpr TextId kShownValueTitle{20057};
 constexpr std::string_view kMore = "...";
 constexpr size_t kLongestTitle = 32;
 constexpr size_t kLongestValue = 40;
+/// How much of a value the debugger's display shows.
+constexpr int kLongestShownValue = 200;
 
 /// The list submenus being built at this moment, across every menu: the item menu of a list hangs its own menu
 /// under the value again, one level deeper each time, until this many are being built.
@@ -104,6 +111,13 @@ bool holdsList(const ItemRef& item) {
     return type == DataType::List || type == DataType::Row;
 }
 
+/// The locals of a method name its number when the item still knows the method.
+std::string localsEntry(const ItemRef& item) {
+    const MethodScope* method = MethodScope::fromItemScope(item.scope());
+    if (!method) return std::string(resourceText(kLocalGroupText));
+    return std::string(fillText(kMethodLocalsText, std::to_string(method->methodNumber())).view());
+}
+
 std::string groupEntry(const ItemRef& item) {
     using namespace item_group;
     const int32_t group = item.groupCode();
@@ -111,7 +125,7 @@ std::string groupEntry(const ItemRef& item) {
     if (const ClassRef owner = fileClassOf(item); owner.library)
         text = fillText(kFieldGroupText, owner.library->className(owner.number).view()).view();
     else if (group == kLocalVariables)
-        text = resourceText(kLocalGroupText);
+        text = localsEntry(item);
     else if (group == kClassVariables)
         text = resourceText(kClassGroupText);
     else if (group == kLibraryVariables)
@@ -123,9 +137,21 @@ std::string groupEntry(const ItemRef& item) {
     return text + std::string(kMore);
 }
 
+/// A field of a file class whose definitions have an index that begins with it.
+bool beginsAnIndex(const ItemRef& item) {
+    const ClassRef owner = fileClassOf(item);
+    const std::unique_ptr<DefinitionList> fields = fileClassDefinitions(*owner.library, owner.number);
+    if (!fields) return false;
+    for (int index = 1; index <= fields->indexCount(); ++index)
+        if (!fields->isIndexEmpty(index) && fields->getIndexComponent(index, 1).field == item.itemNumber()) return true;
+    return false;
+}
+
 std::string definitionEntry(const ItemRef& item) {
     std::string text(describeDataType(currentItems().getItemType(item), item.scope().library).view());
-    if (fileClassOf(item).library) text += kMore;
+    if (!fileClassOf(item).library) return text;
+    if (beginsAnIndex(item)) text += "  " + std::string(resourceText(kIndexedText));
+    text += kMore;
     return text;
 }
 
@@ -138,6 +164,15 @@ void sendCommandsToItem(MenuRef& menu, const ItemRef& item) {
             sendCommandsToItem(cascade, item);
         }
     }
+}
+
+/// The debugger's display of values shows the item's value under its name.
+void showInDebugger(const ItemRef& item) {
+    if (!devTools().isDebugMode()) return;
+    Value value;
+    currentItems().getItemValue(item, DataType::AsStored, kNoSubtype, value);
+    const CountedString title = fillText(kShownValueTitle, itemNames().getItemName(item).view());
+    devTools().showValue(title.view(), value.toDisplayText(kLongestShownValue).text.view(), item);
 }
 
 bool isClassCommand(int32_t command) {
@@ -196,6 +231,7 @@ void runItemCommand(int32_t command, const ItemRef& item) {
     switch (command) {
         case kRefresh: ValueWindowHooks::refreshValueWindows(); break;
         case kOpenValue: (void)ValueWindow::openValueWindow(item); break;
+        case kShowValue: showInDebugger(item); break;
         case kOpenGroup: (void)ValuesWindow::openValuesWindow(item); break;
         case kDefinition:
             if (ClassRef owner = fileClassOf(item); owner.library) {

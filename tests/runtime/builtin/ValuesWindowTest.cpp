@@ -35,11 +35,12 @@ class 5 Start
         Calculate amount as 7
 )";
 
-/// A file class with fields beyond 60, which are listed before the first ones, and beyond 240, which is never
-/// listed.
+/// A file class with an indexed field and a long one, and one with fields beyond 60, which are listed before the
+/// first ones, and beyond 240, which is never listed.
 constexpr int kWideFields = 241;
 std::string withWideClass() {
-    std::string text = std::string(kGroups) + "class 1 Wide\n";
+    std::string text = std::string(kGroups) + "class 1 Parts\n" + "    field code (Character 10) indexed\n" +
+                       "    field essay (Character 250)\n" + "class 1 Wide\n";
     for (int n = 1; n <= kWideFields; ++n) text += "    field w" + std::to_string(n) + " (Long integer)\n";
     return text;
 }
@@ -188,6 +189,45 @@ TEST_F(ValuesWindows, TheItemMenuShowsTheValueAndOpensTheWindowsOfTheItem) {
     auto* shown = BuiltInWindow::find<ValuesWindow>(ValuesWindow::kWindowId);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->groupItem().groupCode(), field.groupCode());
+}
+
+TEST_F(ValuesWindows, TheItemMenuNamesTheMethodOfALocalAndTheIndexOfAField) {
+    const auto start = library->findClass("Start", {.includeOrdinary = true, .includeAll = true});
+    ASSERT_TRUE(start);
+    MenuRef menu;
+    {
+        const MethodScope method(library, start->number, 1);
+        buildItemMenu(menu, ItemRef(method.itemScope(), item_group::kLocalVariables, 1));
+        EXPECT_EQ(menu.getItemText(item_menu::kOpenGroup), "Local variables of method 1...");
+    }
+    buildItemMenu(menu, itemNamed("code"));
+    EXPECT_EQ(menu.getItemText(item_menu::kDefinition), "Character  Indexed...");
+    buildItemMenu(menu, itemNamed("essay"));
+    EXPECT_EQ(menu.getItemText(item_menu::kDefinition), "Character...");
+    menu.release();
+}
+
+class ShowingValues final : public DevTools {
+public:
+    bool isDebugMode() const override { return debugging; }
+    void showValue(std::string_view title, std::string_view text, const ItemRef& /*item*/) override {
+        shown.push_back(std::string(title) + "=" + std::string(text));
+    }
+    bool debugging = true;
+    std::vector<std::string> shown;
+};
+
+TEST_F(ValuesWindows, TheValueEntryShowsTheValueInTheDebuggerInDebugModeOnly) {
+    ShowingValues debugger;
+    const Service<DevTools>::Scope scope(debugger);
+    currentItems().setItemValue(itemNamed("essay"), Value::ofText(std::string(250, 'x')));
+    runItemCommand(item_menu::kShowValue, itemNamed("essay"));
+    debugger.debugging = false;
+    runItemCommand(item_menu::kShowValue, itemNamed("essay"));
+    ASSERT_EQ(debugger.shown.size(), 1u);
+    const std::string& shown = debugger.shown.front();
+    EXPECT_EQ(shown.substr(0, shown.find('=') + 4), "Value of Parts.essay=xxx");
+    EXPECT_EQ(shown.size() - shown.find('=') - 1, 200u) << "the display text ends in the value's length";
 }
 
 TEST_F(ValuesWindows, AListsItemMenuHangsUnderItsValueOneLevelDeeperUpToTwentyLevels) {
