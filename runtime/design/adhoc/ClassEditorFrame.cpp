@@ -409,6 +409,10 @@ void ClassEditorFrame::defaultEventAction(Event& event, EventSlot& slot) {
         slot.setNull();
         return;
     }
+    if (m_currentView == editor_view::kLayout && m_layoutPart && m_layoutPart->dropsMenu(action)) {
+        slot.setNull();
+        return;
+    }
     EditorPartWindow::defaultEventAction(event, slot);
 }
 

@@ -1,18 +1,27 @@
 #include "runtime/design/adhoc/EditorParts.h"
 
 #include <memory>
+#include <utility>
 
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/builtin/WindowAction.h"
 #include "runtime/design/adhoc/EditorViews.h"
 #include "runtime/design/layout/ReportLayoutView.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/foundation/system/Desktop.h"
+#include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
 #include "runtime/output/windows/ReportWindow.h"
 #include "runtime/widgets/templates/TemplateWindows.h"
 
 namespace pardo {
 namespace {
+
+/// The titles of the buttons that drop the view's menus.
+constexpr std::pair<int32_t, TextId> kMenuButtonTitles[] = {
+    {EditorLayoutPart::kDesignMenuButton, TextId{23600}},
+    {EditorLayoutPart::kTextMenuButton, TextId{28120}},
+};
 
 /// The space between the view buttons and the part's own area below them.
 constexpr int kButtonGap = 3;
@@ -49,6 +58,8 @@ EditorLayoutPart::EditorLayoutPart(Library& reportLibrary, ClassNumber reportCla
     setScope(queryScope);
     addTemplateFields(*this, kTemplate, 0, 0, 0, true);
     checkViewButton(*this, editor_view::kLayout);
+    for (const auto& [button, title] : kMenuButtonTitles)
+        if (ScreenObject* field = findChild(button)) (void)field->setText(resourceText(title), false);
     auto view = std::make_unique<ReportLayoutView>(reportLibrary, reportClass);
     view->setRect(belowButtons(*this, rect));
     m_view = &dynamic_cast<ReportLayoutView&>(insertChild(std::move(view)));
@@ -94,7 +105,28 @@ void EditorLayoutPart::restoreSnapshot() {
 
 void EditorLayoutPart::defaultEventAction(Event& event, EventSlot& slot) {
     if (passViewButton(*this, event, slot)) return;
+    if (dropsMenu(WindowAction::of(event))) {
+        slot.setNull();
+        return;
+    }
     EditorPartWindow::defaultEventAction(event, slot);
+}
+
+bool EditorLayoutPart::dropsMenu(const WindowAction& action) {
+    if (!action.isClickOn(kDesignMenuButton) && !action.isClickOn(kTextMenuButton)) return false;
+    dropMenu(action.control);
+    return true;
+}
+
+void EditorLayoutPart::dropMenu(int32_t button) {
+    const ScreenObject* field = findChild(button);
+    // The view has its menus while the frame is in front, as it is when its button is pressed.
+    const MenuRef& menu = button == kDesignMenuButton ? m_view->menus().main : m_view->menus().text;
+    if (!field || menu.empty() || !nativeWindow()) return beep();
+    m_view->refreshMenus();
+    MenuRef shown = menu;
+    if (std::unique_ptr<Event> chosen = shown.popupAt(nativeWindow(), field->visibleRect(), {}))
+        Event::run(std::move(chosen));
 }
 
 void EditorLayoutPart::doCommand(int32_t command, int32_t first, int32_t second) {

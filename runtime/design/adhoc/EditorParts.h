@@ -11,6 +11,7 @@ namespace pardo {
 class Library;
 class ReportLayoutView;
 class ReportWindow;
+struct WindowAction;
 
 /// The frame's view of the report's layout (part 7102): the report layout view of the document's report class,
 /// under the view buttons. The row operations are not its own: it ignores them.
@@ -19,6 +20,7 @@ public:
     static constexpr int32_t kWindowId = 7102;
     static constexpr int32_t kPartNumber = 2;
     static constexpr int32_t kTemplate = 2211;
+    enum MenuButton : int32_t { kDesignMenuButton = 31, kTextMenuButton = 32 };
 
     EditorLayoutPart(Library& reportLibrary, ClassNumber reportClass, const ItemScope& queryScope,
                      const ScreenRect& rect);
@@ -34,6 +36,9 @@ public:
     /// Before a revert (true) the view lets go of the class's items; after it (false) it takes them afresh.
     void prepareRevert(bool before);
 
+    /// A click on one of its menu buttons drops that menu of the view: true when the action was one.
+    bool dropsMenu(const WindowAction& action);
+
     void defaultEventAction(Event& event, EventSlot& slot) override;
     void doCommand(int32_t command, int32_t first, int32_t second) override;
     void notify(int32_t code, int32_t a, int32_t b) override;
@@ -41,6 +46,9 @@ public:
     void restoreSnapshot() override;
 
 private:
+    /// Drops the view's menu under its button (31 the design menu, 32 the text menu) and runs the item chosen.
+    void dropMenu(int32_t button);
+
     Library& m_reportLibrary;
     ClassNumber m_reportClass;
     ItemScope m_queryScope;

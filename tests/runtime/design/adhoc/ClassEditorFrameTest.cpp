@@ -18,6 +18,8 @@
 #include "runtime/design/adhoc/QueryPart.h"
 #include "runtime/design/adhoc/RowLimitPane.h"
 #include "runtime/design/adhoc/VariablesPane.h"
+#include "runtime/design/layout/ReportLayoutView.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/core/Settings.h"
@@ -155,7 +157,7 @@ protected:
         window.findChild(control, true)->setText(text, false);
         tell(window, builtin_test::editOf(control));
     }
-    void tell(BuiltInWindow& window, EventDescription description) {
+    void tell(WindowObject& window, EventDescription description) {
         builtin_test::DescribedEvent event(description);
         EventSlot slot;
         window.defaultEventAction(event, slot);
@@ -204,6 +206,29 @@ TEST_F(Frames, ThePartsFollowTheFramesSize) {
     for (ScreenObject* part :
          std::initializer_list<ScreenObject*>{frame.queryPart(), frame.layoutPart(), frame.outputPart()})
         EXPECT_TRUE(fillsTheFrame(*part));
+}
+
+TEST_F(Frames, TheLayoutsButtonsDropItsViewsDesignAndTextMenus) {
+    ClassEditorFrame& frame = open(document(kPeople, "people"));
+    command(frame, kShowLayout);
+    EditorLayoutPart& part = *frame.layoutPart();
+    ReportLayoutView& view = part.view();
+    shoot("layout-part");
+    ASSERT_FALSE(view.menus().main.empty()) << "the view has its menus while the frame is in front";
+    EXPECT_EQ(part.findChild(EditorLayoutPart::kDesignMenuButton)->text(), "Design");
+    EXPECT_EQ(part.findChild(EditorLayoutPart::kTextMenuButton)->text(), "Text");
+    const bool outlines = view.viewOption();
+    constexpr int kVirtualDown = 0x28, kVirtualReturn = 0x0D, kVirtualEscape = 0x1B;
+    // The keys wait for the menu that the button's click drops. Item outlines are the design menu's tenth item
+    // that can be chosen.
+    constexpr int kOutlinesItem = 10;
+    for (int n = 0; n < kOutlinesItem; ++n) desk.tap(kVirtualDown);
+    desk.tap(kVirtualReturn);
+    tell(frame, builtin_test::clickOn(EditorLayoutPart::kDesignMenuButton));
+    EXPECT_NE(view.viewOption(), outlines) << "the item chosen ran in the view";
+    desk.tap(kVirtualEscape);
+    tell(frame, builtin_test::clickOn(EditorLayoutPart::kTextMenuButton));
+    EXPECT_NE(view.viewOption(), outlines) << "nothing chosen, nothing done";
 }
 
 TEST_F(Frames, TheViewsStepRoundForwardsAndWithShiftBackwards) {
