@@ -289,8 +289,9 @@ std::optional<bool> ManagerToolbars::setControlAttribute(const ToolbarPlace& pla
     switch (property) {
         case kIcon:
             if (!item.isButton()) return false;
-            return changeControl(*toolbar, control,
-                                 [&](ToolbarItem& changed) { changed.icon = static_cast<int16_t>(value.getInt()); });
+            toolbar->items().setIconNumber(control, static_cast<int16_t>(value.getInt()));
+            showChanges();
+            return true;
         case kChecked:
             if (!item.isButton()) return false;
             return changeControl(*toolbar, control, [&](ToolbarItem& changed) {

@@ -105,6 +105,10 @@ void ToolbarItemList::setWidth(int row, int width) {
     });
 }
 
+void ToolbarItemList::setIconNumber(int row, int16_t icon) {
+    changeItem(row, [&](ToolbarItem& item) { item.icon = icon; });
+}
+
 void ToolbarItemList::swapWithSaved() {
     (void)m_working.swapContents(m_saved);
 }

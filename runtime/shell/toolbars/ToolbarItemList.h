@@ -54,6 +54,8 @@ public:
     }
     /// Width -1 gives the kind's default width.
     void setWidth(int row, int width);
+    /// The icon of a button, by its number in the icon file.
+    void setIconNumber(int row, int16_t icon);
     void swapWithSaved();
 
     bool largeButtons() const { return m_largeButtons; }
