@@ -56,8 +56,24 @@ std::unique_ptr<TempLibraryFile> untitledDocument(int16_t& error) {
     return document;
 }
 
+/// Offers the known SQL sessions and selects the named one, or the first when no name is given. False when a name
+/// is given that no session has.
+bool selectSqlSession(ComboField& sessions, std::string_view name) {
+    std::string names;
+    int32_t named = 0;
+    int32_t count = 0;
+    for (sql::SqlCursor* cursor = sql::sqlCursors().head(); cursor; cursor = sql::sqlCursors().next(cursor)) {
+        names.append(names.empty() ? "" : std::string(1, ComboField::kChoiceSeparator)).append(cursor->name());
+        if (cursor->name() == name) named = count + 1;
+        ++count;
+    }
+    sessions.setChoices(names);
+    if (named == 0 && name.empty() && count > 0) named = 1;
+    return named != 0 && sessions.selectChoice(named);
+}
+
 /// Tells the user when the session that a new document names is not there or not connected; the document keeps it.
-void checkSession(std::string_view session) {
+void checkSqlSession(std::string_view session) {
     sql::cursor_access::CursorId cursor = 0;
     for (sql::SqlCursor* found = sql::sqlCursors().head(); found; found = sql::sqlCursors().next(found))
         if (found->name() == session) cursor = found->id();
@@ -75,7 +91,7 @@ int16_t makeDocument(TemplateLibrary& templates, ClassNumber templateClass, std:
     }
     if (!session.empty()) {
         document->setSqlMode(true, session);
-        checkSession(session);
+        checkSqlSession(session);
     }
     return ClassEditorFrame::openOn(std::move(document), false);
 }
@@ -111,8 +127,7 @@ void NewReportDialog::build() {
     } else {
         enableControl(kSql, !sql::sqlCursors().empty());
     }
-    showSessions(m_sqlMode);
-    if (frame && m_sqlMode) setControlText(kSessions, frame->document().sqlSession());
+    showSessions(m_sqlMode, frame ? std::string_view(frame->document().sqlSession()) : std::string_view());
     fillTemplates();
     m_currentLine = 0;
     selectLine(1);
@@ -143,18 +158,18 @@ void NewReportDialog::selectLine(int32_t line) {
     list.setCurrentLine(line);
 }
 
-void NewReportDialog::showSessions(bool shown) {
+void NewReportDialog::showSessions(bool shown, std::string_view session) {
     showControl(kSessions, shown);
     showControl(kSessionLabel, shown);
     auto* sessions = dynamic_cast<ComboField*>(&control(kSessions));
     if (!shown || !sessions) return;
-    std::string names;
-    for (sql::SqlCursor* cursor = sql::sqlCursors().head(); cursor; cursor = sql::sqlCursors().next(cursor))
-        names.append(names.empty() ? "" : std::string(1, ComboField::kChoiceSeparator)).append(cursor->name());
-    std::string typed;
-    const bool chosen = sessions->getChoice(typed) > 0 || !typed.empty();
-    sessions->setChoices(names);
-    if (!chosen && sessions->choiceCount() > 0) (void)sessions->selectChoice(1);
+    // Shown again, the sessions keep the one chosen or typed before.
+    std::string before;
+    if (session.empty()) {
+        (void)sessions->getChoice(before);
+        session = before;
+    }
+    if (!selectSqlSession(*sessions, session)) setControlText(kSessions, session);
 }
 
 std::string NewReportDialog::chosenSession() const {

@@ -51,7 +51,8 @@ protected:
 
 private:
     void fillTemplates();
-    void showSessions(bool shown);
+    /// Shows or hides the sessions, the named one (else the one chosen before, else the first) selected.
+    void showSessions(bool shown, std::string_view session = {});
     std::string chosenSession() const;
     /// A new untitled document made from the template, in a frame of its own.
     int16_t newDocument(ClassNumber templateClass);
