@@ -31,7 +31,7 @@ PrintJob::PrintJob(Kind kind, DestinationCode code, OutputDestinations& destinat
 }
 
 PrintJob::~PrintJob() {
-    if (m_device != nullptr) m_device->forget(*this);
+    if (m_device != nullptr) m_device->detachWindows(*this);
 }
 
 void PrintJob::setMargins(int16_t leftOffset, int16_t topMargin, int16_t bottomMargin) {
@@ -364,6 +364,14 @@ OutputError PrintJob::startSpool() {
     const OutputError error = m_spool->open();
     if (error != OutputError::None) m_spool.reset();
     return error;
+}
+
+bool PrintJob::spoolPage(const Page& page) {
+    if (m_spool == nullptr) return false;
+    if (m_spool->append(page) == OutputError::None) return true;
+    destinations().host().showError(OutputError::FileWriteFailed);
+    cancel();
+    return false;
 }
 
 void PrintJob::renderObjects(PageCanvas& canvas, const Page& page, const PagePlacement& place, int32_t shift) {

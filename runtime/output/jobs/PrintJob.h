@@ -30,8 +30,8 @@ public:
     virtual int32_t textWidth(std::string_view text, const FontSpec& font, uint8_t style) = 0;
     /// Whether the job outlives its report for the device's windows; such a job is closed without being deleted.
     virtual bool keepsJob(const PrintJob& /*job*/) const { return false; }
-    /// The job is going: nothing may refer to it any more.
-    virtual void forget(PrintJob& /*job*/) {}
+    /// The job is going: the device's windows let it go, and nothing may refer to it any more.
+    virtual void detachWindows(PrintJob& /*job*/) {}
 };
 
 /// What a page is drawn on: a printer's sheet, a report window, or the picture of a selection. Positions are in
@@ -189,6 +189,8 @@ public:
     void setOemText(bool oem) { m_oemText = oem; }
     /// Screen jobs keep their finished pages; SpoolFailed when they cannot.
     OutputError startSpool();
+    /// Adds a finished page to the spool; a write that fails is shown and cancels the job, and the answer is false.
+    bool spoolPage(const Page& page);
 
 protected:
     Page& pageAt(int32_t slot) {

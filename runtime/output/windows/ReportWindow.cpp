@@ -186,12 +186,7 @@ OutputError ScreenDevice::open(PrintJob& job) {
 }
 
 void ScreenDevice::outputPage(PrintJob& job, const Page& page) {
-    if (job.spool() == nullptr) return;
-    if (const OutputError error = job.spool()->append(page); error != OutputError::None) {
-        m_output.destinations().host().showError(OutputError::FileWriteFailed);
-        job.cancel();
-        return;
-    }
+    if (job.spool() == nullptr || !job.spoolPage(page)) return;
     // A window printing all the pages of a running report prints each new one as it comes.
     PrinterDevice& printer = m_output.printerDevice();
     if (printer.printingJob() == &job) printer.printPage(job, page);
@@ -216,7 +211,7 @@ bool ScreenDevice::keepsJob(const PrintJob& job) const {
     return !windowsOf(job).empty();
 }
 
-void ScreenDevice::forget(PrintJob& job) {
+void ScreenDevice::detachWindows(PrintJob& job) {
     for (ReportWindow* window : windowsOf(job)) window->releaseJob();
 }
 

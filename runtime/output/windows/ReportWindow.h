@@ -54,7 +54,7 @@ public:
     int32_t fontHeight(const FontSpec& font) override;
     int32_t textWidth(std::string_view text, const FontSpec& font, uint8_t style) override;
     bool keepsJob(const PrintJob& job) const override;
-    void forget(PrintJob& job) override;
+    void detachWindows(PrintJob& job) override;
 
     /// The windows that show the job, newest first.
     std::vector<ReportWindow*> windowsOf(const PrintJob& job) const;
