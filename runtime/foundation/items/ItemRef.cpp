@@ -220,6 +220,10 @@ size_t ItemRef::readTokens(const ItemScope& scope, Bytes tokens, bool borrow) {
     return length;
 }
 
+bool ItemRef::startsWithPath(Bytes tokens) {
+    return !tokens.empty() && tokens.front() == kPathLead;
+}
+
 ItemRef ItemRef::fromTokens(const ItemScope& scope, Bytes tokens, bool borrowPath) {
     ItemRef reference(scope, item_group::kNone, 0);
     if (reference.readTokens(scope, tokens, borrowPath) != tokens.size()) reference.clear();

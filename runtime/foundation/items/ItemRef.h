@@ -88,6 +88,8 @@ public:
     size_t readTokens(const ItemScope& scope, Bytes tokens, bool borrowPath = false);
     /// The item that the tokens name if they are exactly one reference, else an empty reference.
     static ItemRef fromTokens(const ItemScope& scope, Bytes tokens, bool borrowPath = false);
+    /// Whether the tokens begin with a notation path.
+    static bool startsWithPath(Bytes tokens);
 
     /// Reads the name of a variable or field or, failing that or with `pathOnly`, a notation path. After an error the
     /// reference is empty.
