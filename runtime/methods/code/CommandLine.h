@@ -76,6 +76,9 @@ public:
     /// The item of column 3, seen from the context; an empty reference without one.
     virtual ItemRef getValue(const ItemScope& context) const;
     ItemRef getValue2(const ItemScope& context) const;
+    /// The value's item as a calculation's operand reads it: a notation path that the notation lends as a variable or
+    /// field gives that item (ItemRef::readTokens()). `isPath` says whether the value is a path.
+    ItemRef getLentValue(const ItemScope& context, bool& isPath) const;
     /// Parameter n: 0 is the main one, 1 the comment. A method line gives its compiled form when asked.
     virtual Parameter getParameter(int n, bool compiled = false) const;
 

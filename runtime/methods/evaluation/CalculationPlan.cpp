@@ -75,8 +75,18 @@ private:
 
     bool readOperand(size_t& position, bool& read) {
         const uint8_t mark = position < m_text.size() ? m_text[position] : kEnd;
-        if (mark == kPathStep) return false;
-        if (mark == kItemStep) {
+        if (mark == kPathStep) {
+            // Read as CalculationEvaluator::readCompiledOperand() reads it.
+            const auto length = readMachineOrder<uint32_t>(m_text, position + 1);
+            const size_t begin = std::min(position + 1 + sizeof(uint32_t), m_text.size());
+            CalculationPlan::PlannedItem item;
+            item.path = m_text.subspan(begin, std::min<size_t>(length, m_text.size() - begin));
+            position = begin + item.path.size();
+            add({CalculationPlan::Op::Item, 0, 0, 0, static_cast<uint32_t>(m_plan.m_items.size())});
+            m_plan.m_items.push_back(std::move(item));
+            m_plan.m_hasPaths = true;
+            read = true;
+        } else if (mark == kItemStep) {
             CalculationPlan::PlannedItem item;
             item.group = readMachineOrder<int32_t>(m_text, position + 1);
             item.number = readMachineOrder<int16_t>(m_text, position + 1 + sizeof(int32_t));
@@ -196,15 +206,16 @@ void CalculationPlan::findAppendedPart(Bytes compiled) {
     const Step& separator = first[2];
     const Step& closing = end[-1];
     const bool shaped = opening.op == Op::Push && opening.code == kConcatenation && opening.level == kFirstLevel &&
-                        item.op == Op::Item && separator.op == Op::Argument && separator.slot == opening.slot &&
-                        closing.op == Op::Final && closing.slot == opening.slot && ofTheCall(Op::Push) == 1 &&
-                        ofTheCall(Op::Final) == 1;
+                        item.op == Op::Item && m_items[item.index].path.empty() && separator.op == Op::Argument &&
+                        separator.slot == opening.slot && closing.op == Op::Final && closing.slot == opening.slot &&
+                        ofTheCall(Op::Push) == 1 && ofTheCall(Op::Final) == 1;
     if (!shaped) return;
     m_appended = std::make_unique<CalculationPlan>();
     CalculationPlan& appended = *m_appended;
     appended.m_steps = steps;
     appended.m_steps[&item - steps.data()] = {Op::Empty, 0, 0, 0, 0};
     appended.m_items = m_items;
+    appended.m_hasPaths = m_hasPaths;
     appended.m_scalar = false;
     appended.m_readsInPlace = true;
     appended.m_depth = m_depth;
@@ -235,11 +246,31 @@ CalculationPlan* CalculationPlan::appendedPart(const ItemRef& item, const ItemSc
 
 void CalculationPlan::scopeItems(const ItemScope& scope) {
     for (PlannedItem& planned : m_items) {
-        planned.item = ItemRef(scope, planned.group, planned.number);
+        planned.item = planned.path.empty() ? ItemRef(scope, planned.group, planned.number) : ItemRef();
         planned.place = {};
     }
     m_scope = scope;
     m_scoped = true;
+    if (m_hasPaths) followPaths(scope);
+}
+
+void CalculationPlan::followPaths(const ItemScope& scope) {
+    m_pathsElsewhere = false;
+    for (PlannedItem& planned : m_items) {
+        if (planned.path.empty()) continue;
+        // As the evaluator reads a path: the variable or field that the notation lends for it, or an object.
+        ItemRef now = ItemRef::fromTokens(scope, planned.path, true);
+        if (!isSamePlainItem(now, planned.item)) {
+            planned.item = std::move(now);
+            planned.place = {};
+        }
+        if (planned.item.hasLiveObject() || planned.item.isEmpty()) m_pathsElsewhere = true;
+    }
+}
+
+bool isSamePlainItem(const ItemRef& a, const ItemRef& b) {
+    return !a.hasLiveObject() && !b.hasLiveObject() && a.scope() == b.scope() && a.groupCode() == b.groupCode() &&
+           a.itemNumber() == b.itemNumber() && a.dataFile() == b.dataFile();
 }
 
 namespace {

@@ -43,9 +43,11 @@ struct PlanStep {
 /// operators and calls the same functions in the same order, and so gives the same result, errors and depths as the
 /// general path, without reading the form again. Each item keeps where it was found.
 ///
-/// A calculation has no plan (make() gives null) when it holds a notation path, a raw operand, a function that
-/// evaluates its argument again, or more pending codes than the evaluator allows: it then runs as it is. A plan
-/// belongs to the compiled bytes it was made from and is dropped with them; its kept places check themselves.
+/// A calculation has no plan (make() gives null) when it holds a raw operand, a function that evaluates its argument
+/// again, or more pending codes than the evaluator allows: it then runs as it is. A notation path is an item of the
+/// plan where the notation lends the variable or field that it stands for; seen from a scope where one stands for
+/// anything else, the plan is not used (usableFrom()). A plan belongs to the compiled bytes it was made from and is
+/// dropped with them; its kept places check themselves.
 class CalculationPlan {
 public:
     using Op = PlanOp;
@@ -55,6 +57,7 @@ public:
     struct PlannedItem {
         int32_t group = 0;
         int16_t number = 0;
+        Bytes path;  ///< the tokens of a notation path, which the item stands for; empty for a plain item
         ItemRef item;
         KeptPlace place;
     };
@@ -71,6 +74,14 @@ public:
     void seeFrom(const ItemScope& scope) {
         if (!m_scoped || !(m_scope == scope)) scopeItems(scope);
     }
+    /// Seen from the scope, with its paths followed again: whether the plan may run there, each of its paths
+    /// standing for a variable or field. An evaluation asks once before it runs the plan.
+    bool usableFrom(const ItemScope& scope) {
+        seeFrom(scope);
+        if (m_hasPaths) followPaths(scope);
+        return !m_pathsElsewhere;
+    }
+    bool hasPaths() const { return m_hasPaths; }
     /// The item of a step, for the scope that the plan was last seen from.
     PlannedItem& item(size_t index) { return m_items[index]; }
     size_t itemCount() const { return m_items.size(); }
@@ -100,6 +111,7 @@ private:
     friend class PlanBuilder;
 
     void scopeItems(const ItemScope& scope);
+    void followPaths(const ItemScope& scope);
     void findAppendedPart(Bytes compiled);
     /// The texts of the literals among the steps, joined, when they hold nothing but literals of text and the
     /// separators of the call in the slot.
@@ -109,6 +121,8 @@ private:
     std::vector<PlannedItem> m_items;
     ItemScope m_scope;
     bool m_scoped = false;
+    bool m_hasPaths = false;
+    bool m_pathsElsewhere = false;  ///< a path that stands for no variable or field in the scope
     std::vector<Value> m_literals;
     bool m_scalar = true;
     bool m_readsInPlace = true;
@@ -117,6 +131,9 @@ private:
     std::optional<std::string> m_constantText;
     size_t m_appendedItem = 0;  ///< the item that con() starts from
 };
+
+/// Whether two references name the same variable or field, neither through an object.
+bool isSamePlainItem(const ItemRef& a, const ItemRef& b);
 
 /// getItemValue(item, AsStored, subtype) and setItemValue() through a place that the caller keeps with the item: the
 /// place is found on first use and found again whenever the items say that it no longer holds.

@@ -224,6 +224,7 @@ ErrorCode evaluateAndAssignOfKind(ItemAccess& items, const ItemScope& scope, con
             items.setItemValue(target, value);
     };
     const bool calculation = kind == kindByte(ParameterKind::Calculation) || kind == kCompiledKind;
+    if (plan && !plan->usableFrom(scope)) plan = nullptr;
     if (!calculation) {
         ExtendedValue value;
         const ErrorCode error = evaluateParameterOfKind(items, scope, kind, parameter, DataType::AsStored, 0, value);
@@ -270,6 +271,7 @@ const Value& evaluateToShared(ItemAccess& items, const ItemScope& scope, uint8_t
                               CalculationPlan* plan) {
     static ExtendedValue shared;
     const bool calculation = kind == kindByte(ParameterKind::Calculation) || kind == kCompiledKind;
+    if (plan && !plan->usableFrom(scope)) plan = nullptr;
     if (calculation && !(kind != kCompiledKind && isLoneShortReference(parameter))) {
         currentEvaluationScope() = scope;
         if (plan && kind == kCompiledKind)

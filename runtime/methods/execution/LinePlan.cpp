@@ -15,9 +15,9 @@ struct RunningLine {
 
 RunningLine s_running;
 
-bool sameItem(const ItemRef& a, const ItemRef& b) {
-    return !a.hasLiveObject() && !b.hasLiveObject() && a.scope() == b.scope() && a.groupCode() == b.groupCode() &&
-           a.itemNumber() == b.itemNumber() && a.dataFile() == b.dataFile();
+bool isVariable(int32_t group) {
+    return group == item_group::kLibraryVariables || group == item_group::kClassVariables ||
+           group == item_group::kLocalVariables;
 }
 
 }  // namespace
@@ -54,13 +54,18 @@ LinePlan::Main LinePlan::findMain(const CommandLine& line) {
 
 LinePlan::Target* LinePlan::takeTarget(const CommandLine& line, const ItemScope& scope) {
     if (m_targetBusy) return nullptr;
-    if (m_targetCount != item_places::changeCount() || !(m_targetScope == scope)) {
+    // A path is followed again each time, as the evaluator follows the paths of its operands.
+    if (m_targetCount != item_places::changeCount() || !(m_targetScope == scope) || m_targetIsPath) {
         m_targetCount = item_places::changeCount();
         m_targetScope = scope;
-        m_target.reset();
-        const ItemRef value = line.getValue(scope);
-        if (!value.isEmpty() && sameItem(currentItems().resolveIndirectItem(value), value))
+        const ItemRef value = line.getLentValue(scope, m_targetIsPath);
+        // Through a path only a variable is assigned as itself: a field hears of its assignment through its object.
+        const bool assignable = !m_targetIsPath || isVariable(value.groupCode());
+        if (value.isEmpty() || !assignable || !isSamePlainItem(currentItems().resolveIndirectItem(value), value)) {
+            m_target.reset();
+        } else if (!m_target || !isSamePlainItem(m_target->item, value)) {
             m_target = Target{value, {}};
+        }
     }
     if (!m_target) return nullptr;
     m_targetBusy = true;

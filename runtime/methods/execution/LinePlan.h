@@ -88,6 +88,7 @@ private:
     uint64_t m_targetCount = 0;
     ItemScope m_targetScope;
     std::optional<Target> m_target;
+    bool m_targetIsPath = false;
     bool m_targetBusy = false;
     KeptValues m_keptValues;
     std::unique_ptr<NumericLoop> m_loop;

@@ -40,7 +40,9 @@ std::unique_ptr<NumericLoop> NumericLoop::make(LoadedMethod& method, int first, 
         if (method.command(number) != command::kCalculate) return nullptr;
         LinePlan& linePlan = method.plan(number);
         const LinePlan::Main& main = linePlan.main(method.line(number));
-        if (main.hasOptions || main.parameter.kind != kCompiledKind || !main.plan || !main.plan->isScalar())
+        // A path is followed again at each evaluation, which a held item would not be.
+        if (main.hasOptions || main.parameter.kind != kCompiledKind || !main.plan || !main.plan->isScalar() ||
+            main.plan->hasPaths())
             return nullptr;
         loop->m_lines.push_back(
             {number, &method.line(number), &linePlan, main.plan, NumericProgram::make(*main.plan), {}, 0});

@@ -40,5 +40,29 @@ TEST_F(MethodVariables, TheRunningMethodAddsAndRemovesVariablesOfItsOwnAndTheOth
     EXPECT_EQ(dumped().find("extra"), std::string::npos) << "the stored method is as it was built";
 }
 
+/// Paths that stand for variables read and assign them as the variables themselves, again and again in a loop;
+/// paths to anything else are taken as they are.
+TEST_F(MethodVariables, PathsToVariablesReadAndAssignThemInLoopsAndOtherPathsAsBefore) {
+    const Case cases[] = {
+        {"        Local variable n (Long integer)\n"
+         "        Calculate first as 0\n"
+         "        For n from 1 to 100 step 1\n"
+         "            Calculate $ivars.first as $ivars.first+$ivars.n*2\n"
+         "        End for\n"
+         "        Calculate result as first\n",
+         "10100"},
+        {"        Calculate first as 5\n"
+         "        Calculate $cclass.$vars.result as con($ivars.first.$name,'/',$ivars.second,'/',$ivars.first*3)\n",
+         "first/two/15"},
+        // A variable added by a method is found by its path as soon as it is there.
+        {"        Calculate result as $ivars.$add('late',TypeInteger).$name\n"
+         "        Calculate $ivars.late as 4\n"
+         "        Calculate $ivars.late as $ivars.late*$ivars.late\n"
+         "        Calculate result as con(result,'=',$ivars.late)\n",
+         "late=16"},
+    };
+    expectResults(cases);
+}
+
 }  // namespace
 }  // namespace pardo
