@@ -275,9 +275,7 @@ std::unique_ptr<NotationItem> ClassMemberItem::makeChild(int16_t code) const {
 }
 
 bool ClassMemberItem::appendSegmentTokens(PathWriter& out) const {
-    if (propertyCode() != property::kNone) return NotationItem::appendSegmentTokens(out);
-    out.addNumber(SegmentKind::Number, flags().byNumber ? m_member : m_identifier, flags());
-    return true;
+    return appendMemberSegment(out, flags().byNumber ? m_member : m_identifier);
 }
 
 void ClassMemberItem::handleRequest(Request request, const CallRecord& call, Value& result) {

@@ -377,9 +377,7 @@ bool SegmentItem::sameFields(const NotationItem& other) const {
 }
 
 bool SegmentItem::appendSegmentTokens(PathWriter& out) const {
-    if (propertyCode() != property::kNone) return NotationItem::appendSegmentTokens(out);
-    out.addNumber(SegmentKind::Number, m_segment, flags());
-    return true;
+    return appendMemberSegment(out, m_segment);
 }
 
 void SegmentItem::handleRequest(Request request, const CallRecord& call, Value& result) {

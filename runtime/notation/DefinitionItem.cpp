@@ -62,9 +62,7 @@ bool DefinitionItem::sameFields(const NotationItem& other) const {
 }
 
 bool DefinitionItem::appendSegmentTokens(PathWriter& out) const {
-    if (propertyCode() != property::kNone) return NotationItem::appendSegmentTokens(out);
-    out.addNumber(SegmentKind::Number, m_item.item, flags());
-    return true;
+    return appendMemberSegment(out, m_item.item);
 }
 
 void DefinitionItem::handleRequest(Request request, const CallRecord& call, Value& result) {

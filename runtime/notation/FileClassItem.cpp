@@ -173,9 +173,7 @@ void FileClassItem::handleRequest(Request request, const CallRecord& call, Value
 }
 
 bool FileClassItem::appendSegmentTokens(PathWriter& out) const {
-    if (propertyCode() != property::kNone) return NotationItem::appendSegmentTokens(out);
-    out.addNumber(SegmentKind::Number, static_cast<int32_t>(m_ref.number), flags());
-    return true;
+    return appendMemberSegment(out, static_cast<int32_t>(m_ref.number));
 }
 
 std::span<const int16_t> fileClassDataProperties() {

@@ -149,9 +149,7 @@ bool FileIndexItem::sameFields(const NotationItem& other) const {
 }
 
 bool FileIndexItem::appendSegmentTokens(PathWriter& out) const {
-    if (propertyCode() != property::kNone) return NotationItem::appendSegmentTokens(out);
-    out.addNumber(SegmentKind::Number, m_index, flags());
-    return true;
+    return appendMemberSegment(out, m_index);
 }
 
 std::unique_ptr<NotationItem> makeFileIndexItem(const ClassRef& ref, int16_t index) {
@@ -256,9 +254,7 @@ bool IndexComponentItem::sameFields(const NotationItem& other) const {
 }
 
 bool IndexComponentItem::appendSegmentTokens(PathWriter& out) const {
-    if (propertyCode() != property::kNone) return NotationItem::appendSegmentTokens(out);
-    out.addNumber(SegmentKind::Number, m_component, flags());
-    return true;
+    return appendMemberSegment(out, m_component);
 }
 
 std::unique_ptr<NotationItem> makeIndexComponentItem(const ClassRef& ref, int16_t index, int16_t component) {

@@ -237,9 +237,7 @@ bool LibraryTableEntryItem::sameFields(const NotationItem& other) const {
 }
 
 bool LibraryTableEntryItem::appendSegmentTokens(PathWriter& out) const {
-    if (propertyCode() != property::kNone) return NotationItem::appendSegmentTokens(out);
-    out.addNumber(SegmentKind::Number, m_entry, flags());
-    return true;
+    return appendMemberSegment(out, m_entry);
 }
 
 void LibraryTableEntryItem::handleRequest(Request request, const CallRecord& call, Value& result) {

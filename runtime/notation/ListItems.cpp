@@ -265,9 +265,7 @@ bool ListColumnItem::sameFields(const NotationItem& other) const {
 }
 
 bool ListColumnItem::appendSegmentTokens(PathWriter& out) const {
-    if (propertyCode() != property::kNone) return NotationItem::appendSegmentTokens(out);
-    out.addNumber(SegmentKind::Number, m_column, flags());
-    return true;
+    return appendMemberSegment(out, m_column);
 }
 
 void ListColumnItem::handleRequest(Request request, const CallRecord& call, Value& result) {

@@ -162,9 +162,7 @@ bool MenuLineItem::sameFields(const NotationItem& other) const {
 }
 
 bool MenuLineItem::appendSegmentTokens(PathWriter& out) const {
-    if (propertyCode() != property::kNone) return NotationItem::appendSegmentTokens(out);
-    out.addNumber(SegmentKind::Number, m_line, flags());
-    return true;
+    return appendMemberSegment(out, m_line);
 }
 
 std::unique_ptr<NotationItem> makeMenuLineItem(const ClassRef& ref, int16_t line) {

@@ -133,9 +133,7 @@ bool ClassMethodItem::sameFields(const NotationItem& other) const {
 }
 
 bool ClassMethodItem::appendSegmentTokens(PathWriter& out) const {
-    if (propertyCode() != property::kNone) return NotationItem::appendSegmentTokens(out);
-    out.addNumber(SegmentKind::Number, m_method, flags());
-    return true;
+    return appendMemberSegment(out, m_method);
 }
 
 void ClassMethodItem::handleRequest(Request request, const CallRecord& call, Value& result) {

@@ -379,6 +379,12 @@ const NotationItem* NotationItem::findByClass(ItemClass itemClass) const {
     return nullptr;
 }
 
+bool NotationItem::appendMemberSegment(PathWriter& out, int32_t number) const {
+    if (m_property != property::kNone) return NotationItem::appendSegmentTokens(out);
+    out.addNumber(SegmentKind::Number, number, m_flags);
+    return true;
+}
+
 bool NotationItem::hasProperty(int16_t code) const {
     return std::ranges::find(m_properties, code) != m_properties.end();
 }

@@ -266,6 +266,9 @@ public:
 
 protected:
     NotationItem(const NotationItem& other);
+    /// The segment of a member of a group: the property code when the item was reached through a property, else
+    /// the member's number.
+    bool appendMemberSegment(PathWriter& out, int32_t number) const;
 
 private:
     bool appendChainTokens(PathWriter& out) const;

@@ -273,9 +273,7 @@ bool SortFieldItem::sameFields(const NotationItem& other) const {
 }
 
 bool SortFieldItem::appendSegmentTokens(PathWriter& out) const {
-    if (propertyCode() != property::kNone) return NotationItem::appendSegmentTokens(out);
-    out.addNumber(SegmentKind::Number, m_number, flags());
-    return true;
+    return appendMemberSegment(out, m_number);
 }
 
 void SortFieldItem::handleRequest(Request request, const CallRecord& call, Value& result) {

@@ -420,9 +420,7 @@ bool ToolbarButtonItem::sameFields(const NotationItem& other) const {
 }
 
 bool ToolbarButtonItem::appendSegmentTokens(PathWriter& out) const {
-    if (propertyCode() != property::kNone) return NotationItem::appendSegmentTokens(out);
-    out.addNumber(SegmentKind::Number, m_button, flags());
-    return true;
+    return appendMemberSegment(out, m_button);
 }
 
 void ToolbarButtonItem::handleRequest(Request request, const CallRecord& call, Value& result) {

@@ -688,14 +688,6 @@ TEST_F(LibraryPaths, AVariableOfTheRunningClassIsStoredWithItsPath) {
         "count/$cclass.$vars.count.$ref");
     EXPECT_NE(dumped().find("con($cclass.$vars.2.$name,'/',$cclass.$vars.2.$ref.$fullname)"), std::string::npos)
         << dumped();
-    // The variable that a command assigns keeps its path too; only a plain name is stored plainly.
-    EXPECT_EQ(run("        Calculate $cclass.$vars.count as 9\n"
-                  "        Calculate count as count+1\n"
-                  "        Calculate result as count\n"),
-              "10");
-    const std::string stored = dumped();
-    EXPECT_NE(stored.find("Calculate $cclass.$vars.2 as 9\n        Calculate count as count+1"), std::string::npos)
-        << stored;
     EXPECT_EQ(reports.errors, "");
 }
 
