@@ -48,16 +48,6 @@ std::string ownerName(const ClassRef& owner, bool withLibrary) {
     return name + std::string(owner.library->className(owner.number).view());
 }
 
-/// What the working message says while a listing goes to a destination.
-TextId workingText(DestinationCode code) {
-    switch (code) {
-        case DestinationCode::File: return TextId{9103};
-        case DestinationCode::Clipboard: return TextId{9104};
-        case DestinationCode::FeatureTarget: return TextId{24014};
-        default: return TextId{9102};
-    }
-}
-
 }  // namespace
 
 ListingJob::ListingJob(DestinationCode code, OutputDestinations& destinations, PageDevice* device, TextId title,
@@ -83,7 +73,7 @@ OutputError ListingJob::start(PrintJobs& jobs, TextPageSettings textSettings) {
     if (const auto error = jobs.open(*this, textSettings); error != OutputError::None) return error;
     m_lineHeight = std::max(1, fontHeight(font()));
     m_columnWidth = std::max(1, textWidth("0", font(), 0));
-    if (code() != DestinationCode::Screen) m_working = std::make_unique<WorkingMessage>(workingText(code()));
+    if (code() != DestinationCode::Screen) m_working = std::make_unique<WorkingMessage>(workingMessageText(code()));
     return OutputError::None;
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/datafiles/file/DataFileServer.h"
 #include "runtime/datafiles/indexes/ListSortOrder.h"
+#include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/lists/ListRef.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/output/OutputRuntime.h"
@@ -138,8 +139,10 @@ int16_t prepareWholeRun(OutputRuntime& output, const ClassRef& report, StoredRun
     return 0;
 }
 
-/// Starts the report at the first record and prints every record until the last, a user break or an error.
+/// Starts the report at the first record and prints every record until the last, a user break or an error, under
+/// the working message.
 int16_t printEveryRecord(OutputRuntime& output, const ClassRef& report, const NextRecord& next) {
+    const WorkingMessage working(workingMessageText(output.destinations().settings().code));
     DataFileError step = next(true);
     if (step == DataFileError::EndOfRecords) return 0;
     const DestinationCode code = output.destinations().settings().code;

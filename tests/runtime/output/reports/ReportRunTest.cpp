@@ -197,6 +197,24 @@ TEST_F(WholeReports, TheMainFileIsTheChosenOneElseTheReportsOwnElseTheRuntimes) 
     EXPECT_EQ(printedLines().size(), 3u);
 }
 
+TEST_F(WholeReports, TheWorkingMessageSaysWhereTheReportGoesUntilItEnds) {
+    struct WorkingHost : Host {
+        bool isWorkingMessageOpen() const override { return shown != 0; }
+        void openWorkingMessage(TextId text) override { shown = opened = static_cast<int32_t>(text); }
+        void closeWorkingMessage() override { shown = 0; }
+        int32_t shown = 0;
+        int32_t opened = 0;
+    } working;
+    const Service<Host>::Scope scope(working);
+    addSales({saleOf(1)});
+    openPrintFile();
+    output.destinations().resetDestinationSettings(DestinationCode::File);
+    EXPECT_EQ(report_run::printWholeReport(output, report, sales(), {}), 0);
+    constexpr int32_t kWritingThePrintFile = 9103;
+    EXPECT_EQ(working.opened, kWritingThePrintFile);
+    EXPECT_EQ(working.shown, 0) << "closed at the end";
+}
+
 TEST_F(WholeReports, AUserBreakCancelsTheReport) {
     addSales({saleOf(1), saleOf(2), saleOf(3)});
     openPrintFile();
