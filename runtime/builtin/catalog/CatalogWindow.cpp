@@ -21,7 +21,9 @@
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/interop/DllRegistry.h"
 #include "runtime/library/Library.h"
+#include "runtime/library/views/ItemWindow.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/shell/objects/NameTaker.h"
 #include "runtime/widgets/help/HelpManager.h"
 #include "runtime/widgets/menus/Menus.h"
 #include "runtime/widgets/templates/TemplateWindows.h"
@@ -269,8 +271,10 @@ static WindowObject* windowBehind(const WindowObject& window) {
 }
 
 Library* TwoListBrowserWindow::context() const {
-    if (auto* behind = dynamic_cast<BuiltInWindow*>(windowBehind(*this)); behind && behind->library())
-        return behind->library();
+    WindowObject* behind = windowBehind(*this);
+    if (auto* builtIn = dynamic_cast<BuiltInWindow*>(behind); builtIn && builtIn->library()) return builtIn->library();
+    // A window that shows a class of a library, such as a layout view, lists that library's names.
+    if (auto* shown = dynamic_cast<ItemWindow*>(behind)) return &shown->library();
     return applicationLayer().defaultLibrary();
 }
 
@@ -321,7 +325,10 @@ void TwoListBrowserWindow::pasteEntry(int32_t list) {
     ScreenObject* current = currentField();
     auto* field = dynamic_cast<TextField*>(current);
     if (!field || field->window() != behind) field = dynamic_cast<TextField*>(behind->currentChild());
-    if (field && !field->isDisabled()) {
+    if (auto* taker = dynamic_cast<NameTaker*>(behind)) {
+        // A window that takes names itself, such as a layout view, makes what it does of the name.
+        (void)taker->takeName(text);
+    } else if (field && !field->isDisabled()) {
         const std::string old(field->text());
         const size_t start = std::min(field->editor().selectionStart(), old.size());
         const size_t end = std::min(field->editor().selectionEnd(), old.size());
