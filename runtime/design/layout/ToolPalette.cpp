@@ -48,6 +48,11 @@ ToolPalette* ToolPalette::openFor(LayoutView& view) {
     return made;
 }
 
+bool ToolPalette::takeName(std::string_view name) {
+    LayoutView* shownView = view();
+    return shownView != nullptr && shownView->takeName(name);
+}
+
 bool ToolPalette::placeBesideView() {
     NativeWindow* native = nativeWindow();
     const LayoutView* shownView = view();

@@ -7,6 +7,7 @@
 #include "runtime/design/layout/PropertyRules.h"
 #include "runtime/desktop/drawing/Geometry.h"
 #include "runtime/foundation/core/Handle.h"
+#include "runtime/shell/objects/NameTaker.h"
 
 namespace pardo {
 
@@ -16,7 +17,7 @@ class LayoutView;
 /// Window 405: the tools of a layout view, floating beside it. A click on a tool's button makes it the view's tool;
 /// the field-type list says what the field tool makes; four fields show where the pointer or the selected item is
 /// and how large. A report view's palette has the section tool and a button that adds the standard sections.
-class ToolPalette final : public BuiltInWindow {
+class ToolPalette final : public BuiltInWindow, public NameTaker {
 public:
     static constexpr int32_t kWindowId = 405;
     /// The tool buttons carry the numbers of their tools, 300 to 307.
@@ -50,6 +51,8 @@ public:
     void clearPlace();
 
     void defaultEventAction(Event& event, EventSlot& slot) override;
+    /// A name sent to the palette goes to its view, as to the window in front under it.
+    bool takeName(std::string_view name) override;
 
 protected:
     void build() override;

@@ -4,8 +4,8 @@
 
 namespace pardo {
 
-/// A window that makes something of a name that a window of names (the catalog) sends it, where the window has no
-/// text field to type the name into.
+/// A window that makes something of a name that a window of names (the catalog) sends it, rather than having the
+/// name typed into its current text field.
 class NameTaker {
 public:
     virtual ~NameTaker() = default;

@@ -9,6 +9,7 @@
 #include "platform/desktop/Clipboard.h"
 #include "platform/desktop/Image.h"
 #include "runtime/builtin/FieldCheckState.h"
+#include "runtime/builtin/catalog/CatalogWindow.h"
 #include "runtime/design/layout/DesignDialogs.h"
 #include "runtime/design/layout/ItemBlock.h"
 #include "runtime/design/layout/ToolPalette.h"
@@ -1143,6 +1144,16 @@ TEST_F(WindowLayout, ANameFromTheCatalogBecomesAFieldShowingItAtTheInsertionPoin
     const int fields = items().foregroundCount();
     EXPECT_FALSE(view->takeName("nobody")) << "a name the class does not know";
     EXPECT_EQ(items().foregroundCount(), fields);
+
+    // Sent while a label is typed, the name goes into its text.
+    view->setTool(DesignTool::Label);
+    click(200, 100);
+    EXPECT_TRUE(view->takeName("customer"));
+    ASSERT_NE(view->inPlaceEditor(), nullptr);
+    EXPECT_EQ(view->inPlaceEditor()->text(), "customer");
+    view->setCurrentItem(0, false);
+    EXPECT_EQ(items().foregroundCount(), fields);
+
     click(300, 100);  // a click on empty space puts the insertion point there
     EXPECT_TRUE(view->takeName("customer"));
     ItemList list = items();
@@ -1155,13 +1166,28 @@ TEST_F(WindowLayout, ANameFromTheCatalogBecomesAFieldShowingItAtTheInsertionPoin
     EXPECT_EQ(list.itemDisplayText(ItemList::DisplayMode::Name).view(), "customer");
     EXPECT_EQ(view->currentItem(), made);
 
-    // Sent while a label is typed, the name goes into its text.
-    view->setTool(DesignTool::Label);
-    click(200, 100);
-    EXPECT_TRUE(view->takeName("customer"));
-    ASSERT_NE(view->inPlaceEditor(), nullptr);
-    EXPECT_EQ(view->inPlaceEditor()->text(), "customer");
-    EXPECT_EQ(items().foregroundCount(), fields + 1);
+    // The catalog in front of the view, or of its palette, sends the name of the entry double-clicked.
+    view->nativeWindow()->bringToFront(true);
+    desk.run();
+    ASSERT_EQ(openCatalogWindow(), 0);
+    desk.run();
+    auto* catalog = BuiltInWindow::find<CatalogWindow>(CatalogWindow::kWindowId);
+    ASSERT_NE(catalog, nullptr);
+    catalog->choosePage(CatalogWindow::kVariables);
+    ListField& groups = catalog->groups();
+    ListField& entries = catalog->entries();
+    int32_t entry = 0;
+    for (int32_t group = 1; group <= groups.lineCount() && entry == 0; ++group) {
+        groups.setCurrentLine(group);
+        tell(*catalog, builtin_test::clickOn(TwoListBrowserWindow::kGroupList));
+        entry = entries.findLineByText("customer");
+    }
+    ASSERT_NE(entry, 0);
+    entries.setCurrentLine(entry);
+    tell(*catalog, builtin_test::doubleClickOn(TwoListBrowserWindow::kEntryList));
+    EXPECT_EQ(items().foregroundCount(), fields + 2);
+    if (CatalogWindow* open = BuiltInWindow::find<CatalogWindow>(CatalogWindow::kWindowId)) open->closeWindow();
+    desk.run();
 }
 
 TEST_F(WindowLayout, TheViewsColoursBecomeTheWindowsAndShowBehindTheItems) {
