@@ -92,6 +92,11 @@ constexpr int16_t kLine = 22;
 constexpr int16_t kSection = 32;
 constexpr int16_t kKind33 = 33;
 
+/// The check boxes, radio buttons and push buttons, which a number with their mode makes icon buttons.
+constexpr bool isButtonKind(int16_t kind) {
+    return kind == kButton1 || kind == kButton2 || kind == kKind3;
+}
+
 constexpr bool isForeground(int16_t kind) {
     return kind >= 0 && kind < kFirstBackground;
 }

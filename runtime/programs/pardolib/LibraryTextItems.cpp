@@ -88,13 +88,14 @@ std::optional<ItemEntry> parseItemLine(std::string_view rest) {
     entry.height = static_cast<int16_t>(values[3]);
     entry.width = static_cast<int16_t>(values[4]);
     size_t end = parts.size();
-    while (end >= kGeometry + 2 && (parts[end - 2] == kDataNameWord || parts[end - 2] == kContainerWord)) {
+    while (end >= kGeometry + 2 &&
+           (parts[end - 2] == kDataNameWord || parts[end - 2] == kContainerWord || parts[end - 2] == kIconWord)) {
         if (parts[end - 2] == kDataNameWord) {
             entry.dataName = std::string(parts[end - 1]);
         } else {
-            const auto grid = number(parts[end - 1]);
-            if (!grid || *grid < 1) return std::nullopt;
-            entry.container = *grid;
+            const auto value = number(parts[end - 1]);
+            if (!value || *value < 1) return std::nullopt;
+            (parts[end - 2] == kIconWord ? entry.icon : entry.container) = *value;
         }
         end -= 2;
     }
@@ -225,6 +226,7 @@ Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry
         }
         (void)items.storeItemDescriptor(descriptor, false, true);
         if (item.container != 0) items.setItemOrder(item.container);
+        if (item.icon != 0) items.setItemFlagAndNumber({items.getItemFlagAndNumber().mode, item.icon});
         const std::string text = itemText(item);
         if (text.empty()) continue;
         bool shownChanged = false;
@@ -259,6 +261,8 @@ void dumpItems(std::string& out, Library& library, ClassNumber number, LibraryCl
         if (!d.dataName.isEmpty())
             line += fmt::format(" {} {}", kDataNameWord, itemNames().getItemName(d.dataName).view());
         if (const int32_t grid = items.itemOrder(); grid != 0) line += fmt::format(" {} {}", kContainerWord, grid);
+        if (const int32_t icon = items.getItemFlagAndNumber().number; icon != 0 && item_kind::isButtonKind(d.kind))
+            line += fmt::format(" {} {}", kIconWord, icon);
         out += line + "\n";
         const bool grid = d.kind == item_kind::kGrid;
         if (data.bytes.empty() || (data.kind != parameter_kind::kText && !calculated && !grid)) return;

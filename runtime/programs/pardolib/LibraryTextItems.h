@@ -17,6 +17,8 @@ namespace pardo::library_text {
 inline constexpr std::string_view kItemHeader = "item";
 inline constexpr std::string_view kDataNameWord = "data";
 inline constexpr std::string_view kContainerWord = "in";
+/// A button's icon follows it: the number that goes with the item's mode.
+inline constexpr std::string_view kIconWord = "icon";
 /// A section marker's kind and its four words follow it.
 inline constexpr std::string_view kSectionWord = "section";
 /// The item's text is a calculation, which the class's names resolve.
