@@ -210,6 +210,7 @@ void paintPushButton(NativeDrawing& window, ButtonLikeKind kind, const FieldPict
                               .captionColour = picture.text,
                               .face = face,
                               .border = tokens::kDarkShadow,
+                              .icon = picture.icon,
                               .focusMode = kind == ButtonLikeKind::DefaultButton ? ButtonFaceRequest::kDefaultMode : 0,
                               .disabled = picture.disabled};
     if (picture.rect.height() < window.fontCapHeight(picture.font)) request.caption.clear();
