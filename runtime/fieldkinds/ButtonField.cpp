@@ -36,7 +36,19 @@ ButtonLikeKind paintedKind(ButtonField::Style style) {
 }  // namespace
 
 ButtonField::ButtonField(FieldDefinition definition, Style style)
-    : FieldObject(kButtonField, std::move(definition)), m_style(style) {}
+    : ButtonField(kButtonField, std::move(definition), style) {}
+
+ButtonField::ButtonField(int32_t objectKind, FieldDefinition definition, Style style)
+    : FieldObject(objectKind, std::move(definition)), m_style(style) {}
+
+IconButtonField::IconButtonField(FieldDefinition definition, Style style)
+    : ButtonField(kIconButtonField, std::move(definition), style), m_icon(this->definition().icon) {}
+
+void IconButtonField::setIcon(int32_t icon) {
+    if (m_icon == icon) return;
+    m_icon = icon;
+    if (isOpen()) invalidate(true, false);
+}
 
 ButtonField::ButtonField(const ControlFieldRequest& request)
     : FieldObject(kButtonField, definitionOf(request)),
@@ -48,6 +60,7 @@ ButtonField::ButtonField(const ControlFieldRequest& request)
 
 std::unique_ptr<FieldObject> ButtonField::make(FieldDefinition&& definition, WindowObject& /*window*/) {
     const Style style = styleOfKind(definition.itemKind);
+    if (definition.icon != 0) return std::make_unique<IconButtonField>(std::move(definition), style);
     return std::make_unique<ButtonField>(std::move(definition), style);
 }
 
@@ -160,6 +173,12 @@ void ButtonField::paintPane(const PaneView& view, const ScreenRect& clip) {
     picture.text = isDisabled() ? kLightGreyColour : kBlackColour;
     picture.disabled = isDisabled();
     picture.pressed = m_pressedLook;
+    if (const int32_t icon = iconNumber(); icon != 0) {
+        // An icon button shows its state by its face.
+        picture.icon = icon;
+        picture.pressed = m_pressedLook || m_checked;
+        return paintButtonLike(*record, ButtonLikeKind::IconButton, picture);
+    }
     paintButtonLike(*record, paintedKind(m_style), picture);
     if (!m_checked) return;
     const Rect16 box = markBoxOf(picture.rect);

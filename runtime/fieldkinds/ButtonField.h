@@ -18,6 +18,8 @@ public:
     enum Style : int32_t { kPush = 0, kDefaultPush = 1, kCheckBox = 2, kRadio = 3 };
 
     ButtonField(FieldDefinition definition, Style style);
+    /// A button of another object kind, as an icon button is.
+    ButtonField(int32_t objectKind, FieldDefinition definition, Style style);
     /// The button of a template control: its caption is the control's text, and as it shows no item it keeps its
     /// own checked state, a radio button's group running from one that starts a group to the next that does.
     explicit ButtonField(const ControlFieldRequest& request);
@@ -39,6 +41,8 @@ public:
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
                      EventSlot& reply) override;
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
+    /// The icon that the button shows in its face; 0 for none.
+    virtual int32_t iconNumber() const { return 0; }
 
 private:
     /// The buttons of this one's radio group, in order; only itself for other styles.
@@ -55,6 +59,21 @@ private:
     bool m_startsGroup = false;
     bool m_ownState = false;
     bool m_pressedLook = false;
+};
+
+/// An icon button field (object kind 1038): a button of kind 1, 2 or 3 whose item carries a number with its mode,
+/// which is the icon that its face shows above its caption. A checked check box or radio button of this kind shows
+/// its face pressed.
+class IconButtonField final : public ButtonField {
+public:
+    IconButtonField(FieldDefinition definition, Style style);
+
+    int32_t iconNumber() const override { return m_icon; }
+    /// Another icon, shown at once.
+    void setIcon(int32_t icon);
+
+private:
+    int32_t m_icon;
 };
 
 }  // namespace pardo

@@ -10,7 +10,9 @@
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fields/FieldKinds.h"
 #include "runtime/library/views/ItemColumns.h"
+#include "runtime/shell/toolbars/IconFile.h"
 #include "runtime/widgets/attributes/FieldAttributes.h"
+#include "runtime/widgets/faces/ButtonFaces.h"
 
 namespace pardo {
 namespace {
@@ -18,6 +20,24 @@ namespace {
 bool isUsableMask(std::string_view mask) {
     return !EntryMask::problemOf(mask).has_value();
 }
+
+}  // namespace
+
+namespace {
+
+/// Button faces show the icons of the runtime's icon file, in its smallest size, on the button face colour.
+class IconFileIcons final : public ButtonIcons {
+public:
+    std::optional<std::pair<int, int>> iconSize(int32_t icon) override {
+        const std::optional<icon_file::Icon> found = icon_file::readIcon(icon, icon_file::kSmallest);
+        if (!found) return std::nullopt;
+        return std::pair{found->picture.width(), found->picture.height()};
+    }
+    void drawIcon(NativeDrawing& window, int32_t icon, Point16 at) override {
+        if (std::optional<icon_file::Icon> found = icon_file::readIcon(icon, icon_file::kSmallest))
+            icon_file::drawIcon(window, {at.x, at.y}, std::move(*found), tokens::kButtonFace, false);
+    }
+};
 
 }  // namespace
 
@@ -36,6 +56,8 @@ void registerFieldKinds() {
     field_kinds::registerKind(item_kind::kKind10, &ComponentObjectField::make);
     static ControlFieldFactory controls;
     Service<FieldFactory>::install(&controls);
+    static IconFileIcons icons;
+    Service<ButtonIcons>::install(&icons);
     setEntryMaskCheck(&isUsableMask);
 }
 

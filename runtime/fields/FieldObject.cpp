@@ -50,6 +50,7 @@ FieldDefinition FieldDefinition::ofCurrentItem(ItemList& items, ItemDescriptor& 
     const AttrValue::TopAndLow drag = items.getStyleAttribute(kDragAttribute).splitTop4();
     d.dragKind = drag.top <= static_cast<uint32_t>(kLastDragKind) ? static_cast<DragKind>(drag.top) : DragKind::None;
     d.acceptWord = drag.low;
+    if (item_kind::isButtonKind(d.itemKind)) d.icon = items.getItemFlagAndNumber().number;
     return d;
 }
 

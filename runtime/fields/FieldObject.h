@@ -42,6 +42,7 @@ struct FieldDefinition {
     int32_t container = 0;  ///< the number of the grid whose column the field is; 0 for none
     DragKind dragKind = DragKind::None;
     uint32_t acceptWord = 0;  ///< the source kinds that may be dropped on the field
+    int32_t icon = 0;         ///< a button's icon, the number that goes with its mode: an icon button; 0 for none
 
     bool option(int attribute) const { return options.contains(attribute); }
     /// The current item of the list, which `described` describes; its geometry as stored.

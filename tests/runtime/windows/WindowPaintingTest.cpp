@@ -2,7 +2,9 @@
 
 #include "WindowTestbed.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fields/FieldObject.h"
+#include "runtime/programs/pardolib/LibraryText.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -59,6 +61,66 @@ TEST_F(WindowPainting, AFieldHidesWhatLiesUnderItOnTheWindowOrOnABackgroundItem)
     desk.run();
     EXPECT_EQ(marksInside(2), 0) << "the background text shows through";
     EXPECT_GT(marksInside(1), 0) << "a field with a text shows it";
+}
+
+// The same push button with an icon and without one, and a check box with an icon.
+const std::string kIconButtons = R"(library variables
+    Library variable ticked (Boolean) = 1
+class 2 Buttons
+    item 3 10 10 40 60 icon 101
+        New
+    item 3 10 80 40 60
+        New
+    item 1 60 10 40 60 icon 103 data ticked
+        Save
+class 5 Start
+    method 1 1
+        Open window {Buttons}
+)";
+
+class IconButtons : public WindowTestbed {
+protected:
+    IconButtons() {
+        openLibrary(kIconButtons);
+        runMethod("Start", 1);
+        desk.run();
+    }
+    /// The pixels of the field's face, in rows.
+    std::vector<std::vector<uint32_t>> face(int32_t field) {
+        WindowInstance& window = top();
+        const Image& shown = desk.grab();
+        const ScreenRect client = windowManager().clientRect(window.nativeWindow()->handle());
+        const ScreenPoint origin = windowManager().mainClientOrigin();
+        const ScreenRect r = window.findField(field)->visibleRect();
+        std::vector<std::vector<uint32_t>> rows;
+        for (int y = r.top; y < r.bottom; ++y) {
+            rows.emplace_back();
+            for (int x = r.left; x < r.right; ++x)
+                rows.back().push_back(shown.pixel(origin.x + client.left + x, origin.y + client.top + y) & 0xFFFFFF);
+        }
+        return rows;
+    }
+};
+
+TEST_F(IconButtons, AButtonWithAnIconNumberIsAnIconButtonThatShowsItsIcon) {
+    WindowInstance& window = top();
+    EXPECT_EQ(window.findField(1)->objectKind(), ScreenObject::kIconButtonField);
+    EXPECT_EQ(window.findField(2)->objectKind(), ScreenObject::kButtonField);
+    auto* box = dynamic_cast<IconButtonField*>(window.findField(3));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->iconNumber(), 103);
+    EXPECT_TRUE(box->isChecked());
+    saveShot("icon-buttons");
+    const auto withIcon = face(1);
+    EXPECT_NE(withIcon, face(2)) << "the icon shows in the face";
+    // Another icon changes the face.
+    dynamic_cast<IconButtonField&>(*window.findField(1)).setIcon(102);
+    desk.run();
+    EXPECT_NE(face(1), withIcon);
+    // The library's text keeps the icons.
+    const std::string text = library_text::dump(*library);
+    EXPECT_NE(text.find("    item 3 10 10 40 60 31 icon 101\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" icon 103"), std::string::npos);
 }
 
 }  // namespace
