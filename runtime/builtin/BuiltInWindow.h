@@ -78,6 +78,9 @@ public:
     /// Closes the native window and with it the object.
     void closeWindow();
 
+    /// A key moved the current line of the window's list `list`: the window hears of it as of a press on the line.
+    void lineChosenByKey(int32_t list) { handleChosenLine(list); }
+
     /// A library closes: every built-in window that works on it closes first.
     static void closeWindowsOf(const Library& library);
     /// Queues the event that brings the field's window to the front and gives the field the focus.

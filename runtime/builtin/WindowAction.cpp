@@ -1,5 +1,8 @@
 #include "runtime/builtin/WindowAction.h"
 
+#include "runtime/shell/events/Focus.h"
+#include "runtime/shell/objects/ScreenObject.h"
+
 namespace pardo {
 
 WindowAction WindowAction::of(const Event& event) {
@@ -29,9 +32,12 @@ WindowAction WindowAction::fromDescription(const EventDescription& description) 
     else if (description.category == kNavigationCategory &&
              (description.eventNumber == kLeftWindowForwards || description.eventNumber == kLeftWindowBackwards))
         action.kind = Kind::LeftWindow;
-    else if (description.eventNumber == kLeftForwardsCode)
+    else if (description.eventNumber == kLeftForwardsCode) {
         action.kind = Kind::LeftForwards;
-    else if (description.category == kEditedCategory)
+        // Tab reports no field; the field being left is still the current one.
+        if (action.control == 0)
+            if (const ScreenObject* left = currentField()) action.control = left->number();
+    } else if (description.category == kEditedCategory)
         action.kind = Kind::Edited;
     else if (description.category == kFirstNotificationCategory || description.category == kSecondNotificationCategory)
         action.kind = Kind::Notification;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/foundation/lists/ListValue.h"
 
 namespace pardo {
 namespace {
@@ -34,6 +36,15 @@ ColumnHeading columnHeading(std::string_view headings, std::string_view marks, s
         heading.text += part;
     }
     return heading;
+}
+
+void SearchLinesList::processEvent(Event& event, EventSlot& slot) {
+    const ListValue* shown = list();
+    const int32_t before = shown ? shown->currentLine() : 0;
+    HeadedListField::processEvent(event, slot);
+    shown = list();
+    if (!shown || shown->currentLine() == before || !keyOfEvent(event)) return;
+    if (auto* window = dynamic_cast<BuiltInWindow*>(parent())) window->lineChosenByKey(number());
 }
 
 void SearchLinesList::setStops(std::vector<int> stops) {

@@ -27,6 +27,9 @@ public:
     void setStops(std::vector<int> stops);
     int columnStop(size_t column) const override;
 
+    /// A key that moves the current line chooses the new line for the window, as a press on it does.
+    void processEvent(Event& event, EventSlot& slot) override;
+
     /// What the list draws for a mark's icon number; the text itself for anything else.
     static std::string_view markText(std::string_view cell);
 

@@ -83,6 +83,18 @@ TEST_F(SearchClassWindows, APressOnALineMakesItTheLineEdited) {
     EXPECT_TRUE(editor().calculationField().isDisabled()) << "the connector's line has no calculation";
 }
 
+TEST_F(SearchClassWindows, TheArrowKeysMakeTheLineTheyMoveToTheLineEdited) {
+    open(1);
+    BuiltInWindow::postFocusTo(editor().list());
+    desk.run();
+    constexpr int kDown = 0x28;
+    desk.tap(kDown);
+    desk.run();
+    EXPECT_EQ(editor().list().currentLine(), 2);
+    EXPECT_EQ(editor().currentLine(), 2);
+    EXPECT_TRUE(editor().calculationField().isDisabled()) << "the connector's line has no calculation";
+}
+
 TEST_F(SearchClassWindows, ACalculationTypedIntoALineIsStoredAndUndone) {
     open(-1);
     typeCalculation("surname='Smith'");

@@ -204,6 +204,30 @@ TEST_F(SearchTerms, TabbingPastTheLastFieldOfOneWindowGoesOnInTheOther) {
     EXPECT_EQ(currentField(), last);
 }
 
+TEST_F(SearchTerms, ACalculationTypedAndTabbedOutOfGoesIntoTheTermAndTheArrowKeysChooseTheLine) {
+    open(1);
+    ScreenObject* calculation = terms()->findChild(SearchTermWindow::kCalculation);
+    BuiltInWindow::postFocusTo(*calculation);
+    desk.run();
+    ASSERT_EQ(currentField(), calculation);
+    constexpr int kEnd = 0x23, kBackspace = 0x08, kTab = 0x09, kDown = 0x28;
+    desk.tap(kEnd);
+    for (int removed = 0; removed < 4; ++removed) desk.tap(kBackspace, '\b');
+    desk.type("2000");
+    desk.tap(kTab, '\t');
+    desk.run();
+    EXPECT_EQ(row(1).text, "2000");
+    EXPECT_NE(lineText(1).find("2000"), std::string::npos) << lineText(1);
+
+    BuiltInWindow::postFocusTo(editor()->list());
+    desk.run();
+    desk.tap(kDown);
+    desk.run();
+    EXPECT_EQ(editor()->list().currentLine(), 2);
+    EXPECT_EQ(editor()->currentLine(), 2) << "the line the key moved to is the term being edited";
+    EXPECT_EQ(std::string(calculation->text()), "") << "the term window shows line 2, which is empty";
+}
+
 TEST_F(SearchTerms, NextLineGivesTheTermWindowsFirstFieldTheFocus) {
     open(1);
     BuiltInWindow::postFocusTo(editor()->list());
