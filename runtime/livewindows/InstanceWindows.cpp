@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/MenuBarField.h"
 #include "runtime/fieldkinds/StatusBarField.h"
@@ -469,10 +470,14 @@ public:
         if (!takenAssignment(request)) return true;
         m_window.definitionChanged();
         const ColourValue colour = colourOfNumber(request.argument->getInt());
+        auto* iconButton = dynamic_cast<IconButtonField*>(&m_field);
         if (request.property == kFrameColour) {
             m_field.setFrameColour(colour);
         } else if (request.property == kTextColour) {
             m_field.setTextColour(colour, true);
+        } else if (request.property == kModeNumber && iconButton && request.argument->getInt() != 0) {
+            // Another icon keeps the icon button; no icon, or a first one, makes the field again.
+            iconButton->setIcon(request.argument->getInt());
         } else {
             m_window.instance()->recreateField(number());
         }
@@ -546,6 +551,7 @@ public:
 private:
     static constexpr int32_t kNameProperty = 1;
     static constexpr int32_t kFrameColour = 720;
+    static constexpr int32_t kModeNumber = 250;
     static constexpr int32_t kTextColour = 721;
 
     /// The name of a field without one: made from its identifier.

@@ -3,6 +3,7 @@
 #include "NotationTestbed.h"
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/core/Bytes.h"
 #include "runtime/library/file/LibraryFile.h"
@@ -441,6 +442,40 @@ TEST_F(WindowPaths, AKeptWindowItemAnswersAsGoneOnceItsWindowClosesAndAnotherOpe
     EXPECT_EQ(ask(*window, 509), "");
     EXPECT_EQ(ask(*field, paths::property::kName), "");
     EXPECT_EQ(ask(*paths::makeWindowInstanceItem(windows.of(top())), 509), "0");
+}
+
+class IconButtonPaths : public NotationTestbed {
+protected:
+    IconButtonPaths() {
+        openLibrary(R"(class 2 Buttons
+    item 3 10 10 40 60 icon 101
+        New
+class 5 Start
+    variables
+        Class variable result (Character 100) = ""
+    method 1 1
+        Open window {Buttons}
+)");
+        runMethod("Start", 1);
+    }
+
+    InstanceWindows windows;
+    Service<paths::LiveWindows>::Scope windowsInstalled{windows};
+};
+
+TEST_F(IconButtonPaths, TheModeNumberChangesTheIconOfTheButtonOrMakesItAPlainOne) {
+    const std::unique_ptr<paths::NotationItem> button = paths::makeInstanceFieldItem(windows.of(top()), 1, false);
+    const uint32_t before = top().findField(1)->serial();
+    assign(*button, 250, 102);
+    EXPECT_EQ(top().findField(1)->serial(), before) << "another icon keeps the field";
+    auto* shown = dynamic_cast<IconButtonField*>(top().findField(1));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->iconNumber(), 102);
+    EXPECT_EQ(ask(*button, 250), "102");
+    assign(*button, 250, 0);
+    EXPECT_EQ(top().findField(1)->objectKind(), ScreenObject::kButtonField) << "without an icon it is a plain button";
+    assign(*button, 250, 103);
+    EXPECT_EQ(top().findField(1)->objectKind(), ScreenObject::kIconButtonField);
 }
 
 }  // namespace
