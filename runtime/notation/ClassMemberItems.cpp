@@ -1,5 +1,6 @@
 #include "runtime/notation/ClassMemberItems.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -19,7 +20,10 @@
 #include "runtime/notation/MethodItem.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/TypeConstants.h"
+#include "runtime/notation/live/GridCollections.h"
 #include "runtime/widgets/attributes/FieldAttributes.h"
+#include "runtime/widgets/attributes/GridPaneMembers.h"
+#include "runtime/widgets/attributes/GridRecord.h"
 #include "runtime/widgets/attributes/Measurement.h"
 
 namespace pardo::paths {
@@ -40,6 +44,8 @@ constexpr int16_t kBackgroundBase = ItemList::kBackgroundBase;
 constexpr int16_t kLastForegroundNumber = kBackgroundBase - 1;
 /// The property that names the grid that holds a member.
 constexpr int16_t kHoldingGridProperty = 473;
+/// A grid's objects are in three groups of each layer, one for each pane but the last.
+constexpr int kPaneGroups = 3;
 
 /// The constants that name the kinds of object; their values are the kinds.
 constexpr ConstantRange kObjectKindConstants{100, 129};
@@ -77,6 +83,27 @@ int16_t groupOf(MemberView& view, int number) {
 std::unique_ptr<NotationItem> makeMemberGroupParent(const ClassRef& ref, LibraryClassKind kind, int16_t group) {
     std::unique_ptr<NotationItem> owner = makeGenericClassItem(ref, kind);
     return NotationItem::childOf(owner, group, false);
+}
+
+/// The pane group of the grid that holds a member of a window class: the grid's own item and its group for the pane
+/// in which the member lies, the first layer's or the background's. Null for a member that no grid holds.
+std::unique_ptr<NotationItem> gridPaneParent(MemberView& view, const ClassRef& ref, int16_t member) {
+    if (!view.isOpen() || !view.isContained(member)) return nullptr;
+    ItemList& items = view.items();
+    const bool background = items.isBackgroundKind();
+    const auto grid = static_cast<int16_t>(items.itemOrder());
+    if (!items.selectItem(grid) || items.itemKind() != item_kind::kGrid) return nullptr;
+    const std::optional<GridLayout> layout = readGridLayout(items);
+    if (!layout) return nullptr;
+    for (int pane = 1; pane <= GridPaneMembers::kPanes; ++pane) {
+        if (!GridPaneMembers(items, *layout, background, pane).isMember(member)) continue;
+        // The last pane's objects are those of the group of the pane before it.
+        const int group = (background ? grid_collection::kFirstBackgroundObjects : grid_collection::kFirstPaneObjects) +
+                          std::min(pane, kPaneGroups) - 1;
+        std::unique_ptr<NotationItem> holder = makeClassMemberItem(ref, LibraryClassKind::Window, grid);
+        return NotationItem::childOf(holder, static_cast<int16_t>(group), false);
+    }
+    return nullptr;
 }
 
 /// A position value of an object added to a report class: the top a whole number, the left and the width lengths in
@@ -365,6 +392,8 @@ bool ClassMemberItem::answerAttribute(Request request, const CallRecord& call, V
 
 std::unique_ptr<NotationItem> makeClassMemberItem(const ClassRef& ref, LibraryClassKind kind, int16_t member) {
     MemberView view(ref, kind);
+    if (std::unique_ptr<NotationItem> pane = gridPaneParent(view, ref, member))
+        return makeItem<ClassMemberItem>(std::move(pane), ref, kind, member);
     const int16_t group = view.isOpen() ? groupOf(view, member) : kForegroundMembers;
     return makeItem<ClassMemberItem>(makeMemberGroupParent(ref, kind, group), ref, kind, member);
 }

@@ -80,6 +80,9 @@ TEST_F(ClassGridPaths, APanesObjectsAreTheClassesItemsInIt) {
          "0/0/1003/1003/0"},
         {onGrid("con(@.$pane1bobjs.$first().$ident,'/',@.$pane1objs.$add.$cando,'/',@.$hsplitlines.$add.$cando)"),
          "0/1/1"},
+        // An object of a pane, made afresh, hangs below its pane of the grid.
+        {onGrid("con(@.$pane2objs.$first().$window().$fullname,'/',$clib.$classes.Grids.$objs.4.$window().$fullname)"),
+         "$root.$libs.shop.$formats.Grids.$objs.1001.$pane2objs.1003/$root.$libs.shop.$formats.Grids.$objs.1004"},
     };
     expectResults(cases);
 }
