@@ -106,6 +106,19 @@ void invertFeedback(const DragState& state, NativeWindow& window, ScreenPoint at
     }
 }
 
+/// A window closed while the drag runs (by a key or a timer that the drag's loop dispatched) is forgotten before
+/// anything of it is used again.
+void forgetClosedWindows(DragState& state) {
+    if (state.sourceWindow && nativeWindowOf(state.sourceWindowId) != state.sourceWindow) {
+        state.sourceWindow = nullptr;
+        state.sourceWindowObject = nullptr;
+    }
+    if (state.frameWindow && nativeWindowOf(state.frameWindowId) != state.frameWindow) {
+        state.frameWindow = nullptr;
+        state.frameDrawn = false;
+    }
+}
+
 void eraseFrame(DragState& state) {
     if (state.frameDrawn && state.frameWindow) invertFeedback(state, *state.frameWindow, state.framePoint);
     state.frameDrawn = false;
@@ -127,6 +140,7 @@ void drawFrame(DragState& state, NativeWindow& window, ScreenPoint at) {
     eraseFrame(state);
     invertFeedback(state, window, at);
     state.frameWindow = &window;
+    state.frameWindowId = window.handle();
     state.framePoint = at;
     state.frameDrawn = true;
     const ScreenPoint origin = window.toMainClient({});
@@ -327,6 +341,7 @@ bool beginDrag(DragState& state, ScreenObject& source, DragKind mode) {
     if (!windowObject) return false;
     state = DragState{};
     state.sourceWindow = window;
+    state.sourceWindowId = window->handle();
     state.sourceWindowObject = windowObject;
     const DragParticipant* owner = dragParticipantOf(windowObject);
     state.otherWindowsAllowed = owner && owner->dropsIntoOtherWindows();
@@ -340,6 +355,7 @@ bool beginDrag(DragState& state, ScreenObject& source, DragKind mode) {
 }
 
 void dragStep(DragState& state, DragStep step, ScreenPoint point) {
+    forgetClosedWindows(state);
     ScreenObject* source = state.source.get();
     if (!source || !state.sourceWindow) return;
     if (!state.started) {
@@ -400,6 +416,7 @@ ScreenRect draggedRect(const ScreenRect& rect, DragState::Corner corner, ScreenP
 }
 
 void endDrag(DragState& state) {
+    forgetClosedWindows(state);
     eraseFrame(state);
     state.region = RectList();
     if (!state.mouseFunctions) setCursorShape(CursorShape::Arrow);

@@ -36,14 +36,17 @@ struct DragState {
     Handle<ScreenObject> source;
     ScreenRect sourceRect;
     Handle<ScreenObject> target;
+    /// The source's window, forgotten once the window is gone; its handle tells whether it still is.
     NativeWindow* sourceWindow = nullptr;
     WindowObject* sourceWindowObject = nullptr;
+    WindowId sourceWindowId = kMainWindow;
     /// The drag region at the start, in main-window coordinates.
     RectList region;
     bool outline = false;
     DragKind mode = DragKind::None;
     /// Where the frame is drawn, and at which point of the drag.
     NativeWindow* frameWindow = nullptr;
+    WindowId frameWindowId = kMainWindow;
     ScreenPoint framePoint;
     bool frameDrawn = false;
     bool otherWindowsAllowed = false;
