@@ -1,16 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "../../livewindows/NotationTestbed.h"
-#include "../ScriptedInput.h"
-#include "ProgramServices.h"
-#include "platform/desktop/Display.h"
+#include "FieldDragBench.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fields/FieldObject.h"
-#include "runtime/foundation/core/Ticks.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/file/LibraryFile.h"
-#include "runtime/livewindows/InstanceWindows.h"
 #include "runtime/methods/scope/MethodScope.h"
 #include "runtime/windows/WindowInstance.h"
 
@@ -38,28 +33,13 @@ class 5 Start
         Calculate kinds as con($topwind.$objs.1.$dragkind,'/',$topwind.$objs.1.$dragkind.$assign(DragData),'/',$topwind.$objs.1.$dragkind,'/',$topwind.$objs.1.$dragkind.$assign(12),'/',$topwind.$objs.2.$dragkind)
 )";
 
-class FieldDrop : public NotationTestbed {
+class FieldDrop : public FieldDragBench {
 protected:
     FieldDrop() {
         openLibrary(kDropping);
         runMethod("Start", 1);
     }
 
-    /// Presses at `from`, holds the button still past half the double-click time, moves to `to` and lets go there.
-    void dragField(ScreenPoint from, ScreenPoint to) {
-        const uint32_t halfDoubleClick = ticksOfMilliseconds(platform::desktop::Display::doubleClickMilliseconds()) / 2;
-        for (uint32_t look = 0; look <= 3 * halfDoubleClick; ++look) script.move(from);
-        script.move({(from.x + to.x) / 2, (from.y + to.y) / 2});
-        script.move(to);
-        script.release(to);
-        script.passTime(desk.clock, 1000 / kTicksPerSecond + 1);
-        desk.press(from);
-        desk.run();
-        runQueuedMethods();
-    }
-
-    InstanceWindows windows;
-    Service<paths::LiveWindows>::Scope windowsInstalled{windows};
     /// The name of the object that the last drag left as the application's drag source, as a method reads it.
     std::string dragSourceName() {
         const auto start = library->findClass("Start", {.includeOrdinary = true, .includeAll = true});
@@ -71,11 +51,6 @@ protected:
         auto* object = dynamic_cast<paths::NotationItem*>(held.heldObject());
         return object ? ask(*object, paths::property::kName) : "none";
     }
-
-    FieldDragging dragging;
-    Service<ObjectDragging>::Scope draggingScope{dragging};
-    Service<DragHost>::Scope dragHostScope{dragging};
-    widgets::ScriptedInput script;
 };
 
 TEST_F(FieldDrop, TheDragKindOfAFieldReadsAndAssignsByItsConstants) {

@@ -1,15 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include "../../livewindows/NotationTestbed.h"
-#include "../ScriptedInput.h"
-#include "ProgramServices.h"
-#include "platform/desktop/Display.h"
+#include "FieldDragBench.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fields/FieldObject.h"
-#include "runtime/foundation/core/Ticks.h"
-#include "runtime/livewindows/InstanceWindows.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -55,40 +48,19 @@ class 5 Start
 /// The drop event, as a method reads it.
 constexpr int kDropEvent = 27;
 
-class FieldKindDrag : public NotationTestbed {
+class FieldKindDrag : public FieldDragBench {
 protected:
     FieldKindDrag() {
         openLibrary(kindsLibrary());
         runMethod("Start", 1);
     }
 
-    /// Presses at `from`, holds still past half the double-click time, moves to `to` (doing `midway` on the way)
-    /// and lets go there.
-    void dragField(ScreenPoint from, ScreenPoint to, const std::function<void()>& midway = {}) {
-        const uint32_t halfDoubleClick = ticksOfMilliseconds(platform::desktop::Display::doubleClickMilliseconds()) / 2;
-        for (uint32_t look = 0; look <= 3 * halfDoubleClick; ++look) script.move(from);
-        script.move({(from.x + to.x) / 2, (from.y + to.y) / 2});
-        if (midway) script.then(midway);
-        script.move(to);
-        script.release(to);
-        script.passTime(desk.clock, 1000 / kTicksPerSecond + 1);
-        desk.press(from);
-        desk.run();
-        runQueuedMethods();
-    }
     /// Whether the log holds a drop on the field, and starts afresh.
     bool takeDropOn(int32_t field) {
         const std::string logged = variable("Start", "log");
         runMethod("Start", 2);
         return logged.find(std::to_string(kDropEvent) + "/" + std::to_string(field) + " ") != std::string::npos;
     }
-
-    InstanceWindows windows;
-    Service<paths::LiveWindows>::Scope windowsInstalled{windows};
-    FieldDragging dragging;
-    Service<ObjectDragging>::Scope draggingScope{dragging};
-    Service<DragHost>::Scope dragHostScope{dragging};
-    widgets::ScriptedInput script;
 };
 
 TEST_F(FieldKindDrag, AFieldOfEachKindDragsItsDataAndTakesADrop) {
