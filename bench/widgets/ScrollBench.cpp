@@ -53,7 +53,7 @@ double secondsOf(Work work) {
 double byArrow(scrolling::LinesWindow& lines) {
     ScrollBarSet& set = *lines.field->bars().vertical();
     ScrollBar& bar = *set.findBar(1);
-    PaneScroller(*lines.field, lines.field->mainPane()).scrollTo(0, 0, {.force = true});
+    PaneScroller(*lines.field, lines.field->getScrollPosition()).scrollTo(0, 0, {.force = true});
     lines.native->updateNow();
     return secondsOf([&] {
         for (int step = 0; step < kSteps; ++step) {
@@ -64,7 +64,7 @@ double byArrow(scrolling::LinesWindow& lines) {
 }
 
 double fullRepaints(scrolling::LinesWindow& lines) {
-    const ScreenRect pane = lines.field->mainPane().rect;
+    const ScreenRect pane = lines.field->getScrollPosition().rect;
     return secondsOf([&] {
         for (int step = 0; step < kSteps; ++step) {
             windowManager().invalidate(lines.handle(), pane);

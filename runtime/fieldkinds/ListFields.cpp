@@ -49,7 +49,7 @@ ListValue* ListViewField::list() const {
 }
 
 int32_t ListViewField::firstVisibleRow() const {
-    return mainPane().row + 1;
+    return getScrollPosition().row + 1;
 }
 
 void ListViewField::redisplayValue() {
@@ -72,8 +72,8 @@ void ListViewField::chooseRow(int32_t row) {
 void ListViewField::scrollRowIntoView(int32_t row) {
     const int32_t inView = std::max(getContentRect().height() / m_lineHeight, 1);
     const int32_t first = firstVisibleRow();
-    if (row < first) scrollPaneTo(mainPane(), 0, row - 1);
-    if (row >= first + inView) scrollPaneTo(mainPane(), 0, row - inView);
+    if (row < first) scrollPaneTo(getScrollPosition(), 0, row - 1);
+    if (row >= first + inView) scrollPaneTo(getScrollPosition(), 0, row - inView);
 }
 
 void ListViewField::processEvent(Event& event, EventSlot& slot) {

@@ -86,7 +86,7 @@ void LayoutView::paintInPath(const PaneView& view, const ScreenRect& clip, bool 
 
 void LayoutView::paintRulers(NativeDrawing& drawing) {
     const ScreenRect& inside = getContentRect();
-    const ScrollPane& pane = mainPane();
+    const ScrollPane& pane = getScrollPosition();
     const std::array<ScreenRect, 2> bands = rulerBands();
     for (const ScreenRect& band : bands) drawing.fillRect(rect16(band), kRulerColour, kRulerColour, 0, kCopyMode);
     const ScreenRect& across = bands[0];

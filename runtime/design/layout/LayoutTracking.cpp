@@ -411,7 +411,7 @@ bool LayoutView::handleKey(KeyCode key) {
             setCurrentItem(0, false);
         } else if (m_inPlaceEditor->key(key) && list.selectItem(m_inPlaceEditor->item())) {
             invalidateLayoutRect(Rect16::of(itemViewRect(list).left - kMarkReach, itemViewRect(list).top - kMarkReach,
-                                            getContentRect().width() + mainPane().column,
+                                            getContentRect().width() + getScrollPosition().column,
                                             itemViewRect(list).bottom + kMarkReach));
         }
         return true;

@@ -96,7 +96,7 @@ void LayoutView::openWindowOf(std::unique_ptr<LayoutView> view, const ScreenRect
     made.refreshScrollBars();
     // Until the view has painted its items, it scrolls over a layout this large.
     constexpr int32_t kFirstScrollRange = 1000;
-    if (made.scrollSettings().maxY == 0) made.setScrollRange(0, 0, kFirstScrollRange, kFirstScrollRange);
+    if (made.getScrollRange().maxY == 0) made.setScrollRange(0, 0, kFirstScrollRange, kFirstScrollRange);
     made.open();
     made.m_palette = handleOf(static_cast<ScreenObject*>(ToolPalette::openFor(made)));
     made.selectSingleItem(item);
@@ -261,7 +261,7 @@ void LayoutView::storeSettings(bool write) {
 
 Point16 LayoutView::viewPoint(ScreenPoint client) const {
     const ScreenRect inside = getContentRect();
-    const ScrollPane& pane = mainPane();
+    const ScrollPane& pane = getScrollPosition();
     Point16 point;
     point.set(client.x - inside.left + pane.column, client.y - inside.top + pane.row);
     return point;
@@ -269,7 +269,7 @@ Point16 LayoutView::viewPoint(ScreenPoint client) const {
 
 ScreenPoint LayoutView::clientPoint(Point16 point) const {
     const ScreenRect inside = getContentRect();
-    const ScrollPane& pane = mainPane();
+    const ScrollPane& pane = getScrollPosition();
     return {point.x + inside.left - pane.column, point.y + inside.top - pane.row};
 }
 

@@ -319,13 +319,13 @@ int32_t ReportWindow::sheetStride() const {
 }
 
 int32_t ReportWindow::currentPage() const {
-    const ScrollPane& pane = mainPane();
+    const ScrollPane& pane = getScrollPosition();
     if (m_singlePage) return pane.row / pageStride();
     return (pane.row + pane.rect.height() / 2) / pageStride();
 }
 
 int32_t ReportWindow::pageAtTop() const {
-    return mainPane().row / pageStride();
+    return getScrollPosition().row / pageStride();
 }
 
 void ReportWindow::updateScrollRange() {
@@ -454,7 +454,7 @@ void ReportWindow::openPreview() {
 
 ScreenPoint ReportWindow::contentPoint(ScreenPoint point) const {
     const ScreenRect inside = getContentRect();
-    const ScrollPane& pane = mainPane();
+    const ScrollPane& pane = getScrollPosition();
     return {point.x - inside.left + pane.column, point.y - inside.top + pane.row};
 }
 
@@ -494,7 +494,7 @@ bool ReportWindow::scrollByKey(KeyCode key) {
         (number >= static_cast<int32_t>(ScrollCode::LineUp) && number <= static_cast<int32_t>(ScrollCode::PageDown)) ||
         number == static_cast<int32_t>(ScrollCode::ToStart) || number == static_cast<int32_t>(ScrollCode::ToEnd);
     if (!navigation) return false;
-    (void)PaneScroller(*this, mainPane()).scrollByCode(static_cast<ScrollCode>(number));
+    (void)PaneScroller(*this, getScrollPosition()).scrollByCode(static_cast<ScrollCode>(number));
     if (NativeWindow* native = nativeWindow()) native->updateNow();
     return true;
 }
@@ -552,7 +552,7 @@ void ReportWindow::setSinglePage(bool on) {
 
 void ReportWindow::scrollToPage(int32_t n) {
     const int32_t pages = m_job != nullptr && m_job->spool() != nullptr ? m_job->spool()->pageCount() : 0;
-    scrollPaneTo(mainPane(), mainPane().column, (n >= 0 && n < pages ? n : 0) * pageStride());
+    scrollPaneTo(getScrollPosition(), getScrollPosition().column, (n >= 0 && n < pages ? n : 0) * pageStride());
 }
 
 void ReportWindow::printPages(bool all) {

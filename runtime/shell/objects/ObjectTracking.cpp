@@ -139,7 +139,7 @@ void ScreenObject::trackPress(int button, ScreenPoint point, KeyCode key, EventS
         if (visibleRect().contains(point)) {
             if (button == kInspectionButton) return pickObjectText(view, point, key, reply);
             if (!second && m_scrollBars && m_scrollBars->press(point, key)) return;
-            setCurrentPane(&mainPane());
+            setCurrentPane(&getScrollPosition());
             clickOutsidePanes(point, key, second, reply);
             return;
         }

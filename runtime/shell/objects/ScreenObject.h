@@ -159,7 +159,8 @@ public:
 
     // Panes and scrolling.
     const std::vector<std::unique_ptr<ScrollPane>>& panes() const { return m_panes; }
-    ScrollPane& mainPane() const { return *m_panes.front(); }
+    /// The main pane, with its scroll position and rectangle.
+    ScrollPane& getScrollPosition() const { return *m_panes.front(); }
     ScrollPane* currentPane() const { return m_currentPane; }
     void setCurrentPane(ScrollPane* pane);
     /// Makes the path's panes current in the object and in each ancestor.
@@ -176,6 +177,9 @@ public:
     PaneView mainPaneRect() const;
     /// The object's whole area through each ancestor's current pane.
     PaneView panePathRect() const;
+    /// Whether the path goes through the current pane: the object's own, or for a path through the object's whole
+    /// area, its parent's.
+    bool isMainPanePath(const PanePath& path) const;
     /// The object's own panes in turn: the first after null, none after the last.
     ScrollPane* nextPane(const ScrollPane* cursor) const;
     /// Computes what the object shows through the view's path: the visible and clip rectangles, the position of its
@@ -188,6 +192,8 @@ public:
     void splitPanes(bool vertical, int position);
     int32_t splitPosition(bool vertical) const { return vertical ? m_splitY : m_splitX; }
     const ScrollSettings& scrollSettings() const { return m_scroll; }
+    const ScrollSteps& getScrollSteps() const { return m_scroll; }
+    const ScrollRange& getScrollRange() const { return m_scroll; }
     /// Values of 0 or less leave a setting alone.
     void setScrollSteps(int unitX, int unitY, int stepX, int stepY);
     /// A new range keeps every pane's position within it.

@@ -126,7 +126,7 @@ void WindowObject::setCurrentChild(ScreenObject* child) {
 void WindowObject::scrollIntoView(const ScreenObject& child) {
     // Of a wide child, a pane at its left edge shows only the start.
     constexpr int kWideChild = 50;
-    ScrollPane& pane = mainPane();
+    ScrollPane& pane = getScrollPosition();
     const ScrollSettings& scroll = scrollSettings();
     ScreenRect area = child.rect();
     if (pane.column == 0 && area.width() > kWideChild) area.right = area.left + kWideChild;

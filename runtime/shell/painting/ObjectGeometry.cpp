@@ -275,7 +275,7 @@ const ScrollPane& ScreenObject::firstScrollingPane() const {
 
 void ScreenObject::scrollByKey(int keyNumber, int count) {
     enum : int { kUp = 17, kDown, kLeft, kRight, kPageUp, kPageDown, kPageLeft, kPageRight };
-    ScrollPane& pane = mainPane();
+    ScrollPane& pane = getScrollPosition();
     const int pageRows = std::max(pane.rect.height() / m_scroll.unitY, 1);
     const int pageColumns = std::max(pane.rect.width() / m_scroll.unitX, 1);
     int columns = 0, rows = 0;

@@ -87,6 +87,12 @@ PaneView ScreenObject::panePathRect() const {
     return currentPath(*this, false);
 }
 
+bool ScreenObject::isMainPanePath(const PanePath& path) const {
+    if (!path.isWholeObject()) return path.own == currentPane();
+    const ScreenObject* up = parent();
+    return up && path.ancestors[0] == up->currentPane();
+}
+
 ScrollPane* ScreenObject::nextPane(const ScrollPane* cursor) const {
     if (!cursor) return m_panes.front().get();
     for (size_t i = 0; i + 1 < m_panes.size(); ++i)

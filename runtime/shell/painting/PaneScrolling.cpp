@@ -39,11 +39,11 @@ bool isFrontInstanceWindow(const NativeWindow* window) {
 }  // namespace
 
 int32_t PaneScroller::pageColumns() const {
-    return std::max(m_pane.rect.width() / m_owner.scrollSettings().unitX, 1);
+    return std::max(m_pane.rect.width() / m_owner.getScrollSteps().unitX, 1);
 }
 
 int32_t PaneScroller::pageRows() const {
-    return std::max(m_pane.rect.height() / m_owner.scrollSettings().unitY, 1);
+    return std::max(m_pane.rect.height() / m_owner.getScrollSteps().unitY, 1);
 }
 
 bool PaneScroller::scrollByCode(ScrollCode code) {
@@ -141,7 +141,7 @@ bool PaneScroller::scrollIntoView(ScreenRect range, bool throughContainers) {
     ScreenObject* container = m_owner.parent();
     if (!throughContainers || !container) return false;
     // The range in pixels of the container's content, then in the container's units through its main pane.
-    const ScrollPane& outerPane = container->mainPane();
+    const ScrollPane& outerPane = container->getScrollPosition();
     const ScrollSettings& outer = container->scrollSettings();
     auto toOuter = [](int32_t units, int16_t unit, int32_t position, int paneStart, int outerStart, int16_t outerUnit) {
         const int pixel = paneStart + (units - position) * unit;
@@ -154,7 +154,7 @@ bool PaneScroller::scrollIntoView(ScreenRect range, bool throughContainers) {
                  : kKeepPosition,
         toOuter(range.right, s.unitX, m_pane.column, m_pane.rect.left, outerPane.rect.left, outer.unitX),
         toOuter(range.bottom, s.unitY, m_pane.row, m_pane.rect.top, outerPane.rect.top, outer.unitY)};
-    return PaneScroller(*container, container->mainPane()).scrollIntoView(outerRange, true);
+    return PaneScroller(*container, container->getScrollPosition()).scrollIntoView(outerRange, true);
 }
 
 }  // namespace pardo

@@ -8,7 +8,7 @@
 namespace pardo {
 
 struct PanePath;
-struct ScrollSettings;
+struct ScrollRange;
 
 /// One scrollable view of an object: where it lies and which column and row of the content show at its top left.
 /// Every object has its main pane; splitting an object gives it more, each scrolled on its own.
@@ -44,26 +44,32 @@ struct ScrollPane {
     }
     /// The pane belongs to no bar segment any more, and scrolls back to the range's start in each direction asked
     /// for: what an object's only pane becomes when the object opens.
-    void resetPosition(bool horizontal, bool vertical, const ScrollSettings& range);
+    void resetPosition(bool horizontal, bool vertical, const ScrollRange& range);
     /// The segments of the split scroll bars that show the innermost pane of a path: 0 for a path through the
     /// object's whole area, as for a pane of an object that is not split.
     static void scrollBarFlags(const PanePath& path, uint16_t& column, uint16_t& row);
 };
 
-/// The scroll settings of an object: pixels per column and row, columns and rows per line step, and the range of
-/// positions.
-struct ScrollSettings {
+/// Pixels per column and row, and columns and rows per line step.
+struct ScrollSteps {
     int16_t unitX = 1;
     int16_t unitY = 1;
     int16_t stepX = 1;
     int16_t stepY = 1;
+};
+
+/// The range of scroll positions across and down.
+struct ScrollRange {
     int32_t minX = 0;
     int32_t minY = 0;
     int32_t maxX = kDefaultMaxX;
     int32_t maxY = 0;
 
     static constexpr int32_t kDefaultMaxX = 100;
+};
 
+/// The scroll settings of an object: its steps and its range.
+struct ScrollSettings : ScrollSteps, ScrollRange {
     /// Keeps a pane's position within [minimum, maximum - visible count + 1], where the visible count is the pane's
     /// size over the unit, at least 1; below the minimum wins.
     void clamp(ScrollPane& pane) const {
@@ -82,7 +88,7 @@ private:
 
 namespace pardo {
 
-inline void ScrollPane::resetPosition(bool horizontal, bool vertical, const ScrollSettings& range) {
+inline void ScrollPane::resetPosition(bool horizontal, bool vertical, const ScrollRange& range) {
     columnSegment = rowSegment = 0;
     if (horizontal) column = range.minX;
     if (vertical) row = range.minY;

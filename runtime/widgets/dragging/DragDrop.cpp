@@ -483,7 +483,7 @@ ScreenObject* moveOrCopyField(ScreenObject& field, const ScreenRect& rect, Windo
             result = &field;
         }
     } else {
-        PaneScroller(window, window.mainPane()).scrollIntoView(rect, false);
+        PaneScroller(window, window.getScrollPosition()).scrollIntoView(rect, false);
         result = makeFieldFrom(field, window, rect);
         made = result != nullptr;
         // The field leaves its window only once its copy stands in the other, and its place there is drawn again.

@@ -30,7 +30,7 @@ ScreenRect ObjectScrollBars::horizontalArea() const {
 }
 
 void ObjectScrollBars::paneScrolled(const PanePath& path) {
-    const ScrollPane& pane = path.own ? *path.own : m_object.mainPane();
+    const ScrollPane& pane = path.own ? *path.own : m_object.getScrollPosition();
     uint16_t column = 0, row = 0;
     ScrollPane::scrollBarFlags(path, column, row);
     // A pane without a segment of its own is the one that the first bar scrolls.

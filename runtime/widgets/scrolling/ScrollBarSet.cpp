@@ -48,7 +48,7 @@ ScrollPane* ScrollBarSet::paneOf(int paneNumber) const {
         const uint16_t segment = m_vertical ? pane->rowSegment : pane->columnSegment;
         if (segment == paneNumber || (segment == 0 && paneNumber == 1)) return pane;
     }
-    return paneNumber == 1 ? &m_object.mainPane() : nullptr;
+    return paneNumber == 1 ? &m_object.getScrollPosition() : nullptr;
 }
 
 ScrollBar* ScrollBarSet::findBar(int paneNumber, ScrollPane** pane) const {
@@ -65,7 +65,7 @@ ScreenRect ScrollBarSet::span(int from, int to) const {
 
 BarRange ScrollBarSet::scrollParams(int length) const {
     const ScrollSettings& s = m_object.scrollSettings();
-    const ScrollPane* pane = m_bars[0] ? m_bars[0]->record().pane : &m_object.mainPane();
+    const ScrollPane* pane = m_bars[0] ? m_bars[0]->record().pane : &m_object.getScrollPosition();
     return m_vertical ? BarRange::of(s.unitY, s.stepY, s.minY, s.maxY, pane->row, length)
                       : BarRange::of(s.unitX, s.stepX, s.minX, s.maxX, pane->column, length);
 }

@@ -221,7 +221,7 @@ TEST_F(WindowPaths, AFieldKeepsAUserValueAndTellsWhetherItIsCurrent) {
 
 TEST_F(WindowPaths, AWindowScrollsItsPanesAndOneWithoutScrollBarsIsNotSplit) {
     EXPECT_EQ(run(17), "0/0/-1");
-    const int32_t row = top().mainPane().row;
+    const int32_t row = top().getScrollPosition().row;
     EXPECT_GT(row, 0);
     EXPECT_EQ(run(18), std::to_string(row));
 }

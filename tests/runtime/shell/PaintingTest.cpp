@@ -31,8 +31,19 @@ TEST(Panes, AFieldInSplitContainersShowsInEveryCombinationOfTheirPanes) {
     NestedWindow nested(desk);
     int combinations = 0;
     const ScreenObject& field = *nested.fields[0];
-    for (PaneView view; field.nextVisibleRect(view);) ++combinations;
+    int throughCurrent = 0;
+    for (PaneView view; field.nextVisibleRect(view);) {
+        ++combinations;
+        if (field.isMainPanePath(view.path)) ++throughCurrent;
+    }
     EXPECT_EQ(combinations, 4);
+    EXPECT_EQ(throughCurrent, 2) << "the inner box's current pane, under either pane of the outer box";
+    nested.inner->setCurrentPane(nested.inner->panes()[1].get());
+    PaneView upper;
+    ASSERT_TRUE(field.nextVisibleRect(upper));
+    EXPECT_FALSE(field.isMainPanePath(upper.path));
+    EXPECT_TRUE(field.isMainPanePath(field.mainPaneRect().path)) << "through the field's own current pane";
+    nested.inner->setCurrentPane(nested.inner->panes()[0].get());
 
     // Scrolling the inner box's lower pane moves the field there only.
     ScrollPane& lower = *nested.inner->panes()[1];
@@ -122,7 +133,7 @@ TEST(Painting, APartOfTheContentsIsMarkedWhereEachPaneShowsItAndValidatingForget
     LabelField& field = *nested.fields[0];
     field.setScrollSteps(1, 1, 1, 1);
     field.setScrollRange(0, 0, 100, 100);
-    field.scrollPaneTo(field.mainPane(), 0, 3);
+    field.scrollPaneTo(field.getScrollPosition(), 0, 3);
     windowManager().validate(nested.handle(), {0, 0, 2000, 2000});
     const ScreenRect inContent{field.rect().left + 10, field.rect().top + 8, field.rect().left + 20,
                                field.rect().top + 12};
@@ -214,17 +225,17 @@ TEST(ScreenObjects, SettingAnAttributeToItsValueOrOnAClosedObjectDrawsNothing) {
 TEST(ScreenObjects, ScrollSettingsIgnoreNonPositiveValuesAndANewRangeClampsThePanes) {
     LabelField field(1, {0, 0, 100, 100}, 0xFFFFFF);
     field.setScrollSteps(8, 0, -1, 3);
-    EXPECT_EQ(field.scrollSettings().unitX, 8);
-    EXPECT_EQ(field.scrollSettings().unitY, 1);
-    EXPECT_EQ(field.scrollSettings().stepX, 1);
-    EXPECT_EQ(field.scrollSettings().stepY, 3);
+    EXPECT_EQ(field.getScrollSteps().unitX, 8);
+    EXPECT_EQ(field.getScrollSteps().unitY, 1);
+    EXPECT_EQ(field.getScrollSteps().stepX, 1);
+    EXPECT_EQ(field.getScrollSteps().stepY, 3);
     field.setScrollRange(0, 0, 100, 500);
-    field.scrollPaneTo(field.mainPane(), 50, 300);
-    EXPECT_EQ(field.mainPane().column, 50);
+    field.scrollPaneTo(field.getScrollPosition(), 50, 300);
+    EXPECT_EQ(field.getScrollPosition().column, 50);
     field.setScrollRange(0, 0, 40, 150);
     // 100 pixels show 12 columns of 8 and 100 rows of 1.
-    EXPECT_EQ(field.mainPane().column, 40 - 12 + 1);
-    EXPECT_EQ(field.mainPane().row, 150 - 100 + 1);
+    EXPECT_EQ(field.getScrollPosition().column, 40 - 12 + 1);
+    EXPECT_EQ(field.getScrollPosition().row, 150 - 100 + 1);
 }
 
 TEST(ScreenObjects, KeysScrollTheMainPaneByStepsOrByPages) {
@@ -238,7 +249,7 @@ TEST(ScreenObjects, KeysScrollTheMainPaneByStepsOrByPages) {
     // 100 pixels show 10 rows of 10; a step is 2 rows.
     for (const Case& c : {Case{18, 1, 2}, Case{18, 3, 8}, Case{22, 1, 18}, Case{17, 2, 14}, Case{21, 5, 0}}) {
         field.scrollByKey(c.key, c.count);
-        EXPECT_EQ(field.mainPane().row, c.row) << "key " << c.key << " x" << c.count;
+        EXPECT_EQ(field.getScrollPosition().row, c.row) << "key " << c.key << " x" << c.count;
     }
 }
 
@@ -443,7 +454,7 @@ TEST(WindowObjects, ACurrentChildIsPaintedLastAndScrolledIntoViewByItsLeftFiftyP
     inner.setCurrentPane(inner.panes()[0].get());
     inner.setCurrentChild(&wide);
     EXPECT_EQ(inner.currentChild(), &wide);
-    const ScrollPane& pane = inner.mainPane();
+    const ScrollPane& pane = inner.getScrollPosition();
     EXPECT_GT(pane.column, 0);
     EXPECT_LE(400 - pane.column, pane.rect.right) << "the left edge shows";
     EXPECT_GE(450 - pane.column, pane.rect.left);

@@ -55,7 +55,7 @@ public:
         if (!record) return;
         DrawingPass pass(*record, clip);
         const ScreenRect pane = view.path.own->rect.translated(view.offset);
-        const int rowHeight = scrollSettings().unitY;
+        const int rowHeight = getScrollSteps().unitY;
         for (int row = view.position.y; row < kLines && (row - view.position.y) * rowHeight < pane.height(); ++row)
             record->drawText(pane.left + 2, pane.top + (row - view.position.y) * rowHeight - 2,
                              "Row " + std::to_string(row), attributes().font, 0, kBlackColour);
@@ -116,7 +116,7 @@ TEST(Tracking, APressInsideAndAReleaseOutsideMovesInsideThenOutsideAndScrollsThe
     // The press hit row 2 of the field's pane: (200 - 171) / 14, with rows of 14 pixels.
     EXPECT_EQ(t.field->actions.front(), (TrackedField::Action{ScreenObject::kPressed, 29, 2}));
     // The drag below the field scrolled the field's own pane, at least one step per move outside.
-    EXPECT_GE(t.field->mainPane().row, 2);
+    EXPECT_GE(t.field->getScrollPosition().row, 2);
     if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS"))
         windowManager().mainImage().savePng(std::string(folder) + "/tracked-press.png");
     EXPECT_EQ(t.nested.pixels(), [&] {
@@ -129,9 +129,9 @@ TEST(Tracking, APressInsideAndAReleaseOutsideMovesInsideThenOutsideAndScrollsThe
 TEST(Tracking, AKeyboardClickPressesAndReleasesTheCentreCellOfTheCurrentPane) {
     TrackingDesk t;
     EventSlot reply;
-    t.field->mainPane().row = 4;
+    t.field->getScrollPosition().row = 4;
     t.field->trackPress(ScreenObject::kLeftButton, ScreenObject::kNoPoint, KeyCode(), reply);
-    const ScreenRect pane = t.field->mainPane().rect;
+    const ScreenRect pane = t.field->getScrollPosition().rect;
     const int32_t column = pane.width() / 2, row = 4 + pane.height() / (2 * kRowHeight);
     EXPECT_EQ(t.field->actions, (std::vector<TrackedField::Action>{{ScreenObject::kPressedWithShift, column, row},
                                                                    {ScreenObject::kReleasedInside, column, row}}));
@@ -179,7 +179,7 @@ TEST(Tracking, ADataDragScrollsThePaneFromJustBeyondItOnceItsFirstTicksHavePasse
         t.desk.clock.advance(c.after - elapsed);
         elapsed = c.after;
         (void)field.autoScrollDrag(c.at, started);
-        EXPECT_EQ(field.mainPane().row, c.rows);
+        EXPECT_EQ(field.getScrollPosition().row, c.rows);
     }
 }
 

@@ -105,8 +105,8 @@ TEST_F(FieldChanges, AFieldCopiedInPlaceOfAnotherTakesItsIdentifierAndTheGivenMe
 
 TEST_F(FieldChanges, AppendingCoversTheNewFieldInTheScrollRange) {
     EXPECT_EQ(top().addFieldOfKind(item_kind::kEntry, {600, 900, 650, 910}, {}, {}), 6);
-    EXPECT_EQ(top().scrollSettings().maxX, 656 + 32);
-    EXPECT_EQ(top().scrollSettings().maxY, 912 + 32);
+    EXPECT_EQ(top().getScrollRange().maxX, 656 + 32);
+    EXPECT_EQ(top().getScrollRange().maxY, 912 + 32);
     EXPECT_EQ(methodOf(5), 5);
 }
 

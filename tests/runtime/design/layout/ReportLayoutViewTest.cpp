@@ -87,17 +87,17 @@ TEST_F(ReportLayout, ScrollBarsAndPageKeysScrollTheLinesAndTheBarsGiveWayToTheRu
     desk.clock.advance(1000);
     desk.click(view->nativeWindow()->toMainClient({content.right + 4, client.bottom - 24}));
     desk.run();
-    EXPECT_GT(view->mainPane().row, 0);
+    EXPECT_GT(view->getScrollPosition().row, 0);
     // The page keys scroll down and up, with Shift across.
     constexpr int kVirtualPageUp = 0x21, kVirtualPageDown = 0x22;
-    const int row = view->mainPane().row;
+    const int row = view->getScrollPosition().row;
     tapKey(kVirtualPageDown);
-    EXPECT_GT(view->mainPane().row, row);
+    EXPECT_GT(view->getScrollPosition().row, row);
     tapKey(kVirtualPageUp);
-    EXPECT_EQ(view->mainPane().row, row);
+    EXPECT_EQ(view->getScrollPosition().row, row);
     tapKey(kVirtualPageDown, kVirtualShift);
-    EXPECT_GT(view->mainPane().column, 0);
-    EXPECT_EQ(view->mainPane().row, row);
+    EXPECT_GT(view->getScrollPosition().column, 0);
+    EXPECT_EQ(view->getScrollPosition().row, row);
     view->setRulersShown(true);
     EXPECT_EQ(view->scrollBars(), nullptr) << "the rulers show in their place";
     view->setRulersShown(false);

@@ -1209,14 +1209,14 @@ TEST_F(WindowLayout, TheViewsColoursBecomeTheWindowsAndShowBehindTheItems) {
 TEST_F(WindowLayout, TheScrollRangeFollowsTheItemsAfterThePainting) {
     desk.run();
     // The line reaches (120, 240).
-    EXPECT_EQ(view->scrollSettings().maxX, 112 + 192);
-    EXPECT_EQ(view->scrollSettings().maxY, 240 + 192);
+    EXPECT_EQ(view->getScrollRange().maxX, 112 + 192);
+    EXPECT_EQ(view->getScrollRange().maxY, 240 + 192);
     ItemList list = items();
     ASSERT_TRUE(list.selectItem(2));
     list.setItemColumn(item_column::kLeft, 900);  // reaches x 1000
     view->invalidate();
     desk.run();
-    EXPECT_EQ(view->scrollSettings().maxX, 992 + 192);
+    EXPECT_EQ(view->getScrollRange().maxX, 992 + 192);
 }
 
 TEST_F(WindowLayout, RevertGivesTheStoredClassAndDropsTheLabelBeingTyped) {

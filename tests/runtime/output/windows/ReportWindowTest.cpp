@@ -316,7 +316,7 @@ TEST_F(ReportWindows, TheContextMenuOffersPrintingThePreviewAndSinglePages) {
     }
     window->runCommand(ReportWindow::kSinglePage);
     EXPECT_TRUE(window->isSinglePage());
-    EXPECT_EQ(window->scrollSettings().stepY, window->pageStride()) << "a page a step";
+    EXPECT_EQ(window->getScrollSteps().stepY, window->pageStride()) << "a page a step";
     window->runCommand(2905);  // the fifth command is none
     EXPECT_TRUE(window->isSinglePage());
 
@@ -398,9 +398,9 @@ TEST_F(ReportWindows, NavigationKeysScrollThePages) {
         key.setKey(makeVirtualKeyCode(number));
         EventSlot slot;
         window->defaultEventAction(key, slot);
-        return window->mainPane().row;
+        return window->getScrollPosition().row;
     };
-    EXPECT_EQ(window->mainPane().row, 0);
+    EXPECT_EQ(window->getScrollPosition().row, 0);
     EXPECT_GT(press(KeyNumber::PageDown), 0);
     EXPECT_EQ(press(KeyNumber::Home), 0);
     EXPECT_GT(press(KeyNumber::Down), 0);
@@ -418,7 +418,7 @@ TEST_F(ReportWindows, TheScrollBarsScrollThePages) {
     desk.clock.advance(1000);
     desk.click(window->nativeWindow()->toMainClient({content.right + 4, client.bottom - 24}));
     desk.run();
-    EXPECT_GT(window->mainPane().row, 0);
+    EXPECT_GT(window->getScrollPosition().row, 0);
 }
 
 TEST_F(ReportWindows, AltPOpensTheContextMenu) {

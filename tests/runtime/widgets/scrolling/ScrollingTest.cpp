@@ -89,7 +89,7 @@ TEST(PaneScroller, ClampsToTheRangeLessAPageAndScrollsUnitOneObjectsForwardByEve
     kit::Desk desk;
     LinesWindow lines(100, {.vertical = true, .splittable = false});
     LinesField& field = *lines.field;
-    ScrollPane& pane = field.mainPane();
+    ScrollPane& pane = field.getScrollPosition();
     // Rows of 2 pixels and a pane 20 pixels high: a page of 10 units over the range 0 to 100.
     field.setScrollSteps(1, 2, 1, 1);
     field.setScrollRange(0, 0, 0, 100);
@@ -125,7 +125,7 @@ TEST(ScrollBars, AMillionLinesScrollByArrowsPagesKeysAndTheThumb) {
     LinesWindow lines(kMillion, {.vertical = true, .splittable = true});
     desk.run();
     LinesField& field = *lines.field;
-    ScrollPane& pane = field.mainPane();
+    ScrollPane& pane = field.getScrollPosition();
     ScrollBar& bar = *lines.field->bars().vertical()->findBar(1);
     const int32_t pageRows = pane.rect.height() / LinesField::kLineHeight;
     const int32_t lastRow = kMillion - pageRows + 1;
@@ -270,7 +270,7 @@ TEST(ScrollBars, OpeningAgainJoinsTheSplitPanesAndTakesThePaneBackToTheStartOfTh
 
     field.open();
     ASSERT_EQ(field.panes().size(), 1U);
-    const ScrollPane& pane = field.mainPane();
+    const ScrollPane& pane = field.getScrollPosition();
     EXPECT_EQ(field.currentPane(), &pane);
     EXPECT_EQ(pane.row, kFirstRow);
     EXPECT_EQ(pane.rowSegment, 0);
@@ -323,7 +323,7 @@ TEST(ScrollBars, SetSplitSnapsShortPositions) {
     ASSERT_NE(set.findBar(2), nullptr);
     lines.field->splitPanes(true, -1);
     EXPECT_EQ(set.findBar(2), nullptr);
-    EXPECT_EQ(set.findBar(1)->record().pane, &lines.field->mainPane());
+    EXPECT_EQ(set.findBar(1)->record().pane, &lines.field->getScrollPosition());
 }
 
 TEST(ScrollBars, AMethodsSplitGivesABarWithoutASplitBoxOneAndTakesItAwayAgain) {
