@@ -34,7 +34,11 @@ DcGuard::DcGuard(DeviceContext* context, DrawingSurface* window, int rop) : m_co
     m_previousMode = canvas.rasterMode();
     m_previousOpaque = canvas.opaqueBackground();
     canvas.setOpaqueBackground(false);
-    canvas.setRasterMode(rasterModeOf(rop));
+    setDrawMode(rop);
+}
+
+void DcGuard::setDrawMode(int rop) {
+    if (m_context != nullptr) m_context->canvas().setRasterMode(rasterModeOf(rop));
 }
 
 DcGuard::~DcGuard() {

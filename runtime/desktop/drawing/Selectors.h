@@ -29,6 +29,8 @@ public:
     ~DcGuard();
 
     [[nodiscard]] DeviceContext* context() const { return m_context; }
+    /// Draws with the raster mode of rop from now on; the guard's end still puts back the mode it found.
+    void setDrawMode(int rop);
 
 private:
     DeviceContext* m_context;

@@ -182,6 +182,17 @@ TEST_F(PassTest, AmbientAttributesAndSelectorsPutBackWhatTheyReplaced) {
         EXPECT_TRUE(m_surface.hasOpenContext());
     }
     EXPECT_FALSE(m_surface.hasOpenContext());
+
+    // A guard over a given context changes its drawing mode and puts the one it found back.
+    m_window.beginDraw(Rect16::of(0, 0, 60, 40));
+    DeviceContext* given = m_window.drawState()->context();
+    {
+        DcGuard use(given, nullptr, static_cast<int>(RasterOp::NotXorPen));
+        use.setDrawMode(static_cast<int>(RasterOp::MergePen));
+        EXPECT_EQ(given->canvas().rasterMode(), platform::desktop::RasterMode::Merge);
+    }
+    EXPECT_EQ(given->canvas().rasterMode(), platform::desktop::RasterMode::Copy);
+    m_window.endDraw();
 }
 
 TEST_F(PassTest, ConvertsFromAndToTheMainWindow) {
