@@ -376,11 +376,8 @@ int16_t AppLibraries::openDataFile(const std::string& path, bool create, bool re
         });
     };
     if (!internalName.empty() && named(internalName)) return static_cast<int16_t>(LibraryOpenError::DataFileNameTaken);
-    if (replaceAll) {
-        closeDataFile(nullptr);
-    } else if (replaced) {
-        closeDataFile(replaced);
-    }
+    // The file itself opens again; the others close only once it has, so that a file that fails leaves them open.
+    if (replaced) closeDataFile(replaced);
     if (create) {
         if (const DataFileError error = createDataFile(path); error != DataFileError::None) {
             reportFileError(error, path);
@@ -392,6 +389,7 @@ int16_t AppLibraries::openDataFile(const std::string& path, bool create, bool re
         reportFileError(error, path);
         return static_cast<int16_t>(error);
     }
+    if (replaceAll) closeDataFile(nullptr);
     m_dataFiles.push_back({handle, path, internalName.empty() ? deriveInternalName(path, named) : internalName});
     m_currentDataFile = handle;
     if (!m_dataFileOpen) {

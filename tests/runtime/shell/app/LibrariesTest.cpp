@@ -202,9 +202,17 @@ TEST_F(Libraries, DataFilesTakeDerivedNamesAndRefuseATakenOne) {
     // Opening a file that is open already replaces it.
     ASSERT_EQ(app.openDataFile(stock, false, false), 0);
     EXPECT_EQ(app.dataFiles().size(), 2u);
+    // A file that cannot be opened leaves the open ones open, even when it was to replace them all.
+    Alerts alerts;
+    const Service<AlertPresenter>::Scope presenting(alerts);
+    EXPECT_NE(app.openDataFile((folder / "Missing.df1").native(), false, true), 0);
+    EXPECT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(app.dataFiles().size(), 2u);
+    EXPECT_TRUE(app.isDataFileOpen());
     ASSERT_EQ(app.openDataFile(sales, false, true, "books"), 0);
     ASSERT_EQ(app.dataFiles().size(), 1u);
     EXPECT_EQ(app.dataFiles()[0].name, "BOOKS");
+    EXPECT_EQ(app.currentDataFile(), app.dataFiles()[0].handle);
 }
 
 TEST_F(Libraries, ClosingTheCurrentMakesTheNextCurrentAndTheLastClosesTheDataFiles) {
