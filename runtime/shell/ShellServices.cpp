@@ -27,7 +27,7 @@ void ShellServices::runAppEvent(const AppInput& event) {
 
 void ShellServices::ownerClosing(DesktopObject& owner) {
     if (activeObject() == &owner) setActiveObject(nullptr);
-    if (activeWindowObject() == &owner) setActiveWindowObject(nullptr);
+    if (activeWindowObject() == &owner) setActiveWindow(nullptr);
 }
 
 void ShellServices::currentFieldReplaced(DesktopObject* old, DesktopObject* replacement) {
@@ -35,7 +35,7 @@ void ShellServices::currentFieldReplaced(DesktopObject* old, DesktopObject* repl
 }
 
 void ShellServices::activeOwnerChanged(DesktopObject* owner) {
-    setActiveWindowObject(dynamic_cast<WindowObject*>(owner));
+    setActiveWindow(dynamic_cast<WindowObject*>(owner));
 }
 
 void ShellServices::storeWindowPosition(NativeWindow& window) {

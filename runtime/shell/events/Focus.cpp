@@ -61,7 +61,7 @@ WindowObject* activeWindowObject() {
     return static_cast<WindowObject*>(state.activeWindow.get());
 }
 
-void setActiveWindowObject(WindowObject* window) {
+void setActiveWindow(WindowObject* window) {
     ScreenObject* old = state.activeWindow.get();
     if (old == window) return;
     closeMarkedWindows();
@@ -119,7 +119,7 @@ bool updateActivation(bool updateActiveObject, bool windowInstancesOnly) {
         }
         if (!field || fieldWindow != front) {
             auto* windowObject = dynamic_cast<WindowObject*>(front->windowObject());
-            setActiveWindowObject(windowObject);
+            setActiveWindow(windowObject);
             auto* recorded = dynamic_cast<ScreenObject*>(front->currentField());
             ScreenObject* next = isShownAndEnabled(recorded) ? recorded
                                  : windowObject              ? windowObject->findFocusable(true, false)

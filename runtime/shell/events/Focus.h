@@ -16,7 +16,7 @@ void setCurrentField(ScreenObject* object);
 ScreenObject* activeObject();
 void setActiveObject(ScreenObject* object);
 WindowObject* activeWindowObject();
-void setActiveWindowObject(WindowObject* window);
+void setActiveWindow(WindowObject* window);
 /// The native window that was activated last.
 NativeWindow* lastActivatedWindow();
 void setLastActivatedWindow(NativeWindow* window);

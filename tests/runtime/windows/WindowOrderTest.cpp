@@ -111,9 +111,9 @@ TEST_F(WindowOrder, AWindowBehindTakesPressesOnlyWhenTheFrontOneLetsThemThroughA
 
 TEST_F(WindowOrder, AWindowInstanceThatBecomesActiveEndsTheModeAndTheMethodsThatWait) {
     const auto activateForm = [&] {
-        setActiveWindowObject(nullptr);
+        setActiveWindow(nullptr);
         shellHost().enterMode();
-        setActiveWindowObject(
+        setActiveWindow(
             findWindowInstanceOfClass(library, library->findClass("Form", {.includeOrdinary = true})->number));
     };
     methodQueue().postBack(std::make_unique<MenuCommandEvent>(12345));

@@ -29,7 +29,7 @@ TEST(ModeFlag, LeavingItEmptiesTheMethodQueueOnceAndTellsTheActiveWindow) {
     test::TempDir folder;
     Application app(folder.path());
     Listener active;
-    setActiveWindowObject(&active);
+    setActiveWindow(&active);
     methodQueue().postBack(std::make_unique<MenuCommandEvent>(80));
 
     app.setModeFlag(true, true);  // already set: nothing happens
@@ -44,7 +44,7 @@ TEST(ModeFlag, LeavingItEmptiesTheMethodQueueOnceAndTellsTheActiveWindow) {
     app.setModeFlag(true, true);  // entering the mode keeps the queue
     EXPECT_FALSE(methodQueue().isEmpty());
     methodQueue().clear();
-    setActiveWindowObject(nullptr);
+    setActiveWindow(nullptr);
     EXPECT_EQ(active.heard, (std::vector<std::pair<int32_t, int32_t>>{{9, 0}}));
 }
 
