@@ -139,6 +139,8 @@ void WindowProcedures::dispatch(const Message& message) {
     NativeWindow* window = message.window == kMainWindow ? nullptr : nativeWindowOf(message.window);
     if (windowProcedureHost().isExchangeLocked() && !passesExchangeLock(message, window == nullptr)) return;
     if (windowMessageHook().takeMessage(message)) return;
+    // The hook may have closed the window; its message then goes nowhere.
+    if (window && !(window = nativeWindowOf(message.window))) return;
     if (window)
         childWindowMessage(*window, message);
     else

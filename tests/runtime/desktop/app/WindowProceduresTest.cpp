@@ -100,6 +100,30 @@ TEST_F(Procedures, AMessageThatTheHookTakesNeverReachesTheWindow) {
     EXPECT_FALSE(desk.log.starting("A1 3/").empty());  // the click went by
 }
 
+/// Closes the window of the first typed character and lets the message go on.
+class ClosingHook : public WindowMessageHook {
+public:
+    bool takeMessage(const Message& message) override {
+        if (message.kind != MessageKind::Char || closed) return false;
+        closed = true;
+        nativeWindowOf(message.window)->closeWindow(true);
+        return false;
+    }
+    bool closed = false;
+};
+
+TEST_F(Procedures, AMessageWhoseWindowTheHookClosedGoesNowhere) {
+    NativeWindow& window = openWindow("A");
+    desk.click(inField(window));
+    desk.run();
+    ClosingHook hook;
+    const Service<WindowMessageHook>::Scope hooked(hook);
+    desk.type("o");
+    desk.run();
+    EXPECT_TRUE(hook.closed);
+    EXPECT_TRUE(desk.log.starting("A1 typed").empty());
+}
+
 TEST_F(Procedures, TheShellHearsOfEachNewSizeOfTheMainWindow) {
     WindowManager& wm = windowManager();
     const int width = wm.mainImage().width(), height = wm.mainImage().height();
