@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <system_error>
+#include <utility>
 
 #include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/interop/InteropHost.h"
+#include "runtime/interop/Services.h"
 
 namespace pardo::interop {
 namespace {
@@ -172,7 +174,8 @@ void DllRegistry::registerOrdinalRows(const std::shared_ptr<ExternalModule>& mod
         entry.kindTag = std::string(1, kOrdinalTag);
         entry.externalTag = section.tag;
         entry.kind = CallKind::None;
-        entry.module = module;
+        // Each row is a function of its own in the module.
+        entry.module = std::make_shared<ExternalModule>(ExternalModule::library(module->path(), entry.exportName));
         registerFunction(std::move(entry));
     }
 }
@@ -270,18 +273,26 @@ int16_t DllFunction::call(external::Message message, CallFrame& frame, void* blo
     if (used != CallKind::Resident) traceExternalCall(message);
     std::string error;
     if (!module || !module->loadDllFunction(error)) return notCalled;
-    ++loads();
+    // A loaded resident entry keeps its one load however often it hears a message.
+    if (used != CallKind::Resident || !loaded()) ++loads();
     frame.rowNumber = rowNumber;
     // An object entry finds its caller's record through the word.
     uintptr_t& word = perEntryWord();
     if (used == CallKind::Object) word = reinterpret_cast<uintptr_t>(block);
     const int16_t answer = module->call(message, frame, word, used == CallKind::Resident, block);
+    const bool unloadAsked = std::exchange(services::unloadRequested(), false);
     if (used == CallKind::Resident) {
         if (message == external::Message::Initialise) initialised = true;
         if (message == external::Message::Unload) initialised = false;
         if (message == external::Message::Unload) unload();
+        if (unloadAsked && message != external::Message::Unload) {
+            CallFrame unloading;
+            (void)call(external::Message::Unload, unloading, nullptr, used);
+        }
         return message == external::Message::Execute ? (answer != 0 ? 0 : kNotCalled) : 0;
     }
+    // Any other entry that asks to be unloaded takes the resident ones with it.
+    if (unloadAsked) dllRegistry().unloadAll(false, true, false);
     // Other kinds keep the load of message 1 for its length; one of message 0, 3 or 4 until message 2. An object
     // keeps only the load of message 0.
     if (message == external::Message::Unload) {

@@ -76,6 +76,15 @@ protected:
         return messages ? messages() : "(no record)";
     }
 
+    /// What the module's quiet routine has heard in this test, comma-separated.
+    static std::string quietMessages() {
+        const DllFunction* quiet = dllRegistry().findByExport("quietEntry");
+        if (!quiet || !quiet->module || !quiet->module->handle()) return "(not loaded)";
+        auto* messages = reinterpret_cast<const char* (*)()>(
+            dlsym(reinterpret_cast<void*>(quiet->module->handle()), "quietMessages"));
+        return messages ? messages() : "(no record)";
+    }
+
     void run(std::string_view className, int32_t method = 0) {
         const auto found = library.findClass(className, {.includeOrdinary = true, .includeAll = true});
         ASSERT_TRUE(found);
@@ -261,6 +270,37 @@ TEST_F(ExternalCommands, ALoadedResidentRoutineSeesWindowMessagesFirstAndTakesTh
 
     const std::string wheelNumber = std::to_string(static_cast<int>(external::WindowMessage::Wheel));
     EXPECT_EQ(residentMessages(), "0," + wheelNumber + ":120," + wheelNumber + ":-120,2");
+}
+
+TEST_F(ExternalCommands, EveryResidentRoutineHearsEachMessageAndOneThatAsksToGoIsUnloadedAfterItsCall) {
+    build(R"(class 5 Calls
+    method 1 1
+        Load resident library routine {residentEntry}
+        Load resident library routine {quietEntry}
+    method 2 2
+        Unload resident library routines {quietEntry}
+)");
+    ResidentMessageHook hook;
+    run("Calls", 1);
+    const DllFunction* resident = dllRegistry().findByExport("residentEntry");
+    const DllFunction* quiet = dllRegistry().findByExport("quietEntry");
+    ASSERT_TRUE(resident && quiet);
+    constexpr int32_t kNotch = 120;
+    EXPECT_TRUE(hook.takeMessage(Message{.kind = MessageKind::Wheel, .value = static_cast<uint32_t>(-kNotch)}));
+    EXPECT_FALSE(hook.takeMessage(Message{.kind = MessageKind::Wheel, .value = kNotch}));
+    EXPECT_EQ(resident->loadCount(), 1);  // hearing messages adds no loads
+    EXPECT_EQ(quiet->loadCount(), 1);
+
+    EXPECT_FALSE(hook.takeMessage(Message{.kind = MessageKind::Timer}));  // the first asks to be unloaded
+    EXPECT_FALSE(resident->initialised);
+    EXPECT_TRUE(quiet->initialised);
+    EXPECT_FALSE(hook.takeMessage(Message{.kind = MessageKind::Wheel, .value = static_cast<uint32_t>(-kNotch)}));
+    run("Calls", 2);
+
+    const std::string wheel = std::to_string(static_cast<int>(external::WindowMessage::Wheel));
+    const std::string timer = std::to_string(static_cast<int>(external::WindowMessage::Timer));
+    EXPECT_EQ(residentMessages(), "0," + wheel + ":-120," + wheel + ":120," + timer + ":0,2");
+    EXPECT_EQ(quietMessages(), "0," + wheel + "," + wheel + "," + timer + "," + wheel + ",2");
 }
 
 TEST_F(ExternalCommands, ALoadInsideAReversibleBlockIsUndoneWhenTheMethodEnds) {
