@@ -193,6 +193,14 @@ int KeyDescriptor::compareKeys(const uint8_t* left, const uint8_t* right, KeySco
     return 0;
 }
 
+bool KeyDescriptor::ordersAsBytes() const {
+    return std::ranges::all_of(m_parts, &KeyPart::ordersAsBytes);
+}
+
+void KeyDescriptor::toByteOrder(uint8_t* key) const {
+    for (const KeyPart& part : m_parts) part.toByteOrder(key, *m_order);
+}
+
 int KeyDescriptor::compareWithBuffer(const uint8_t* key, RowValue& row, KeyScope scope) const {
     m_scratch.resize(m_length);
     buildKey(row, m_scratch.data(), scope);

@@ -61,6 +61,11 @@ public:
 
     /// -1, 0 or 1.
     int compareKeys(const uint8_t* left, const uint8_t* right, KeyScope scope = KeyScope::AllParts) const;
+    /// Whether every part orders as bytes once toByteOrder() has turned a built key (see KeyPart::ordersAsBytes).
+    bool ordersAsBytes() const;
+    /// Turns a built key into bytes whose order as unsigned bytes is that of compareKeys() on all its parts.
+    void toByteOrder(uint8_t* key) const;
+
     int compareWithBuffer(const uint8_t* key, RowValue& row, KeyScope scope = KeyScope::AllParts) const;
 
     /// In the loose form the storage codes need only be of the same data type, and fixed lengths may differ.

@@ -75,6 +75,21 @@ int compareStoredValues(StorageCode code, bool withPresenceByte, Bytes left, Byt
     return result == 0 && isCurrentText(code) ? signOf(std::ssize(left) - std::ssize(right)) : signOf(result);
 }
 
+bool KeyPart::ordersAsBytes() const {
+    // Of two doubles, one of them not finite, the bytes decide as they lie, low byte first.
+    return !(code == StorageCode::Double && dataLength() == sizeof(double));
+}
+
+void KeyPart::toByteOrder(uint8_t* key, const SortOrder& order) const {
+    constexpr uint8_t kSignBit = 0x80;
+    const MutableBytes data = dataIn(key);
+    if (isSignedInteger(code, data.size())) data[0] ^= kSignBit;
+    if (code == StorageCode::NationalText) translate(data, order.ranks());
+    if (descending) {
+        for (uint8_t& byte : MutableBytes(key + offset, length)) byte = static_cast<uint8_t>(~byte);
+    }
+}
+
 bool KeyPart::isText() const {
     return isCurrentText(code) || (code >= StorageCode::OldText && code <= StorageCode::OldLongNationalText);
 }

@@ -49,6 +49,11 @@ struct KeyPart {
     void build(RowValue& source, const SortOrder& order, uint8_t* key) const;
     void buildFromValue(const Value& value, const SortOrder& order, uint8_t* key) const;
 
+    /// Whether the part, once toByteOrder() has turned it, orders as its unsigned bytes do, exactly as
+    /// compareByStorageCode() and its direction order it.
+    bool ordersAsBytes() const;
+    void toByteOrder(uint8_t* key, const SortOrder& order) const;
+
     /// False for a part that is calculated or starts within its field, and for empty text.
     bool partValue(const uint8_t* key, Value& value) const;
 

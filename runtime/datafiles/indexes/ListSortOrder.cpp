@@ -1,5 +1,6 @@
 #include "runtime/datafiles/indexes/ListSortOrder.h"
 
+#include <cstring>
 #include <vector>
 
 #include "runtime/foundation/lists/ListBinding.h"
@@ -36,7 +37,18 @@ ListSortOrder ListSortOrder::fromSortFields(const SortOrder& order, ListValue& l
             sort.m_needsBinding = true;
         }
     }
+    sort.m_sortsAsBytes = sort.m_key.ordersAsBytes();
     return sort;
+}
+
+void ListSortOrder::writeSortKey(ListValue& list, int32_t row, MutableBytes key) {
+    buildListKey(list, row, key.data());
+    if (m_sortsAsBytes) m_key.toByteOrder(key.data());
+}
+
+int ListSortOrder::compareSortKeys(Bytes first, Bytes second) const {
+    if (m_sortsAsBytes) return std::memcmp(first.data(), second.data(), first.size());
+    return m_key.compareKeys(first.data(), second.data());
 }
 
 void ListSortOrder::buildListKey(ListValue& list, int32_t row, uint8_t* key, KeyScope scope) const {

@@ -33,16 +33,17 @@ public:
     int compareListRows(ListValue& list, int32_t first, int32_t second, KeyScope scope = KeyScope::AllParts) const;
 
     size_t keyLength() const override { return m_key.keyLength(); }
-    void writeSortKey(ListValue& list, int32_t row, MutableBytes key) override { buildListKey(list, row, key.data()); }
-    int compareSortKeys(Bytes first, Bytes second) const override {
-        return m_key.compareKeys(first.data(), second.data());
-    }
+    /// Sort keys are turned into byte order when every part allows it, and then compare as bytes.
+    void writeSortKey(ListValue& list, int32_t row, MutableBytes key) override;
+    int compareSortKeys(Bytes first, Bytes second) const override;
+    bool comparesAsBytes() const override { return m_sortsAsBytes; }
 
 private:
     explicit ListSortOrder(const SortOrder& order) : m_key(order, KeyDescriptor::kMaxListKeyLength) {}
 
     KeyDescriptor m_key;
     bool m_needsBinding = false;
+    bool m_sortsAsBytes = false;
 };
 
 }  // namespace pardo

@@ -14,6 +14,21 @@ namespace {
 
 constexpr int32_t kLongestUnpartitioned = 10;
 
+/// Negative, 0 or positive, as unsigned bytes. Keys are short, and a word at a time beats a call to memcmp.
+int compareBytes(const uint8_t* first, const uint8_t* second, size_t length) {
+    using Word = uint64_t;
+    size_t at = 0;
+    for (; at + sizeof(Word) <= length; at += sizeof(Word)) {
+        const auto left = loadBig<Word>({first + at, sizeof(Word)});
+        const auto right = loadBig<Word>({second + at, sizeof(Word)});
+        if (left != right) return left < right ? -1 : 1;
+    }
+    for (; at < length; ++at) {
+        if (first[at] != second[at]) return first[at] < second[at] ? -1 : 1;
+    }
+    return 0;
+}
+
 /// Counts comparisons for the working message, and asks now and then whether the user wants to stop.
 class SortProgress {
 public:
@@ -51,6 +66,7 @@ public:
           m_keyLength(order.keyLength()),
           m_stride((m_keyLength + sizeof(int32_t) + sizeof(Word) - 1) / sizeof(Word) * sizeof(Word)),
           m_count(count),
+          m_asBytes(order.comparesAsBytes()),
           m_progress(breakable) {}
 
     /// False without the memory.
@@ -90,6 +106,7 @@ private:
 
     uint8_t* record(int32_t position) const { return m_records.get() + position * m_stride; }
     int compare(int32_t a, int32_t b) const {
+        if (m_asBytes) return compareBytes(record(a), record(b), m_keyLength);
         return m_order.compareSortKeys({record(a), m_keyLength}, {record(b), m_keyLength});
     }
     void hold(int32_t position) { std::memcpy(record(kHeld), record(position), m_stride); }
@@ -156,6 +173,7 @@ private:
     size_t m_keyLength;
     size_t m_stride;
     int32_t m_count;
+    bool m_asBytes;
     SortProgress m_progress;
     HeapBlock m_records;
 };

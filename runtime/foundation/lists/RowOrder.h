@@ -24,6 +24,8 @@ public:
     virtual int compareSortKeys(Bytes first, Bytes second) const {
         return std::memcmp(first.data(), second.data(), first.size());
     }
+    /// Whether compareSortKeys() orders exactly as unsigned bytes, so that the sort may compare the keys itself.
+    virtual bool comparesAsBytes() const { return false; }
 };
 
 /// A compiled search.

@@ -146,6 +146,53 @@ TEST(Keys, SortListsByColumnsAndCalculations) {
     EXPECT_EQ(sorted, "cccddAbC");
 }
 
+TEST(Keys, ListSortKeysInByteOrderCompareAsTheirParts) {
+    const SortOrder national(buildNationalOrdering());
+    const ItemRef sorted({}, 5, 1);
+    const ItemRef tie({}, 5, 2);
+    const struct {
+        TypeDesc type;
+        std::vector<Value> values;
+        bool asBytes;
+    } cases[] = {
+        {{DataType::Integer}, {Value::ofInt(-70000), Value::ofInt(-1), Value::ofInt(0), Value::ofInt(256)}, true},
+        {{DataType::Number, kShortStorage | 2}, {Value::ofNumber(-2.5), Value::ofNumber(0), Value::ofNumber(3)}, true},
+        {{DataType::Date, 1},
+         {Value::ofDate(DateTime::ofDate(1999, 12, 31)), Value::ofDate(DateTime::ofDate(2000, 1, 1))},
+         true},
+        {kNational, {Value::ofText(""), Value::ofText("a"), Value::ofText("\xE4"), Value::ofText("B")}, true},
+        {{DataType::Number}, {Value::ofNumber(-2.5), Value::ofNumber(0.25)}, false},
+    };
+    for (const auto& [type, values, asBytes] : cases) {
+        for (const bool descending : {false, true}) {
+            ListValue list;
+            list.defineColumn(1, sorted, type);
+            list.defineColumn(2, tie, {DataType::Integer});
+            for (const Value& value : values) {
+                for (const int second : {-1, 1}) {
+                    ASSERT_EQ(list.appendRow(), ErrorCode::None);
+                    list.setCellAt(list.rowCount(), 1, value);
+                    list.setCellAt(list.rowCount(), 2, Value::ofInt(second));
+                }
+            }
+            ASSERT_EQ(list.appendRow(), ErrorCode::None);
+            list.setCellAt(list.rowCount(), 1, nullOf(type.type));
+            const SortField fields[] = {{.item = sorted, .descending = descending}, {.item = tie}};
+            ListSortOrder order = ListSortOrder::fromSortFields(national, list, fields);
+            EXPECT_EQ(order.comparesAsBytes(), asBytes);
+            std::vector<Key> keys(list.rowCount() + 1, Key(order.keyLength()));
+            for (int32_t row = 1; row <= list.rowCount(); ++row) order.writeSortKey(list, row, keys[row]);
+            for (int32_t first = 1; first <= list.rowCount(); ++first) {
+                for (int32_t second = 1; second <= list.rowCount(); ++second) {
+                    EXPECT_EQ(signOf(order.compareSortKeys(keys[first], keys[second])),
+                              order.compareListRows(list, first, second))
+                        << list.copyOfCell(first, 1).toText().view() << " " << descending;
+                }
+            }
+        }
+    }
+}
+
 TEST(NationalOrdering, FollowsTheSettingsAndWritesTheDefaults) {
     struct Settings : DataFileHost {
         std::map<std::string, std::string, std::less<>> lines;
