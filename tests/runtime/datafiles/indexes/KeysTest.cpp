@@ -182,6 +182,11 @@ TEST(Keys, ListSortKeysInByteOrderCompareAsTheirParts) {
             EXPECT_EQ(order.comparesAsBytes(), asBytes);
             std::vector<Key> keys(list.rowCount() + 1, Key(order.keyLength()));
             for (int32_t row = 1; row <= list.rowCount(); ++row) order.writeSortKey(list, row, keys[row]);
+            // The rows were added in ascending order, each value twice, with a second column that tells them apart.
+            const int32_t last = list.rowCount() - 1;
+            for (int32_t row = 1; row < last; ++row) {
+                EXPECT_EQ(order.compareListRows(list, row, row + 1), descending && row % 2 == 0 ? 1 : -1) << row;
+            }
             for (int32_t first = 1; first <= list.rowCount(); ++first) {
                 for (int32_t second = 1; second <= list.rowCount(); ++second) {
                     EXPECT_EQ(signOf(order.compareSortKeys(keys[first], keys[second])),
