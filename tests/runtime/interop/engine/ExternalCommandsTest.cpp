@@ -67,23 +67,16 @@ protected:
 
     void build(const std::string& text) { test::buildLibraryText(library, text); }
 
-    /// What the resident module has heard in this test, comma-separated.
-    static std::string residentMessages() {
-        const DllFunction* resident = dllRegistry().findByExport("residentEntry");
-        if (!resident || !resident->module || !resident->module->handle()) return "(not loaded)";
-        auto* messages = reinterpret_cast<const char* (*)()>(
-            dlsym(reinterpret_cast<void*>(resident->module->handle()), "residentMessages"));
+    /// What a routine of the resident module has heard in this test, comma-separated, as its record tells.
+    static std::string heard(const char* routine, const char* record) {
+        const DllFunction* entry = dllRegistry().findByExport(routine);
+        if (!entry || !entry->module || !entry->module->handle()) return "(not loaded)";
+        auto* messages =
+            reinterpret_cast<const char* (*)()>(dlsym(reinterpret_cast<void*>(entry->module->handle()), record));
         return messages ? messages() : "(no record)";
     }
-
-    /// What the module's quiet routine has heard in this test, comma-separated.
-    static std::string quietMessages() {
-        const DllFunction* quiet = dllRegistry().findByExport("quietEntry");
-        if (!quiet || !quiet->module || !quiet->module->handle()) return "(not loaded)";
-        auto* messages = reinterpret_cast<const char* (*)()>(
-            dlsym(reinterpret_cast<void*>(quiet->module->handle()), "quietMessages"));
-        return messages ? messages() : "(no record)";
-    }
+    static std::string residentMessages() { return heard("residentEntry", "residentMessages"); }
+    static std::string quietMessages() { return heard("quietEntry", "quietMessages"); }
 
     void run(std::string_view className, int32_t method = 0) {
         const auto found = library.findClass(className, {.includeOrdinary = true, .includeAll = true});
