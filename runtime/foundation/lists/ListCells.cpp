@@ -128,13 +128,17 @@ void ListValue::setCellAt(int32_t row, int column, Value&& value, Translate tran
 
 /// Stores a cell of any stored row, taking what the value owns.
 void ListValue::storeInRow(int32_t row, int column, Value& value, CellAccess access) {
+    setLoadedCell(row, column, value, access);
+    // A row that no longer fits its slot is refused now, rather than when another is loaded.
+    if (hasSlots()) writeBack();
+}
+
+void ListValue::setLoadedCell(int32_t row, int column, Value& value, CellAccess access) {
     value.makeOwned();  // It may be borrowed from the row that is loaded now.
     if (m_kind == ListKind::Text) return storeText(row, value.textPointer(), getRowTag(row));
     loadStoredRow(row);
     m_editing = true;
     setCell(column, std::move(value), access);
-    // A row that no longer fits its slot is refused now, rather than when another is loaded.
-    if (hasSlots()) writeBack();
     m_listChanged = true;
 }
 

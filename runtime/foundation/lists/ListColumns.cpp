@@ -177,8 +177,10 @@ ErrorCode ListValue::storeItemsToRow(ItemAccess& items, int32_t row, const ItemS
         } else {
             readBoundItem(items, getBinding(column), value);
         }
-        if (hasRow(row)) storeInRow(row, column, value, CellAccess::FollowReference);
+        if (hasRow(row)) setLoadedCell(row, column, value, CellAccess::FollowReference);
     }
+    // The row is packed into its slot once, after its last cell, and is refused then if it no longer fits.
+    if (hasSlots()) writeBack();
     return hasRow(row) ? ErrorCode::None : ErrorCode::Refused;
 }
 

@@ -253,6 +253,9 @@ private:
         showRow(row);
     }
     void storeInRow(int32_t row, int column, Value& value, CellAccess access);
+    /// As storeInRow(), but a row in a slot is left loaded and unsaved: the caller writes it back once it has set
+    /// every cell it means to.
+    void setLoadedCell(int32_t row, int column, Value& value, CellAccess access);
     void swapState(ListValue& other);
     void unload() { loadRow(kNoRow); }
     void writeBack();
