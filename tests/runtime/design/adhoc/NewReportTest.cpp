@@ -251,9 +251,15 @@ public:
     std::filesystem::path externalsFolder() const override { return test::installedPath("external"); }
 };
 
+/// A session that a test opens holds its module's memory until it is closed.
+struct SessionsClosedAtTheEnd {
+    ~SessionsClosedAtTheEnd() { sql::sqlCursors().closeAllSqlSessions(); }
+};
+
 TEST_F(NewReports, InSqlModeATableBecomesAFileClassOfItsColumnsAndASecondUseAddsOnlyNewColumns) {
     GateHost host;
     const Service<sql::SqlHost>::Scope hostScope(host);
+    const SessionsClosedAtTheEnd sessionsClosed;
     const std::filesystem::path server = folder / "people.sqlite";
     const auto sqlite = [&](const std::string& statement) {
         ASSERT_EQ(test::run({.arguments = {"sqlite3", server.string(), statement}}).exitCode, 0) << statement;
