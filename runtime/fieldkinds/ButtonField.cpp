@@ -50,8 +50,13 @@ void IconButtonField::setIcon(int32_t icon) {
     if (isOpen()) invalidate(true, false);
 }
 
-ButtonField::ButtonField(const ControlFieldRequest& request)
-    : FieldObject(kButtonField, definitionOf(request)),
+IconButtonField::IconButtonField(const ControlFieldRequest& request, int32_t icon)
+    : ButtonField(kIconButtonField, request), m_icon(icon) {}
+
+ButtonField::ButtonField(const ControlFieldRequest& request) : ButtonField(kButtonField, request) {}
+
+ButtonField::ButtonField(int32_t objectKind, const ControlFieldRequest& request)
+    : FieldObject(objectKind, definitionOf(request)),
       m_style(static_cast<Style>(request.buttonStyle)),
       m_startsGroup(request.startsGroup),
       m_ownState(true) {

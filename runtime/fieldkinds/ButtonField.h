@@ -44,6 +44,10 @@ public:
     /// The icon that the button shows in its face; 0 for none.
     virtual int32_t iconNumber() const { return 0; }
 
+protected:
+    /// The button of a template control, of another object kind.
+    ButtonField(int32_t objectKind, const ControlFieldRequest& request);
+
 private:
     /// The buttons of this one's radio group, in order; only itself for other styles.
     std::vector<ButtonField*> group() const;
@@ -67,6 +71,8 @@ private:
 class IconButtonField final : public ButtonField {
 public:
     IconButtonField(FieldDefinition definition, Style style);
+    /// An icon button in place of a template control, keeping its own checked state as such buttons do.
+    IconButtonField(const ControlFieldRequest& request, int32_t icon);
 
     int32_t iconNumber() const override { return m_icon; }
     /// Another icon, shown at once.

@@ -4,6 +4,7 @@
 
 #include "runtime/design/layout/PropertyRules.h"
 #include "runtime/design/layout/WindowLayoutView.h"
+#include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/fieldkinds/NamingFields.h"
 #include "runtime/foundation/text/Resources.h"
@@ -33,8 +34,11 @@ enum FieldControl : int32_t {
     kModeFirst = 88,
     kModeSecond = 89,
     kIconNumber = 90,
+    kIconFace = 91,
     kPressedBox = 92,
     kNoIcon = 93,
+    kIconLabel = 971,
+    kFaceLabel = 973,
 };
 
 /// The option check boxes of the panes that show the option as it is.
@@ -49,6 +53,7 @@ constexpr int32_t kGridInGrid = 22073;
 constexpr int32_t kFieldNamePane = 417;
 constexpr int32_t kFirstRowTemplate = 419;
 constexpr int32_t kFirstDetailTemplate = 439;
+constexpr int16_t kButtonPane = 5;
 
 constexpr int kFloatAttribute = 10;
 constexpr int16_t kGridType = 12;
@@ -99,6 +104,33 @@ void WindowPropertiesWindow::buildItemPane(int16_t row) {
 
 void WindowPropertiesWindow::buildDetailPane(int16_t detail) {
     showPane({kFirstDetailTemplate + detail});
+    if (detail == kButtonPane) makeIconFace();
+}
+
+void WindowPropertiesWindow::makeIconFace() {
+    ScreenObject* placeholder = findChild(kIconFace);
+    if (placeholder == nullptr) return;
+    // The face looks as the button does: a check box or a radio button keeps its pressed state.
+    ControlFieldRequest request;
+    request.kind = ControlFieldKind::Button;
+    request.id = kIconFace;
+    request.rect = placeholder->rect();
+    request.buttonStyle = m_working.kind == item_kind::kButton1   ? ButtonField::kCheckBox
+                          : m_working.kind == item_kind::kButton2 ? ButtonField::kRadio
+                                                                  : ButtonField::kPush;
+    auto made = std::make_unique<IconButtonField>(request, 0);
+    made->setFont(placeholder->attributes().font, 0);
+    ScreenObject& face = *made;
+    (void)replaceChild(std::move(made), *placeholder);
+    if (isOpen()) face.open();
+}
+
+void WindowPropertiesWindow::refreshIconFace(int32_t icon) {
+    auto* face = dynamic_cast<IconButtonField*>(findChild(kIconFace));
+    if (face == nullptr) return;
+    face->setIcon(icon);
+    face->setChecked(m_working.number == 1);
+    showControl(kIconFace, icon != 0);
 }
 
 void WindowPropertiesWindow::fillKinds() {
@@ -151,13 +183,15 @@ void WindowPropertiesWindow::refreshButtonControls() {
     const ItemList::FlagAndNumber mode = list.getItemFlagAndNumber();
     const int16_t type = m_working.kind;
     const bool buttons = isButton(type) || type == item_kind::kKind3;
-    for (const int32_t id : {kModePlain, kModeFirst, kModeSecond, kIconNumber, kPressedBox, kNoIcon})
+    for (const int32_t id :
+         {kModePlain, kModeFirst, kModeSecond, kIconNumber, kPressedBox, kNoIcon, kIconLabel, kFaceLabel})
         if (hasControl(id)) enableControl(id, buttons);
     if (!hasControl(kModePlain)) return;
     checkButton(kModeButtons, kModeButtons[std::min<size_t>(mode.mode, kModeButtons.size() - 1)]);
     setControlText(kIconNumber, std::to_string(mode.number));
     setChecked(kPressedBox, m_working.number == 1);
     setChecked(kNoIcon, mode.number == kNoIconNumber);
+    refreshIconFace(mode.number);
     if (!buttons) return;
     if (isButton(type)) {
         enableControl(kIconNumber, mode.mode == 0);

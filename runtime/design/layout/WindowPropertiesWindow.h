@@ -43,6 +43,10 @@ private:
     void applyEntryStyle(int32_t id);
     void refreshEntryStyle(int32_t id);
     void refreshButtonControls();
+    /// Puts an icon button in place of the button pane's face placeholder, in the style of the item's button.
+    void makeIconFace();
+    /// The face shows the icon, pressed while the item's type value is 1, and hides while there is none.
+    void refreshIconFace(int32_t icon);
     void refreshFloat(int32_t id);
     void toggleFloat(int32_t id);
     /// The item of the view that the window shows, selected in a list of its class.

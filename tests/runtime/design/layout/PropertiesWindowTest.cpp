@@ -334,11 +334,22 @@ TEST_F(WindowProperties, ARadioButtonInModeTwoGetsIcon203) {
     // The kind list offers the item pane, the floating edges and the button pane.
     choose(*window, DesignPropertiesWindow::kKindList, 3);
     ASSERT_EQ(window->detailKind(), 5);
+    auto* face = dynamic_cast<IconButtonField*>(window->findChild(91, true));
+    ASSERT_NE(face, nullptr) << "the pane shows the button's face as an icon button";
+    EXPECT_EQ(face->buttonStyle(), ButtonField::kRadio);
+    EXPECT_FALSE(face->isShown()) << "no icon, no face";
     press(*window, 89);
     EXPECT_EQ(column(2, item_column::kMode), 2);
     EXPECT_EQ(column(2, item_column::kModeNumber), 203);
+    EXPECT_EQ(face->iconNumber(), 203);
+    EXPECT_TRUE(face->isShown());
+    EXPECT_FALSE(face->isChecked());
+    press(*window, 92);
+    EXPECT_EQ(column(2, item_column::kNumber), 1);
+    EXPECT_TRUE(face->isChecked()) << "a pressed button shows its face pressed";
     press(*window, 87);
     EXPECT_EQ(column(2, item_column::kModeNumber), 0);
+    EXPECT_FALSE(face->isShown());
 }
 
 TEST_F(WindowProperties, ALabelIsNotShown) {
