@@ -23,6 +23,15 @@ bool isShownAndEnabled(const ScreenObject* object) {
     return object && object->isShown() && !object->isDisabled();
 }
 
+/// The window that takes the front when the front window is hidden: the first one shown below it, but a window that
+/// passes its clicks on floats for its owner, as a palette does, and gives the front to its owner's window.
+NativeWindow* nextFrontBelow(NativeWindow* hidden) {
+    NativeWindow* next = firstVisibleFrom(hidden);
+    if (next == nullptr || !next->passesClicks() || next->ownerObject() == nullptr) return next;
+    NativeWindow* owner = next->ownerObject()->nativeWindow();
+    return owner != nullptr && owner->isVisible() ? owner : next;
+}
+
 }  // namespace
 
 ScreenObject* currentField() {
@@ -109,7 +118,7 @@ bool updateActivation(bool updateActiveObject, bool windowInstancesOnly) {
     if (front) {
         if (windowInstancesOnly && front->windowId() != kInstanceWindowId) return false;
         if (!front->isVisible()) {
-            if (NativeWindow* next = firstVisibleFrom(front)) next->bringToFront(true);
+            if (NativeWindow* next = nextFrontBelow(front)) next->bringToFront(true);
             front = frontWindow();
             if (!front || !front->isVisible()) {
                 if (!field) return false;

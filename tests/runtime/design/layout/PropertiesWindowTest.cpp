@@ -352,6 +352,18 @@ TEST_F(WindowProperties, ARadioButtonInModeTwoGetsIcon203) {
     EXPECT_FALSE(face->isShown());
 }
 
+TEST_F(WindowProperties, HidingTheWindowGivesTheFrontBackToTheViewNotToItsPalette) {
+    WindowPropertiesWindow* window = current(1);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(frontWindow(), window->nativeWindow());
+    shown->setCurrentItem(0, false);
+    desk.run();
+    EXPECT_EQ(frontWindow(), shown->nativeWindow());
+    // The keys typed next are the view's: they move the field still selected.
+    tapKey(kVirtualRight);
+    EXPECT_EQ(column(1, item_column::kLeft), 11);
+}
+
 TEST_F(WindowProperties, ALabelIsNotShown) {
     WindowPropertiesWindow* window = current(1);
     ASSERT_NE(window, nullptr);
