@@ -393,10 +393,20 @@ int16_t AppLibraries::openDataFile(const std::string& path, bool create, bool re
     m_dataFiles.push_back({handle, path, internalName.empty() ? deriveInternalName(path, named) : internalName});
     m_currentDataFile = handle;
     if (!m_dataFileOpen) {
+        makeDefaultDataFile(path);
         m_dataFileOpen = true;
         runAppEventNow(AppEvents::kFirstDataFileOpened, true);
     }
+    Service<LibraryLifecycle>::get().dataFilesChanged();
     return 0;
+}
+
+void AppLibraries::makeDefaultDataFile(const std::string& path) {
+    // Every open library takes the first data file as the one it opens beside itself; a data file's header holds
+    // nothing that could keep it from doing so.
+    const Value shortName = Value::ofText(inCapitals(std::filesystem::path(path).filename().native()));
+    for (const auto& library : m_libraries)
+        (void)library->file().setLibraryProperty(kCompanionPathPreference, shortName, true);
 }
 
 void AppLibraries::closeDataFile(DataFileHandle* file) {
@@ -413,6 +423,7 @@ void AppLibraries::closeDataFile(DataFileHandle* file) {
         m_dataFileOpen = false;
     }
     pardo::closeDataFile(*file);
+    Service<LibraryLifecycle>::get().dataFilesChanged();
 }
 
 DataFileHandle* AppLibraries::findDataFileByName(std::string_view name) const {
@@ -422,7 +433,10 @@ DataFileHandle* AppLibraries::findDataFileByName(std::string_view name) const {
 }
 
 void AppLibraries::setCurrentGlobalContext(DataFileHandle* file) {
-    if (std::ranges::find(m_dataFiles, file, &OpenDataFile::handle) != m_dataFiles.end()) m_currentDataFile = file;
+    if (file == m_currentDataFile || std::ranges::find(m_dataFiles, file, &OpenDataFile::handle) == m_dataFiles.end())
+        return;
+    m_currentDataFile = file;
+    Service<LibraryLifecycle>::get().dataFilesChanged();
 }
 
 int16_t AppLibraries::openCompanionDataFile(OpenLibrary* library) {

@@ -78,8 +78,9 @@ struct OpenDataFile {
     std::string name;
 };
 
-/// What the layers above the shell do as libraries go: the method engine forgets a closing library's loaded methods
-/// and handlers. The default does nothing, as a runtime without methods.
+/// What the layers above the shell do as libraries and data files go: the method engine forgets a closing library's
+/// loaded methods and handlers, the class browser lists the open data files. The default does nothing, as a runtime
+/// without methods or class browser.
 class LibraryLifecycle {
 public:
     virtual ~LibraryLifecycle() = default;
@@ -93,6 +94,9 @@ public:
     virtual void runStateReset() {}
     /// The last ordinary library closed and the state of the libraries was cleared.
     virtual void lastLibraryClosed() {}
+    /// A data file opened or closed, or another one became the current global context: the class browser lists
+    /// them again.
+    virtual void dataFilesChanged() {}
 };
 
 /// The library layer: the open libraries in the order of opening and the current one, the data files open as
@@ -223,6 +227,8 @@ private:
     void updateDesignAllowed();
     OpenLibrary* nextCurrentAfter(const OpenLibrary& closing) const;
     void closeOne(OpenLibrary& library);
+    /// The first data file becomes every open library's default data file (preference 1), by its file name.
+    void makeDefaultDataFile(const std::string& path);
 
     std::vector<std::unique_ptr<OpenLibrary>> m_libraries;
     OpenLibrary* m_current = nullptr;

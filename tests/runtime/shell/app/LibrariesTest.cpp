@@ -215,6 +215,45 @@ TEST_F(Libraries, DataFilesTakeDerivedNamesAndRefuseATakenOne) {
     EXPECT_EQ(app.currentDataFile(), app.dataFiles()[0].handle);
 }
 
+/// Counts what the class browser is told of the data files.
+class DataFileNotices final : public LibraryLifecycle {
+public:
+    void dataFilesChanged() override { ++changes; }
+    int changes = 0;
+};
+
+TEST_F(Libraries, TheFirstDataFileBecomesTheDefaultOfEveryOpenLibraryAndTheBrowserHearsOfEachChange) {
+    OpenLibrary* first = open("MAIN.lbs");
+    OpenLibrary* second = open("LIB9.lbs");
+    ASSERT_TRUE(first && second);
+    DataFileNotices notices;
+    const Service<LibraryLifecycle>::Scope scope(notices);
+    const auto defaultOf = [](OpenLibrary* library) {
+        return std::string(library->file().libraryProperty(1).toText().view());
+    };
+    ASSERT_EQ(app.openDataFile((folder / "Sales.df1").native(), true, false), 0);
+    EXPECT_EQ(defaultOf(first), "SALES.DF1");
+    EXPECT_EQ(defaultOf(second), "SALES.DF1");
+    EXPECT_EQ(notices.changes, 1);
+
+    ASSERT_EQ(app.openDataFile((folder / "Stock.df1").native(), true, false), 0);
+    EXPECT_EQ(defaultOf(first), "SALES.DF1") << "only the first data file sets it";
+    EXPECT_EQ(defaultOf(second), "SALES.DF1");
+    EXPECT_EQ(notices.changes, 2);
+    app.setCurrentGlobalContext(app.dataFiles()[0].handle);
+    app.setCurrentGlobalContext(app.dataFiles()[0].handle);  // already current: nothing to tell
+    EXPECT_EQ(notices.changes, 3);
+    app.closeDataFile(nullptr);
+    EXPECT_EQ(notices.changes, 5);
+
+    // The default is stored in the library at once.
+    app.closeLibrary(first);
+    LibraryFile file(dataClient());
+    ASSERT_EQ(file.open((folder / "MAIN.lbs").native(), {}, {}), DataFileError::None);
+    EXPECT_EQ(file.libraryProperty(1).toText().view(), "SALES.DF1");
+    (void)file.close();
+}
+
 TEST_F(Libraries, ClosingTheCurrentMakesTheNextCurrentAndTheLastClosesTheDataFiles) {
     Closings closings;
     const Service<LibraryLifecycle>::Scope scope(closings);
