@@ -424,16 +424,26 @@ void AppDialogs::idleUpkeep() {
     if (m_runMode != before || m_runMode != m_savedRunMode) saveRunMode();
 }
 
+void AppDialogs::closeApplication() {
+    methodQueue().clear();
+    ApplicationClosing& closing = Service<ApplicationClosing>::get();
+    closing.closePlugins();
+    OpenLibrary* current = currentLibrary();
+    closing.externalsAppClosing(current ? &current->file() : nullptr);
+    closing.releaseCommandTable();
+}
+
 void AppDialogs::handleApplicationEvent(AppEvent& event, EventSlot& slot) {
     const AppEventCode code = event.code();
     if (code == AppEventCode::Close) {
-        methodQueue().clear();
+        closeApplication();
     } else if (code == AppEvents::kFirstLibraryOpened) {
         resetRunState();
         Service<LibraryLifecycle>::get().runStateReset();
     } else if (code == AppEvents::kLastLibraryClosed || code == kAllClosed) {
-        clearLibraryState(code == AppEvents::kLastLibraryClosed);
+        // The plug-ins hear of the last library before its state goes.
         if (code == AppEvents::kLastLibraryClosed) Service<LibraryLifecycle>::get().lastLibraryClosed();
+        clearLibraryState(code == AppEvents::kLastLibraryClosed);
     } else if (code == kDesignClosed || code == kDesignRefresh) {
         if (code == kDesignRefresh) {
             methodQueue().clear();

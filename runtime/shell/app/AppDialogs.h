@@ -44,6 +44,19 @@ public:
     virtual void handleAppEvent(AppEvent& /*event*/, EventSlot& /*slot*/) {}
 };
 
+/// What the layers above the shell give up as the application closes, once the method queue is empty, in the order
+/// of these calls: the component plug-ins hear that the application closes and their manager goes, the externals
+/// loaded for the current library hear it too, and the command table is freed. The defaults do nothing, as a runtime
+/// without plug-ins, externals or methods.
+class ApplicationClosing {
+public:
+    virtual ~ApplicationClosing() = default;
+    virtual void closePlugins() {}
+    /// `current` is the current library, or null when none is left open.
+    virtual void externalsAppClosing(LibraryFile* /*current*/) {}
+    virtual void releaseCommandTable() {}
+};
+
 /// The dialog and run-state layer: the mode flag that holds the method queue, the data-entry mode and its end, the
 /// events that become library event methods, the timer method, the about method, and the current event parameters
 /// with the items of group 100 that read them.
@@ -154,6 +167,8 @@ private:
     void idleUpkeep();
     void resetRunState();
     void clearLibraryState(bool lastLibraryClosed);
+    /// Application event 32: the queued methods, the plug-ins, the externals and the command table go.
+    void closeApplication();
     void giveResultToQueue(int32_t result);
     int32_t entryResult() const;
     bool postMethod(const LibraryMethod& method);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/foundation/system/KeyCode.h"
+#include "runtime/shell/app/AppEvents.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/ApplicationMenus.h"
 #include "runtime/shell/app/RuntimeHosts.h"
@@ -210,6 +212,17 @@ TEST_F(RunState, ALibraryEventStartsTheNotificationMethodsBehindItsParameters) {
     ASSERT_TRUE(app.currentEventParameters().detail);
 }
 
+/// Notes the run mode that was left when the plug-ins heard that the last library closed.
+class LastLibraryHeard final : public LibraryLifecycle {
+public:
+    explicit LastLibraryHeard(const Application& app) : m_app(app) {}
+    void lastLibraryClosed() override { runModeLeft = m_app.runMode(); }
+    std::optional<int32_t> runModeLeft;
+
+private:
+    const Application& m_app;
+};
+
 TEST_F(RunState, TheAboutAndTimerMethodsGoWithTheirLibrary) {
     app.setAboutMethod({opened, 2, 5});
     EXPECT_TRUE(app.startAboutMethod());
@@ -217,12 +230,41 @@ TEST_F(RunState, TheAboutAndTimerMethodsGoWithTheirLibrary) {
     methodQueue().clear();
     app.setTimerMethod({opened, 3, 7}, 1);
 
+    LastLibraryHeard heard(app);
+    const Service<LibraryLifecycle>::Scope scope(heard);
+    app.setRunMode(AppDialogs::kEntering);
     app.closeLibrary(opened);
+    EXPECT_EQ(heard.runModeLeft, AppDialogs::kEntering) << "the last library's close is told before the run state goes";
+    EXPECT_EQ(app.runMode(), AppDialogs::kNoEntry);
     EXPECT_FALSE(app.aboutMethod().isSet());
     EXPECT_FALSE(app.startAboutMethod());
     EXPECT_FALSE(app.timerMethod().isSet());
     EXPECT_FALSE(app.isPulseTimerRunning());
     EXPECT_TRUE(methodQueue().isEmpty());
+}
+
+/// Notes, in order, what the application's close gives up, and whether the method queue was empty by then.
+class ClosingSteps final : public ApplicationClosing {
+public:
+    void closePlugins() override { steps.push_back(methodQueue().isEmpty() ? "plug-ins" : "plug-ins, methods queued"); }
+    void externalsAppClosing(LibraryFile* current) override {
+        steps.push_back("externals");
+        currentLibrary = current;
+    }
+    void releaseCommandTable() override { steps.push_back("command table"); }
+    std::vector<std::string> steps;
+    const LibraryFile* currentLibrary = nullptr;
+};
+
+TEST_F(RunState, TheCloseEmptiesTheQueueThenReleasesPlugInsExternalsAndCommandTableInOrder) {
+    methodQueue().postBack(std::make_unique<MenuCommandEvent>(PostedMethods::kClassFactor));
+    ClosingSteps closing;
+    const Service<ApplicationClosing>::Scope scope(closing);
+    const LibraryFile* current = &opened->file();
+    runAppEventNow(AppEventCode::Close);
+    EXPECT_EQ(closing.steps, (std::vector<std::string>{"plug-ins", "externals", "command table"}));
+    EXPECT_EQ(closing.currentLibrary, current);
+    EXPECT_TRUE(app.libraries().empty()) << "the libraries close once the externals have heard";
 }
 
 /// Notes what the run-state layers ask of the menus.
