@@ -35,12 +35,14 @@
 #include "runtime/foundation/system/Keyboard.h"
 #include "runtime/interop/engine/DdeLinks.h"
 #include "runtime/interop/engine/ExternalCommands.h"
+#include "runtime/interop/engine/InterfaceResources.h"
 #include "runtime/interop/engine/PasteFromFile.h"
 #include "runtime/interop/plugins/PluginManager.h"
 #include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/library/views/TempLibraryFile.h"
 #include "runtime/library/windows/ClassBrowser.h"
 #include "runtime/library/windows/LibraryWindow.h"
+#include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MessageCommands.h"
 #include "runtime/methods/execution/MethodExecution.h"
@@ -329,6 +331,24 @@ void EngineLibraryLifecycle::runStateReset() {
 void EngineLibraryLifecycle::lastLibraryClosed() {
     if (interop::PluginManager* plugins = interop::PluginManager::installed())
         plugins->broadcast(external::plugin::Message::ApplicationEvent34);
+}
+
+void EngineLibraryLifecycle::dataFilesChanged() {
+    for (ClassBrowser* browser : ClassBrowser::openBrowsers())
+        if (browser->filter() == browser_filter::kDataFiles) browser->refill();
+}
+
+void ProgramClosing::closePlugins() {
+    interop::releaseInterfaceResources();
+}
+
+void ProgramClosing::externalsAppClosing(LibraryFile* /*current*/) {
+    // The externals' registry serves every library at once: all of them unload.
+    interop::unloadExternals(true);
+}
+
+void ProgramClosing::releaseCommandTable() {
+    pardo::releaseCommandTable();
 }
 
 void EngineLibraryLifecycle::libraryClosing(LibraryFile& library) {

@@ -212,6 +212,17 @@ public:
     /// The component plug-ins hear of both.
     void runStateReset() override;
     void lastLibraryClosed() override;
+    /// Every open class browser that lists the data files lists them again.
+    void dataFilesChanged() override;
+};
+
+/// As the application closes, the plug-ins hear it and their manager goes, then the externals unload, their own
+/// rows too, and the command table goes.
+class ProgramClosing final : public ApplicationClosing {
+public:
+    void closePlugins() override;
+    void externalsAppClosing(LibraryFile* current) override;
+    void releaseCommandTable() override;
 };
 
 /// The shell's hosts answer from the method engine: the error items, the runtime errors of data files and the owner

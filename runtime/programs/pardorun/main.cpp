@@ -202,6 +202,8 @@ private:
     interop::EnginePluginHost m_pluginHost;
     EngineLibraryLifecycle m_libraries;
     Service<LibraryLifecycle>::Scope m_libraryScope{m_libraries};
+    ProgramClosing m_closing;
+    Service<ApplicationClosing>::Scope m_closingScope{m_closing};
     EditorEventHook m_editorEvents;
     Service<DesignEventHook>::Scope m_editorEventsScope{m_editorEvents};
     EngineLink m_engineLink;

@@ -7,6 +7,7 @@
 #include "ProgramServices.h"
 
 #include "runtime/desktop/clipboard/RuntimeClipboard.h"
+#include "runtime/interop/engine/InterfaceResources.h"
 #include "runtime/interop/plugins/PluginManager.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/objects/ScreenObject.h"
@@ -37,6 +38,26 @@ TEST(PluginWiring, APluginMenuCommandIsOfferedToTheFirstLibraryWithTheFieldsText
     ASSERT_NE(first, nullptr);
     const std::string seen = reinterpret_cast<Seen>(::dlsym(first->module->handle, "seenMessages"))();
     EXPECT_TRUE(seen.ends_with("9:2/9102 picked,9:2/9101 ")) << seen;
+}
+
+TEST(PluginWiring, TheApplicationsCloseTellsThePlugInsAndDeletesTheirManager) {
+    kit::Desk desk;
+    interop::initInterfaceResources(QUELVANE_TEST_PLUGINS);
+    const interop::PluginManager* plugins = interop::PluginManager::installed();
+    ASSERT_NE(plugins, nullptr);
+    const auto* first = plugins->findLibrary(kFirstLibrary, 0);
+    ASSERT_NE(first, nullptr);
+    using Seen = const char* (*)();
+    const auto seen = reinterpret_cast<Seen>(::dlsym(first->module->handle, "seenMessages"));
+    ASSERT_NE(seen, nullptr);
+    const std::string closing =
+        std::to_string(static_cast<int>(external::plugin::Message::Closing)) + ":" + std::to_string(kFirstLibrary);
+    ASSERT_EQ(std::string(seen()).find(closing), std::string::npos);
+
+    ProgramClosing().closePlugins();
+    EXPECT_NE(std::string(seen()).find(closing), std::string::npos) << seen();
+    EXPECT_EQ(interop::PluginManager::installed(), nullptr);
+    interop::releaseInterfaceResources();  // the clean-up at exit finds nothing left to do
 }
 
 TEST(PluginWiring, PasteFromFileIsTheCommonDialogsCommand65) {
