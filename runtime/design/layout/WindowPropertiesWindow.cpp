@@ -28,6 +28,8 @@ enum FieldControl : int32_t {
     kInvertedOption = 52,
     kFirstFloat = 69,
     kLastFloat = 72,
+    kFrameLook = 73,
+    kFrameEdges = 74,
     kTabOrder = 75,
     kFieldColumn30 = 76,
     kModePlain = 87,
@@ -53,9 +55,17 @@ constexpr int32_t kGridInGrid = 22073;
 constexpr int32_t kFieldNamePane = 417;
 constexpr int32_t kFirstRowTemplate = 419;
 constexpr int32_t kFirstDetailTemplate = 439;
+constexpr int16_t kFloatPane = 4;
 constexpr int16_t kButtonPane = 5;
 
 constexpr int kFloatAttribute = 10;
+constexpr int kFrameAttribute = 14;
+/// The rows of the frame's look and edges: the looks from 4520, the edges from 4530 (row 1 the standard edges, a row
+/// for each edge bit, and the last row for none).
+constexpr int32_t kFrameLooks = 4520, kFrameEdgeRows = 4530;
+constexpr uint32_t kNoEdges = 0x4000;
+constexpr int kNoEdgesRow = 10;
+constexpr int kTopShift = 28;
 constexpr int16_t kGridType = 12;
 
 /// The entry styles of an entry field, as its type value keeps them.
@@ -105,6 +115,9 @@ void WindowPropertiesWindow::buildItemPane(int16_t row) {
 void WindowPropertiesWindow::buildDetailPane(int16_t detail) {
     showPane({kFirstDetailTemplate + detail});
     if (detail == kButtonPane) makeIconFace();
+    if (detail != kFloatPane) return;
+    if (ComboField* looks = combo(kFrameLook)) looks->setChoices(textRun(kFrameLooks));
+    if (ComboField* edges = combo(kFrameEdges)) edges->setChoices(textRun(kFrameEdgeRows));
 }
 
 void WindowPropertiesWindow::makeIconFace() {
@@ -177,6 +190,53 @@ void WindowPropertiesWindow::refreshFloat(int32_t id) {
     enableControl(id, has);
 }
 
+namespace {
+
+/// The looks 0, 1 and 2 are rows 1, 2 and 3; from 3 on a look is its row, and row 3 stores 3.
+int rowOfFrameLook(uint32_t look) {
+    return look <= 2 ? static_cast<int>(look) + 1 : static_cast<int>(look);
+}
+uint32_t frameLookOfRow(int row) {
+    return row <= 2 ? static_cast<uint32_t>(std::max(row - 1, 0)) : static_cast<uint32_t>(row);
+}
+/// Row 1 is no edge bit, the rows from 2 stand for the bits from 0, the last row for no edges at all.
+int rowOfFrameEdges(uint32_t edges) {
+    if (edges == kNoEdges) return kNoEdgesRow;
+    for (int bit = 0; bit < kNoEdgesRow - 2; ++bit)
+        if ((edges & (1u << bit)) != 0) return bit + 2;
+    return 1;
+}
+uint32_t frameEdgesOfRow(int row) {
+    if (row == kNoEdgesRow) return kNoEdges;
+    return row >= 2 && row < kNoEdgesRow ? 1u << (row - 2) : 0;
+}
+
+}  // namespace
+
+void WindowPropertiesWindow::refreshFrame(int32_t id) {
+    ItemList list(*view());
+    const bool has = selectCurrent(list) && list.hasStyleAttribute(kFrameAttribute);
+    const AttrValue::TopAndLow parts =
+        has ? list.getStyleAttribute(kFrameAttribute).splitTop4() : AttrValue::TopAndLow{};
+    if (ComboField* rows = combo(id))
+        (void)rows->selectChoice(id == kFrameLook ? rowOfFrameLook(parts.top) : rowOfFrameEdges(parts.low));
+    enableControl(id, has);
+}
+
+void WindowPropertiesWindow::applyFrame(int32_t id) {
+    ItemList list(*view());
+    ComboField* rows = combo(id);
+    if (rows == nullptr || !selectCurrent(list) || !list.hasStyleAttribute(kFrameAttribute)) return;
+    std::string text;
+    const int row = rows->getChoice(text);
+    AttrValue::TopAndLow parts = list.getStyleAttribute(kFrameAttribute).splitTop4();
+    if (id == kFrameLook)
+        parts.top = frameLookOfRow(row);
+    else
+        parts.low = frameEdgesOfRow(row);
+    list.setStyleAttribute(AttrValue(AttrValue::Kind::TopAndLow, parts.top << kTopShift | parts.low));
+}
+
 void WindowPropertiesWindow::refreshButtonControls() {
     ItemList list(*view());
     if (!selectCurrent(list)) return;
@@ -213,6 +273,7 @@ void WindowPropertiesWindow::refreshControl(int32_t id) {
     if (entry && (id == kFixedStyle || id == kSecondStyle || id == kEntryStyle)) return refreshEntryStyle(id);
     if (isOption(id)) return refreshOptionBox(id, false);
     if (id >= kFirstFloat && id <= kLastFloat) return refreshFloat(id);
+    if (id == kFrameLook || id == kFrameEdges) return refreshFrame(id);
     switch (id) {
         case kTitle: setControlText(id, std::to_string(list.currentItem())); return;
         case kNameText: setControlText(id, list.getItemName()); return;
@@ -379,6 +440,12 @@ bool WindowPropertiesWindow::applyControl(const WindowAction& action) {
         return true;
     }
     if (id <= 0 || id > kLastWindowControl || !hasControl(id)) return false;
+    if ((id == kFrameLook || id == kFrameEdges) && (action.is(Kind::Click) || action.is(Kind::Edited))) {
+        applyFrame(id);
+        storeWorking();
+        refreshControls();
+        return true;
+    }
     const bool typed =
         id == kNameText || id == kFieldDataName || id == kTabOrder || id == kFieldColumn30 || id == kIconNumber;
     if (typed && (action.is(Kind::Edited) || action.is(Kind::LeftForwards))) {

@@ -48,6 +48,9 @@ private:
     /// The face shows the icon, pressed while the item's type value is 1, and hides while there is none.
     void refreshIconFace(int32_t icon);
     void refreshFloat(int32_t id);
+    /// The look (73) and the edges (74) of the field's frame, from its attribute 14.
+    void refreshFrame(int32_t id);
+    void applyFrame(int32_t id);
     void toggleFloat(int32_t id);
     /// The item of the view that the window shows, selected in a list of its class.
     bool selectCurrent(ItemList& items) const;

@@ -352,6 +352,39 @@ TEST_F(WindowProperties, ARadioButtonInModeTwoGetsIcon203) {
     EXPECT_FALSE(face->isShown());
 }
 
+TEST_F(WindowProperties, TheFramesLookAndEdgesAreTheTopAndTheLowBitsOfAttribute14) {
+    WindowPropertiesWindow* window = current(1);
+    ASSERT_NE(window, nullptr);
+    choose(*window, DesignPropertiesWindow::kKindList, 4);
+    ASSERT_EQ(window->detailKind(), 4);
+    const auto frame = [&] {
+        ItemList list = items();
+        return list.selectItem(1) ? list.getStyleAttribute(14).splitTop4() : AttrValue::TopAndLow{9, 9};
+    };
+    const auto shownRow = [&](int32_t id) {
+        std::string text;
+        return dynamic_cast<ComboField*>(window->findChild(id, true))->getChoice(text);
+    };
+    ASSERT_FALSE(window->findChild(73, true)->isDisabled());
+    choose(*window, 73, 3);
+    EXPECT_EQ(frame().top, 3u) << "row 3 stores 3: look 2 is not offered";
+    choose(*window, 74, 10);
+    EXPECT_EQ(frame().low, 0x4000u);
+    EXPECT_EQ(frame().top, 3u);
+    choose(*window, 74, 3);
+    EXPECT_EQ(frame().low, 2u);
+    {
+        ItemList list = items();
+        ASSERT_TRUE(list.selectItem(1));
+        list.setStyleAttribute(AttrValue(AttrValue::Kind::TopAndLow, 2u << 28));
+    }
+    shown->setCurrentItem(2, false);
+    current(1);
+    choose(*window, DesignPropertiesWindow::kKindList, 4);
+    EXPECT_EQ(shownRow(73), 3) << "look 2 shows as row 3";
+    EXPECT_EQ(shownRow(74), 1);
+}
+
 TEST_F(WindowProperties, HidingTheWindowGivesTheFrontBackToTheViewNotToItsPalette) {
     WindowPropertiesWindow* window = current(1);
     ASSERT_NE(window, nullptr);
