@@ -47,6 +47,8 @@ constexpr AppEventCode kDesignStateChanged{38};
 constexpr int32_t kDataFilesClosedNotification = 20;
 /// Every window hears that a library has gone, once it is out of the open libraries: what it lists of one may be stale.
 constexpr int32_t kLibrariesChangedNotification = 28;
+/// Every window hears that a library has opened.
+constexpr int32_t kLibraryOpenedNotification = 29;
 /// The extension of the data file that a library without preference 1 opens beside itself.
 constexpr std::string_view kCompanionExtension = ".YD1";
 constexpr int kCompanionPathPreference = 1;
@@ -273,6 +275,8 @@ int16_t AppLibraries::openLibrary(const LibraryOpenRequest& request, OpenLibrary
         error != 0)
         return error;
     if (opened) *opened = added;
+    Service<LibraryLifecycle>::get().librariesChanged();
+    broadcastToWindows(kLibraryOpenedNotification, 0, 0);
     return 0;
 }
 
@@ -309,6 +313,7 @@ void AppLibraries::setCurrentLibrary(OpenLibrary* library, bool notify) {
     updateDesignAllowed();
     Service<LibraryLifecycle>::get().libraryBecameCurrent(library->file());
     if (notify) runAppEventNow(AppEvents::kCurrentLibraryChanged);
+    Service<LibraryLifecycle>::get().librariesChanged();
 }
 
 OpenLibrary* AppLibraries::nextCurrentAfter(const OpenLibrary& closing) const {
@@ -362,6 +367,7 @@ void AppLibraries::closeOne(OpenLibrary& library) {
     system_tables::forget(library.file());
     (void)library.file().close();
     std::erase_if(m_libraries, [&](const auto& open) { return open.get() == &library; });
+    Service<LibraryLifecycle>::get().librariesChanged();
     broadcastToWindows(kLibrariesChangedNotification, 0, 0);
 }
 

@@ -79,8 +79,8 @@ struct OpenDataFile {
 };
 
 /// What the layers above the shell do as libraries and data files go: the method engine forgets a closing library's
-/// loaded methods and handlers, the class browser lists the open data files. The default does nothing, as a runtime
-/// without methods or class browser.
+/// loaded methods and handlers, the class browser lists the open libraries and data files again. The default does
+/// nothing, as a runtime without methods or class browser.
 class LibraryLifecycle {
 public:
     virtual ~LibraryLifecycle() = default;
@@ -94,6 +94,8 @@ public:
     virtual void runStateReset() {}
     /// The last ordinary library closed and the state of the libraries was cleared.
     virtual void lastLibraryClosed() {}
+    /// A library opened or closed, or another one became current: the class browser lists again.
+    virtual void librariesChanged() {}
     /// A data file opened or closed, or another one became the current global context: the class browser lists
     /// them again.
     virtual void dataFilesChanged() {}

@@ -108,10 +108,12 @@ public:
     void notify(int32_t code, int32_t a, int32_t b) override {
         if (code == kSaveNotification) m_log.add(name() + " saves");
         if (code == kLibrariesChanged && heard) heard(*this);
+        if (code == kLibraryOpened) m_log.add(name() + " hears of an opened library");
         KitWindow::notify(code, a, b);
     }
     static constexpr int32_t kSaveNotification = 9;
     static constexpr int32_t kLibrariesChanged = 28;
+    static constexpr int32_t kLibraryOpened = 29;
     std::function<void(EditorWindow&)> heard;
 
 private:
@@ -157,6 +159,11 @@ TEST_F(LibraryEditors, EveryWindowHearsThatALibraryHasGoneOnceItIsNoLongerOpen) 
     editor.heard = [&](EditorWindow& /*window*/) { openWhenHeard.push_back(names()); };
     app.closeLibrary(other);
     EXPECT_EQ(openWhenHeard, (std::vector<std::vector<std::string>>{{"MAIN"}}));
+
+    desk.log.clear();
+    ASSERT_TRUE(open("LIB9.lbs"));
+    EXPECT_EQ(desk.log.starting("main editor hears"),
+              (std::vector<std::string>{"main editor hears of an opened library"}));
 }
 
 TEST_F(Libraries, ARefusedOpenLeavesTheOtherLibrariesOpen) {
@@ -215,18 +222,36 @@ TEST_F(Libraries, DataFilesTakeDerivedNamesAndRefuseATakenOne) {
     EXPECT_EQ(app.currentDataFile(), app.dataFiles()[0].handle);
 }
 
-/// Counts what the class browser is told of the data files.
-class DataFileNotices final : public LibraryLifecycle {
+/// Counts what the class browser is told of the libraries and the data files.
+class BrowserNotices final : public LibraryLifecycle {
 public:
+    void librariesChanged() override { ++libraryChanges; }
     void dataFilesChanged() override { ++changes; }
+    int libraryChanges = 0;
     int changes = 0;
 };
+
+TEST_F(Libraries, TheBrowserHearsOfEveryLibraryThatOpensClosesOrBecomesCurrent) {
+    BrowserNotices notices;
+    const Service<LibraryLifecycle>::Scope scope(notices);
+    OpenLibrary* first = open("MAIN.lbs");
+    OpenLibrary* second = open("LIB9.lbs");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(notices.libraryChanges, 2);
+    app.setCurrentLibrary(second, false);
+    app.setCurrentLibrary(second, false);  // already current: nothing to tell
+    EXPECT_EQ(notices.libraryChanges, 3);
+    app.closeLibrary(second);  // the first becomes current again, then the second has gone
+    EXPECT_EQ(notices.libraryChanges, 5);
+    EXPECT_FALSE(open("Missing.lbs"));
+    EXPECT_EQ(notices.libraryChanges, 5);
+}
 
 TEST_F(Libraries, TheFirstDataFileBecomesTheDefaultOfEveryOpenLibraryAndTheBrowserHearsOfEachChange) {
     OpenLibrary* first = open("MAIN.lbs");
     OpenLibrary* second = open("LIB9.lbs");
     ASSERT_TRUE(first && second);
-    DataFileNotices notices;
+    BrowserNotices notices;
     const Service<LibraryLifecycle>::Scope scope(notices);
     const auto defaultOf = [](OpenLibrary* library) {
         return std::string(library->file().libraryProperty(1).toText().view());
