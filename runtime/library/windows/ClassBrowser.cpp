@@ -386,10 +386,13 @@ void ClassBrowser::runLibraryControl(int32_t control) {
         }
         case kClose:
             if (!chosen) return beep();
-            if (&chosen->file() == m_library) m_library = nullptr;
-            app->closeLibrary(chosen);
-            if (!m_library && app->currentLibrary()) m_library = &app->currentLibrary()->file();
-            break;
+            {
+                // The browser lists again while the library closes; the shown one is settled once it has gone.
+                const bool wasShown = &chosen->file() == m_library;
+                app->closeLibrary(chosen);
+                if (wasShown) m_library = app->currentLibrary() ? &app->currentLibrary()->file() : nullptr;
+                break;
+            }
         default: return;
     }
     refill();
