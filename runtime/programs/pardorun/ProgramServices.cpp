@@ -333,6 +333,10 @@ void EngineLibraryLifecycle::lastLibraryClosed() {
         plugins->broadcast(external::plugin::Message::ApplicationEvent34);
 }
 
+void EngineLibraryLifecycle::librariesChanged() {
+    for (ClassBrowser* browser : ClassBrowser::openBrowsers()) browser->refill(browser->currentClass());
+}
+
 void EngineLibraryLifecycle::dataFilesChanged() {
     for (ClassBrowser* browser : ClassBrowser::openBrowsers())
         if (browser->filter() == browser_filter::kDataFiles) browser->refill();

@@ -212,6 +212,8 @@ public:
     /// The component plug-ins hear of both.
     void runStateReset() override;
     void lastLibraryClosed() override;
+    /// Every open class browser lists again: its lines name libraries and mark the current one.
+    void librariesChanged() override;
     /// Every open class browser that lists the data files lists them again.
     void dataFilesChanged() override;
 };

@@ -401,6 +401,45 @@ TEST_F(DesignModeWiring, TheClassBrowserListsTheOpenLibrariesAndFollowsTheOneMad
     app.closeLibrary(first);
 }
 
+// The open browser lists again as libraries and data files open and close, without being asked.
+TEST_F(DesignModeWiring, TheClassBrowserFollowsTheLibrariesAndDataFilesThatOpenAndClose) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    const RuntimeHosts hosts(app);
+    registerFieldKinds();
+    EngineLibraryLifecycle lifecycle;
+    const Service<LibraryLifecycle>::Scope tellsTheBrowser(lifecycle);
+    OpenLibrary* first = openNewLibrary("FIRST.lbs");
+    ASSERT_NE(first, nullptr);
+    RecentClasses recent;
+    ApplicationClassNotices notices(recent);
+    ControlFieldFactory controls;
+    Service<FieldFactory>::Scope makesFields{controls};
+    ClassBrowser* browser = ClassBrowser::openClassBrowser(&first->file());
+    desk.run();
+    ASSERT_NE(browser, nullptr);
+    browser->setFilter(browser_filter::kLibraries);
+    ASSERT_EQ(browser->lines().size(), 1u);
+
+    OpenLibrary* second = openNewLibrary("SECOND.lbs");
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(browser->lines().size(), 2u);
+    app.setCurrentLibrary(second, false);
+    EXPECT_FALSE(browser->lines()[0].current);
+    EXPECT_TRUE(browser->lines()[1].current);
+    app.closeLibrary(second);
+    ASSERT_EQ(browser->lines().size(), 1u);
+    EXPECT_TRUE(browser->lines()[0].current);
+
+    browser->setFilter(browser_filter::kDataFiles);
+    ASSERT_EQ(app.openDataFile((folder / "SALES.df1").native(), true, false), 0);
+    EXPECT_EQ(browser->lines().size(), 1u);
+    app.closeDataFile(nullptr);
+    EXPECT_TRUE(browser->lines().empty());
+    browser->closeWindow();
+    desk.run();
+    app.closeLibrary(first);
+}
+
 // A class is not deleted while a method of it is in the method queue, running or held by the debugger.
 TEST_F(DesignModeWiring, AClassIsNotDeletedWhileAMethodOfItRuns) {
     ClassRef orders = newWindowClass("RUNNING.lbs");
