@@ -141,6 +141,16 @@ bool DefinitionList::isScalar(int n) const {
     return type >= DataType::Character && type <= DataType::Integer;
 }
 
+std::span<const DefinitionList::ColumnShape> DefinitionList::columnShapes() const {
+    const std::pair shapesOf{m_definitions.version(), m_builtIn.types.data()};
+    if (m_shapesOf != shapesOf) {
+        m_shapes.resize(count());
+        for (int n = 1; n <= count(); ++n) m_shapes[n - 1] = {getType(n), getCount(n)};
+        m_shapesOf = shapesOf;
+    }
+    return m_shapes;
+}
+
 int32_t DefinitionList::getCount(int n) const {
     const Value& cell = m_definitions.cell(n, Count);
     return cell.hasPayload() ? cell.getInt() : 1;

@@ -90,6 +90,14 @@ public:
     void setFlags(int n, uint32_t flags);
 
     /// The access value that the clients of a database give a field and read back; 0 until one is set.
+    /// What a row laid out by these definitions needs of each one: its type and its count word.
+    struct ColumnShape {
+        TypeDesc type;
+        int32_t countWord = 1;
+    };
+    /// The shapes of definitions 1 to count(), kept until the definitions next change.
+    std::span<const ColumnShape> columnShapes() const;
+
     int32_t getAccess(int n) const;
     void setAccess(int n, int32_t value);
 
@@ -227,11 +235,17 @@ private:
         size_t binarySize() const;
         void writeBinary(MutableBytes destination) const;
 
+        /// Tells the table's contents apart: a change gives a number no table has had before, a copy takes the
+        /// original's.
+        uint64_t version() const { return m_version; }
+
     private:
         MaybeOwned<DefinitionList> columns() const;
+        void changed();
 
         const DefinitionList& (*m_columns)();
         std::unique_ptr<ListValue> m_rows;
+        uint64_t m_version = 0;
     };
 
     explicit DefinitionList(BuiltIn builtIn);
@@ -252,6 +266,8 @@ private:
     Table m_indexes{&indexColumns};
     std::vector<std::string> m_connectionNames;
     mutable MemHandle m_nameIndex;  ///< Absent until it is needed.
+    mutable std::vector<ColumnShape> m_shapes;
+    mutable std::optional<std::pair<uint64_t, const TypeDesc*>> m_shapesOf;  ///< The table version and built-in list.
     uint32_t m_classWord = 0;
     int32_t m_classAccess = 0;
     int16_t m_lastParameter = 0;

@@ -13,7 +13,13 @@ DefinitionList::Table::Table(const Table& other) : m_columns(other.m_columns) {
 
 DefinitionList::Table& DefinitionList::Table::operator=(const Table& other) {
     m_rows = other.m_rows ? std::make_unique<ListValue>(*other.m_rows) : nullptr;
+    m_version = other.m_version;
     return *this;
+}
+
+void DefinitionList::Table::changed() {
+    static uint64_t lastVersion = 0;
+    m_version = ++lastVersion;
 }
 
 DefinitionList::Table::~Table() = default;
@@ -37,35 +43,42 @@ const Value& DefinitionList::Table::cell(int row, int column) const {
 }
 
 void DefinitionList::Table::growTo(int row) {
+    changed();
     if (!m_rows) m_rows = std::make_unique<ListValue>(ListKind::Variable, columns());
     if (row > INT16_MAX || (row > rowCount() && m_rows->setRowCount(row) != ErrorCode::None)) outOfMemory();
 }
 
 void DefinitionList::Table::setCell(int row, int column, Value value) {
+    changed();
     growTo(row);
     m_rows->setCellAt(row, column, std::move(value));
     m_rows->clearListChanged();
 }
 
 void DefinitionList::Table::copyRow(int row, const Table& source, int sourceRow) {
+    changed();
     growTo(row);
     source.m_rows->loadRow(sourceRow);
     raiseIfSerious(m_rows->setRowFromRow(row, *source.m_rows));
 }
 
 void DefinitionList::Table::clearRow(int row) {
+    changed();
     if (hasRow(row)) m_rows->clearRow(row);
 }
 
 void DefinitionList::Table::deleteRow(int row) {
+    changed();
     if (hasRow(row)) m_rows->deleteRow(row);
 }
 
 void DefinitionList::Table::clear() {
+    changed();
     m_rows.reset();
 }
 
 ErrorCode DefinitionList::Table::fromBinary(Bytes form) {
+    changed();
     if (form.empty()) return ErrorCode::None;
     m_rows = std::make_unique<ListValue>();
     const ErrorCode error = m_rows->fromBinary(form, columns());

@@ -88,14 +88,15 @@ void RowValue::swap(RowValue& other) {
 
 void RowValue::buildColumns() {
     m_columns.clear();
-    m_columns.resize(m_definitions ? m_definitions->count() : 0);
+    const std::span<const DefinitionList::ColumnShape> shapes =
+        m_definitions ? m_definitions->columnShapes() : std::span<const DefinitionList::ColumnShape>();
+    m_columns.resize(shapes.size());
     m_definedColumnCount = columnCount();
-    for (int n = 1; n <= columnCount(); ++n) {
-        Column& column = m_columns[n - 1];
-        const int32_t word = m_definitions->getCount(n);
-        column.type = m_definitions->getType(n);
-        column.mustNotBeNull = (word & DefinitionList::kMustNotBeNull) != 0;
-        column.emptyReadsAsNull = (word & DefinitionList::kEmptyReadsAsNull) != 0;
+    for (size_t n = 0; n < shapes.size(); ++n) {
+        Column& column = m_columns[n];
+        column.type = shapes[n].type;
+        column.mustNotBeNull = (shapes[n].countWord & DefinitionList::kMustNotBeNull) != 0;
+        column.emptyReadsAsNull = (shapes[n].countWord & DefinitionList::kEmptyReadsAsNull) != 0;
     }
 }
 
