@@ -352,6 +352,20 @@ TEST_F(DesignModeWiring, TheOpenWindowIsWrittenAsAClassWithItsFieldsWhereTheyLie
     app.closeLibrary(opened);
 }
 
+/// The class browser of a library, open and listing the open libraries, with the fields and notices it needs.
+struct LibrariesBrowser {
+    LibrariesBrowser(kit::Desk& desk, LibraryFile& library) : browser(ClassBrowser::openClassBrowser(&library)) {
+        desk.run();
+        if (browser) browser->setFilter(browser_filter::kLibraries);
+    }
+
+    RecentClasses recent;
+    ApplicationClassNotices notices{recent};
+    ControlFieldFactory controls;
+    Service<FieldFactory>::Scope makesFields{controls};
+    ClassBrowser* browser;
+};
+
 // The class browser's libraries are the application's: the current one marked, another made current for the
 // classes, and a library that closes leaves the browser on its own again.
 TEST_F(DesignModeWiring, TheClassBrowserListsTheOpenLibrariesAndFollowsTheOneMadeCurrent) {
@@ -364,14 +378,9 @@ TEST_F(DesignModeWiring, TheClassBrowserListsTheOpenLibrariesAndFollowsTheOneMad
     app.setCurrentLibrary(first, false);
     ClassNumber number = 0;
     ASSERT_EQ(second->file().createClass("Invoices", LibraryClassKind::Window, number), DataFileError::None);
-    RecentClasses recent;
-    ApplicationClassNotices notices(recent);
-    ControlFieldFactory controls;
-    Service<FieldFactory>::Scope makesFields{controls};
-    ClassBrowser* browser = ClassBrowser::openClassBrowser(&first->file());
-    desk.run();
+    LibrariesBrowser shown(desk, first->file());
+    ClassBrowser* browser = shown.browser;
     ASSERT_NE(browser, nullptr);
-    browser->setFilter(browser_filter::kLibraries);
     ASSERT_EQ(browser->lines().size(), 2u);
     EXPECT_TRUE(browser->lines()[0].current);
     EXPECT_FALSE(browser->lines()[1].current);
@@ -410,14 +419,9 @@ TEST_F(DesignModeWiring, TheClassBrowserFollowsTheLibrariesAndDataFilesThatOpenA
     const Service<LibraryLifecycle>::Scope tellsTheBrowser(lifecycle);
     OpenLibrary* first = openNewLibrary("FIRST.lbs");
     ASSERT_NE(first, nullptr);
-    RecentClasses recent;
-    ApplicationClassNotices notices(recent);
-    ControlFieldFactory controls;
-    Service<FieldFactory>::Scope makesFields{controls};
-    ClassBrowser* browser = ClassBrowser::openClassBrowser(&first->file());
-    desk.run();
+    LibrariesBrowser shown(desk, first->file());
+    ClassBrowser* browser = shown.browser;
     ASSERT_NE(browser, nullptr);
-    browser->setFilter(browser_filter::kLibraries);
     ASSERT_EQ(browser->lines().size(), 1u);
 
     OpenLibrary* second = openNewLibrary("SECOND.lbs");

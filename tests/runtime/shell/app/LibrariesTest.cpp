@@ -226,9 +226,9 @@ TEST_F(Libraries, DataFilesTakeDerivedNamesAndRefuseATakenOne) {
 class BrowserNotices final : public LibraryLifecycle {
 public:
     void librariesChanged() override { ++libraryChanges; }
-    void dataFilesChanged() override { ++changes; }
+    void dataFilesChanged() override { ++dataFileChanges; }
     int libraryChanges = 0;
-    int changes = 0;
+    int dataFileChanges = 0;
 };
 
 TEST_F(Libraries, TheBrowserHearsOfEveryLibraryThatOpensClosesOrBecomesCurrent) {
@@ -259,17 +259,17 @@ TEST_F(Libraries, TheFirstDataFileBecomesTheDefaultOfEveryOpenLibraryAndTheBrows
     ASSERT_EQ(app.openDataFile((folder / "Sales.df1").native(), true, false), 0);
     EXPECT_EQ(defaultOf(first), "SALES.DF1");
     EXPECT_EQ(defaultOf(second), "SALES.DF1");
-    EXPECT_EQ(notices.changes, 1);
+    EXPECT_EQ(notices.dataFileChanges, 1);
 
     ASSERT_EQ(app.openDataFile((folder / "Stock.df1").native(), true, false), 0);
     EXPECT_EQ(defaultOf(first), "SALES.DF1") << "only the first data file sets it";
     EXPECT_EQ(defaultOf(second), "SALES.DF1");
-    EXPECT_EQ(notices.changes, 2);
+    EXPECT_EQ(notices.dataFileChanges, 2);
     app.setCurrentGlobalContext(app.dataFiles()[0].handle);
     app.setCurrentGlobalContext(app.dataFiles()[0].handle);  // already current: nothing to tell
-    EXPECT_EQ(notices.changes, 3);
+    EXPECT_EQ(notices.dataFileChanges, 3);
     app.closeDataFile(nullptr);
-    EXPECT_EQ(notices.changes, 5);
+    EXPECT_EQ(notices.dataFileChanges, 5);
 
     // The default is stored in the library at once.
     app.closeLibrary(first);
