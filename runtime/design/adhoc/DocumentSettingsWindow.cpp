@@ -36,11 +36,13 @@ constexpr int32_t kUnitButtons[] = {Window::kInches, Window::kCentimetres};
 /// The item that keeps the label height: of item kind 2, whose kind word (its type) is 1.
 constexpr int16_t kLabelItemKind = item_kind::kButton2;
 constexpr int32_t kLabelItemType = 1;
-/// Items of this kind with option bit 35 are spaced by the record spacing.
+/// The layout's sections that the window asks about: the record section, spaced by the record spacing when its
+/// option 35 is on, and the subtotals and totals, which may print without the records.
+constexpr int16_t kRecordSection = 2;
 constexpr int kSpacedOptionWord = 1;
 constexpr uint32_t kSpacedOptionBit = 1u << (35 - 32);
-constexpr int16_t kFirstDetailKind = 3;
-constexpr int16_t kLastDetailKind = 12;
+constexpr int16_t kFirstTotalsSection = 3;
+constexpr int16_t kLastTotalsSection = 12;
 
 /// The lengths of the record that the window shows, by control; the label height is the window's own.
 struct LengthRow {
@@ -79,6 +81,11 @@ int16_t readLabelHeight(Library& library, ClassNumber report) {
     return findLabelItem(items) ? static_cast<int16_t>(items.getItemColumn(item_column::kHeight)) : 0;
 }
 
+bool keepsLabelHeight(Library& library, ClassNumber report) {
+    ItemList items(library, report, true);
+    return findLabelItem(items);
+}
+
 void writeLabelHeight(Library& library, ClassNumber report, int16_t height) {
     ItemList items(library, report, true);
     if (findLabelItem(items)) items.setItemColumn(item_column::kHeight, height);
@@ -95,10 +102,11 @@ void DocumentSettingsWindow::readLayout() {
     ItemList items(document, layout->number, true);
     m_labels = items.readClassSettings().flag6;
     while (items.nextItem(false)) {
-        const int16_t kind = items.itemKind();
-        if (kind == kLabelItemKind && (items.getItemOptions()[kSpacedOptionWord] & kSpacedOptionBit) != 0)
+        if (!items.isKind32()) continue;
+        const auto section = static_cast<int16_t>(items.getItemColumn(item_column::kSectionKind));
+        if (section == kRecordSection && (items.getItemOptions()[kSpacedOptionWord] & kSpacedOptionBit) != 0)
             m_hasSpacedItems = true;
-        if (kind >= kFirstDetailKind && kind <= kLastDetailKind) m_hasDetailItems = true;
+        if (section >= kFirstTotalsSection && section <= kLastTotalsSection) m_hasDetailItems = true;
     }
 }
 
@@ -115,6 +123,8 @@ void DocumentSettingsWindow::build() {
         if (findChild(id + kLabelOffset)) showControl(id + kLabelOffset, shown);
     };
     for (const int32_t id : {kLabelsAcross, kLabelWidth, kLabelHeight}) show(id, m_labels);
+    // A height that the report could not keep would be lost as it was typed.
+    if (m_labels && !keepsLabelHeight(*library(), classNumber())) enableControl(kLabelHeight, false);
     show(kSpacing, m_hasSpacedItems);
     show(kRepeat, m_hasDetailItems);
     CountedString title(nativeWindow()->getTitle());

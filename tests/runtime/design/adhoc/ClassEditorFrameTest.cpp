@@ -362,6 +362,44 @@ TEST_F(Frames, TheDocumentSettingsShowTheLabelValuesOnlyForLabelsAndWriteOnlyWhe
     EXPECT_EQ(window, nullptr);
 }
 
+/// A layout with a record section and the totals.
+constexpr std::string_view kTotalled =
+    "class 1 People\n"
+    "    field name (Character 10)\n"
+    "class 3 #REPORT\n"
+    "    item 32 0 0 -1 30000 section 2 0 0 0 0\n"
+    "    item 0 1 0 -1 1000 data People.name\n"
+    "    item 32 2 0 -1 30000 section 14 0 0 0 0\n"
+    "class 3 #LAYOUT\n"
+    "    item 32 0 0 -1 30000 section 2 0 0 0 0\n"
+    "    item 0 1 500 -1 1000 data People.name\n"
+    "    item 32 2 0 -1 30000 section 12 0 0 0 0\n";
+
+TEST_F(Frames, TheSpacingAndTotalsOnlyFollowTheLayoutsSectionsAndALabelHeightIsTypedOnlyWhereItIsKept) {
+    auto copy = document(kTotalled, "totalled");
+    setLabels(*copy);
+    {
+        // The layout spaces its records (option 35 of the record section).
+        ItemList layout(*copy, copy->findClass("#LAYOUT", TempLibraryFile::kEveryClass)->number, true);
+        while (layout.nextItem(false))
+            if (layout.isKind32() && layout.getItemColumn(item_column::kSectionKind) == 2) {
+                std::array<uint32_t, 2> options = layout.getItemOptions();
+                options[1] |= 1u << (35 - 32);
+                layout.setItemOptions(options);
+            }
+    }
+    ClassEditorFrame& frame = open(std::move(copy));
+    command(frame, kDocumentSettings);
+    DocumentSettingsWindow* window = settingsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->findChild(DocumentSettingsWindow::kSpacing, true)->isShown());
+    EXPECT_TRUE(window->findChild(DocumentSettingsWindow::kRepeat, true)->isShown());
+    EXPECT_TRUE(window->findChild(DocumentSettingsWindow::kLabelHeight, true)->isShown());
+    EXPECT_TRUE(window->findChild(DocumentSettingsWindow::kLabelHeight, true)->isDisabled())
+        << "the report has nowhere to keep a label height";
+    tell(*window, builtin_test::cancel());
+}
+
 TEST_F(Frames, ADocumentFilePrintsWhereTheDestinationWindowSendsItAndClosedWithoutAChoiceNothingIsLeft) {
     auto copy = document(kPeople, "people");
     addPeople();
