@@ -94,7 +94,8 @@ public:
 /// The base of every field of a window instance: the item whose value it shows, its display format and entry mask,
 /// the two state flags that window commands set and test, and the method binding that may replace its default
 /// method. A kind shows the value in its own way (redisplayValue) and stores what the user made of it (commit).
-/// Its drag kind and accept word start as its definition has them; the notation may change the kind.
+/// Its drag kind and accept word start as its definition has them; the notation may change both (the accept word is
+/// the field's user value).
 class FieldObject : public ScreenObject, public DragParticipant {
 public:
     FieldObject(int32_t objectKind, FieldDefinition&& definition);
@@ -152,6 +153,7 @@ public:
     /// False, keeping the kind, for a field in a grid, which cannot be moved or copied out of it.
     bool setDragMode(DragKind kind);
     uint32_t acceptWord() const override { return m_acceptWord; }
+    void setAcceptWord(uint32_t word) { m_acceptWord = word; }
     /// The part of the field that shows: what a drag of any kind carries along.
     RectList dragRegion(DragKind mode) const override;
     void takeDragSettings(const DragParticipant& from) override;

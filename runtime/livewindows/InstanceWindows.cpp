@@ -111,8 +111,9 @@ public:
     }
     /// Our window manager draws the frame of every window instance.
     bool drawsOwnFrame() const override { return false; }
-    int32_t userValue() const override { return m_userValue; }
-    void setUserValue(int32_t value) override { m_userValue = value; }
+    /// The window's user value is the accept word that drops onto the window are checked against.
+    int32_t userValue() const override { return static_cast<int32_t>(instance()->acceptWord()); }
+    void setUserValue(int32_t value) override { instance()->setAcceptWord(static_cast<uint32_t>(value)); }
     MemHandle classData() const override {
         ItemList items(m_open);
         return items.hasRow() ? items.packedRow() : MemHandle();
@@ -405,7 +406,6 @@ private:
     uint32_t m_serial;
     StatusBar m_statusBar;
     MenuBar m_menuBar;
-    int32_t m_userValue = 0;
     std::unique_ptr<NotationObject> m_method;
     std::optional<ItemList> m_items;
     uint64_t m_itemsChangeCount = 0;
@@ -455,8 +455,9 @@ public:
     bool isEnabled() const override { return !m_field.isDisabled(); }
     void setEnabled(bool enabled) override { m_field.setDisabled(!enabled); }
     bool isCurrent() const override { return currentField() == &m_field; }
-    int32_t userValue() const override { return m_userValue; }
-    void setUserValue(int32_t value) override { m_userValue = value; }
+    /// The field's user value is its accept word, which drops onto it are checked against.
+    int32_t userValue() const override { return static_cast<int32_t>(m_field.acceptWord()); }
+    void setUserValue(int32_t value) override { m_field.setAcceptWord(static_cast<uint32_t>(value)); }
     int32_t dragKind() const override { return static_cast<int32_t>(m_field.dragMode()); }
     bool setDragKind(int32_t kind) override { return m_field.setDragMode(static_cast<DragKind>(kind)); }
     bool definitionAttribute(PropertyRequest& request) override {
@@ -636,7 +637,6 @@ private:
     Window& m_window;
     FieldObject& m_field;
     Handle<FieldObject> m_lasts;
-    int32_t m_userValue = 0;
 };
 
 paths::LiveField* InstanceWindows::Window::field(int32_t number) const {

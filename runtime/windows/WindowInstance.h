@@ -74,7 +74,8 @@ struct WindowClassOptions {
 /// A window class of a library open as a live window: the native window (id 700) that shows it, one field object
 /// for each field item of the class, the class's background items drawn behind them, and the data-entry mode that
 /// applies to it. The window lists own it through its native window; closing the native window ends it.
-class WindowInstance : public WindowObject, public ItemWindow, public FieldWindow {
+/// Drags may drop onto it: its accept word, which starts at 0 (it takes nothing), is its user value.
+class WindowInstance : public WindowObject, public ItemWindow, public FieldWindow, public DragParticipant {
 public:
     /// Opens a window of the class, hidden when asked; its native window owns it. With `queueMethod` the window's
     /// method 0 is put at the front of the method queue when the class has one.
@@ -226,6 +227,15 @@ public:
     /// for a disabled field, one for a checked button, or one for any; without one the help line is cleared.
     void showFieldHelp(FieldObject& field, ScreenPoint point) override;
 
+    // DragParticipant.
+    uint32_t acceptWord() const override { return m_acceptWord; }
+    void setAcceptWord(uint32_t word) { m_acceptWord = word; }
+    /// A window that lets the user act in the windows behind it (its class's one option for that) lets its fields
+    /// be dropped into them; a window that keeps clicks from them keeps its fields' drops from them as well.
+    bool dropsIntoOtherWindows() const override { return m_options.clicksBehindAllowed; }
+    /// The window itself is never dragged.
+    RectList dragRegion(DragKind /*mode*/) const override { return {}; }
+
     static constexpr int32_t kWindowId = 700;
     static constexpr ScreenRect kDefaultRect{55, 30, 55 + 445, 30 + 160};
     /// Scroll ranges are rounded up to this and then widened by kScrollMargin.
@@ -294,6 +304,7 @@ private:
     bool m_openBehind = false;
     bool m_menu107Installed = false;
     WindowClassOptions m_options;
+    uint32_t m_acceptWord = 0;
     /// The class's toolbar band, made before the window is sized and handed to the bands with them.
     std::unique_ptr<ToolbarBand> m_madeToolbar;
     /// The undo records of the window's finished methods, oldest first; replayed newest first when it closes.
