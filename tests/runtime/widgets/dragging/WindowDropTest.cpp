@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "FieldDragBench.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/fields/FieldObject.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/scope/MethodScope.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo {
+namespace {
+
+// Two windows side by side: Source in front, whose field is dragged, and Target behind it. Each case method sets how
+// the field is dragged, what Target accepts (its user value) and whether Source lets the
+// user act in the windows behind it, and then opens both. Target's control method logs the event code and the
+// field number of each event that reaches it. Source's field takes combo boxes (its user value, 16).
+const std::string kTwoWindows = R"(library variables
+    Library variable log (Character 1000) = ""
+    Library variable carried (Character 30) = "dragged"
+    Library variable shown (Character 30) = "target"
+    Library variable kind (Long integer) = 0
+    Library variable accepts (Long integer) = 0
+    Library variable behind (Long integer) = 1
+    Library variable ok (Character 100) = ""
+    Library variable settings (Character 100) = ""
+class 2 Source
+    method 0 0
+        Calculate settings as con($topwind.$objs.1.$dragkind.$assign(kind),$topwind.$objs.1.$userinfo.$assign(16))
+        Calculate settings as con(settings,'/',$topwind.$objs.1.$userinfo)
+    item 0 10 10 20 100 data carried
+class 2 Target
+    item 0 10 10 20 100 data shown
+class 5 Start
+    method 1 1
+        Calculate ok as $clib.$classes.Source.$classdata.$option4.$assign(behind)
+        Open window {Target}
+        Calculate ok as con(ok,$iwindows.Target.$left.$assign(330),$iwindows.Target.$width.$assign(280))
+        Calculate ok as $iwindows.Target.$userinfo.$assign(accepts)
+        Set control method {Start/5}
+        Open window {Source}
+        Calculate ok as con(ok,$iwindows.Source.$left.$assign(10),$iwindows.Source.$width.$assign(280))
+    method 2 2
+        Calculate kind as DragCopy
+        Calculate accepts as 1
+        Do method Start/1
+    method 3 3
+        Calculate kind as DragMove
+        Calculate accepts as 16384
+        Do method Start/1
+    method 4 4
+        Calculate kind as DragCopy
+        Calculate accepts as 2
+        Do method Start/1
+    method 5 5
+        Calculate log as con(log,#EF,'/',#ER,' ')
+    method 6 6
+        Calculate kind as DragCopy
+        Calculate accepts as 16384
+        Calculate behind as 0
+        Do method Start/1
+    method 7 7
+        Calculate kind as DragData
+        Calculate accepts as 1
+        Do method Start/1
+)";
+
+/// The case methods of Start.
+enum Case : int32_t { kCopyIntoTextFields = 2, kMoveIntoAll = 3, kCopyIntoButtons = 4, kKeptInFront = 6, kData = 7 };
+
+class WindowDrop : public FieldDragBench {
+protected:
+    WindowDrop() { openLibrary(kTwoWindows); }
+
+    void open(Case setup) {
+        runMethod("Start", setup);
+        ASSERT_EQ(windowInstances().size(), 2u);
+        ASSERT_EQ(source().library().className(source().classNumber()).view(), "Source");
+    }
+    WindowInstance& source() { return *windowInstances().at(0); }
+    WindowInstance& target() { return *windowInstances().at(1); }
+
+    /// A point of Target's client area, in the main window's client coordinates.
+    ScreenPoint inTarget(ScreenPoint local) {
+        const ScreenRect client = windowManager().clientRect(target().nativeWindow()->handle());
+        return {client.left + local.x, client.top + local.y};
+    }
+
+    /// Drags Source's field from 3 pixels inside its corner to `local` in Target.
+    void dragIntoTarget(ScreenPoint local) { dragField(pointIn(1), inTarget(local)); }
+
+    /// Source's field moved as the drag moved it, in Target's client coordinates: the press lay 3 pixels inside it.
+    static ScreenRect droppedAt(ScreenPoint local) { return ScreenRect::ofSize(local.x - 3, local.y - 3, 100, 20); }
+
+    std::string dragSourceName() {
+        const auto start = library->findClass("Start", {.includeOrdinary = true, .includeAll = true});
+        const MethodScope scope(library, start->number, 0);
+        const auto item = itemNames().findItemByName(scope.itemScope(), "#OBJECT", {});
+        if (!item) return "#no item";
+        Value held;
+        currentItems().getItemValue(*item, DataType::AsStored, kNoSubtype, held);
+        auto* object = dynamic_cast<paths::NotationItem*>(held.heldObject());
+        return object ? ask(*object, paths::property::kName) : "none";
+    }
+
+    void expectNothingDropped() {
+        dragIntoTarget(kEmptyPlace);
+        EXPECT_EQ(source().fields().size(), 1u);
+        EXPECT_EQ(target().fields().size(), 1u);
+        EXPECT_EQ(variable("Start", "log"), "");
+    }
+
+    static constexpr ScreenPoint kEmptyPlace{150, 90};
+};
+
+TEST_F(WindowDrop, AFieldCopiedIntoAWindowThatAcceptsItStandsThereAsWellWithItsSettings) {
+    open(kCopyIntoTextFields);
+    // A window's user value is its accept word, and so is a field's.
+    EXPECT_EQ(target().acceptWord(), 1u);
+    EXPECT_EQ(source().acceptWord(), 0u);
+    EXPECT_EQ(variable("Start", "settings"), "11/16");
+    EXPECT_EQ(source().findField(1)->acceptWord(), 16u);
+
+    dragIntoTarget(kEmptyPlace);
+
+    ASSERT_EQ(source().fields().size(), 1u);
+    const std::vector<FieldObject*> fields = target().fields();
+    ASSERT_EQ(fields.size(), 2u);
+    const FieldObject& copy = *fields.back();
+    EXPECT_EQ(copy.rect(), droppedAt(kEmptyPlace));
+    EXPECT_EQ(copy.displayText(), "dragged");
+    EXPECT_EQ(copy.dragMode(), DragKind::CopyField);
+    EXPECT_EQ(copy.acceptWord(), 16u);
+    EXPECT_TRUE(copy.isShown());
+    // The copy is told that a drop made it, as a drop event to its window's methods.
+    EXPECT_EQ(variable("Start", "log"), "27/1 ") << variable("Start", "log");
+}
+
+TEST_F(WindowDrop, AFieldMovedIntoAnotherWindowLeavesItsOwn) {
+    open(kMoveIntoAll);
+    dragIntoTarget(kEmptyPlace);
+    EXPECT_TRUE(source().fields().empty());
+    ASSERT_EQ(target().fields().size(), 2u);
+    EXPECT_EQ(target().fields().back()->rect(), droppedAt(kEmptyPlace));
+    EXPECT_EQ(target().fields().back()->dragMode(), DragKind::MoveField);
+}
+
+TEST_F(WindowDrop, NoFieldGoesIntoAWindowThatDoesNotAcceptItsKind) {
+    open(kCopyIntoButtons);
+    expectNothingDropped();
+}
+
+TEST_F(WindowDrop, NoFieldGoesFromAWindowThatKeepsClicksFromTheWindowsBehindIt) {
+    open(kKeptInFront);
+    expectNothingDropped();
+}
+
+TEST_F(WindowDrop, DataDroppedOntoAWindowRunsItsMethodWhenNoFieldThereTakesIt) {
+    open(kData);
+    // Target's field accepts nothing: the window takes the drop there as in its empty part.
+    std::string expected;
+    for (const ScreenPoint place : {kEmptyPlace, ScreenPoint{20, 15}}) {
+        dragIntoTarget(place);
+        expected += "27/0 ";
+        EXPECT_EQ(variable("Start", "log"), expected) << place.x;
+        EXPECT_EQ(dragSourceName(), "Field1");
+    }
+    EXPECT_EQ(target().fields().size(), 1u);
+    EXPECT_EQ(source().fields().size(), 1u);
+}
+
+}  // namespace
+}  // namespace pardo
