@@ -27,6 +27,14 @@ bool sameClass(ItemList& a, ItemList& b) {
     return a.library() == b.library() && a.classNumber() == b.classNumber();
 }
 
+/// The current item takes the rectangle as its place and size.
+void storeItemRect(ItemList& items, const ScreenRect& at) {
+    items.setItemColumn(item_column::kLeft, at.left);
+    items.setItemColumn(item_column::kTop, at.top);
+    items.setItemColumn(item_column::kWidth, at.width());
+    items.setItemColumn(item_column::kHeight, at.height());
+}
+
 }  // namespace
 
 FieldObject* WindowInstance::placeField(ItemList& items) {
@@ -213,6 +221,29 @@ void WindowInstance::removeField(int32_t n) {
     renumberFields(items);
 }
 
+ScreenObject* WindowInstance::copyDroppedField(ScreenObject& source, const ScreenRect& rect) {
+    FieldObject* field = asField(&source);
+    auto* home = field ? dynamic_cast<WindowInstance*>(field->window()) : nullptr;
+    // A grid's columns are items of their own, which a copy of the grid's item would leave behind.
+    if (!home || field->containerNumber() != 0 || field->itemKind() == item_kind::kGrid) return nullptr;
+    const int32_t added = copyFieldFrom(*home, field->fieldNumber(), {}, false);
+    FieldObject* made = added != 0 ? findField(added) : nullptr;
+    if (!made) return nullptr;
+    ItemList items(*this);
+    if (items.selectItem(added)) storeItemRect(items, rect);
+    made->setRect(rect);
+    coverInScrollRange(rect);
+    if (isOpen()) made->open();
+    return made;
+}
+
+bool WindowInstance::removeMovedField(ScreenObject& moved) {
+    FieldObject* field = asField(&moved);
+    if (!field || field->window() != this) return false;
+    removeField(field->fieldNumber());
+    return true;
+}
+
 namespace {
 
 /// Puts the code of the bound method into the method of the field's number.
@@ -243,11 +274,7 @@ MemHandle WindowInstance::captureLayout() {
     ItemList copy(data, own.getScope(), false);
     for (FieldObject* field : fields()) {
         if (!copy.selectItemByIdent(field->number())) continue;
-        const ScreenRect at = field->rect();
-        copy.setItemColumn(item_column::kLeft, at.left);
-        copy.setItemColumn(item_column::kTop, at.top);
-        copy.setItemColumn(item_column::kWidth, at.width());
-        copy.setItemColumn(item_column::kHeight, at.height());
+        storeItemRect(copy, field->rect());
         if (const auto& bound = field->methodBinding(); bound && bound->library)
             copyBoundMethod(copy, copy.currentItem(), *bound);
     }

@@ -235,6 +235,11 @@ public:
     bool dropsIntoOtherWindows() const override { return m_options.clicksBehindAllowed; }
     /// The window itself is never dragged.
     RectList dragRegion(DragKind /*mode*/) const override { return {}; }
+    /// A field dropped here is copied into the class as a field of the window instance, with its method, and its
+    /// item takes the rectangle; a field from a grid, or from a window that is no window instance, is not.
+    bool makesOwnFieldCopies() const override { return true; }
+    ScreenObject* copyDroppedField(ScreenObject& source, const ScreenRect& rect) override;
+    bool removeMovedField(ScreenObject& field) override;
 
     static constexpr int32_t kWindowId = 700;
     static constexpr ScreenRect kDefaultRect{55, 30, 55 + 445, 30 + 160};

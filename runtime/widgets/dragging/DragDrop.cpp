@@ -258,7 +258,9 @@ void dropData(DragState& state, ScreenPoint point) {
 /// Makes a field in the window from the source's definition at the rectangle, with the source's drag settings and
 /// shown state.
 ScreenObject* makeFieldFrom(ScreenObject& source, WindowObject& window, const ScreenRect& rect) {
-    ScreenObject* made = fieldFactory().copyField(source, window, rect);
+    DragParticipant* host = dragParticipantOf(&window);
+    ScreenObject* made = host && host->makesOwnFieldCopies() ? host->copyDroppedField(source, rect)
+                                                             : fieldFactory().copyField(source, window, rect);
     if (!made) return nullptr;
     made->setRect(rect);
     DragParticipant* to = dragParticipantOf(made);
@@ -490,7 +492,8 @@ ScreenObject* moveOrCopyField(ScreenObject& field, const ScreenRect& rect, Windo
         if (made && !copy)
             if (WindowObject* home = field.window()) {
                 field.invalidate();
-                (void)home->unlinkChild(field);
+                DragParticipant* own = dragParticipantOf(home);
+                if (!own || !own->removeMovedField(field)) (void)home->unlinkChild(field);
             }
     }
     if (notify && made) {

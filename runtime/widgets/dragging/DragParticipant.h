@@ -50,6 +50,14 @@ public:
     virtual void dragOver(ScreenPoint /*point*/, const RectList& /*frames*/) {}
     /// Takes the drag settings of the field that it copies.
     virtual void takeDragSettings(const DragParticipant& /*from*/) {}
+    /// A window whose fields are the items of its class makes the copy of a field dropped on it itself, as an item
+    /// of its class; the field factory makes the copies for other windows.
+    virtual bool makesOwnFieldCopies() const { return false; }
+    /// The copy of `source` in this window at `rect` (in its client coordinates), open; null when none was made.
+    virtual ScreenObject* copyDroppedField(ScreenObject& /*source*/, const ScreenRect& /*rect*/) { return nullptr; }
+    /// Deletes a field of this window that a drag moved into another, item and all; false leaves the field to the
+    /// caller, which takes it out of the window.
+    virtual bool removeMovedField(ScreenObject& /*field*/) { return false; }
     /// A window's objects that outline drags move.
     virtual std::vector<ScreenObject*> selectedObjects() const { return {}; }
     /// A text field's character position at a point, from 1; nothing for other objects.
