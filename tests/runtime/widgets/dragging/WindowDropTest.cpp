@@ -6,6 +6,7 @@
 #include "runtime/fields/FieldObject.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ItemList.h"
 #include "runtime/methods/scope/MethodScope.h"
 #include "runtime/windows/WindowInstance.h"
 
@@ -111,6 +112,15 @@ protected:
         EXPECT_EQ(variable("Start", "log"), "");
     }
 
+    /// Where the window's class has field n, as its item stores it; empty when the class has no such field.
+    static ScreenRect classPlaceOf(WindowInstance& window, int32_t n) {
+        ItemList items(window);
+        if (!items.selectItem(n) || !items.isForegroundKind()) return {};
+        ItemDescriptor d;
+        items.describeItem(d, false);
+        return ScreenRect::ofSize(d.left, d.top, d.width, d.height);
+    }
+
     static constexpr ScreenPoint kEmptyPlace{150, 90};
 };
 
@@ -133,14 +143,30 @@ TEST_F(WindowDrop, AFieldCopiedIntoAWindowThatAcceptsItStandsThereAsWellWithItsS
     EXPECT_EQ(copy.dragMode(), DragKind::CopyField);
     EXPECT_EQ(copy.acceptWord(), 16u);
     EXPECT_TRUE(copy.isShown());
-    // The copy is told that a drop made it, as a drop event to its window's methods.
-    EXPECT_EQ(variable("Start", "log"), "27/1 ") << variable("Start", "log");
+    // The copy is a field of Target's class, the second, where it was dropped; and it is told that a drop made it,
+    // as a drop event to its window's methods.
+    EXPECT_EQ(copy.fieldNumber(), 2);
+    EXPECT_EQ(classPlaceOf(target(), 2), droppedAt(kEmptyPlace));
+    EXPECT_EQ(variable("Start", "log"), "27/2 ");
+    EXPECT_EQ(dragSourceName(), "Field2");
+}
+
+TEST_F(WindowDrop, AFieldCopiedInItsOwnWindowIsANewFieldOfItsClass) {
+    open(kCopyIntoTextFields);
+    const ScreenPoint start = pointIn(1);
+    dragField(start, {start.x + 120, start.y + 60});
+    ASSERT_EQ(source().fields().size(), 2u);
+    EXPECT_EQ(source().findField(1)->rect(), ScreenRect::ofSize(10, 10, 100, 20));
+    EXPECT_EQ(source().findField(2)->rect(), ScreenRect::ofSize(130, 70, 100, 20));
+    EXPECT_EQ(classPlaceOf(source(), 2), ScreenRect::ofSize(130, 70, 100, 20));
+    EXPECT_EQ(target().fields().size(), 1u);
 }
 
 TEST_F(WindowDrop, AFieldMovedIntoAnotherWindowLeavesItsOwn) {
     open(kMoveIntoAll);
     dragIntoTarget(kEmptyPlace);
     EXPECT_TRUE(source().fields().empty());
+    EXPECT_TRUE(classPlaceOf(source(), 1).isEmpty());
     ASSERT_EQ(target().fields().size(), 2u);
     EXPECT_EQ(target().fields().back()->rect(), droppedAt(kEmptyPlace));
     EXPECT_EQ(target().fields().back()->dragMode(), DragKind::MoveField);
