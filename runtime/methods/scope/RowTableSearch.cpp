@@ -203,7 +203,13 @@ DataFileError RowTableSource::lineTerm(const ItemScope& scope, SearchSpec& searc
         value.value.setText(DataType::Binary, calculation().tokens);
         value.decompose = true;
     } else if (comparison.operation == SearchOperation::Like) {
-        value.value = Value::ofText(readRow().text);
+        // The line editor keeps the pattern as a calculation; a line written before it did holds the pattern itself.
+        if (const Calculation pattern = calculation(); pattern.kind == CalculationKind::Tokens) {
+            value.value.setText(DataType::Binary, pattern.tokens);
+            value.decompose = true;
+        } else {
+            value.value = Value::ofText(readRow().text);
+        }
     }
     m_current = kept;
     return addSearchTerm(search, comparison.operation, name, std::move(value), Translate::Yes);

@@ -373,9 +373,9 @@ bool RowTableSource::settingsFlag() {
     return row && row->getCellInt(settings_column::Flag) != 0;
 }
 
-void RowTableSource::setSettingsFlag() {
+void RowTableSource::setSettingsFlag(bool on) {
     if (RowValue* const row = settings()) {
-        row->setCellInt(settings_column::Flag, kSettingsOn);
+        row->setCellInt(settings_column::Flag, on ? kSettingsOn : 0);
         markColumnChanged(root_column::kProperties);
     }
 }

@@ -173,7 +173,8 @@ public:
     // The settings row.
 
     bool settingsFlag();
-    void setSettingsFlag();
+    /// The flag says that the lines are the line editor's rather than search terms.
+    void setSettingsFlag(bool on = true);
     RowTableSettings readSettings();
     void writeSettings(const RowTableSettings& settings);
     /// Steps through the groups that the settings list: false, with both set to 0, past the last.
