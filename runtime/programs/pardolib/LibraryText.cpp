@@ -179,7 +179,8 @@ private:
         const size_t lines = search.lines.size();
         const std::optional<std::string> problem = readSearchClassLine(owner, header);
         if (!problem) {
-            return problemAt(number, kLevel, "Expected \"variables\", \"settings\", \"file CLASS\" or \"line KIND\".");
+            return problemAt(number, kLevel,
+                             "Expected \"variables\", \"settings\", \"form\", \"file CLASS\" or \"line KIND\".");
         }
         if (!problem->empty()) return problemAt(number, kLevel, *problem);
         if (search.files.size() > files && search.filesLine == 0) search.filesLine = number;

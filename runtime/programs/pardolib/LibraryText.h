@@ -116,7 +116,7 @@ struct SearchLineEntry {
     int line = 0;
 };
 
-/// The settings of a search class, the file classes it lists by name and its lines.
+/// The settings of a search class, the file classes it lists by name, whether the line editor edits it and its lines.
 struct SearchEntry {
     struct Settings {
         bool first = false;
@@ -126,6 +126,8 @@ struct SearchEntry {
     std::optional<Settings> settings;
     std::vector<std::string> files;
     int filesLine = 0;
+    /// Given by a `form` line; a text without one is told by its lines.
+    std::optional<bool> lineForm;
     std::vector<SearchLineEntry> lines;
 };
 

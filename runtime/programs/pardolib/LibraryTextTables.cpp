@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 
+#include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
@@ -16,6 +18,10 @@ namespace {
 
 constexpr std::string_view kSettingsHeader = "settings";
 constexpr std::string_view kFileHeader = "file";
+/// Which editor the lines are for: the line editor's lines or search terms.
+constexpr std::string_view kFormHeader = "form";
+constexpr std::string_view kLineForm = "lines";
+constexpr std::string_view kTermForm = "terms";
 constexpr std::string_view kNameWord = "name";
 constexpr std::string_view kSortWord = "sort";
 constexpr std::string_view kFlagsWord = "flags";
@@ -39,6 +45,20 @@ std::optional<Number> numberIn(std::string_view word) {
     return value;
 }
 
+/// A text without a `form` line is read as the line editor's when a line is of a kind, or carries something, that only
+/// the line editor's lines have.
+bool looksLikeLineForm(const SearchEntry& search) {
+    return std::ranges::any_of(search.lines, [](const SearchLineEntry& line) {
+        return line.kind == row_line::kField || line.kind == row_line::kComment || line.sort != 0 || line.flags != 0 ||
+               !line.text4.empty() || !line.text5.empty();
+    });
+}
+
+/// The line editor's lines of kinds 1 and 2 keep their selection as a tokenised calculation.
+bool hasSelection(int32_t kind) {
+    return kind == row_line::kField || kind == row_line::kText;
+}
+
 bool isLineKind(int32_t kind) {
     return (kind >= row_line::kEmpty && kind <= row_line::kOr) ||
            (kind >= row_line::kFirstCalculation && kind <= row_line::kLastCalculation);
@@ -50,6 +70,13 @@ std::optional<std::string> readSettings(SearchEntry& search, std::string_view re
     const auto number = numberIn<double>(takeWord(rest));
     if (!first || !second || !number || !rest.empty()) return "Expected \"settings FIRST SECOND NUMBER\".";
     search.settings = SearchEntry::Settings{*first != 0, *second != 0, *number};
+    return std::string();
+}
+
+std::optional<std::string> readForm(SearchEntry& search, std::string_view rest) {
+    const std::string_view form = takeWord(rest);
+    if ((form != kLineForm && form != kTermForm) || !rest.empty()) return "Expected \"form lines\" or \"form terms\".";
+    search.lineForm = form == kLineForm;
     return std::string();
 }
 
@@ -86,7 +113,38 @@ std::optional<std::string> readLine(SearchEntry& search, std::string_view rest) 
     return std::string();
 }
 
-Problem buildLine(RowTableSource& table, const SearchLineEntry& entry) {
+Problem contentProblem(const SearchLineEntry& entry, const Notation::TextError& error) {
+    const auto code = static_cast<int32_t>(error.code);
+    const std::string_view why = resourceText(TextId{code});
+    return {entry.content.firstLine, entry.content.indent + static_cast<int>(error.start) + 1,
+            why.empty() ? fmt::format("The line's content cannot be stored (error {}).", code) : std::string(why)};
+}
+
+/// The selection of a line editor's line, stored as the editor stores it: the kind byte, then the tokens.
+Problem storeSelection(RowTableSource& table, const SearchLineEntry& entry) {
+    MemHandle tokens;
+    const Notation::TextError error =
+        calculationText().tokenizeText(table.classScope(), CalculationKind::Tokens, entry.content.text, tokens);
+    if (error.code != ErrorCode::None) return contentProblem(entry, error);
+    std::vector<uint8_t> stored{static_cast<uint8_t>(CalculationKind::Tokens)};
+    const Bytes body = tokens.bytes();
+    stored.insert(stored.end(), body.begin(), body.end());
+    table.setBinary(stored);
+    return {};
+}
+
+/// The selection of a line editor's line as text; a library written before selections were tokenised holds it as
+/// text.
+std::string selectionText(RowTableSource& table) {
+    const Calculation selection = table.calculation();
+    if (selection.kind == CalculationKind::Tokens)
+        return std::string(calculationText().detokenizeText(table.classScope(), selection).text());
+    if (selection.kind == CalculationKind::None && !selection.tokens.empty())
+        return std::string(selection.tokens.begin(), selection.tokens.end());
+    return table.readRow().text;
+}
+
+Problem buildLine(RowTableSource& table, const SearchLineEntry& entry, bool lineForm) {
     table.setCurrentRow(RowTableSource::kNoLine);
     table.insertRow(entry.kind);
     RowRecord record = initRowRecord();
@@ -96,13 +154,12 @@ Problem buildLine(RowTableSource& table, const SearchLineEntry& entry) {
         if (!named) return {entry.line, 1, fmt::format("The name {} names no item.", entry.name)};
         record.name = *named;
     }
-    record.text = entry.content.text;
-    if (const Notation::TextError error = table.writeRow(record); error.code != ErrorCode::None) {
-        const auto code = static_cast<int32_t>(error.code);
-        const std::string_view why = resourceText(TextId{code});
-        return {entry.content.firstLine, entry.content.indent + static_cast<int>(error.start) + 1,
-                why.empty() ? fmt::format("The line's content cannot be stored (error {}).", code) : std::string(why)};
-    }
+    const bool selection = lineForm && hasSelection(entry.kind) && !entry.content.text.empty();
+    if (!selection) record.text = entry.content.text;
+    if (const Notation::TextError error = table.writeRow(record); error.code != ErrorCode::None)
+        return contentProblem(entry, error);
+    if (selection)
+        if (Problem problem = storeSelection(table, entry)) return problem;
     if (entry.sort != 0) table.setSortPosition(entry.sort);
     if (entry.flags & kFlag0) table.setFlagBit0(true);
     if (entry.flags & kFlag1) table.setFlagBit1(true);
@@ -143,6 +200,7 @@ std::optional<std::string> readSearchClassLine(ClassEntry& owner, std::string_vi
         owner.search.files.emplace_back(rest);
         return std::string();
     }
+    if (word == kFormHeader) return readForm(owner.search, rest);
     if (word == kSearchLineHeader) return readLine(owner.search, rest);
     return std::nullopt;
 }
@@ -157,8 +215,11 @@ Problem buildSearchClass(Library& library, ClassNumber number, const ClassEntry&
             return {entry.search.filesLine, 1, fmt::format("There is no file class {} to list.", name)};
         table.addListedName(static_cast<int32_t>(file->number));
     }
+    const bool lineForm = entry.search.lineForm.value_or(looksLikeLineForm(entry.search));
     for (const SearchLineEntry& line : entry.search.lines)
-        if (Problem problem = buildLine(table, line)) return problem;
+        if (Problem problem = buildLine(table, line, lineForm)) return problem;
+    // Listing a file class or storing a selection marks the lines as the line editor's: the form says.
+    table.setSettingsFlag(lineForm);
     table.notifyOwner(true);
     return {};
 }
@@ -171,6 +232,8 @@ void dumpSearchClass(std::string& out, Library& library, ClassNumber number, int
     const RowTableSettings settings = table.readSettings();
     put(1,
         fmt::format("{} {} {} {}", kSettingsHeader, settings.first ? 1 : 0, settings.second ? 1 : 0, settings.number));
+    const bool lineForm = table.settingsFlag();
+    put(1, fmt::format("{} {}", kFormHeader, lineForm ? kLineForm : kTermForm));
     int index = 0;
     for (int32_t group = 0; table.nextListedGroup(index, group);)
         put(1, fmt::format("{} {}", kFileHeader, library.className(static_cast<ClassNumber>(group)).view()));
@@ -178,7 +241,8 @@ void dumpSearchClass(std::string& out, Library& library, ClassNumber number, int
     for (int line = 1; line <= count; ++line) {
         table.setCurrentRow(line);
         put(1, searchLineText(table));
-        const std::string content = table.readRow().text;
+        const std::string content =
+            lineForm && hasSelection(table.kind()) ? selectionText(table) : table.readRow().text;
         if (!content.empty()) put(2, content);
     }
 }

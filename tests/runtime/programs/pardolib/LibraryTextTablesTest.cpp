@@ -26,15 +26,17 @@ constexpr std::string_view kTablesText =
     "    variables\n"
     "        Class variable limit (Number) = 100\n"
     "    settings 1 0 500\n"
+    "    form lines\n"
     "    file Accounts\n"
     "    line 1 name amount sort 1 flags 1\n"
+    "        amount>0\n"
     "    line 10 name amount\n"
     "        amount>limit\n"
     "    line 4 level 1\n"
     "    line 3\n"
     "        Accounts over the limit\n"
     "    line 2 name code texts A | B\n"
-    "        A%\n";
+    "        'A%'\n";
 
 class LibraryTextTables : public test::DataFileTest {
 protected:
@@ -49,6 +51,42 @@ protected:
         return file.string();
     }
 };
+
+TEST_F(LibraryTextTables, TheFormSaysWhichEditorTheLinesAreForAndATextWithoutOneIsToldByItsLines) {
+    const struct {
+        std::string_view lines;
+        bool lineForm;
+    } cases[] = {
+        {"    form terms\n    line 1 name amount\n", false},
+        {"    form lines\n    line 12 name amount\n        1\n", true},
+        {"    line 12 name amount\n        1\n", false},  // a term search that lists its file
+        {"    line 1 name amount\n", true},
+        {"    line 10 name amount sort 1\n        1\n", true},
+    };
+    int n = 0;
+    for (const auto& [lines, lineForm] : cases) {
+        SCOPED_TRACE(lines);
+        const std::string name = "form" + std::to_string(++n);
+        const std::string text =
+            "class 1 Accounts\n    field amount (Long integer)\nclass 4 S\n    settings 0 0 0\n"
+            "    file Accounts\n" +
+            std::string(lines);
+        const std::string built = (folder / (name + ".lbs")).string();
+        const test::Outcome build = pardolib({"build", write(name + ".txt", text), "-o", built});
+        ASSERT_EQ(build.exitCode, 0) << build.errors;
+        {
+            DataFileServer server;
+            DataClient& client = server.connect();
+            LibraryFile library(client);
+            MethodEngineServices services(client);
+            test::require(library.open(built, {}, {.readOnly = true}));
+            EXPECT_EQ(RowTableSource(library, library.findClass("S", {})->number).settingsFlag(), lineForm);
+        }
+        const test::Outcome dump = pardolib({"dump", built});
+        ASSERT_EQ(dump.exitCode, 0) << dump.errors;
+        EXPECT_NE(dump.output.find(lineForm ? "    form lines\n" : "    form terms\n"), std::string::npos);
+    }
+}
 
 TEST_F(LibraryTextTables, SearchClassesAndSystemTablesAreDumpedAsTheyWereWritten) {
     const std::string built = (folder / "tables.lbs").string();
@@ -80,12 +118,14 @@ TEST_F(LibraryTextTables, SearchClassesAndSystemTablesAreDumpedAsTheyWereWritten
     EXPECT_EQ(table.sortPosition(), 1);
     EXPECT_TRUE(table.isFlagBit0Set());
     EXPECT_EQ(table.getName().groupCode(), static_cast<int32_t>(accounts->number));
+    EXPECT_EQ(table.calculation().kind, CalculationKind::Tokens) << "the selection as the line editor keeps it";
     table.setCurrentRow(2);
     EXPECT_EQ(table.kind(), row_line::kEqual);
     EXPECT_FALSE(table.calculation().tokens.empty());
     table.setCurrentRow(3);
     EXPECT_EQ(table.level(), 1);
     table.setCurrentRow(5);
+    EXPECT_EQ(table.calculation().kind, CalculationKind::Tokens);
     EXPECT_EQ(table.text4(), "A");
     EXPECT_EQ(table.text5(), "B");
 
