@@ -110,6 +110,25 @@ TEST_F(SearchClassWindows, ACalculationTypedIntoALineIsStoredAndUndone) {
     EXPECT_EQ(lines.rowCount(), 3);
 }
 
+TEST_F(SearchClassWindows, TheSelectionOfALineWrittenInALibraryTextShowsInTheEditor) {
+    test::buildLibraryText(library,
+                           "class 4 Smiths\n"
+                           "    form lines\n"
+                           "    file People\n"
+                           "    line 1 name People.surname\n"
+                           "        surname='Smith'\n");
+    const ClassNumber smiths = library.findClass("Smiths", ClassFilter{})->number;
+    openSearchClassWindow(library, smiths, 1);
+    desk.run();
+    SearchClassWindow* shown = SearchClassWindow::findFor(library, smiths);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown->editor().list().lineText(1).find("surname='Smith'"), std::string::npos)
+        << shown->editor().list().lineText(1);
+    EXPECT_EQ(shown->editor().calculationField().text(), "surname='Smith'");
+    shown->closeWindow();
+    desk.run();
+}
+
 TEST_F(SearchClassWindows, ALibraryWhoseDataFileSettingBeginsWithATabWritesItsSearchesAsText) {
     constexpr int kDataFileSetting = 1;
     const std::pair<const char*, bool> cases[] = {{"", false}, {"/data/People.yd1", false}, {"\tsales", true}};
