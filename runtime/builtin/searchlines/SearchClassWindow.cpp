@@ -22,6 +22,7 @@ SearchClassWindow::SearchClassWindow(const BuiltInWindowRow& row, Library* libra
     : ClassWindow(row, library, number), m_line(line) {}
 
 void SearchClassWindow::build() {
+    showClassName();
     m_editor = std::make_unique<SearchLineEditor>(*library(), classNumber(), *this, false);
     m_editor->build(0, 0, m_line > 0 ? m_line : 0);
     m_stored = m_editor->lines().snapshot();
@@ -56,6 +57,10 @@ bool SearchClassWindow::editCommand(int32_t code) {
 
 int32_t SearchClassWindow::askSettingsNumber(double& /*number*/) {
     return searchLinePanes().openSettingsNumber(*library(), classNumber()) ? kDialogWrites : kNoDialog;
+}
+
+bool SearchClassWindow::openDesignPane(int32_t pane, int32_t mode) {
+    return m_editor && searchLinePanes().openLinePane(*this, *m_editor, pane, mode);
 }
 
 void SearchClassWindow::doCommand(int32_t command, int32_t first, int32_t second) {

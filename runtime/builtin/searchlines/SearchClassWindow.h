@@ -32,6 +32,8 @@ public:
     WindowObject& partWindow() override { return *this; }
     /// Design mode's dialog 7404, when there is one.
     int32_t askSettingsNumber(double& number) override;
+    /// Design mode's panes 7201 and 7210, when there are any.
+    bool openDesignPane(int32_t pane, int32_t mode) override;
     void doCommand(int32_t command, int32_t first, int32_t second) override;
     void notify(int32_t code, int32_t a, int32_t b) override;
     void windowClosing() override;

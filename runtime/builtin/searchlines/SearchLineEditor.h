@@ -19,6 +19,7 @@ class ScreenObject;
 class TextField;
 class WindowObject;
 class SearchLinesList;
+class SearchLineEditor;
 
 /// What the editor shows of each line after the item: its selection calculation, its label and format texts, or
 /// the initial calculations of the class's variables.
@@ -63,6 +64,12 @@ public:
     /// Opens dialog 7404 on the number of the class's settings, which the dialog writes when it is accepted; false
     /// when there is no dialog to open.
     virtual bool openSettingsNumber(Library& /*library*/, ClassNumber /*number*/) { return false; }
+    /// Opens pane 7201 in a mode (0 adds fields as lines, 1 changes the current line's field) or pane 7210 (the
+    /// class's variables) over the editor that fills the window; false when there is none to open.
+    virtual bool openLinePane(WindowObject& /*window*/, SearchLineEditor& /*editor*/, int32_t /*pane*/,
+                              int32_t /*mode*/) {
+        return false;
+    }
 };
 
 inline SearchLinePanes& searchLinePanes() {
