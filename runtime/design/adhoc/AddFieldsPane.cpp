@@ -54,13 +54,13 @@ std::string lineText(std::string_view name, std::string_view description) {
     return text;
 }
 
-/// The file classes of the document that the pane offers: kind 1, but for the template's own.
-std::vector<Library::ListedClass> documentFileClasses(TempLibraryFile& document) {
+/// The file classes of the document that the pane offers: kind 1, but for a working copy's template class.
+std::vector<Library::ListedClass> documentFileClasses(Library& document, bool workingCopy) {
     std::vector<Library::ListedClass> found;
-    const std::string_view templateClass = resourceText(document_class::kFile);
+    const std::string_view templateClass = workingCopy ? resourceText(document_class::kFile) : std::string_view();
     for (auto listed = document.findClassOfKind(0, LibraryClassKind::File, TempLibraryFile::kEveryClass); listed;
          listed = document.findClassOfKind(listed->number, LibraryClassKind::File, TempLibraryFile::kEveryClass))
-        if (document.className(listed->number).view() != templateClass) found.push_back(*listed);
+        if (!workingCopy || document.className(listed->number).view() != templateClass) found.push_back(*listed);
     return found;
 }
 
@@ -98,18 +98,20 @@ constexpr int kDescriptionColumn = 7;
 }  // namespace
 
 AddFieldsPane::AddFieldsPane(const BuiltInWindowRow& row, Library* library, bool newDocument, Form form,
-                             EditorPartWindow& queryPart, TempLibraryFile& document)
+                             EditorPartWindow& queryPart, Library& document)
     : BuiltInWindow(row, library),
       m_newDocument(newDocument),
       m_form(form),
-      m_sqlMode(document.isSqlMode()),
       m_queryPart(handleOf(&queryPart)),
-      m_document(document) {}
+      m_document(document),
+      m_workingCopy(dynamic_cast<TempLibraryFile*>(&document)) {
+    m_sqlMode = m_workingCopy && m_workingCopy->isSqlMode();
+}
 
 ClassRef AddFieldsPane::classOf(int32_t datum) const {
     if (datum < 0 && m_sqlMode) return {};
     if (datum < 0) return {applicationLayer().defaultLibrary(), static_cast<ClassNumber>(-datum)};
-    for (const Library::ListedClass& listed : documentFileClasses(m_document))
+    for (const Library::ListedClass& listed : documentFileClasses(m_document, m_workingCopy))
         if (static_cast<int32_t>(m_document.fileClassRecord(listed.number)) == datum)
             return {&m_document, listed.number};
     return {};
@@ -168,7 +170,7 @@ void AddFieldsPane::fillFiles() {
             0, lineText(m_document.className(number).view(), m_document.classDescription(number).view()), datum);
         if (marked) list.selectLine(line, true);
     };
-    const std::vector<Library::ListedClass> classes = documentFileClasses(m_document);
+    const std::vector<Library::ListedClass> classes = documentFileClasses(m_document, m_workingCopy);
     std::vector<std::string> used;
     if (EditorPartWindow* part = queryPart())
         for (int32_t iterator = 0, group = 0; part->nextUsedFileClass(iterator, group);)
@@ -182,8 +184,9 @@ void AddFieldsPane::fillFiles() {
     } else {
         for (const Library::ListedClass& listed : classes) addLine(listed.number, false);
     }
-    // The current library's file classes that the document has not taken yet.
-    if (Library* current = applicationLayer().defaultLibrary(); !m_sqlMode && current && current != &m_document) {
+    // The current library's file classes that the working copy has not taken yet.
+    if (Library* current = applicationLayer().defaultLibrary();
+        m_workingCopy && !m_sqlMode && current && current != &m_document) {
         for (auto listed = current->findClassOfKind(0, LibraryClassKind::File, TempLibraryFile::kEveryClass); listed;
              listed = current->findClassOfKind(listed->number, LibraryClassKind::File, TempLibraryFile::kEveryClass)) {
             const CountedString name = current->className(listed->number);
@@ -201,7 +204,7 @@ void AddFieldsPane::fillFiles() {
 
 void AddFieldsPane::addTables(const std::vector<std::string>& used) {
     m_tables.clear();
-    const std::optional<CursorId> cursor = sessionCursor(m_document);
+    const std::optional<CursorId> cursor = sessionCursor(*m_workingCopy);
     ListValue* tables = cursor ? listing(*cursor, sql::cursor_access::listCursorTables(*cursor)) : nullptr;
     if (!tables) return;
     for (int32_t row = 1; row <= tables->rowCount(); ++row) m_tables.push_back(cellText(*tables, row, kNameColumn));
@@ -212,7 +215,7 @@ void AddFieldsPane::addTables(const std::vector<std::string>& used) {
 }
 
 void AddFieldsPane::fillColumns(std::string_view table) {
-    const std::optional<CursorId> cursor = sessionCursor(m_document);
+    const std::optional<CursorId> cursor = sessionCursor(*m_workingCopy);
     if (!cursor) return;
     ListValue columns;
     if (const int16_t status = sql::cursor_access::listTableColumns(*cursor, table, columns); status != 0)
@@ -226,7 +229,7 @@ void AddFieldsPane::fillColumns(std::string_view table) {
 }
 
 void AddFieldsPane::takeColumns(ClassNumber number, std::string_view table) {
-    const std::optional<CursorId> cursor = sessionCursor(m_document);
+    const std::optional<CursorId> cursor = sessionCursor(*m_workingCopy);
     if (!cursor) return;
     ListValue columns;
     if (const int16_t status = sql::cursor_access::listTableColumns(*cursor, table, columns); status != 0)
@@ -439,8 +442,7 @@ bool AddFieldsPane::handleAction(const WindowAction& action, Event& /*event*/, E
     }
 }
 
-void openAddFieldsPane(bool newDocument, AddFieldsPane::Form form, EditorPartWindow& queryPart,
-                       TempLibraryFile& document) {
+void openAddFieldsPane(bool newDocument, AddFieldsPane::Form form, EditorPartWindow& queryPart, Library& document) {
     closeMarkedWindows();
     (void)BuiltInWindow::openWindow<AddFieldsPane>(kAddFieldsRow, &document, newDocument, form, queryPart, document);
 }

@@ -14,10 +14,12 @@ class EditorPartWindow;
 class ListField;
 class TempLibraryFile;
 
-/// Window 7201: the file classes that a report document's query can read (list 1) and the fields of the chosen one
-/// (list 2), which become rows of the query through the query part's row operations. The files that the query uses
-/// are marked. In the add form several fields are added at once; in the row form the field clicked becomes the field
-/// of the query's current row, and buttons 35 and 36 step through the field rows.
+/// Window 7201: the file classes that a query can read (list 1) and the fields of the chosen one (list 2), which become
+/// rows of the query through the query part's row operations. The files that the query uses are marked. The query is
+/// a report document's, whose file classes are those of the working copy and of the current library, or a search
+/// class's in window 600, whose file classes are its library's. In the add form several fields are added at once; in
+/// the row form the field clicked becomes the field of the query's current row, and buttons 35 and 36 step through the
+/// field rows.
 class AddFieldsPane final : public BuiltInWindow {
 public:
     static constexpr int32_t kWindowId = 7201;
@@ -38,7 +40,7 @@ public:
     };
 
     AddFieldsPane(const BuiltInWindowRow& row, Library* library, bool newDocument, Form form,
-                  EditorPartWindow& queryPart, TempLibraryFile& document);
+                  EditorPartWindow& queryPart, Library& document);
 
     Form form() const { return m_form; }
     ListField& files() const;
@@ -91,12 +93,13 @@ private:
     /// The tables that list 1 offers, by place.
     std::vector<std::string> m_tables;
     Handle<ScreenObject> m_queryPart;
-    TempLibraryFile& m_document;
+    Library& m_document;
+    /// The document as a report document's working copy; null for a search class's library.
+    TempLibraryFile* m_workingCopy;
     int32_t m_currentFile = 0;
 };
 
 /// Opens the pane on the document's query part.
-void openAddFieldsPane(bool newDocument, AddFieldsPane::Form form, EditorPartWindow& queryPart,
-                       TempLibraryFile& document);
+void openAddFieldsPane(bool newDocument, AddFieldsPane::Form form, EditorPartWindow& queryPart, Library& document);
 
 }  // namespace pardo

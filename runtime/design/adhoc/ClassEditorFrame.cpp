@@ -111,7 +111,8 @@ int16_t ClassEditorFrame::build(bool changed) {
         return error;
     const ScreenRect client = nativeWindow()->clientFromFrame(nativeWindow()->getFrameRect());
     const ScreenRect area{0, 0, client.width(), client.height()};
-    m_queryPart = &dynamic_cast<QueryPart&>(insertChild(std::make_unique<QueryPart>(*m_document, m_queryClass, area)));
+    m_queryPart = &dynamic_cast<QueryPart&>(
+        insertChild(std::make_unique<QueryPart>(*m_document, m_queryClass, area, m_document->isSqlMode())));
     m_queryPart->editor().build(0, 0, 0);
     setScope(makeScopeRef(m_document.get(), static_cast<int32_t>(m_queryClass)));
     if (const int16_t error = ensureClass(document_class::kReport, LibraryClassKind::Report, m_reportClass, newReport))

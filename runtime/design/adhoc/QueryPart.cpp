@@ -1,13 +1,11 @@
 #include "runtime/design/adhoc/QueryPart.h"
 
 #include "runtime/builtin/WindowAction.h"
-#include "runtime/design/adhoc/AddFieldsPane.h"
 #include "runtime/design/adhoc/ClassEditorFrame.h"
 #include "runtime/design/adhoc/EditorViews.h"
 #include "runtime/design/adhoc/RowLimitPane.h"
-#include "runtime/design/adhoc/VariablesPane.h"
+#include "runtime/design/adhoc/SearchClassPanes.h"
 #include "runtime/library/Library.h"
-#include "runtime/methods/scope/RowTableSource.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
 
 namespace pardo {
@@ -18,8 +16,9 @@ constexpr int32_t kPaneWrites = 1;
 
 }  // namespace
 
-QueryPart::QueryPart(Library& library, ClassNumber queryClass, const ScreenRect& rect)
-    : EditorPartWindow(SearchLineEditor::kPartId, kPartNumber, rect),
+QueryPart::QueryPart(Library& library, ClassNumber queryClass, const ScreenRect& rect, bool sqlText)
+    : LineEditorPart(SearchLineEditor::kPartId, kPartNumber, rect),
+      m_sqlText(sqlText),
       m_editor(std::make_unique<SearchLineEditor>(library, queryClass, *this, true)) {
     setScope(makeScopeRef(&library, static_cast<int32_t>(queryClass)));
 }
@@ -38,23 +37,9 @@ void QueryPart::refresh() {
 }
 
 void QueryPart::insertRow(int32_t kind, const ItemRef& name, bool first) {
-    m_editor->insertRow(kind, name, first);
+    LineEditorPart::insertRow(kind, name, first);
     finishEdit(false);
     if (auto* frame = dynamic_cast<ClassEditorFrame*>(parent())) frame->regenerateReport();
-}
-
-bool QueryPart::nextUsedFileClass(int32_t& iterator, int32_t& classNumber) {
-    int position = iterator;
-    const bool found = m_editor->nextUsedFileClass(position, classNumber);
-    iterator = position;
-    return found;
-}
-
-bool QueryPart::currentRow(RowTableSource& reader) {
-    const int row = m_editor->currentRow();
-    if (row == 0) return false;
-    reader.setCurrentRow(row);
-    return true;
 }
 
 void QueryPart::headingCommand(bool shift) {
@@ -63,14 +48,7 @@ void QueryPart::headingCommand(bool shift) {
 
 bool QueryPart::openDesignPane(int32_t pane, int32_t mode) {
     auto* frame = dynamic_cast<ClassEditorFrame*>(parent());
-    if (!frame) return false;
-    if (pane == SearchLineEditor::kVariablesPane) {
-        openVariablesPane(frame->document(), m_editor->classNumber(), *this, !frame->isDataFileDocument());
-        return true;
-    }
-    if (pane != SearchLineEditor::kAddFields) return false;
-    openAddFieldsPane(false, mode == 0 ? AddFieldsPane::Form::Add : AddFieldsPane::Form::Row, *this, frame->document());
-    return true;
+    return frame && openQueryPane(*this, frame->document(), pane, mode, !frame->isDataFileDocument());
 }
 
 int32_t QueryPart::askSettingsNumber(double& /*number*/) {
@@ -90,17 +68,12 @@ void QueryPart::defaultEventAction(Event& event, EventSlot& slot) {
     if (handled)
         slot.setNull();
     else
-        EditorPartWindow::defaultEventAction(event, slot);
+        LineEditorPart::defaultEventAction(event, slot);
 }
 
 void QueryPart::doCommand(int32_t command, int32_t first, int32_t second) {
     if (command >= SearchLineEditor::kAddFields) return m_editor->doCommand(command, first);
-    EditorPartWindow::doCommand(command, first, second);
-}
-
-void QueryPart::notify(int32_t code, int32_t a, int32_t b) {
-    if (code == SearchLineEditor::kListChanged) m_editor->notify(code, a);
-    EditorPartWindow::notify(code, a, b);
+    LineEditorPart::doCommand(command, first, second);
 }
 
 }  // namespace pardo

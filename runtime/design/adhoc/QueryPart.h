@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "runtime/builtin/searchlines/SearchLineEditor.h"
-#include "runtime/design/adhoc/EditorPartWindow.h"
+#include "runtime/design/adhoc/LineEditorPart.h"
 #include "runtime/library/LibraryClass.h"
 
 namespace pardo {
@@ -12,12 +12,13 @@ namespace pardo {
 class Library;
 
 /// The frame's view of the query (part 7101): the line editor of the query class fills it, and its row operations
-/// are the line editor's. Clicks on the view buttons go to the frame.
-class QueryPart final : public EditorPartWindow, public SearchLineHost {
+/// are the line editor's. Clicks on the view buttons go to the frame. A query of a document bound to an SQL session
+/// keeps its calculations as SQL text.
+class QueryPart final : public LineEditorPart, public SearchLineHost {
 public:
     static constexpr int32_t kPartNumber = 1;
 
-    QueryPart(Library& library, ClassNumber queryClass, const ScreenRect& rect);
+    QueryPart(Library& library, ClassNumber queryClass, const ScreenRect& rect, bool sqlText);
     ~QueryPart() override;
 
     SearchLineEditor& editor() { return *m_editor; }
@@ -26,22 +27,15 @@ public:
     /// Shows the rows again after the class data changed under the editor.
     void refresh();
 
-    // EditorPartWindow
-    void addFileClass(int32_t classNumber) override { m_editor->addFileClass(classNumber); }
-    void removeFileClass(int32_t classNumber) override { m_editor->removeFileClass(classNumber); }
+    // LineEditorPart
+    SearchLineEditor& lineEditor() override { return *m_editor; }
     /// The report follows the query: it is generated again with the new row.
     void insertRow(int32_t kind, const ItemRef& name, bool first) override;
-    bool nextUsedFileClass(int32_t& iterator, int32_t& classNumber) override;
-    bool currentRow(RowTableSource& reader) override;
-    bool moveToFieldRow(bool forward) override { return m_editor->moveToFieldRow(forward); }
-    bool currentRowName(ItemRef& name) override { return m_editor->currentRowName(name); }
-    void setCurrentRowName(const ItemRef& name) override { m_editor->setCurrentRowName(name); }
-    void takeSnapshot() override { m_editor->takeSnapshot(); }
-    void restoreSnapshot() override { m_editor->restoreSnapshot(); }
 
     // SearchLineHost
     WindowObject& partWindow() override { return *this; }
     void headingCommand(bool shift) override;
+    std::optional<bool> textCalculations() const override { return m_sqlText; }
     /// The add-fields pane in its add (0) or row (1) form.
     bool openDesignPane(int32_t pane, int32_t mode) override;
     /// The row-limit pane opens, and writes the limit itself when it is accepted: nothing is written here.
@@ -50,9 +44,10 @@ public:
     // WindowObject
     void defaultEventAction(Event& event, EventSlot& slot) override;
     void doCommand(int32_t command, int32_t first, int32_t second) override;
-    void notify(int32_t code, int32_t a, int32_t b) override;
 
 private:
+    /// Read while the editor is made: it comes first.
+    bool m_sqlText;
     std::unique_ptr<SearchLineEditor> m_editor;
 };
 

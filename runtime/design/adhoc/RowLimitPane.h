@@ -36,17 +36,4 @@ private:
 /// Opens the pane on the query class of the library.
 void openRowLimitPane(Library& library, ClassNumber queryClass);
 
-/// The pane as the stand-alone search class window opens it, for the number of a search class's settings. The
-/// program keeps one; it installs itself.
-class RowLimitPanes final : public SearchLinePanes {
-public:
-    bool openSettingsNumber(Library& library, ClassNumber number) override {
-        openRowLimitPane(library, number);
-        return true;
-    }
-
-private:
-    Service<SearchLinePanes>::Scope m_installed{*this};
-};
-
 }  // namespace pardo

@@ -23,7 +23,7 @@
 #include "runtime/datafiles/commands/RecordCommands.h"
 #include "runtime/datafiles/windows/MaintenanceReportWindow.h"
 #include "runtime/design/adhoc/NewReportDialog.h"
-#include "runtime/design/adhoc/RowLimitPane.h"
+#include "runtime/design/adhoc/SearchClassPanes.h"
 #include "runtime/design/classes/ClassEditorOpening.h"
 #include "runtime/design/layout/DesignLayoutHooks.h"
 #include "runtime/design/layout/WindowDesignLinks.h"
@@ -247,7 +247,7 @@ private:
     ProgramOutput m_output;
     MaintenanceReportWindows m_reportWindows;
     DesignLayoutHooks m_design;
-    RowLimitPanes m_searchLinePanes;
+    SearchClassPanes m_searchLinePanes;
     ProgramEditorLinks m_editorLinks;
     Service<EditorLinks>::Scope m_editorLinksScope{m_editorLinks};
     ApplicationClassEditorHost m_classEditorHost;

@@ -10,6 +10,7 @@
 #include "../../output/support/ReportDataFile.h"
 #include "../classes/ScriptedAlerts.h"
 #include "runtime/builtin/searchlines/SearchClassWindow.h"
+#include "runtime/design/adhoc/AddFieldsPane.h"
 #include "runtime/design/adhoc/ClassEditorFrame.h"
 #include "runtime/design/adhoc/DestinationWindow.h"
 #include "runtime/design/adhoc/DocumentSettingsWindow.h"
@@ -17,11 +18,13 @@
 #include "runtime/design/adhoc/EditorParts.h"
 #include "runtime/design/adhoc/QueryPart.h"
 #include "runtime/design/adhoc/RowLimitPane.h"
+#include "runtime/design/adhoc/SearchClassPanes.h"
 #include "runtime/design/adhoc/VariablesPane.h"
 #include "runtime/design/layout/ReportLayoutView.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/ListFields.h"
+#include "runtime/fieldkinds/TextField.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/library/views/TempLibraryFile.h"
@@ -472,11 +475,32 @@ TEST_F(Frames, TheRowLimitIsAWholeNumberUpToAHundredMillionWrittenWhenAccepted) 
     EXPECT_EQ(RowTableSource(frame.document(), frame.queryClass()).readSettings().number, 250);
 }
 
+TEST_F(Frames, TheQueryOfADocumentBoundToAnSqlSessionKeepsItsCalculationsAsText) {
+    for (const bool sql : {false, true}) {
+        auto copy = document(kPeople, sql ? "bound" : "unbound");
+        addQuery(*copy);
+        if (sql) copy->setSqlMode(true, "people");
+        ClassEditorFrame& frame = open(std::move(copy));
+        SearchLineEditor& editor = frame.queryPart()->editor();
+        EXPECT_EQ(editor.usesTextCalculations(), sql);
+        editor.selectLine(1);
+        editor.calculationField().setText("name = 'p01'", false);
+        editor.storeField();
+        {
+            RowTableSource table(frame.document(), frame.queryClass());
+            table.setCurrentRow(1);
+            EXPECT_EQ(table.calculation().kind, sql ? CalculationKind::None : CalculationKind::Tokens) << sql;
+        }
+        frame.nativeWindow()->closeWindow(true);
+        desk.run();
+    }
+}
+
 TEST_F(Frames, TheSearchClassWindowOpensTheSameDialogForTheNumberOfItsSettings) {
     auto copy = document(kPeople, "people");
     addQuery(*copy);
     const ClassNumber query = copy->findClass("#QUERY", ClassFilter{})->number;
-    const RowLimitPanes panes;
+    const SearchClassPanes panes;
     openSearchClassWindow(*copy, query, -1);
     desk.run();
     SearchClassWindow* window = SearchClassWindow::findFor(*copy, query);
@@ -488,6 +512,53 @@ TEST_F(Frames, TheSearchClassWindowOpensTheSameDialogForTheNumberOfItsSettings) 
     type(*pane, RowLimitPane::kLimit, "250");
     tell(*pane, builtin_test::accept());
     EXPECT_EQ(RowTableSource(*copy, query).readSettings().number, 250);
+    window->closeWindow();
+    desk.run();
+}
+
+TEST_F(Frames, TheSearchClassWindowsPanesAddItsLibrarysFieldsAndVariables) {
+    const std::string text = std::string(kPeople) +
+                             "class 4 Adults\n"
+                             "    form lines\n"
+                             "    file People\n"
+                             "    line 1 name People.name\n";
+    LibraryFile library(dataClient());
+    ASSERT_EQ(library.open(build(text, "adults").string(), {}, {}), DataFileError::None);
+    useFileClasses(library, "People");
+    const ClassNumber adults = library.findClass("Adults", ClassFilter{})->number;
+    const SearchClassPanes panes;
+    openSearchClassWindow(library, adults, 1);
+    desk.run();
+    SearchClassWindow* window = SearchClassWindow::findFor(library, adults);
+    ASSERT_NE(window, nullptr);
+    SearchLineEditor& editor = window->editor();
+
+    editor.doCommand(SearchLineEditor::kAddFields);
+    desk.run();
+    auto* adding = BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId);
+    ASSERT_NE(adding, nullptr);
+    ASSERT_EQ(adding->files().lineCount(), 1) << "the library's one file class";
+    EXPECT_TRUE(adding->files().isLineSelected(1)) << "marked: the class lists it";
+    ASSERT_EQ(adding->fields().lineCount(), 2);
+    adding->fields().selectLine(2, true);
+    tell(*adding, builtin_test::clickOn(AddFieldsPane::kAddAndClose));
+    EXPECT_EQ(BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId), nullptr);
+    RowTableSource table(library, adults);
+    ASSERT_EQ(table.lastUsedRow(false), 2);
+    table.setCurrentRow(1);
+    EXPECT_EQ(table.getName().groupCode(), group);
+    EXPECT_EQ(table.getName().itemNumber(), kAge) << "the field goes in before the current line";
+
+    editor.doCommand(SearchLineEditor::kVariablesPane);
+    desk.run();
+    auto* variables = BuiltInWindow::find<VariablesPane>(VariablesPane::kWindowId);
+    ASSERT_NE(variables, nullptr);
+    type(*variables, VariablesPane::kName, "least");
+    shoot("search-class-variables");
+    tell(*variables, builtin_test::clickOn(VariablesPane::kClose));
+    EXPECT_EQ(RowTableSource(library, adults).classVariables().count(), 1);
+    EXPECT_FALSE(window->findChild(SearchLineEditor::kVariablesView, true)->isDisabled())
+        << "the editor heard that the class has variables now";
     window->closeWindow();
     desk.run();
 }
