@@ -178,6 +178,7 @@ void ButtonField::paintPane(const PaneView& view, const ScreenRect& clip) {
     picture.text = isDisabled() ? kLightGreyColour : kBlackColour;
     picture.disabled = isDisabled();
     picture.pressed = m_pressedLook;
+    picture.focused = hasFocus();
     if (const int32_t icon = iconNumber(); icon != 0) {
         // An icon button shows its state by its face.
         picture.icon = icon;

@@ -23,6 +23,8 @@ constexpr int16_t kLightGreyPenStyle = 16;
 constexpr ColourValue kLightGrey = 0xC0C0C0;
 constexpr ColourValue kDimmed = 0x808080;
 constexpr int kMarkGap = 4;
+/// The focus mark stands this far outside a check box's or radio button's caption.
+constexpr int kFocusMargin = 1;
 constexpr int kSmallMark = 12;
 constexpr int kMarkStep = 4;
 constexpr int kMinimumButtonText = 6;
@@ -184,6 +186,12 @@ void paintMarkButton(NativeDrawing& window, ButtonLikeKind kind, const FieldPict
         window.drawEmbossedText(x, y, text, picture.font, picture.fontStyle, picture.text);
     else
         window.drawMnemonicText(x, y, text, picture.font, picture.fontStyle, picture.text, mnemonic);
+    if (picture.focused && !text.empty()) {
+        const int width = window.textWidth(text, picture.font, picture.fontStyle);
+        const Rect16 caption = Rect16::of(x - kFocusMargin, y, std::min<int>(x + width + kFocusMargin, r.right),
+                                          std::min<int>(y + window.fontHeight(picture.font), r.bottom));
+        window.drawFocusRect(caption, picture.background);
+    }
 }
 
 void paintLabel(NativeDrawing& window, const FieldPicture& picture, std::string_view text) {

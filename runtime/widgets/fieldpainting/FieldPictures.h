@@ -32,6 +32,7 @@ struct FieldPicture {
     int borderStyle = 0;    ///< 0 a plain frame, 1 and 2 the bevels of buttons
     bool pressed = false;   ///< a push button shows its pressed face
     bool disabled = false;  ///< a button's caption takes the disabled look
+    bool focused = false;   ///< a check box's or radio button's caption shows the focus mark
     int32_t icon = 0;       ///< the icon of an icon button; 0 for none
 
     /// With window colours, an unset foreground or text colour is black.

@@ -101,6 +101,25 @@ TEST_F(Painting, ADisabledButtonsCaptionIsEmbossedOnItsFace) {
     EXPECT_GT(lit, 0);
 }
 
+TEST_F(Painting, AFocusedRadioButtonOrCheckBoxMarksItsCaption) {
+    for (const ButtonLikeKind kind : {ButtonLikeKind::Radio, ButtonLikeKind::CheckBox}) {
+        FieldPicture picture{.rect = Rect16::of(10, 10, 120, 30), .font = font, .caption = "Normal"};
+        const Image plain = paint([&] { paintButtonLike(drawing, kind, picture); });
+        picture.focused = true;
+        const Image focused = paint([&] { paintButtonLike(drawing, kind, picture); });
+        // The mark box is alike in both; only the caption's surroundings change.
+        int changed = 0, inBox = 0;
+        for (int y = 10; y < 30; ++y)
+            for (int x = 10; x < 120; ++x) {
+                const bool differs = (plain.pixel(x, y) & kColourBits) != (focused.pixel(x, y) & kColourBits);
+                changed += differs;
+                inBox += differs && x < 10 + 20;
+            }
+        EXPECT_GT(changed, 20) << static_cast<int>(kind);
+        EXPECT_EQ(inBox, 0) << static_cast<int>(kind);
+    }
+}
+
 TEST_F(Painting, RightAlignedTextEndsFourPixelsInsideTheFrame) {
     FieldPicture picture{.rect = Rect16::of(10, 10, 150, 30), .font = font, .alignment = 1, .caption = "Total"};
     const Image image = paint([&] { paintTextBox(drawing, picture); });
