@@ -1,5 +1,7 @@
 #include "runtime/builtin/classwindow/ClassWindow.h"
 
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/library/Library.h"
 #include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
@@ -15,11 +17,18 @@ constexpr int32_t kCommandBaseThreshold = 2000;
 /// The application commands that closing and the catalogue post.
 constexpr int32_t kAfterCloseCommand = 1554;
 constexpr int32_t kCatalogueCommand = 60;
+/// The title, with the class's name for its "$".
+constexpr TextId kTitleText{16511};
 
 }  // namespace
 
 ClassWindow::ClassWindow(const BuiltInWindowRow& row, Library* library, ClassNumber number)
     : BuiltInWindow(row, library), m_number(number) {}
+
+void ClassWindow::showClassName() {
+    if (NativeWindow* native = nativeWindow(); native && library())
+        native->setTitle(std::string(fillText(kTitleText, library()->className(m_number).view()).view()));
+}
 
 ClassWindow::~ClassWindow() {
     if (!m_menu.empty()) m_menu.install(0);

@@ -11,8 +11,8 @@ namespace pardo {
 
 /// A built-in window that edits one class of a library. At most one is open per class. While it is in front, its
 /// menu 600 holds the commands on the class, which post themselves to the window: those that every class window
-/// shares (close, catalog, print) are run here, the others by the window.
-class ClassWindow : public BuiltInWindow {
+/// shares (close, catalog, print) are run here, the others by the window. Its title names the class.
+class ClassWindow : public BuiltInWindow, public ClassNameShown {
 public:
     static constexpr int32_t kMenuNumber = 600;
     /// Commands above 2000 are the menu's own plus this; the menu's edit items post the edit events' numbers plus
@@ -38,6 +38,7 @@ public:
     void runMenuCommand(int32_t command);
 
     void doCommand(int32_t command, int32_t first, int32_t second) override;
+    void showClassName() override;
 
 protected:
     /// Cut, copy, paste, clear and undo; false for another code.

@@ -139,6 +139,7 @@ SearchTermWindow* SearchTermEditor::lineWindow() const {
 }
 
 void SearchTermEditor::build() {
+    showClassName();
     m_table = std::make_unique<RowTableSource>(*library(), classNumber());
     holdClass(true);
     if (ScreenObject* label = findChild(kTemplateLabel)) (void)unlinkChild(*label);

@@ -69,6 +69,7 @@ TEST_F(SearchTerms, TheFiftyLinesShowTheTermsAndTheTermWindowTheCurrentOne) {
     const std::string first = lineText(1);
     for (const char* part : {"size", "Greater than", "1000"}) EXPECT_NE(first.find(part), std::string::npos) << first;
     EXPECT_EQ(lineText(2), "2");
+    EXPECT_EQ(editor()->nativeWindow()->getTitle(), "Search Class Find");
     ASSERT_NE(terms(), nullptr);
     EXPECT_EQ(terms()->editor(), editor());
     EXPECT_EQ(std::string(terms()->findChild(SearchTermWindow::kCalculation)->text()), "1000");
