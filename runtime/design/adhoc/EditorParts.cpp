@@ -1,5 +1,6 @@
 #include "runtime/design/adhoc/EditorParts.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -26,10 +27,16 @@ constexpr std::pair<int32_t, TextId> kMenuButtonTitles[] = {
 /// The space between the view buttons and the part's own area below them.
 constexpr int kButtonGap = 3;
 
-/// The part's area under its view buttons, in its own coordinates.
+/// The layout part's tool buttons carry the numbers of the tools; 403 adds the standard sections.
+constexpr int32_t kFirstTool = static_cast<int32_t>(DesignTool::Box);
+constexpr int32_t kLastTool = static_cast<int32_t>(DesignTool::Section);
+constexpr int32_t kStandardSections = 403;
+
+/// The part's area under its buttons, in its own coordinates.
 ScreenRect belowButtons(const WindowObject& part, const ScreenRect& rect) {
-    const ScreenObject* button = part.findChild(editor_view::kFirstButton);
-    const int top = button ? button->rect().bottom + kButtonGap : rect.top;
+    int top = rect.top;
+    for (const int32_t id : {editor_view::kFirstButton, kFirstTool})
+        if (const ScreenObject* button = part.findChild(id)) top = std::max(top, button->rect().bottom + kButtonGap);
     return {rect.left, top, rect.right, rect.bottom};
 }
 
@@ -63,7 +70,29 @@ EditorLayoutPart::EditorLayoutPart(Library& reportLibrary, ClassNumber reportCla
     auto view = std::make_unique<ReportLayoutView>(reportLibrary, reportClass);
     view->setRect(belowButtons(*this, rect));
     m_view = &dynamic_cast<ReportLayoutView&>(insertChild(std::move(view)));
+    m_view->setToolPalette(this);
     refreshView();
+}
+
+void EditorLayoutPart::showTool(DesignTool tool) {
+    for (int32_t id = kFirstTool; id <= kLastTool; ++id) setButton(id, id == static_cast<int32_t>(tool));
+}
+
+void EditorLayoutPart::setButton(int32_t id, bool on) {
+    if (ScreenObject* button = findChild(id)) fieldCheckState().setChecked(*button, on);
+}
+
+bool EditorLayoutPart::pressesTool(const WindowAction& action) {
+    if (action.isClickOn(kStandardSections)) {
+        m_view->ensureStandardSections();
+        return true;
+    }
+    for (int32_t id = kFirstTool; id <= kLastTool; ++id)
+        if (action.isClickOn(id)) {
+            m_view->setTool(static_cast<DesignTool>(id));
+            return true;
+        }
+    return false;
 }
 
 void EditorLayoutPart::fitTo(const ScreenRect& area) {
@@ -105,7 +134,7 @@ void EditorLayoutPart::restoreSnapshot() {
 
 void EditorLayoutPart::defaultEventAction(Event& event, EventSlot& slot) {
     if (passViewButton(*this, event, slot)) return;
-    if (dropsMenu(WindowAction::of(event))) {
+    if (dropsMenu(WindowAction::of(event)) || pressesTool(WindowAction::of(event))) {
         slot.setNull();
         return;
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "runtime/design/adhoc/EditorPartWindow.h"
+#include "runtime/design/layout/LayoutView.h"
 #include "runtime/foundation/core/Handle.h"
 #include "runtime/library/LibraryClass.h"
 
@@ -15,7 +16,7 @@ struct WindowAction;
 
 /// The frame's view of the report's layout (part 7102): the report layout view of the document's report class,
 /// under the view buttons. The row operations are not its own: it ignores them.
-class EditorLayoutPart final : public EditorPartWindow {
+class EditorLayoutPart final : public EditorPartWindow, public ToolButtons {
 public:
     static constexpr int32_t kWindowId = 7102;
     static constexpr int32_t kPartNumber = 2;
@@ -38,6 +39,13 @@ public:
 
     /// A click on one of its menu buttons drops that menu of the view: true when the action was one.
     bool dropsMenu(const WindowAction& action);
+    /// A press on a tool button chooses the view's tool, one on the standard sections button adds them: true when
+    /// the action was one.
+    bool pressesTool(const WindowAction& action);
+    /// Its tool buttons (300 to 307) stand for the view's palette; the standard sections button adds those.
+    void showTool(DesignTool tool) override;
+    void setButtonOn(int32_t id) { setButton(id, true); }
+    void setButtonOff(int32_t id) { setButton(id, false); }
 
     void defaultEventAction(Event& event, EventSlot& slot) override;
     void doCommand(int32_t command, int32_t first, int32_t second) override;
@@ -48,6 +56,8 @@ public:
 private:
     /// Drops the view's menu under its button (31 the design menu, 32 the text menu) and runs the item chosen.
     void dropMenu(int32_t button);
+    /// The child control with the id shows checked or not; nothing when there is none.
+    void setButton(int32_t id, bool on);
 
     Library& m_reportLibrary;
     ClassNumber m_reportClass;

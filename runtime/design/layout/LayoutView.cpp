@@ -107,9 +107,17 @@ ToolPalette* LayoutView::toolPalette() const {
     return isLiveObject(m_palette) ? dynamic_cast<ToolPalette*>(m_palette.get()) : nullptr;
 }
 
+void LayoutView::setToolPalette(ToolButtons* buttons) {
+    if (ToolPalette* palette = toolPalette()) palette->closeWindow();
+    m_palette = {};
+    m_toolButtons = buttons;
+    if (m_toolButtons != nullptr) m_toolButtons->showTool(m_tool);
+}
+
 void LayoutView::setTool(DesignTool tool) {
     m_tool = tool;
     if (ToolPalette* palette = toolPalette()) palette->showTool(static_cast<int32_t>(tool));
+    if (m_toolButtons != nullptr) m_toolButtons->showTool(tool);
 }
 
 void LayoutView::showClassName() {

@@ -102,6 +102,15 @@ const FontSpec& layoutTextFont();
 ///
 /// Points are in view coordinates: the layout's own pixels, the client area's content origin taken off and the
 /// scroll position added. The concrete views paint the surface and load and store the grid settings.
+/// The tool buttons of a window that embeds a layout view, which stand for the view's own palette: the window
+/// chooses the tool when one is pressed, and shows the tool that the view takes.
+class ToolButtons {
+public:
+    virtual ~ToolButtons() = default;
+    /// The button of the tool shows pressed, the others not.
+    virtual void showTool(DesignTool tool) = 0;
+};
+
 class LayoutView : public WindowObject, public ItemWindow, public ClassNameShown, public NameTaker {
 public:
     /// The kinds of design view, also the base numbers of their menus and commands.
@@ -130,6 +139,8 @@ public:
     void setTool(DesignTool tool);
     /// The view's tool palette while it is open; null otherwise.
     ToolPalette* toolPalette() const;
+    /// The buttons of the window that embeds the view show its tools in place of a palette of its own, which goes.
+    void setToolPalette(ToolButtons* buttons);
     void setKeepTool(bool on) { m_keepTool = on; }
     DragMode dragMode() const { return m_drag.mode; }
     int currentItem() const { return m_currentItem; }
@@ -630,6 +641,7 @@ private:
     Handle<ScreenObject> m_properties;
     Handle<ScreenObject> m_fieldList;
     Handle<ScreenObject> m_palette;
+    ToolButtons* m_toolButtons = nullptr;
     bool m_rulers = false;
     bool m_viewOption = true;
     /// The span that the rulers mark, in view pixels.

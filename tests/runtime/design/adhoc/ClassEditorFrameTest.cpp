@@ -9,6 +9,7 @@
 #include "../../builtin/support/BuiltInTesting.h"
 #include "../../output/support/ReportDataFile.h"
 #include "../classes/ScriptedAlerts.h"
+#include "runtime/builtin/FieldCheckState.h"
 #include "runtime/builtin/searchlines/SearchClassWindow.h"
 #include "runtime/design/adhoc/AddFieldsPane.h"
 #include "runtime/design/adhoc/ClassEditorFrame.h"
@@ -232,6 +233,35 @@ TEST_F(Frames, TheLayoutsButtonsDropItsViewsDesignAndTextMenus) {
     desk.tap(kVirtualEscape);
     tell(frame, builtin_test::clickOn(EditorLayoutPart::kTextMenuButton));
     EXPECT_NE(view.viewOption(), outlines) << "nothing chosen, nothing done";
+}
+
+TEST_F(Frames, TheLayoutsToolButtonsChooseTheViewsToolAndShowTheOneItTakes) {
+    ClassEditorFrame& frame = open(document(kPeople, "people"));
+    command(frame, kShowLayout);
+    EditorLayoutPart& part = *frame.layoutPart();
+    ReportLayoutView& view = part.view();
+    EXPECT_EQ(view.toolPalette(), nullptr) << "the part's buttons stand for a palette of the view's own";
+    const auto checked = [&](DesignTool tool) {
+        return fieldCheckState().isChecked(*part.findChild(static_cast<int32_t>(tool)));
+    };
+    EXPECT_TRUE(checked(DesignTool::Pointer));
+    tell(frame, builtin_test::clickOn(static_cast<int32_t>(DesignTool::Section)));
+    EXPECT_EQ(view.tool(), DesignTool::Section);
+    EXPECT_TRUE(checked(DesignTool::Section));
+    EXPECT_FALSE(checked(DesignTool::Pointer));
+    view.setTool(DesignTool::Pointer);
+    EXPECT_TRUE(checked(DesignTool::Pointer));
+    EXPECT_FALSE(checked(DesignTool::Section));
+    // The standard sections button gives the report its page and report headings and footer.
+    const auto markers = [&] {
+        int count = 0;
+        ItemList items(frame.document(), frame.reportClass(), true);
+        while (items.nextItem(false)) count += items.isKind32();
+        return count;
+    };
+    const int before = markers();
+    tell(frame, builtin_test::clickOn(403));
+    EXPECT_GT(markers(), before);
 }
 
 TEST_F(Frames, TheViewsStepRoundForwardsAndWithShiftBackwards) {
