@@ -122,6 +122,9 @@ public:
     ScreenObject* findFocusable(bool enterable, bool backward) override;
     bool wantsEvent(int32_t code) const override;
 
+    /// Scrolls the main pane, by whole units, so that the child shows; of a wide child only the start.
+    void scrollIntoView(const ScreenObject& child);
+
     /// Notification codes that windows act on.
     static constexpr int32_t kActivationChanged = 6;
     static constexpr int32_t kColoursChanged = 38;
@@ -134,7 +137,6 @@ private:
     void handleKey(AppEvent& event, EventSlot& slot);
     void handleResize(AppEvent& event, EventSlot& slot);
     bool isOwnWindow(const AppEvent& event) const;
-    void scrollIntoView(const ScreenObject& child);
     bool contextPress(AppEvent& event, EventSlot& slot);
 
     int32_t m_windowId;
