@@ -485,9 +485,10 @@ ScreenObject* moveOrCopyField(ScreenObject& field, const ScreenRect& rect, Windo
             result = &field;
         }
     } else {
-        PaneScroller(window, window.getScrollPosition()).scrollIntoView(rect, false);
         result = makeFieldFrom(field, window, rect);
         made = result != nullptr;
+        // The window scrolls to show the new field where it lies, in pixels; mostly it shows there already.
+        if (made) window.scrollIntoView(*result);
         // The field leaves its window only once its copy stands in the other, and its place there is drawn again.
         if (made && !copy)
             if (WindowObject* home = field.window()) {

@@ -139,6 +139,9 @@ TEST_F(WindowDrop, AFieldCopiedIntoAWindowThatAcceptsItStandsThereAsWellWithItsS
     ASSERT_EQ(fields.size(), 2u);
     const FieldObject& copy = *fields.back();
     EXPECT_EQ(copy.rect(), droppedAt(kEmptyPlace));
+    // Dropped where it can be seen, it shows there, and so does the field that the window had.
+    EXPECT_EQ(copy.visibleRect(), droppedAt(kEmptyPlace));
+    EXPECT_EQ(fields.front()->visibleRect(), ScreenRect::ofSize(10, 10, 100, 20));
     EXPECT_EQ(copy.displayText(), "dragged");
     EXPECT_EQ(copy.dragMode(), DragKind::CopyField);
     EXPECT_EQ(copy.acceptWord(), 16u);
