@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/Machine.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
@@ -37,7 +38,7 @@ constexpr TextId kVersionFile{58};
 constexpr TextId kTitle{650};
 constexpr TextId kFirstNotice{651};
 constexpr TextId kSecondNotice{652};
-constexpr TextId kFreeMemory{653};
+constexpr TextId kMemory{653};
 constexpr TextId kBuilt{654};
 }  // namespace text
 
@@ -53,6 +54,7 @@ constexpr int kLineHeight = 16;
 constexpr int kCharacterWidth = 7;
 constexpr int32_t kLeftAligned = 0;
 constexpr int32_t kRightAligned = 1;
+constexpr int64_t kBytesPerKilobyte = 1024;
 
 std::string readVersionText() {
     const std::string_view label = resourceText(text::kVersionLabel);
@@ -90,14 +92,9 @@ const std::string& aboutVersionText() {
     return version;
 }
 
-int64_t availableMemoryKilobytes() {
-    std::ifstream meminfo("/proc/meminfo");
-    std::string name;
-    int64_t kilobytes = 0;
-    std::string unit;
-    while (meminfo >> name >> kilobytes >> unit)
-        if (name == "MemAvailable:") return kilobytes;
-    return 0;
+int64_t aboutSystemValue() {
+    // Read whole: the system-information function stops at the largest integer of calculations, some 2 GB.
+    return static_cast<int64_t>(platform::memoryStatus().totalPhysical);
 }
 
 AboutWindow::AboutWindow(bool timed) : WindowObject(kWindowId), m_timed(timed) {}
@@ -153,7 +150,7 @@ void AboutWindow::showSystemInformation() {
             field->invalidate();
         }
     };
-    show(kTitleLine, fillText(text::kFreeMemory, std::to_string(availableMemoryKilobytes())).view());
+    show(kTitleLine, fillText(text::kMemory, std::to_string(aboutSystemValue() / kBytesPerKilobyte)).view());
     show(kSecondLine, resourceText(text::kBuilt));
     show(kBottomLine, buildStampText());
 }

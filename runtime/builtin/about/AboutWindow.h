@@ -9,7 +9,7 @@
 namespace pardo {
 
 /// Window 28998: the runtime's picture with its name, version and notices, centred in the main window. A click or a
-/// key closes it; Alt with a key shows the free memory and the build's date instead. Timed, it closes by itself
+/// key closes it; Alt with a key shows the machine's memory and the build's date instead. Timed, it closes by itself
 /// after six seconds, and a click or a key then only keeps it open.
 class AboutWindow final : public WindowObject {
 public:
@@ -51,7 +51,8 @@ void centreAboutWindow();
 /// program's version file and, when there is one, a blank and its second line. Read once.
 const std::string& aboutVersionText();
 
-/// The memory that the system can still give, in kilobytes; 0 when it does not say.
-int64_t availableMemoryKilobytes();
+/// The machine's physical memory in bytes (what the system-information function calls total memory); 0 when the
+/// system does not say.
+int64_t aboutSystemValue();
 
 }  // namespace pardo

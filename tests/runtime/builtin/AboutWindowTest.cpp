@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "runtime/builtin/about/AboutWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
@@ -65,7 +66,12 @@ TEST_F(About, ATimedWindowStaysOnAClickAndClosesWhenItsTimeIsUp) {
     EXPECT_EQ(window(), nullptr);
 }
 
-TEST_F(About, AltWithAKeyShowsTheFreeMemoryInsteadOfClosing) {
+/// The machine's memory in kilobytes as the system counts its pages.
+int64_t physicalKilobytes() {
+    return static_cast<int64_t>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGE_SIZE) / 1024;
+}
+
+TEST_F(About, AltWithAKeyShowsTheMachinesMemoryInsteadOfClosing) {
     ASSERT_EQ(openAbout(false), 0);
     // The key that reaches the window: the window procedures hand a key on without a window.
     AppEvent key(AppEventCode::Key, nullptr, {}, makeCharKeyCode('m', {.alt = true}));
@@ -73,9 +79,12 @@ TEST_F(About, AltWithAKeyShowsTheFreeMemoryInsteadOfClosing) {
     window()->processEvent(key, slot);
     EXPECT_TRUE(slot.holdsNull());
     ASSERT_NE(window(), nullptr);
-    EXPECT_NE(window()->findChild(100)->text().find("KB"), std::string_view::npos);
+    const std::string shown(window()->findChild(100)->text());
+    EXPECT_EQ(shown, "Memory: " + std::to_string(aboutSystemValue() / 1024) + " KB");
+    // The whole memory, also beyond the 2 GB that an integer of calculations holds.
+    EXPECT_NEAR(static_cast<double>(aboutSystemValue() / 1024), static_cast<double>(physicalKilobytes()),
+                physicalKilobytes() * 0.05);
     EXPECT_FALSE(window()->findChild(102)->text().empty());
-    EXPECT_GT(availableMemoryKilobytes(), 0);
 }
 
 }  // namespace
