@@ -71,12 +71,12 @@ std::string_view ExchangeFormat::textOf(Value& value) const {
 }
 
 void ExchangeFormat::toOem(std::string& text, size_t from) const {
-    if (m_settings.oem && from < text.size()) ansiToOem(std::span<char>(text).subspan(from));
+    if (m_settings.oem && from < text.size()) ansiToOemBuffer(std::span<char>(text).subspan(from));
 }
 
 void ExchangeFormat::handOverText(std::string_view text, Value& target, bool fromOem) {
     m_readText.assign(text);
-    if (m_settings.oem && fromOem) oemToAnsi(std::span<char>(m_readText));
+    if (m_settings.oem && fromOem) oemToAnsiBuffer(std::span<char>(m_readText));
     if (isExchangeNumber(target.type()) && m_settings.exchangeSeparator != m_settings.displaySeparator) {
         std::replace(m_readText.begin(), m_readText.end(), m_settings.exchangeSeparator, m_settings.displaySeparator);
     }

@@ -97,7 +97,7 @@ int16_t importField(CommandLine& line, const ItemScope& scope) {
     const OutputError read =
         destinations.readDestination(source, oneCharacter ? 1 : 0, !line.testOption(read_option::kNoWait),
                                      line.testOption(read_option::kKeepPosition), text);
-    if (read == OutputError::None && output->oemText()) text = oemToAnsi(std::string_view(text));
+    if (read == OutputError::None && output->oemText()) text = oemToAnsiText(text);
     flag() = read == OutputError::None;
     if (field.isEmpty()) return 0;
     Value value;

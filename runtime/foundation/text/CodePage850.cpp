@@ -41,23 +41,23 @@ void translate(std::span<char> text, const HighTable& table) {
 
 }  // namespace
 
-void ansiToOem(std::span<char> text) {
+void ansiToOemBuffer(std::span<char> text) {
     translate(text, kToOem);
 }
 
-void oemToAnsi(std::span<char> text) {
+void oemToAnsiBuffer(std::span<char> text) {
     translate(text, kFromOem);
 }
 
-std::string ansiToOem(std::string_view text) {
+std::string ansiToOemText(std::string_view text) {
     std::string result(text);
-    ansiToOem(std::span<char>(result));
+    ansiToOemBuffer(std::span<char>(result));
     return result;
 }
 
-std::string oemToAnsi(std::string_view text) {
+std::string oemToAnsiText(std::string_view text) {
     std::string result(text);
-    oemToAnsi(std::span<char>(result));
+    oemToAnsiBuffer(std::span<char>(result));
     return result;
 }
 

@@ -8,9 +8,11 @@
 /// are the same in both sets; a character that the other set lacks becomes "?".
 namespace pardo {
 
-void ansiToOem(std::span<char> text);
-void oemToAnsi(std::span<char> text);
-std::string ansiToOem(std::string_view text);
-std::string oemToAnsi(std::string_view text);
+/// In place.
+void ansiToOemBuffer(std::span<char> text);
+void oemToAnsiBuffer(std::span<char> text);
+/// A converted copy.
+std::string ansiToOemText(std::string_view text);
+std::string oemToAnsiText(std::string_view text);
 
 }  // namespace pardo

@@ -291,7 +291,7 @@ int16_t sendTextCommands(CommandLine& line, const ItemScope& scope) {
     if (const auto error = destinations.checkReportDestination(destination, true); error != OutputError::None)
         return code(error);
     std::string text = textParameter(line, scope);
-    if (output->oemText()) ansiToOem(std::span<char>(text));
+    if (output->oemText()) ansiToOemBuffer(std::span<char>(text));
     const OutputError error = destinations.writeDestination(destination, text, line.testOption(1));
     flag() = error == OutputError::None;
     return hasMessage(error) ? code(error) : 0;

@@ -310,7 +310,7 @@ OutputError PrintJob::endTextPage(int32_t written) {
 OutputError PrintJob::writeTextLine(std::string_view line) {
     line = line.substr(0, static_cast<size_t>(m_text.lineWidth));
     const bool toOem = m_oemText && (m_code == DestinationCode::File || m_code == DestinationCode::Port);
-    return toOem ? writeText(ansiToOem(line), true) : writeText(line, true);
+    return toOem ? writeText(ansiToOemText(line), true) : writeText(line, true);
 }
 
 OutputError PrintJob::writeText(std::string_view text, bool lineEnd) {
@@ -408,7 +408,7 @@ bool PrintJob::renderPage(PageCanvas& canvas, const Page& page, const PagePlacem
         if (std::abs(left) > kFarthestPlace || std::abs(top) > kFarthestPlace) continue;
         if (!item.isText() || item.dataLength == 0 || left >= place.clipRight) continue;
         text = page.dataOf(item);
-        if (printing && m_oemText) ansiToOem(std::span<char>(text));
+        if (printing && m_oemText) ansiToOemBuffer(std::span<char>(text));
         canvas.drawText(left, top, text, item.font, item.style, item.colour);
         const bool inside = left >= place.clipLeft && top >= place.clipTop && top + item.height <= place.clipBottom;
         if (sink != nullptr && inside) sink->add(top, page.dataOf(item));
