@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "runtime/datafiles/client/ItemHooks.h"
-#include "runtime/datafiles/commands/RecordCommandState.h"
+#include "runtime/datafiles/commands/SearchPrompt.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/exchange/ExchangeFormats.h"
 #include "runtime/foundation/core/Host.h"
@@ -98,19 +98,6 @@ void countOne(int32_t& count) {
 /// and reading the clock for every row would cost more than the poll saves.
 bool breakAsked(int32_t rows) {
     return rows % kCountStep == 0 && pollUserBreak(false, kBreakPollTicks);
-}
-
-/// The search that an export asks for: null for all records.
-ExchangeResult chooseSearch(std::unique_ptr<SearchSpec>& search) {
-    const int32_t answer = exchangeHost().promptForSearch();
-    if (answer == static_cast<int32_t>(ExchangeHost::SearchAnswer::AllRecords)) return ExchangeResult::Done;
-    if (answer != static_cast<int32_t>(ExchangeHost::SearchAnswer::UseCurrentSearch))
-        return static_cast<ExchangeResult>(answer);
-    const int16_t compiled = compileSearch(false, SearchMode::RecordSets);
-    if (compiled == kNoSearch) return ExchangeResult::Done;
-    if (compiled != 0) return static_cast<ExchangeResult>(compiled);
-    search = copyOfCompiledSearch();
-    return search ? ExchangeResult::Done : ExchangeResult::OutOfMemory;
 }
 
 /// One export: the records of the file class, one row each, in the order of the sort column.
@@ -384,7 +371,8 @@ ExchangeResult checkExchangeSpec(ExchangeSpec& spec, ExchangeFormat::Direction d
 ExchangeResult exportFileClass(ExchangeFormat& format) {
     std::unique_ptr<SearchSpec> search;
     if (format.spec().askSearch) {
-        if (const ExchangeResult chosen = chooseSearch(search); chosen != ExchangeResult::Done) return chosen;
+        if (const auto chosen = static_cast<ExchangeResult>(askForSearch(search)); chosen != ExchangeResult::Done)
+            return chosen;
     }
     return ExportRun(format, std::move(search)).run();
 }

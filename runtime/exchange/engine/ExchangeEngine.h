@@ -5,18 +5,12 @@
 
 namespace pardo {
 
-/// What the export and the import ask of the application: its search prompt and the preferences that steer them.
-/// The defaults answer as a runtime without a search window and with every preference off.
+/// What the export and the import ask of the application: the preferences that steer them. The defaults answer as a
+/// runtime with every preference off. Which records an export takes is the search prompt's (SearchPrompt.h).
 class ExchangeHost {
 public:
-    /// The answers of the search prompt.
-    enum class SearchAnswer : int32_t { UseCurrentSearch = 0, AllRecords = 1 };
-
     virtual ~ExchangeHost() = default;
 
-    /// Asks which records an export takes: the current search, all records, or another number, which ends the export
-    /// with that result (a cancel or an error).
-    virtual int32_t promptForSearch() { return static_cast<int32_t>(SearchAnswer::UseCurrentSearch); }
     /// The text formats write a null value as empty text rather than as the empty-value marker.
     virtual bool nullsAsEmptyText() const { return false; }
     /// Text goes to files and ports in the OEM character set.

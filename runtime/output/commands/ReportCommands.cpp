@@ -467,7 +467,8 @@ int16_t reportRunCommands(CommandLine& line, const ItemScope& scope) {
             const ReportChoices& choices = output->choices();
             if (!choices.printFromList && nextGlobalContext(nullptr) == nullptr)
                 return runAgainAfterOpeningDataFile(scope);
-            const int16_t error = report_run::printChosenWholeReport(*output, report, choices, applicationMainFile());
+            const int16_t error =
+                report_run::printChosenWholeReport(*output, report, choices, applicationMainFile(), line.testOption(2));
             flag() = error == 0;
             return error;
         }

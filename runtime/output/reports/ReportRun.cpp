@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/datafiles/commands/SearchPrompt.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
@@ -171,15 +172,18 @@ int16_t printEveryRecord(OutputRuntime& output, const ClassRef& report, const Ne
 
 }  // namespace
 
-int16_t printWholeReport(OutputRuntime& output, const ClassRef& report, const ItemRef& chosen,
-                         const ItemRef& fallback) {
+int16_t printWholeReport(OutputRuntime& output, const ClassRef& report, const ItemRef& chosen, const ItemRef& fallback,
+                         bool askSearch) {
     StoredRun run;
     if (const int16_t error = prepareWholeRun(output, report, run); error != 0) return error;
     const ItemRef& stored = run.settings.mainFile;
     const ItemRef& mainFile = !chosen.isEmpty() ? chosen : !stored.isEmpty() ? stored : fallback;
     if (mainFile.isEmpty()) return kNoMainFile;
-    const SpareContextScope spare;
     RecordSetOptions options;
+    if (askSearch) {
+        if (const int16_t asked = askForSearch(options.search); asked != 0) return asked;
+    }
+    const SpareContextScope spare;
     options.sortFields = run.sortFields;
     std::unique_ptr<RecordCursor> cursor;
     if (const DataFileError opened = openRecordSet(false, mainFile, std::move(options), cursor);
@@ -191,12 +195,17 @@ int16_t printWholeReport(OutputRuntime& output, const ClassRef& report, const It
     });
 }
 
-int16_t printWholeReportFromList(OutputRuntime& output, const ClassRef& report, const ItemRef& chosen) {
+int16_t printWholeReportFromList(OutputRuntime& output, const ClassRef& report, const ItemRef& chosen, bool askSearch) {
     StoredRun run;
     if (const int16_t error = prepareWholeRun(output, report, run); error != 0) return error;
     ListRef list;
     list.bindToItem(chosen.isEmpty() ? getCurrentListRef() : chosen);
     if (!list.isValid()) return kNotAList;
+    if (askSearch) {
+        const int32_t answer = searchPrompt().promptForSearch();
+        if (answer != SearchPrompt::AllRecords && answer != SearchPrompt::UseCurrentSearch)
+            return static_cast<int16_t>(answer);
+    }
     std::vector<int32_t> rows;
     if (!run.sortFields.empty()) {
         ListSortOrder order =
@@ -221,9 +230,9 @@ int16_t printWholeReportFromList(OutputRuntime& output, const ClassRef& report, 
 }
 
 int16_t printChosenWholeReport(OutputRuntime& output, const ClassRef& report, const ReportChoices& choices,
-                               const ItemRef& fallback) {
-    return choices.printFromList ? printWholeReportFromList(output, report, choices.mainList)
-                                 : printWholeReport(output, report, choices.mainFile, fallback);
+                               const ItemRef& fallback, bool askSearch) {
+    return choices.printFromList ? printWholeReportFromList(output, report, choices.mainList, askSearch)
+                                 : printWholeReport(output, report, choices.mainFile, fallback, askSearch);
 }
 
 }  // namespace report_run

@@ -34,15 +34,20 @@ bool printReportRecord(OutputRuntime& output);
 /// Prints the totals and ends the current report; false when none runs or it had been cancelled.
 bool endReportJob(OutputRuntime& output);
 /// The report over every record of its main file, sorted by its sort levels, on the current destination: 0, a
-/// user break (3) or an error. The main file is `chosen`, else the report's own, else `fallback`.
-int16_t printWholeReport(OutputRuntime& output, const ClassRef& report, const ItemRef& chosen, const ItemRef& fallback);
+/// user break (3) or an error. The main file is `chosen`, else the report's own, else `fallback`. With `askSearch`
+/// the search prompt chooses the records first: all of them or those of the current search; any other answer ends
+/// the run with it.
+int16_t printWholeReport(OutputRuntime& output, const ClassRef& report, const ItemRef& chosen, const ItemRef& fallback,
+                         bool askSearch = false);
 /// The same over the lines of a list, `chosen` or else the default list, each loaded into the list's variables in
-/// the order of the sort levels; 8184 when the item is no list.
-int16_t printWholeReportFromList(OutputRuntime& output, const ClassRef& report, const ItemRef& chosen);
+/// the order of the sort levels; 8184 when the item is no list. A search chooses records of files, not lines: the
+/// prompt that `askSearch` runs can only end the run.
+int16_t printWholeReportFromList(OutputRuntime& output, const ClassRef& report, const ItemRef& chosen,
+                                 bool askSearch = false);
 /// The whole report over what the report commands chose: the main list's lines while reports print from a list,
 /// else the records of the chosen main file, the report's own or `fallback`.
 int16_t printChosenWholeReport(OutputRuntime& output, const ClassRef& report, const ReportChoices& choices,
-                               const ItemRef& fallback);
+                               const ItemRef& fallback, bool askSearch = false);
 
 }  // namespace report_run
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "ExchangeFixture.h"
+#include "runtime/datafiles/commands/SearchPrompt.h"
 #include "runtime/exchange/engine/ExchangeFiles.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/library/views/ItemList.h"
@@ -152,7 +153,7 @@ TEST_F(ExchangeEngine, TheSecondImportModeAsksBeforeAddingARowWhoseKeyExists) {
 }
 
 /// A search prompt that gives the answer it is told to.
-class AnsweringPrompt : public pardo::ExchangeHost {
+class AnsweringPrompt : public pardo::SearchPrompt {
 public:
     int32_t promptForSearch() override {
         ++asked;
@@ -165,7 +166,7 @@ public:
 TEST_F(ExchangeEngine, AnExportThatAsksForASearchTakesThePromptsAnswer) {
     addOrders({{1, "Ann", 1}, {2, "Bob", 2}});
     AnsweringPrompt prompt;
-    const pardo::Service<pardo::ExchangeHost>::Scope installed(prompt);
+    const pardo::Service<pardo::SearchPrompt>::Scope installed(prompt);
     ExchangeSpec spec = specOf({kOrderNumber});
     spec.askSearch = true;
     const struct {

@@ -5,11 +5,13 @@
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <tuple>
 
 #include "../destinations/RecordingHost.h"
 #include "../support/BuiltLibrary.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/commands/ListCommands.h"
+#include "runtime/datafiles/commands/SearchPrompt.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
@@ -418,6 +420,56 @@ TEST_F(ReportMethods, WithOnlyALibraryOpenAReportPrintsFromAListAndWaitsForAData
         EXPECT_EQ(posted->command(), 52);
     });
     mainEventQueue().clear();
+    stopRecordContexts();
+}
+
+/// A search prompt that cancels.
+class CancellingPrompt : public SearchPrompt {
+public:
+    int32_t promptForSearch() override {
+        ++asked;
+        return kUserBreak;
+    }
+    static constexpr int32_t kUserBreak = 3;
+    int asked = 0;
+};
+
+TEST_F(ReportMethods, PrintReportAsksForTheSearchWithItsSecondOption) {
+    host.breakAfter = std::numeric_limits<int>::max();
+    startRecordContexts();
+    CancellingPrompt prompt;
+    const Service<SearchPrompt>::Scope installed(prompt);
+    const auto path = folder.path() / "words.txt";
+    runExample(
+        "library variables\n"
+        "    Library variable rows (List)\n"
+        "    Library variable word (Character 20)\n"
+        "class 3 Words\n"
+        "    item 32 0 0 -1 30000 section 2 0 0 0 0\n"
+        "    item 0 1 0 -1 1000 data word\n"
+        "    item 32 2 0 -1 30000 section 14 0 0 0 0\n"
+        "class 5 Example\n"
+        "    method 0 0\n"
+        "        Set current list rows\n"
+        "        Define list {word}\n"
+        "        Add line to list {('one')}\n"
+        "        Set report name {Words}\n"
+        "        Set main list rows\n",
+        [&](LibraryFile&) {
+            // Option 2 asks; option 1 alone does not.
+            for (const auto& [option, asked, result] : {std::tuple{2, 1, CancellingPrompt::kUserBreak}, {1, 1, 0}}) {
+                ASSERT_EQ(output.destinations().openReportDestination(DestinationCode::File, path.string()),
+                          OutputError::None);
+                output.destinations().resetDestinationSettings(DestinationCode::File);
+                const Outcome outcome = run(203, {}, {option});
+                EXPECT_EQ(outcome.result, result);
+                EXPECT_EQ(outcome.flag, result == 0);
+                EXPECT_EQ(prompt.asked, asked);
+                output.destinations().closeReportDestination(DestinationCode::File);
+                EXPECT_EQ(contents(path), result == 0 ? "one\r\n" : "") << "a cancel prints nothing";
+            }
+        });
+    EXPECT_EQ(reports.errors, "");
     stopRecordContexts();
 }
 

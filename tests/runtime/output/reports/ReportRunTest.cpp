@@ -9,6 +9,8 @@
 
 #include "../support/ReportDataFile.h"
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/commands/RecordCommandState.h"
+#include "runtime/datafiles/commands/SearchPrompt.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
@@ -57,7 +59,12 @@ constexpr std::string_view kSalesLibrary =
     "    item 16 11 0 -1 1000\n"
     "        Total\n"
     "    item 0 11 3000 -1 1000 21 data Sales.amount\n"
-    "    item 32 12 0 -1 30000 section 14 0 0 0 0\n";
+    "    item 32 12 0 -1 30000 section 14 0 0 0 0\n"
+    "class 4 Big sales\n"
+    "    settings 0 0 0\n"
+    "    file Sales\n"
+    "    line 14 name Sales.amount\n"
+    "        20\n";
 
 enum SaleField : int16_t { kRegion = 1, kBranch, kName, kAmount };
 /// Bit values of a stored sort level's options: option 3 prints the level's subtotals.
@@ -225,6 +232,53 @@ TEST_F(WholeReports, AUserBreakCancelsTheReport) {
     const auto lines = printedLines();
     EXPECT_TRUE(std::ranges::none_of(lines, [](const std::string& line) { return line.starts_with("Total"); }))
         << "a cancelled report prints no totals";
+}
+
+/// A search prompt that gives the answer it is told to.
+class AnsweringPrompt : public SearchPrompt {
+public:
+    int32_t promptForSearch() override {
+        ++asked;
+        return answer;
+    }
+    int32_t answer = 0;
+    int asked = 0;
+};
+
+TEST_F(WholeReports, AReportThatAsksForASearchPrintsTheRecordsThatThePromptChooses) {
+    // Amounts of 5.25, 25.25 and 45.25: the search takes those above 20.
+    const std::vector<Sale> sold = {saleOf(5), saleOf(25), saleOf(45)};
+    addSales(sold);
+    sortByRegionAndBranch();
+    const auto search = library.findClass("Big sales", {.includeOrdinary = true, .includeAll = true});
+    ASSERT_TRUE(search);
+    recordCommandState().setCurrentSearch(RecordCommandState::SearchClass{&library, search->number});
+    AnsweringPrompt prompt;
+    const Service<SearchPrompt>::Scope installed(prompt);
+    output.destinations().resetDestinationSettings(DestinationCode::File);
+    const struct {
+        int32_t answer;
+        int16_t result;
+        std::vector<Sale> printed;
+    } cases[] = {
+        {SearchPrompt::AllRecords, 0, sold},
+        {SearchPrompt::UseCurrentSearch, 0, {saleOf(25), saleOf(45)}},
+        {3, 3, {}},  // a cancel prints nothing
+    };
+    for (const auto& [answer, result, printed] : cases) {
+        openPrintFile();
+        prompt.answer = answer;
+        EXPECT_EQ(report_run::printWholeReport(output, report, sales(), {}, true), result) << answer;
+        EXPECT_EQ(printedLines(), printed.empty() ? std::vector<std::string>{} : expectedLines(printed)) << answer;
+        EXPECT_EQ(output.jobs().size(), 0u);
+    }
+    EXPECT_EQ(prompt.asked, 3);
+    // Without the question the report takes every record, whatever the current search.
+    openPrintFile();
+    EXPECT_EQ(report_run::printWholeReport(output, report, sales(), {}), 0);
+    EXPECT_EQ(printedLines(), expectedLines(sold));
+    EXPECT_EQ(prompt.asked, 3);
+    recordCommandState().setCurrentSearch();
 }
 
 }  // namespace
