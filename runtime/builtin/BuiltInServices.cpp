@@ -47,13 +47,16 @@ bool settlePlacements() {
 }
 }  // namespace
 
-BuiltInServices::BuiltInServices() : m_previous(Service<StandardPlacements>::install(this)) {
+BuiltInServices::BuiltInServices()
+    : m_previous(Service<StandardPlacements>::install(this)),
+      m_previousPrompt(Service<SearchPrompt>::install(&m_searchPrompt)) {
     registerClassOpener(kSearchClassCode, [](const ClassRef& ref, int position) {
         if (ref.library) (void)openSearchClassEditor(*ref.library, ref.number, position);
     });
 }
 
 BuiltInServices::~BuiltInServices() {
+    Service<SearchPrompt>::install(m_previousPrompt);
     Service<StandardPlacements>::install(m_previous);
 }
 

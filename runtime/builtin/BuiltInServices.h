@@ -1,13 +1,14 @@
 #pragma once
 
+#include "runtime/builtin/searchprompt/SearchPromptDialog.h"
 #include "runtime/shell/StandardPlacements.h"
 
 namespace pardo {
 
 class LibraryFile;
 
-/// What the built-in windows give the layers below them: the standard placements of the runtime's windows. One
-/// object, which the program keeps for its whole run; it installs itself.
+/// What the built-in windows give the layers below them: the standard placements of the runtime's windows and the
+/// search prompt. One object, which the program keeps for its whole run; it installs itself.
 class BuiltInServices final : public StandardPlacements {
 public:
     BuiltInServices();
@@ -31,6 +32,8 @@ public:
 
 private:
     StandardPlacements* m_previous;
+    SearchPromptDialog m_searchPrompt;
+    SearchPrompt* m_previousPrompt;
 };
 
 }  // namespace pardo
