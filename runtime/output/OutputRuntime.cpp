@@ -24,24 +24,30 @@ ListingJob* OutputRuntime::beginListing(DestinationCode code, TextId title, std:
         m_listingBatch->retitle(title, titleOverride, owner);
         return m_listingBatch;
     }
-    // The printer's set-up comes first; without a printer the destination's check says so.
-    if (code == DestinationCode::Printer && m_printers.hasPrinter() && m_printers.showPrintSetup() != 0) {
-        error = OutputError::EndOfData;
-        return nullptr;
-    }
-    if (code == DestinationCode::Screen && owner.library) m_jobs.closeJobsOfOwner(owner, true, false);
-    if (error = m_destinations.checkReportDestination(code, true); error != OutputError::None) return nullptr;
     m_jobs.closeCurrentPrintJob(true);
     PageDevice* device = code == DestinationCode::Printer ? &m_printerDevice : nullptr;
     auto& job = static_cast<ListingJob&>(
         m_jobs.add(std::make_unique<ListingJob>(code, m_destinations, device, title, titleOverride, owner)));
-    job.setOemText(m_oemText);
-    error = job.start(m_jobs, TextPageSettings::fromWord(m_destinations.pageSettingsWord(code)));
+    error = openListing(job, owner);
     if (error != OutputError::None) {
         m_jobs.closePrintJob(job, true);
         return nullptr;
     }
     return &job;
+}
+
+OutputError OutputRuntime::openListing(ListingJob& job, const ClassRef& owner) {
+    const DestinationCode code = job.code();
+    // The printer's set-up comes first; without a printer the destination's check says so.
+    if (code == DestinationCode::Printer && m_printers.hasPrinter()) {
+        if (const OutputError error = m_printerDevice.preparePrinterMetrics(job, true); error != OutputError::None)
+            return error;
+    }
+    if (code == DestinationCode::Screen && owner.library) m_jobs.closeJobsOfOwner(owner, true, false, &job);
+    if (const OutputError error = m_destinations.checkReportDestination(code, true); error != OutputError::None)
+        return error;
+    job.setOemText(m_oemText);
+    return job.start(m_jobs, TextPageSettings::fromWord(m_destinations.pageSettingsWord(code)));
 }
 
 void OutputRuntime::endListing(ListingJob& job) {

@@ -112,6 +112,10 @@ public:
 private:
     static inline OutputRuntime* s_installed = nullptr;
 
+    /// The set-up of a listing's new job up to its start: the printer's set-up dialog, the other screen listings of
+    /// its class, the destination's check.
+    OutputError openListing(ListingJob& job, const ClassRef& owner);
+
     OutputDestinations m_destinations;
     PrintQueues m_systemQueues;
     PrintQueues* m_queues;

@@ -23,19 +23,31 @@ OutputError fromCode(int16_t code) {
 
 }  // namespace
 
-OutputError PrinterDevice::startPrinterJob(PrintJob& job) {
-    if (m_printing != nullptr && m_printing != &job) return fromCode(printer_error::kAnotherJobPrints);
+OutputError PrinterDevice::preparePrinterMetrics(PrintJob& job, bool showDialog) {
+    if (showDialog) {
+        if (const int16_t error = m_printers.openPrinterDc(true); error != 0) return fromCode(error);
+    }
     const auto metrics = m_printers.currentMetrics();
     if (!metrics) return fromCode(printer_error::kNoPrinter);
-    const std::string_view name = resourceText(kDocumentName).substr(0, kLongestDocumentName);
-    if (const int16_t error = m_printers.startPrinterDocument(name, m_document); error != 0) return fromCode(error);
-    m_sheetResolution = metrics->dotsPerInchY;
     // A job laid out for another device keeps its pages as they are; they are scaled onto the sheets.
     if (job.code() == DestinationCode::Printer) {
         job.setDeviceResolution(
             {static_cast<int16_t>(metrics->dotsPerInchX), static_cast<int16_t>(metrics->dotsPerInchY)});
         job.setPageMetrics(static_cast<int16_t>(metrics->printable.width()),
                            static_cast<int16_t>(metrics->printable.height()));
+    }
+    return OutputError::None;
+}
+
+OutputError PrinterDevice::startPrinterJob(PrintJob& job) {
+    if (m_printing != nullptr && m_printing != &job) return fromCode(printer_error::kAnotherJobPrints);
+    if (const OutputError error = preparePrinterMetrics(job, false); error != OutputError::None) return error;
+    const std::string_view name = resourceText(kDocumentName).substr(0, kLongestDocumentName);
+    if (const int16_t error = m_printers.startPrinterDocument(name, m_document); error != 0) return fromCode(error);
+    if (job.code() == DestinationCode::Printer) {
+        m_sheetResolution = job.deviceResolution().vertical;
+    } else if (const auto metrics = m_printers.currentMetrics()) {
+        m_sheetResolution = metrics->dotsPerInchY;
     }
     m_printing = &job;
     return OutputError::None;

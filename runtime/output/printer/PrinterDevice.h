@@ -21,6 +21,10 @@ public:
     int32_t fontHeight(const FontSpec& font) override;
     int32_t textWidth(std::string_view text, const FontSpec& font, uint8_t style) override;
 
+    /// Gives a printer job the current printer's resolution and page before its pages are laid out; a job of another
+    /// destination keeps its units. With `showDialog` the set-up dialog runs first: 1 when it is cancelled. 1113
+    /// without a printer.
+    OutputError preparePrinterMetrics(PrintJob& job, bool showDialog);
     /// Takes the printer's metrics for the job and opens its document, or goes on in the held one. 9117 while
     /// another job prints; 1113 without a printer or when the document does not start. The pages of a job of
     /// another destination keep their units and are scaled onto the sheets.
