@@ -49,6 +49,8 @@ constexpr int32_t kDataFilesClosedNotification = 20;
 constexpr int32_t kLibrariesChangedNotification = 28;
 /// Every window hears that a library has opened.
 constexpr int32_t kLibraryOpenedNotification = 29;
+/// Every window hears that another library has become current: what it lists of the current library may be stale.
+constexpr int32_t kCurrentLibraryChangedNotification = 30;
 /// The extension of the data file that a library without preference 1 opens beside itself.
 constexpr std::string_view kCompanionExtension = ".YD1";
 constexpr int kCompanionPathPreference = 1;
@@ -314,6 +316,7 @@ void AppLibraries::setCurrentLibrary(OpenLibrary* library, bool notify) {
     Service<LibraryLifecycle>::get().libraryBecameCurrent(library->file());
     if (notify) runAppEventNow(AppEvents::kCurrentLibraryChanged);
     Service<LibraryLifecycle>::get().librariesChanged();
+    broadcastToWindows(kCurrentLibraryChangedNotification, 0, 0);
 }
 
 OpenLibrary* AppLibraries::nextCurrentAfter(const OpenLibrary& closing) const {
@@ -409,10 +412,11 @@ int16_t AppLibraries::openDataFile(const std::string& path, bool create, bool re
 
 void AppLibraries::makeDefaultDataFile(const std::string& path) {
     // Every open library takes the first data file as the one it opens beside itself; a data file's header holds
-    // nothing that could keep it from doing so.
-    const Value shortName = Value::ofText(inCapitals(std::filesystem::path(path).filename().native()));
+    // nothing that could keep it from doing so. The path is kept as it was opened, case and folder included, so
+    // that the library finds the file again wherever it was and whatever the folder it runs in.
+    const Value opened = Value::ofText(path);
     for (const auto& library : m_libraries)
-        (void)library->file().setLibraryProperty(kCompanionPathPreference, shortName, true);
+        (void)library->file().setLibraryProperty(kCompanionPathPreference, opened, true);
 }
 
 void AppLibraries::closeDataFile(DataFileHandle* file) {

@@ -229,7 +229,7 @@ private:
     void updateDesignAllowed();
     OpenLibrary* nextCurrentAfter(const OpenLibrary& closing) const;
     void closeOne(OpenLibrary& library);
-    /// The first data file becomes every open library's default data file (preference 1), by its file name.
+    /// The first data file becomes every open library's default data file (preference 1), by its path.
     void makeDefaultDataFile(const std::string& path);
 
     std::vector<std::unique_ptr<OpenLibrary>> m_libraries;

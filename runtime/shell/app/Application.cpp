@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "runtime/datafiles/client/ClassLibraries.h"
 #include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
@@ -120,6 +121,8 @@ void Application::offerToLayers(AppEvent& event, EventSlot& slot) {
 
 int Application::shutdown(bool sessionEnding) {
     setCursorShape(CursorShape::Busy);
+    // The servers hear the log-offs while the libraries whose methods opened the sessions are still there.
+    classLibraries().closeSqlSessions();
     closeLibrary(nullptr, true);
     closeAllWindows();
     runAppEventNow(AppEventCode::Close);

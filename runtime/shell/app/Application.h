@@ -27,8 +27,8 @@ public:
     /// Offers an application event to the layers in the order it asks for, until one answers.
     void offerToLayers(AppEvent& event, EventSlot& slot);
 
-    /// The quit: libraries and windows closed, the close event, the window position saved. When the session ends,
-    /// the main window is left to the desktop.
+    /// The quit: SQL sessions logged off, libraries and windows closed, the close event, the window position saved.
+    /// When the session ends, the main window is left to the desktop.
     int shutdown(bool sessionEnding);
 };
 

@@ -109,11 +109,13 @@ public:
         if (code == kSaveNotification) m_log.add(name() + " saves");
         if (code == kLibrariesChanged && heard) heard(*this);
         if (code == kLibraryOpened) m_log.add(name() + " hears of an opened library");
+        if (code == kCurrentLibraryChanged) m_log.add(name() + " hears of another current library");
         KitWindow::notify(code, a, b);
     }
     static constexpr int32_t kSaveNotification = 9;
     static constexpr int32_t kLibrariesChanged = 28;
     static constexpr int32_t kLibraryOpened = 29;
+    static constexpr int32_t kCurrentLibraryChanged = 30;
     std::function<void(EditorWindow&)> heard;
 
 private:
@@ -164,6 +166,21 @@ TEST_F(LibraryEditors, EveryWindowHearsThatALibraryHasGoneOnceItIsNoLongerOpen) 
     ASSERT_TRUE(open("LIB9.lbs"));
     EXPECT_EQ(desk.log.starting("main editor hears"),
               (std::vector<std::string>{"main editor hears of an opened library"}));
+}
+
+TEST_F(LibraryEditors, EveryWindowHearsWhenAnotherLibraryBecomesCurrent) {
+    OpenLibrary* main = open("MAIN.lbs");
+    OpenLibrary* other = open("LIB9.lbs");
+    ASSERT_TRUE(main && other);
+    openEditor("main editor", *main);
+    const auto heard = [&] { return desk.log.starting("main editor hears of another"); };
+    desk.log.clear();
+    app.setCurrentLibrary(other, true);
+    EXPECT_EQ(heard().size(), 1u);
+    app.setCurrentLibrary(other, true);  // already current: nothing to tell
+    EXPECT_EQ(heard().size(), 1u);
+    app.closeLibrary(other);  // the first becomes current again
+    EXPECT_EQ(heard().size(), 2u);
 }
 
 TEST_F(Libraries, ARefusedOpenLeavesTheOtherLibrariesOpen) {
@@ -256,14 +273,15 @@ TEST_F(Libraries, TheFirstDataFileBecomesTheDefaultOfEveryOpenLibraryAndTheBrows
     const auto defaultOf = [](OpenLibrary* library) {
         return std::string(library->file().libraryProperty(1).toText().view());
     };
-    ASSERT_EQ(app.openDataFile((folder / "Sales.df1").native(), true, false), 0);
-    EXPECT_EQ(defaultOf(first), "SALES.DF1");
-    EXPECT_EQ(defaultOf(second), "SALES.DF1");
+    const std::string sales = (folder / "Sales.df1").native();
+    ASSERT_EQ(app.openDataFile(sales, true, false), 0);
+    EXPECT_EQ(defaultOf(first), sales);
+    EXPECT_EQ(defaultOf(second), sales);
     EXPECT_EQ(notices.dataFileChanges, 1);
 
     ASSERT_EQ(app.openDataFile((folder / "Stock.df1").native(), true, false), 0);
-    EXPECT_EQ(defaultOf(first), "SALES.DF1") << "only the first data file sets it";
-    EXPECT_EQ(defaultOf(second), "SALES.DF1");
+    EXPECT_EQ(defaultOf(first), sales) << "only the first data file sets it";
+    EXPECT_EQ(defaultOf(second), sales);
     EXPECT_EQ(notices.dataFileChanges, 2);
     app.setCurrentGlobalContext(app.dataFiles()[0].handle);
     app.setCurrentGlobalContext(app.dataFiles()[0].handle);  // already current: nothing to tell
@@ -275,8 +293,34 @@ TEST_F(Libraries, TheFirstDataFileBecomesTheDefaultOfEveryOpenLibraryAndTheBrows
     app.closeLibrary(first);
     LibraryFile file(dataClient());
     ASSERT_EQ(file.open((folder / "MAIN.lbs").native(), {}, {}), DataFileError::None);
-    EXPECT_EQ(file.libraryProperty(1).toText().view(), "SALES.DF1");
+    EXPECT_EQ(file.libraryProperty(1).toText().view(), sales);
     (void)file.close();
+
+    // The library opens its default data file again, from whatever folder the program runs in.
+    ASSERT_EQ(app.openCompanionDataFile(second), 0);
+    ASSERT_EQ(app.dataFiles().size(), 1u);
+    EXPECT_EQ(app.dataFiles()[0].path, sales);
+}
+
+/// Notes how many libraries are still open when the SQL sessions are logged off.
+class SessionEnds final : public ClassLibraries {
+public:
+    explicit SessionEnds(const Application& app) : m_app(app) {}
+    void closeSqlSessions() override { openWhenLoggedOff.push_back(m_app.libraries().size()); }
+    std::vector<size_t> openWhenLoggedOff;
+
+private:
+    const Application& m_app;
+};
+
+TEST_F(Libraries, TheQuitLogsOffTheSqlSessionsBeforeTheLibrariesClose) {
+    ASSERT_TRUE(open("MAIN.lbs"));
+    ASSERT_TRUE(open("LIB9.lbs"));
+    SessionEnds sessions(app);
+    const Service<ClassLibraries>::Scope scope(sessions);
+    EXPECT_EQ(app.shutdown(true), 0);
+    EXPECT_EQ(sessions.openWhenLoggedOff, (std::vector<size_t>{2}));
+    EXPECT_TRUE(app.libraries().empty());
 }
 
 TEST_F(Libraries, ClosingTheCurrentMakesTheNextCurrentAndTheLastClosesTheDataFiles) {
