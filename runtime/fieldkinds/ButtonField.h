@@ -68,7 +68,7 @@ private:
 /// An icon button field (object kind 1038): a button of kind 1, 2 or 3 whose item carries a number with its mode,
 /// which is the icon that its face shows above its caption. A checked check box or radio button of this kind shows
 /// its face pressed.
-class IconButtonField final : public ButtonField {
+class IconButtonField : public ButtonField {
 public:
     IconButtonField(FieldDefinition definition, Style style);
     /// An icon button in place of a template control, keeping its own checked state as such buttons do.

@@ -8,6 +8,7 @@
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/EntryField.h"
 #include "runtime/fieldkinds/ListFields.h"
+#include "runtime/fieldkinds/ToolbarControlFields.h"
 #include "runtime/fields/FieldKinds.h"
 #include "runtime/library/views/ItemColumns.h"
 #include "runtime/shell/toolbars/IconFile.h"
@@ -56,6 +57,7 @@ void registerFieldKinds() {
     field_kinds::registerKind(item_kind::kKind10, &ComponentObjectField::make);
     static ControlFieldFactory controls;
     Service<FieldFactory>::install(&controls);
+    setToolbarControlMaker(&toolbar_controls::makeControlField);
     static IconFileIcons icons;
     Service<ButtonIcons>::install(&icons);
     setEntryMaskCheck(&isUsableMask);

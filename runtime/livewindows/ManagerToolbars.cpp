@@ -4,9 +4,11 @@
 #include <array>
 
 #include "runtime/foundation/text/CharMap.h"
+#include "runtime/notation/live/DockItems.h"
 #include "runtime/shell/objects/WindowBands.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarBand.h"
+#include "runtime/shell/toolbars/ToolbarObjects.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -338,6 +340,13 @@ std::optional<bool> ManagerToolbars::setControlAttribute(const ToolbarPlace& pla
 
 bool ManagerToolbars::canSetControlAttribute(const ToolbarPlace& place, int32_t control, int16_t property) const {
     return hasControl(place, control) && property != kControlNumber && property != kKind;
+}
+
+std::unique_ptr<paths::NotationItem> toolbarControlItemOf(ScreenObject* object) {
+    const ToolbarControl* control = toolbarControlOf(object);
+    Toolbar* toolbar = control ? control->toolbar() : nullptr;
+    if (!toolbar || !toolbar->container()) return nullptr;
+    return paths::makeToolbarControlItem({toolbar->container(), toolbar->number()}, control->itemIndex());
 }
 
 }  // namespace pardo

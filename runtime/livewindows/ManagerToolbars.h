@@ -2,10 +2,21 @@
 
 #include "runtime/notation/live/LiveToolbars.h"
 
+#include <memory>
+
 namespace pardo {
 
+class ScreenObject;
 class Toolbar;
 class ToolbarWindow;
+
+namespace paths {
+class NotationItem;
+}
+
+/// The notation's item for the object of a control of a docked or floating toolbar, as the mouse functions find it
+/// under the pointer; null for an object that is none.
+std::unique_ptr<paths::NotationItem> toolbarControlItemOf(ScreenObject* object);
 
 /// The docks, floating frames and toolbars of the program's toolbar manager as the notation reaches them. A place is
 /// found again among the manager's windows on every request: a frame that has closed is never followed.

@@ -6,6 +6,7 @@
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/datafiles/records/RecordBuffer.h"
 #include "runtime/fields/FieldObject.h"
+#include "runtime/livewindows/ManagerToolbars.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/live/WindowItems.h"
 #include "runtime/windows/WindowInstance.h"
@@ -25,8 +26,10 @@ paths::LiveWindow* liveWindowOf(WindowObject* window) {
     return nullptr;
 }
 
-/// The notation's object for a field of a window instance, or for the window itself; none for anything else.
+/// The notation's object for a field of a window instance, a toolbar's control, or the window itself; none for
+/// anything else.
 void answerObject(ScreenObject* object, Value& result) {
+    if (auto control = toolbarControlItemOf(object)) return paths::answerItem(result, std::move(control));
     FieldObject* field = asField(object);
     paths::LiveWindow* window = liveWindowOf(field ? field->window() : dynamic_cast<WindowObject*>(object));
     if (!window) return paths::answerNone(result);

@@ -1,5 +1,8 @@
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "runtime/desktop/app/SystemMetrics.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
@@ -52,43 +55,75 @@ void RuntimeToolbarHost::postMethod(const ClassRef& owner, int32_t method, int c
 }
 
 void RuntimeToolbarHost::closeWindows() {
-    for (const WindowId handle : m_windows)
-        if (NativeWindow* window = nativeWindowOf(handle)) window->closeWindow(true);
+    for (const Shown& shown : m_windows)
+        if (NativeWindow* window = nativeWindowOf(shown.window)) window->closeWindow(true);
     m_windows.clear();
 }
 
-void RuntimeToolbarHost::openWindow(const ToolbarWindow& window, uint16_t kind) {
-    if (!window.isVisible() || window.rect().isEmpty()) return;
-    auto object = std::make_unique<ToolbarWindowObject>(window, m_manager.tooltipText(), captionHeight());
+std::vector<const ToolbarWindow*> RuntimeToolbarHost::showingContainers() const {
+    const ToolbarManager& manager = m_manager;
+    std::vector<const ToolbarWindow*> containers;
+    for (const ToolbarPosition position :
+         {ToolbarPosition::Top, ToolbarPosition::Bottom, ToolbarPosition::Left, ToolbarPosition::Right})
+        containers.push_back(&manager.dock(position));
+    for (const auto& frame : manager.floatingFrames()) containers.push_back(frame.get());
+    containers.push_back(&manager.dock(ToolbarPosition::DropDown));
+    containers.push_back(&manager.dock(ToolbarPosition::Tooltip));
+    std::erase_if(containers,
+                  [](const ToolbarWindow* window) { return !window->isVisible() || window->rect().isEmpty(); });
+    return containers;
+}
+
+NativeWindow* RuntimeToolbarHost::windowOf(const ToolbarWindow& window) const {
+    for (const Shown& shown : m_windows)
+        if (shown.container == &window) return nativeWindowOf(shown.window);
+    return nullptr;
+}
+
+void RuntimeToolbarHost::showWindow(const ToolbarWindow& window, WindowId shownBefore) {
+    if (NativeWindow* before = nativeWindowOf(shownBefore); before && !before->isClosing()) {
+        if (auto* object = dynamic_cast<ToolbarWindowObject*>(before->windowObject()); object) {
+            before->moveRepaint(window.rect(), true);
+            object->rebuild();
+            windowManager().invalidateAll(before->handle());
+            before->bringToFront(true);
+            before->updateNow();
+            m_windows.push_back({&window, before->handle()});
+            return;
+        }
+    }
+    auto object = std::make_unique<ToolbarWindowObject>(window, captionHeight());
     ToolbarWindowObject* owner = object.get();
-    NativeWindow& shown = openNativeWindow(std::move(object), window.rect(), kind, false);
+    NativeWindow& shown =
+        openNativeWindow(std::move(object), window.rect(), static_cast<uint16_t>(WindowKind::PaneOutsideLists), false);
     // Presses on the window reach its object.
     shown.setOwnerObject(owner, false);
     shown.setWindowId(ToolbarWindowObject::kToolbarWindowId);
     shown.bringToFront(true);
     shown.updateNow();
-    m_windows.push_back(shown.handle());
+    m_windows.push_back({&window, shown.handle()});
 }
 
 NativeWindow* RuntimeToolbarHost::hoverWindow() const {
-    if (!m_windows.empty()) return nativeWindowOf(m_windows.front());
+    if (!m_windows.empty()) return nativeWindowOf(m_windows.front().window);
     // Without a dock or frame shown, the timer runs on the window of the first toolbar band with tooltips.
     const auto& bands = ToolbarBand::withTooltips();
     return bands.empty() ? nullptr : bands.front()->nativeWindow();
 }
 
 void RuntimeToolbarHost::toolbarsChanged() {
-    // The timer belongs to a window that is about to close.
+    // The timer may belong to a window that is about to close.
     stopHoverTimer();
-    closeWindows();
-    const ToolbarManager& manager = m_manager;
-    for (const ToolbarPosition position :
-         {ToolbarPosition::Top, ToolbarPosition::Bottom, ToolbarPosition::Left, ToolbarPosition::Right})
-        openWindow(manager.dock(position), static_cast<uint16_t>(WindowKind::PaneOutsideLists));
-    for (const auto& frame : manager.floatingFrames())
-        openWindow(*frame, static_cast<uint16_t>(WindowKind::PaneOutsideLists));  // it draws its own caption
-    openWindow(manager.dock(ToolbarPosition::DropDown), static_cast<uint16_t>(WindowKind::PaneOutsideLists));
-    openWindow(manager.dock(ToolbarPosition::Tooltip), static_cast<uint16_t>(WindowKind::PaneOutsideLists));
+    const std::vector<const ToolbarWindow*> containers = showingContainers();
+    std::vector<Shown> before = std::exchange(m_windows, {});
+    for (const Shown& shown : before)
+        if (std::find(containers.begin(), containers.end(), shown.container) == containers.end())
+            if (NativeWindow* window = nativeWindowOf(shown.window)) window->closeWindow(true);
+    for (const ToolbarWindow* container : containers) {
+        const auto kept = std::find_if(before.begin(), before.end(),
+                                       [&](const Shown& shown) { return shown.container == container; });
+        showWindow(*container, kept == before.end() ? WindowId{} : kept->window);
+    }
     if (m_manager.wantsTooltipTimer()) startHoverTimer(m_manager);
 }
 

@@ -28,16 +28,26 @@ public:
     void postCommand(int command) override;
     void postMethod(const ClassRef& owner, int32_t method, int control) override;
     /// Shows every visible dock, floating frame and the tooltip in a window of its own, as it now lies, and has the
-    /// tooltip timer run on the first of them while a toolbar with tooltips exists.
+    /// tooltip timer run on the first of them while a toolbar with tooltips exists. A toolbar window that showed
+    /// before keeps its window and its object, which makes its toolbars' objects again; the windows of those that
+    /// have gone or are hidden close.
     void toolbarsChanged() override;
     NativeWindow* hoverWindow() const override;
+    /// The window that shows a toolbar window; null while it shows in none.
+    NativeWindow* windowOf(const ToolbarWindow& window) const;
 
 private:
+    struct Shown {
+        const ToolbarWindow* container = nullptr;
+        WindowId window = 0;
+    };
     void closeWindows();
-    void openWindow(const ToolbarWindow& window, uint16_t kind);
+    /// The toolbar windows that show, in the order their windows stack, the lowest first.
+    std::vector<const ToolbarWindow*> showingContainers() const;
+    void showWindow(const ToolbarWindow& window, WindowId shownBefore);
 
     ToolbarManager& m_manager;
-    std::vector<WindowId> m_windows;
+    std::vector<Shown> m_windows;
 };
 
 /// The room that the manager's visible docks leave to windows.

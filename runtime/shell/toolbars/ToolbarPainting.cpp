@@ -10,6 +10,7 @@
 #include "runtime/shell/painting/DrawingPass.h"
 #include "runtime/shell/toolbars/IconFile.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
+#include "runtime/shell/toolbars/ToolbarObjects.h"
 
 namespace pardo {
 namespace toolbar_colours {
@@ -137,27 +138,36 @@ void paintButton(NativeDrawing& drawing, Toolbar& toolbar, int index, const Tool
 
 }  // namespace
 
-void paintToolbarControls(NativeDrawing& drawing, Toolbar& toolbar, ScreenPoint origin) {
-    const ScreenRect placed = toolbar.rectInContainer().translated(origin);
+void paintToolbarItem(NativeDrawing& drawing, Toolbar& toolbar, int index, ScreenPoint origin) {
+    ToolbarItem item;
+    if (!toolbar.items().getItem(index, item)) return;
     const bool upright = toolbar.container() && isVertical(toolbar.container()->position());
-    if (toolbar.hasGrip()) drawGrip(drawing, placed, upright);
-    for (int index = 1; index <= toolbar.items().count(); ++index) {
-        ToolbarItem item;
-        if (!toolbar.items().getItem(index, item)) continue;
-        const ScreenRect at = toolbar.itemRectInContainer(index).translated(origin);
-        if (item.isSeparator()) {
-            if (toolbar.look().isFlat() || toolbar.isDesign()) paintSeparator(drawing, at, upright);
-        } else if (item.isComboBox()) {
-            if (!upright) paintCombo(drawing, at, toolbar.isDesign() ? nullptr : toolbar.combo(index));
-        } else {
-            paintButton(drawing, toolbar, index, item, at);
-        }
+    const ScreenRect at = toolbar.itemRectInContainer(index).translated(origin);
+    if (item.isSeparator()) {
+        if (toolbar.look().isFlat() || toolbar.isDesign()) paintSeparator(drawing, at, upright);
+    } else if (item.isComboBox()) {
+        if (!upright) paintCombo(drawing, at, toolbar.isDesign() ? nullptr : toolbar.combo(index));
+    } else {
+        paintButton(drawing, toolbar, index, item, at);
     }
-    if (toolbar.isDesign() && toolbar.selectedItem() != 0) {
-        const ScreenRect selected = toolbar.itemRectInContainer(toolbar.selectedItem()).translated(origin);
-        drawing.drawRectangle(rect16({selected.left - 1, selected.top - 1, selected.right + 1, selected.bottom + 1}),
-                              kDesignSelection, PenSpec{}, 0);
-    }
+}
+
+void paintToolbarGrip(NativeDrawing& drawing, Toolbar& toolbar, ScreenPoint origin) {
+    const bool upright = toolbar.container() && isVertical(toolbar.container()->position());
+    if (toolbar.hasGrip()) drawGrip(drawing, toolbar.rectInContainer().translated(origin), upright);
+}
+
+void paintDesignSelection(NativeDrawing& drawing, Toolbar& toolbar, ScreenPoint origin) {
+    if (!toolbar.isDesign() || toolbar.selectedItem() == 0) return;
+    const ScreenRect selected = toolbar.itemRectInContainer(toolbar.selectedItem()).translated(origin);
+    drawing.drawRectangle(rect16({selected.left - 1, selected.top - 1, selected.right + 1, selected.bottom + 1}),
+                          kDesignSelection, PenSpec{}, 0);
+}
+
+void paintToolbarControls(NativeDrawing& drawing, Toolbar& toolbar, ScreenPoint origin) {
+    paintToolbarGrip(drawing, toolbar, origin);
+    for (int index = 1; index <= toolbar.items().count(); ++index) paintToolbarItem(drawing, toolbar, index, origin);
+    paintDesignSelection(drawing, toolbar, origin);
 }
 
 void paintHorizontalBandEdges(NativeDrawing& drawing, const ScreenRect& band) {
@@ -166,12 +176,19 @@ void paintHorizontalBandEdges(NativeDrawing& drawing, const ScreenRect& band) {
     line(drawing, band.left, band.bottom - 1, band.right, band.bottom - 1, kDarkShadow);
 }
 
-ToolbarWindowObject::ToolbarWindowObject(const ToolbarWindow& window, std::string tooltip, int captionHeight)
+ToolbarWindowObject::ToolbarWindowObject(const ToolbarWindow& window, int captionHeight)
     : WindowObject(kToolbarWindowId, 0, ScreenRect::ofSize(0, 0, window.rect().width(), window.rect().height())),
       m_window(window),
-      m_tooltip(std::move(tooltip)),
       m_captionHeight(captionHeight) {
+    setNumber(kToolbarWindowId);
+    rebuild();
     setOpen(true);
+}
+
+void ToolbarWindowObject::rebuild() {
+    setRectQuiet(ScreenRect::ofSize(0, 0, m_window.rect().width(), m_window.rect().height()));
+    while (!children().empty()) (void)unlinkChild(*children().back());
+    for (const auto& toolbar : m_window.toolbars()) insertChild(std::make_unique<ToolbarObject>(*toolbar));
 }
 
 void ToolbarWindowObject::paint(const ScreenRect& area) {
@@ -183,9 +200,11 @@ void ToolbarWindowObject::paint(const ScreenRect& area) {
     if (m_window.position() == ToolbarPosition::DropDown) return paintDropDown(*drawing, client);
     drawing->fillRect(rect16(client), kToolbarFace, kToolbarFace, 0, 0);
     paintDockEdges(*drawing, client);
-    for (const auto& toolbar : m_window.toolbars()) {
-        if (m_window.position() == ToolbarPosition::Floating) paintCaption(*drawing, client, *toolbar);
-        paintToolbar(*drawing, *toolbar, client);
+    for (const auto& child : children()) {
+        auto* toolbar = dynamic_cast<ToolbarObject*>(child.get());
+        if (!toolbar || !toolbar->toolbar()) continue;
+        if (m_window.position() == ToolbarPosition::Floating) paintCaption(*drawing, client, *toolbar->toolbar());
+        toolbar->paintToolbar(*drawing, client.topLeft());
     }
 }
 
@@ -212,17 +231,14 @@ void ToolbarWindowObject::paintCaption(NativeDrawing& drawing, const ScreenRect&
     drawing.drawText(caption.left + kToolbarTextInset, caption.top + 1, toolbar.name(), toolbarFont(), 0, kCaptionText);
 }
 
-void ToolbarWindowObject::paintToolbar(NativeDrawing& drawing, Toolbar& toolbar, const ScreenRect& client) const {
-    paintToolbarControls(drawing, toolbar, client.topLeft());
-}
-
 void ToolbarWindowObject::paintTooltip(NativeDrawing& drawing, const ScreenRect& client) const {
     drawing.fillRect(rect16(client), kInfoBack, kInfoBack, 0, 0);
     line(drawing, client.left, client.top, client.right - 1, client.top, kToolbarFace);
     line(drawing, client.left, client.top, client.left, client.bottom - 1, kToolbarFace);
     line(drawing, client.left, client.bottom - 1, client.right, client.bottom - 1, kDarkShadow);
     line(drawing, client.right - 1, client.top, client.right - 1, client.bottom, kDarkShadow);
-    centredText(drawing, {client.left, client.top - 1, client.right, client.bottom}, m_tooltip, kToolbarText);
+    centredText(drawing, {client.left, client.top - 1, client.right, client.bottom}, toolbarManager().tooltipText(),
+                kToolbarText);
 }
 
 void ToolbarWindowObject::paintDropDown(NativeDrawing& drawing, const ScreenRect& client) const {

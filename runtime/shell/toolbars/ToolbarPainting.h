@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "runtime/foundation/system/KeyCode.h"
 
 #include "runtime/shell/objects/WindowObject.h"
@@ -15,18 +13,28 @@ class NativeDrawing;
 constexpr ColourValue kToolbarFaceColour = 0xC0C0C0;
 /// Draws the grip and the controls of a toolbar whose container's top-left corner lies at `origin` of the drawing.
 void paintToolbarControls(NativeDrawing& drawing, Toolbar& toolbar, ScreenPoint origin);
+/// Draws item `index` of the toolbar, whose container's top-left corner lies at `origin` of the drawing.
+void paintToolbarItem(NativeDrawing& drawing, Toolbar& toolbar, int index, ScreenPoint origin);
+/// Draws the grip of a toolbar that has one.
+void paintToolbarGrip(NativeDrawing& drawing, Toolbar& toolbar, ScreenPoint origin);
+/// Draws the red frame around the item chosen in design.
+void paintDesignSelection(NativeDrawing& drawing, Toolbar& toolbar, ScreenPoint origin);
 /// The edges of a horizontal dock or band: light along its top, a double shadow along its bottom.
 void paintHorizontalBandEdges(NativeDrawing& drawing, const ScreenRect& band);
 
-/// The window object of a dock, a floating frame or the tooltip window: it draws the toolbars that the window holds
-/// in the look of 13.241's rules, with raised buttons, etched separators, grips and combo boxes, and the tooltip
-/// with its text.
+/// The window object of a dock, a floating frame, the drop-down host or the tooltip window, for as long as its
+/// window shows: its children are the toolbars that the window holds (`ToolbarObject`), theirs the controls. It
+/// draws them in the look of 13.241's rules, with raised buttons, etched separators, grips and combo boxes, and the
+/// tooltip with its text.
 class ToolbarWindowObject final : public WindowObject {
 public:
-    /// The window id of every toolbar window.
+    /// The window id, and the object number, of every toolbar window.
     static constexpr int32_t kToolbarWindowId = 32347;
 
-    ToolbarWindowObject(const ToolbarWindow& window, std::string tooltip, int captionHeight);
+    ToolbarWindowObject(const ToolbarWindow& window, int captionHeight);
+    const ToolbarWindow& container() const { return m_window; }
+    /// The toolbars changed: the object takes the window's size and makes its toolbars' objects again.
+    void rebuild();
     void paint(const ScreenRect& area) override;
     /// A press on a control runs its action when it is let go over it; a press elsewhere on a floatable toolbar drags
     /// it, and the second button floats or docks it. What changes the toolbars runs after the press, through the
@@ -53,12 +61,10 @@ private:
     void pressOnDropDown(ScreenPoint point);
     void paintDropDown(NativeDrawing& drawing, const ScreenRect& client) const;
     void paintDockEdges(NativeDrawing& drawing, const ScreenRect& client) const;
-    void paintToolbar(NativeDrawing& drawing, Toolbar& toolbar, const ScreenRect& client) const;
     void paintTooltip(NativeDrawing& drawing, const ScreenRect& client) const;
     void paintCaption(NativeDrawing& drawing, const ScreenRect& client, const Toolbar& toolbar) const;
 
     const ToolbarWindow& m_window;
-    std::string m_tooltip;
     int m_captionHeight;
 };
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "NotationTestbed.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/fields/FieldObject.h"
 #include "runtime/livewindows/ManagerToolbars.h"
 #include "runtime/notation/live/DockItems.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarCommands.h"
+#include "runtime/shell/toolbars/ToolbarObjects.h"
+#include "runtime/shell/toolbars/ToolbarPainting.h"
 
 namespace pardo {
 namespace {
@@ -62,6 +66,12 @@ protected:
     }
 
     ToolbarManager& manager() { return toolbarManager(); }
+    /// The object under a point of the top dock's window, disabled or not, as the mouse functions find it.
+    ScreenObject* objectInTopDock(ScreenPoint point) {
+        NativeWindow* window = dynamic_cast<RuntimeToolbarHost&>(toolbarHost()).windowOf(manager().dock(Top));
+        auto* dock = window ? dynamic_cast<WindowObject*>(window->windowObject()) : nullptr;
+        return dock ? dock->objectAt(point, HitMode::Cursor) : nullptr;
+    }
     ToolbarItem control(int index) {
         ToolbarItem item;
         manager().findToolbarByName("Editing")->items().getItem(index, item);
@@ -120,6 +130,27 @@ TEST_F(DockPaths, AKeptToolbarItemAnswersAsGoneOnceItsToolbarIsRemoved) {
     EXPECT_EQ(ask(*editing, paths::property::kName), "1");
     EXPECT_EQ(ask(*count, paths::property::kName), "1");
     EXPECT_EQ(ask(*count, 256), "");
+}
+
+/// What lies under the pointer in a dock is a control.s field, which the notation names as the toolbar's control;
+/// a change to the control shows in the field made again in the same dock window.
+TEST_F(DockPaths, AControlUnderThePointerIsAFieldThatTheNotationNames) {
+    Toolbar& editing = *manager().findToolbarByName("Editing");
+    const ScreenRect print = editing.itemRectInContainer(3);
+    ScreenObject* under = objectInTopDock({print.left + 4, print.top + 4});
+    ASSERT_TRUE(asField(under));
+    EXPECT_EQ(under->objectKind(), kToolbarButtonKind);
+    const auto item = toolbarControlItemOf(under);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(ask(*item, paths::property::kName), "print");
+    EXPECT_TRUE(item->isSame(*paths::makeToolbarControlItem({live.dock(1), 1}, 3)));
+    EXPECT_FALSE(toolbarControlItemOf(nullptr));
+
+    EXPECT_EQ(run(4), "0/1/Tally/Print it");
+    const ScreenRect count = editing.itemRectInContainer(1);
+    ScreenObject* tally = objectInTopDock({count.left + 4, count.top + 4});
+    ASSERT_TRUE(asField(tally));
+    EXPECT_TRUE(tally->isDisabled());
 }
 
 }  // namespace

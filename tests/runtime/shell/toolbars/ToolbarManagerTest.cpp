@@ -16,6 +16,8 @@
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarEditing.h"
 #include "runtime/shell/toolbars/ToolbarHost.h"
+#include "runtime/shell/toolbars/ToolbarObjects.h"
+#include "runtime/shell/toolbars/ToolbarPainting.h"
 #include "runtime/widgets/dragging/ScreenOverlay.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
@@ -512,6 +514,52 @@ public:
     void dispatchAppCommand(MenuCommandEvent& event) override { commands.push_back(event.command()); }
     std::vector<int32_t> commands;
 };
+
+/// The window object of a toolbar window as the program shows it; null while none shows it.
+ToolbarWindowObject* shownObject(const ToolbarWindow& window) {
+    NativeWindow* shown = dynamic_cast<RuntimeToolbarHost&>(toolbarHost()).windowOf(window);
+    return shown ? dynamic_cast<ToolbarWindowObject*>(shown->windowObject()) : nullptr;
+}
+
+/// A dock is a window object whose children are its toolbars and theirs the controls: a button, and a separator
+/// only in the flat styles. The dock keeps its window and object while its toolbars change.
+TEST_F(ToolbarLibrary, ADocksObjectHoldsItsToolbarsWhoseChildrenAreTheControls) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    RuntimeToolbars toolbars;
+    ToolbarManager& manager = toolbarManager();
+    manager.showDock(Top);
+    Toolbar& tools = install(manager, "Tools");
+    ToolbarWindowObject* dock = shownObject(manager.dock(Top));
+    ASSERT_TRUE(dock);
+    EXPECT_EQ(dock->number(), ToolbarWindowObject::kToolbarWindowId);
+    ASSERT_EQ(dock->children().size(), 1u);
+    const ScreenObject& toolbar = *dock->children().front();
+    EXPECT_EQ(toolbar.objectKind(), ToolbarObject::kObjectKind);
+    EXPECT_EQ(toolbar.number(), tools.number());
+
+    // The classic style leaves the separator out; controls count from 1 and take the items' kinds.
+    const ScreenRect print = tools.itemRectInContainer(3);
+    ScreenObject* under = dock->objectAt({print.left + 4, print.top + 4}, HitMode::Press);
+    ASSERT_TRUE(toolbarControlOf(under));
+    EXPECT_EQ(under->objectKind(), kToolbarButtonKind);
+    EXPECT_EQ(under->number(), 2);
+    EXPECT_EQ(toolbarControlOf(under)->itemIndex(), 3);
+    EXPECT_EQ(under->parent(), &toolbar);
+    EXPECT_EQ(dynamic_cast<const WindowObject&>(toolbar).children().size(), 3u);
+
+    install(manager, "Places");
+    EXPECT_EQ(shownObject(manager.dock(Top)), dock);
+    ASSERT_EQ(dock->children().size(), 2u);
+    const ScreenRect town = manager.findToolbarByName("Places")->itemRectInContainer(1);
+    ScreenObject* combo = dock->objectAt({town.left + 4, town.top + 4}, HitMode::Press);
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->objectKind(), kToolbarComboKind);
+
+    // A hidden dock's window closes; the toolbars that it held are no controls of any window any more.
+    manager.hideDock(Top);
+    EXPECT_FALSE(shownObject(manager.dock(Top)));
+}
 
 TEST_F(ToolbarLibrary, AClickRunsAControlAndTheSecondButtonFloatsTheToolbar) {
     ASSERT_TRUE(kit::openOffscreenDisplay());
