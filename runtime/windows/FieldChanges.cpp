@@ -27,8 +27,8 @@ bool sameClass(ItemList& a, ItemList& b) {
     return a.library() == b.library() && a.classNumber() == b.classNumber();
 }
 
-/// The current item takes the rectangle as its place and size.
-void storeItemRect(ItemList& items, const ScreenRect& at) {
+/// The current item takes the rectangle as the place and size of its field.
+void setFieldRect(ItemList& items, const ScreenRect& at) {
     items.setItemColumn(item_column::kLeft, at.left);
     items.setItemColumn(item_column::kTop, at.top);
     items.setItemColumn(item_column::kWidth, at.width());
@@ -230,7 +230,7 @@ ScreenObject* WindowInstance::copyDroppedField(ScreenObject& source, const Scree
     FieldObject* made = added != 0 ? findField(added) : nullptr;
     if (!made) return nullptr;
     ItemList items(*this);
-    if (items.selectItem(added)) storeItemRect(items, rect);
+    if (items.selectItem(added)) setFieldRect(items, rect);
     made->setRect(rect);
     coverInScrollRange(rect);
     if (isOpen()) made->open();
@@ -274,7 +274,7 @@ MemHandle WindowInstance::captureLayout() {
     ItemList copy(data, own.getScope(), false);
     for (FieldObject* field : fields()) {
         if (!copy.selectItemByIdent(field->number())) continue;
-        storeItemRect(copy, field->rect());
+        setFieldRect(copy, field->rect());
         if (const auto& bound = field->methodBinding(); bound && bound->library)
             copyBoundMethod(copy, copy.currentItem(), *bound);
     }
