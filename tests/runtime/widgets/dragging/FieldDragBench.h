@@ -7,7 +7,10 @@
 #include "ProgramServices.h"
 #include "platform/desktop/Display.h"
 #include "runtime/foundation/core/Ticks.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/library/file/LibraryFile.h"
 #include "runtime/livewindows/InstanceWindows.h"
+#include "runtime/methods/scope/MethodScope.h"
 
 namespace pardo {
 
@@ -27,6 +30,19 @@ protected:
         desk.press(from);
         desk.run();
         runQueuedMethods();
+    }
+
+    /// The name of the object that the last drag left as the application's drag source, as a method of Start reads
+    /// it.
+    std::string dragSourceName() {
+        const auto start = library->findClass("Start", {.includeOrdinary = true, .includeAll = true});
+        const MethodScope scope(library, start->number, 0);
+        const auto item = itemNames().findItemByName(scope.itemScope(), "#OBJECT", {});
+        if (!item) return "#no item";
+        Value held;
+        currentItems().getItemValue(*item, DataType::AsStored, kNoSubtype, held);
+        auto* object = dynamic_cast<paths::NotationItem*>(held.heldObject());
+        return object ? ask(*object, paths::property::kName) : "none";
     }
 
     InstanceWindows windows;

@@ -4,9 +4,6 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fields/FieldObject.h"
-#include "runtime/foundation/items/ItemAccess.h"
-#include "runtime/library/file/LibraryFile.h"
-#include "runtime/methods/scope/MethodScope.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -38,18 +35,6 @@ protected:
     FieldDrop() {
         openLibrary(kDropping);
         runMethod("Start", 1);
-    }
-
-    /// The name of the object that the last drag left as the application's drag source, as a method reads it.
-    std::string dragSourceName() {
-        const auto start = library->findClass("Start", {.includeOrdinary = true, .includeAll = true});
-        const MethodScope scope(library, start->number, 0);
-        const auto item = itemNames().findItemByName(scope.itemScope(), "#OBJECT", {});
-        if (!item) return "#no item";
-        Value held;
-        currentItems().getItemValue(*item, DataType::AsStored, kNoSubtype, held);
-        auto* object = dynamic_cast<paths::NotationItem*>(held.heldObject());
-        return object ? ask(*object, paths::property::kName) : "none";
     }
 };
 

@@ -4,10 +4,7 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fields/FieldObject.h"
-#include "runtime/foundation/items/ItemAccess.h"
-#include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
-#include "runtime/methods/scope/MethodScope.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -93,17 +90,6 @@ protected:
 
     /// Source's field moved as the drag moved it, in Target's client coordinates: the press lay 3 pixels inside it.
     static ScreenRect droppedAt(ScreenPoint local) { return ScreenRect::ofSize(local.x - 3, local.y - 3, 100, 20); }
-
-    std::string dragSourceName() {
-        const auto start = library->findClass("Start", {.includeOrdinary = true, .includeAll = true});
-        const MethodScope scope(library, start->number, 0);
-        const auto item = itemNames().findItemByName(scope.itemScope(), "#OBJECT", {});
-        if (!item) return "#no item";
-        Value held;
-        currentItems().getItemValue(*item, DataType::AsStored, kNoSubtype, held);
-        auto* object = dynamic_cast<paths::NotationItem*>(held.heldObject());
-        return object ? ask(*object, paths::property::kName) : "none";
-    }
 
     void expectNothingDropped() {
         dragIntoTarget(kEmptyPlace);
