@@ -54,6 +54,8 @@ public:
     /// one now; null otherwise, and the caller takes the general path. Valid until release().
     Target* takeTarget(const CommandLine& line, const ItemScope& scope);
     void release() { m_targetBusy = false; }
+    /// Whether the item that takeTarget() gave last was found through a notation path.
+    bool targetIsPath() const { return m_targetIsPath; }
 
     /// Values that a line finds the same way each time it runs, such as a Case line's literals, kept with the scope
     /// and the change count they were found under. Empty until the line keeps some.

@@ -40,9 +40,7 @@ std::unique_ptr<NumericLoop> NumericLoop::make(LoadedMethod& method, int first, 
         if (method.command(number) != command::kCalculate) return nullptr;
         LinePlan& linePlan = method.plan(number);
         const LinePlan::Main& main = linePlan.main(method.line(number));
-        // A path is followed again at each evaluation, which a held item would not be.
-        if (main.hasOptions || main.parameter.kind != kCompiledKind || !main.plan || !main.plan->isScalar() ||
-            main.plan->hasPaths())
+        if (main.hasOptions || main.parameter.kind != kCompiledKind || !main.plan || !main.plan->isScalar())
             return nullptr;
         loop->m_lines.push_back(
             {number, &method.line(number), &linePlan, main.plan, NumericProgram::make(*main.plan), {}, 0});
@@ -75,7 +73,7 @@ std::optional<int16_t> NumericLoop::run(MethodInstance& instance, LoopEntry& ent
         bool asked = false;
         if (breakQuits(asked)) return result_code::kQuitAll;
         // Other code may have run meanwhile: from here the End For line checks for itself.
-        if ((asked && !(stillHeld() && findCells())) || !step(entry, goesOn)) {
+        if ((asked && !holdAgain(entry, scope)) || !step(entry, goesOn)) {
             instance.moveTo(m_end);
             return result_code::kGoOn;
         }
@@ -88,9 +86,18 @@ bool NumericLoop::hold(LoopEntry& entry, const ItemScope& scope) {
         !storesNumbers(*m_variable.row, m_variable.column))
         return false;
     m_items.clear();
+    m_followsPaths = false;
     for (BodyLine& line : m_lines)
         if (!holdLine(items, line, scope)) return false;
     m_heldCount = item_places::changeCount();
+    return stillHeld() && findCells();
+}
+
+bool NumericLoop::holdAgain(LoopEntry& entry, const ItemScope& scope) {
+    // While only the loop runs, nothing that a path is resolved through changes: no line assigns anything but
+    // numbers, and a path through objects of the moment, such as the current window, goes through nothing that the
+    // loop changes. Other code may have changed them, so the paths are followed again and their items held anew.
+    if (m_followsPaths) return hold(entry, scope);
     return stillHeld() && findCells();
 }
 
@@ -109,7 +116,9 @@ bool NumericLoop::holdLine(ItemAccess& items, BodyLine& line, const ItemScope& s
     const bool heldTarget = holdItem(items, target->place, line.target);
     line.linePlan->release();
     if (!heldTarget || !storesNumbers(*line.target.row, line.target.column)) return false;
-    plan.seeFrom(scope);
+    // Its paths are followed now, once for the passes to come; each stands for a variable or field.
+    if (!plan.usableFrom(scope)) return false;
+    m_followsPaths = m_followsPaths || plan.hasPaths() || line.linePlan->targetIsPath();
     line.firstItem = m_items.size();
     for (size_t index = 0; index < plan.itemCount(); ++index) {
         HeldItem& held = m_items.emplace_back();

@@ -26,8 +26,9 @@ inline bool inForRange(double current, double end, double step) {
 /// A For loop over a range whose body is nothing but Calculate lines on plain numbers. Once the line loop has run
 /// the body, the loop's End For line runs the rest of the loop by itself: each line's plan reads its items and
 /// writes its target in the rows that hold them, and the loop's own step and test follow each pass, with nothing
-/// looked up again. The items see the same values stored in the same order as the line loop would give them, and a
-/// user break is looked for at each End For as often.
+/// looked up again. A notation path that stands for a variable or field is followed when the loop starts and
+/// again whenever other code may have run. The items see the same values stored in the same order as the line loop
+/// would give them, and a user break is looked for at each End For as often.
 ///
 /// It hands back to the line loop, at the line where it stands, as soon as anything else might take part: the
 /// debugger or the sequence log is switched on, the change count of item places moves, an item holds no plain
@@ -67,6 +68,8 @@ private:
     /// Holds every item of the body, its targets and the loop's variable in their rows; false when one cannot be.
     bool hold(LoopEntry& entry, const ItemScope& scope);
     bool holdLine(ItemAccess& items, BodyLine& line, const ItemScope& scope);
+    /// After other code may have run: whether the loop may go on with what it holds, held again where need be.
+    bool holdAgain(LoopEntry& entry, const ItemScope& scope);
     /// Whether the items are still held as they were and nothing asks to see each line.
     bool stillHeld() const;
     /// Finds the current cell of every held item; false when one has none.
@@ -83,6 +86,7 @@ private:
     std::vector<const Value*> m_cells;  ///< the current cells of m_items, while nothing but the loop runs
     HeldItem m_variable;
     uint64_t m_heldCount = 0;
+    bool m_followsPaths = false;  ///< whether an item or target was found through a notation path
     bool m_running = false;
 };
 
