@@ -1,7 +1,12 @@
 #include "runtime/methods/evaluation/NumericProgram.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 
+#include "runtime/foundation/text/NumberText.h"
+#include "runtime/foundation/values/NumericFunctions.h"
 #include "runtime/methods/evaluation/BuiltinFunctions.h"
 #include "runtime/methods/evaluation/CalculationEvaluator.h"
 #include "runtime/methods/evaluation/CalculationPlan.h"
@@ -15,6 +20,30 @@ namespace {
 
 /// As many result slots as the value stack has levels, which no plan passes.
 constexpr size_t kMaxResults = ValueStack::kLevels;
+
+/// Up to this size a number holds every whole number exactly, and so do the sums and products on numbers that stay
+/// within it.
+constexpr int64_t kExactWhole = int64_t{1} << 53;
+constexpr uint8_t kRemainder = static_cast<uint8_t>(NumericFunction::Remainder);
+
+bool isExactWhole(int64_t n) {
+    return n >= -kExactWhole && n <= kExactWhole;
+}
+
+bool fitsInteger(int64_t n) {
+    return n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max();
+}
+
+bool comparesWhole(uint8_t code, int64_t a, int64_t b) {
+    switch (code) {
+        case kGreater: return a > b;
+        case kLess: return a < b;
+        case kNotEqual: return a != b;
+        case kEqual: return a == b;
+        case kNotLess: return a >= b;
+        default: return a <= b;
+    }
+}
 
 }  // namespace
 
@@ -67,6 +96,7 @@ std::optional<NumericProgram> NumericProgram::make(CalculationPlan& plan) {
     }
     if (depth <= 0) return std::nullopt;
     program.m_result = levels[static_cast<size_t>(depth)];
+    program.m_whole = WholeForm::make(program);
     return program;
 }
 
@@ -85,7 +115,7 @@ bool NumericProgram::fetch(const Source& source, std::span<const Value* const> c
     return false;
 }
 
-bool NumericProgram::run(std::span<const Value* const> cells, Scalar& result) const {
+bool NumericProgram::runGeneral(std::span<const Value* const> cells, Scalar& result) const {
     std::array<Scalar, kMaxResults> results;
     for (const Operation& operation : m_operations) {
         Scalar first;
@@ -101,6 +131,111 @@ bool NumericProgram::run(std::span<const Value* const> cells, Scalar& result) co
         results[operation.target] = first;
     }
     return fetch(m_result, cells, results.data(), result);
+}
+
+std::optional<NumericProgram::WholeForm> NumericProgram::WholeForm::make(const NumericProgram& program) {
+    const std::vector<NumericProgram::Operation>& operations = program.m_operations;
+    if (operations.empty() || program.m_result.kind != Source::Kind::Result) return std::nullopt;
+    WholeForm form;
+    std::vector<int64_t> literals;
+    for (const Scalar& literal : program.m_literals) {
+        const double number = literal.asNumber();
+        if (!literal.isInteger() &&
+            !(std::fabs(number) <= kExactWhole && number == std::trunc(number) && !std::signbit(number)))
+            return std::nullopt;
+        literals.push_back(literal.isInteger() ? literal.integer : static_cast<int64_t>(number));
+    }
+    for (const NumericProgram::Operation& operation : operations)
+        for (const Source& source : {operation.first, operation.second})
+            if (source.kind == Source::Kind::Item)
+                form.m_items = static_cast<uint8_t>(std::max<uint32_t>(form.m_items, source.index + 1));
+    const size_t results = form.m_items + literals.size();
+    if (results + kMaxResults > kRegisters) return std::nullopt;
+    std::ranges::copy(literals, form.m_registers.begin() + form.m_items);
+
+    const auto registerOf = [&](const Source& source) {
+        switch (source.kind) {
+            case Source::Kind::Item: return static_cast<uint8_t>(source.index);
+            case Source::Kind::Literal: return static_cast<uint8_t>(form.m_items + source.index);
+            case Source::Kind::Result: break;
+        }
+        return static_cast<uint8_t>(results + source.index);
+    };
+    // The kinds of the results follow from those of the operands, as the general form's operators give them.
+    std::array<Kind, kMaxResults> slots{};
+    const auto kindOf = [&](const Source& source) {
+        if (source.kind == Source::Kind::Result) return slots[source.index];
+        if (source.kind == Source::Kind::Item) return Kind{};
+        const Scalar& literal = program.m_literals[source.index];
+        return literal.isInteger() ? Kind{} : Kind{DataType::Number, literal.subtype};
+    };
+    const auto placesOf = [](const Kind& kind) {
+        return kind.type == DataType::Integer ? 0 : kind.subtype & kDecimalsMask;
+    };
+    const Kind floating{DataType::Number, kFloatingDecimals};
+    for (const NumericProgram::Operation& operation : operations) {
+        if (!operation.hasSecond) return std::nullopt;
+        const Kind first = kindOf(operation.first);
+        const Kind second = kindOf(operation.second);
+        Kind kind;
+        bool integers = false;
+        if (operation.op == Op::Maths) {
+            if (operation.code != kRemainder) return std::nullopt;
+            kind = floating;
+        } else if (operation.code == kPlus || operation.code == kMinus) {
+            integers = first.type == DataType::Integer && second.type == DataType::Integer;
+            const auto places = static_cast<uint8_t>(std::max(placesOf(first), placesOf(second)));
+            kind = integers ? Kind{} : Kind{DataType::Number, places};
+        } else if (operation.code == kTimes) {
+            kind = floating;
+        } else if (operation.code < kGreater || operation.code > kNotGreater) {
+            return std::nullopt;
+        }
+        slots[operation.target] = kind;
+        form.m_operations.push_back({operation.code, integers, registerOf({Source::Kind::Result, operation.target}),
+                                     registerOf(operation.first), registerOf(operation.second)});
+    }
+    form.m_result = registerOf(program.m_result);
+    form.m_resultKind = slots[program.m_result.index];
+    return form;
+}
+
+bool NumericProgram::WholeForm::run(std::span<const Value* const> cells, Scalar& result) const {
+    int64_t* const registers = m_registers.data();
+    for (size_t item = 0; item < m_items; ++item) {
+        const Value& cell = *cells[item];
+        if (cell.type() != DataType::Integer || !cell.isPlainScalar()) return false;
+        registers[item] = cell.getInt();
+    }
+    // Each operation gives what the general form would give, or hands over where that is something this form cannot
+    // hold: a sum of integers beyond the integers' range, a value beyond the exact whole numbers, a negative zero.
+    for (const Operation& operation : m_operations) {
+        const int64_t a = registers[operation.first];
+        const int64_t b = registers[operation.second];
+        int64_t& out = registers[operation.target];
+        switch (operation.code) {
+            case kPlus:
+            case kMinus:
+                out = operation.code == kPlus ? a + b : a - b;
+                if (operation.integers ? !fitsInteger(out) : !isExactWhole(out)) return false;
+                break;
+            case kTimes:
+                if (__builtin_mul_overflow(a, b, &out) || !isExactWhole(out) || (out == 0 && (a < 0 || b < 0)))
+                    return false;
+                break;
+            case kRemainder:
+                // A zero divisor gives zero.
+                out = b == 0 ? 0 : a % b;
+                if (out == 0 && a < 0) return false;
+                break;
+            default: out = comparesWhole(operation.code, a, b) ? 1 : 0; break;
+        }
+    }
+    const int64_t whole = registers[m_result];
+    result = m_resultKind.type == DataType::Integer
+                 ? Scalar::ofInt(static_cast<int32_t>(whole))
+                 : Scalar::ofNumber(static_cast<double>(whole), m_resultKind.subtype);
+    return true;
 }
 
 }  // namespace pardo

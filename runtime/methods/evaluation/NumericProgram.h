@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,6 +16,12 @@ class CalculationPlan;
 /// plan's steps take are known from the steps alone, so each operator and maths function becomes one operation whose
 /// operands are its items, its literals or the results of earlier operations, without values or a value stack. It
 /// gives what the plan gives, by the same operators.
+///
+/// A program whose literals are whole numbers and whose operations are sums, differences, products, comparisons and
+/// mod() also has a form on whole numbers: while its items hold integers, every value it meets is a whole number, and
+/// the type and places of each result follow from the operation alone. That form works on 64-bit integers and hands
+/// over to the general one, for the same run, as soon as an item holds anything else or a value would leave the range
+/// in which a number holds every whole number exactly (or a sum of integers the range of integers).
 class NumericProgram {
 public:
     /// Null for a plan that is not scalar or has a step that needs more than numbers side by side.
@@ -22,7 +29,9 @@ public:
 
     /// Runs on the cells of the plan's items, in the plan's order; false, with nothing changed, when one holds no plain
     /// integer or number.
-    bool run(std::span<const Value* const> cells, calc::Scalar& result) const;
+    bool run(std::span<const Value* const> cells, calc::Scalar& result) const {
+        return (m_whole && m_whole->run(cells, result)) || runGeneral(cells, result);
+    }
 
 private:
     /// Where an operand comes from: the result of an earlier operation, an item's cell or a literal.
@@ -40,12 +49,46 @@ private:
         Source second;
     };
 
+    /// The form on whole numbers. Its registers hold the items' integers, then the literals, then the results.
+    class WholeForm {
+    public:
+        /// Null when the program has no such form.
+        static std::optional<WholeForm> make(const NumericProgram& program);
+        /// False, with the result unset, where the general form must run.
+        bool run(std::span<const Value* const> cells, calc::Scalar& result) const;
+
+    private:
+        static constexpr size_t kRegisters = 64;
+        struct Operation {
+            uint8_t code;   ///< the operator, or mod()'s function code
+            bool integers;  ///< a sum or difference of integers, which stays in the integers' range
+            uint8_t target;
+            uint8_t first;
+            uint8_t second;
+        };
+        /// The type and places of a value on whole numbers.
+        struct Kind {
+            DataType type = DataType::Integer;
+            uint8_t subtype = 0;
+        };
+
+        std::vector<Operation> m_operations;
+        /// The literals stand in their registers from the first; the others are filled by each run, which takes
+        /// them as scratch space (a program never runs inside another run of itself).
+        mutable std::array<int64_t, kRegisters> m_registers{};
+        uint8_t m_items = 0;
+        uint8_t m_result = 0;
+        Kind m_resultKind;
+    };
+
+    bool runGeneral(std::span<const Value* const> cells, calc::Scalar& result) const;
     bool fetch(const Source& source, std::span<const Value* const> cells, const calc::Scalar* results,
                calc::Scalar& operand) const;
 
     std::vector<Operation> m_operations;
     std::vector<calc::Scalar> m_literals;
     Source m_result;
+    std::optional<WholeForm> m_whole;
 };
 
 }  // namespace pardo

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -528,6 +529,97 @@ TEST_F(Execution, LoopsOfCalculationsOnNumbersGiveWhatTheirLinesGiveOneByOne) {
                 expected.replace(mark, std::string_view("§").size(), std::to_string(residue));
             EXPECT_EQ(classText("Loops", "total") + ";" + classText("Loops", "i") + ";" + classText("Loops", "text"),
                       expected);
+        }
+}
+
+/// Loops on integers whose results leave the integers, or the whole numbers that a number holds exactly, give what the
+/// line loop gives. Each body also runs with a line on text after it, which keeps the loop in the line loop.
+TEST_F(Execution, LoopsOnWholeNumbersGiveWhatTheLineLoopGives) {
+    const auto loopOf = [](int32_t first, int32_t last, auto&& body) {
+        int64_t total = 0;
+        for (int64_t i = first; i <= last; ++i) total = body(total, i);
+        return std::to_string(total);
+    };
+    struct Case {
+        const char* body;
+        std::string total;
+        const char* number;
+    };
+    const Case cases[] = {
+        // The sum of integers becomes a number from i = 8 on, which the next line then reads.
+        {"For i from 1 to 20 step 1\n"
+         "    Calculate num as i+2147483640\n"
+         "    Calculate total as mod(total*3+num,1000)\n",
+         loopOf(1, 20, [](int64_t t, int64_t i) { return (t * 3 + i + 2147483640) % 1000; }), "2147483660"},
+        // Products beyond the whole numbers that a number holds exactly are rounded, and their sums too.
+        {"For i from 990 to 999 step 1\n"
+         "    Calculate total as total+mod(i*i*i*i*i*i,1000)\n"
+         "    Calculate num as num+(i*i*i*i*i*i+1=i*i*i*i*i*i)\n",
+         loopOf(990, 999,
+                [](int64_t t, int64_t i) {
+                    const double product = static_cast<double>(i * i * i * i * i) * static_cast<double>(i);
+                    return t + static_cast<int64_t>(std::fmod(product, 1000));
+                }),
+         "10"},
+        // Division by zero gives the huge number, mod() by zero gives zero.
+        {"For i from 1 to 3 step 1\n"
+         "    Calculate total as total+mod(i,0)+(i/0>1)\n"
+         "    Calculate num as num+i/0\n",
+         "3", "3e100"},
+        // Zero remainders and products of a negative dividend or factor are negative zeros.
+        {"For i from 1 to 4 step 1\n"
+         "    Calculate num as mod(0-i,i)+0*(0-i)\n"
+         "    Calculate total as total+(num=0)*i\n",
+         "10", "0"},
+        // Comparisons of integers and sums that stay integers.
+        {"For i from 1 to 10 step 1\n"
+         "    Calculate total as total*2+(i>5)+(i<=3)-(i<>7)+(i>=9)\n",
+         loopOf(1, 10, [](int64_t t, int64_t i) { return t * 2 + (i > 5) + (i <= 3) - (i != 7) + (i >= 9); }), "0"},
+        // A literal with places makes sums numbers.
+        {"For i from 1 to 3 step 1\n"
+         "    Calculate num as i+2.0\n"
+         "    Calculate total as total+i*2\n",
+         "12", "5"},
+    };
+    std::string text =
+        "class 5 Whole\n"
+        "    variables\n"
+        "        Class variable total (Long integer) = 0\n"
+        "        Class variable num (Number) = 0\n"
+        "        Class variable i (Long integer) = 0\n"
+        "        Class variable text (Character 10) = \"x\"\n";
+    constexpr int kLineLoop = 50;
+    const auto indented = [](std::string_view body) {
+        std::string lines;
+        for (size_t start = 0; start < body.size();) {
+            const size_t end = body.find('\n', start);
+            lines += "        " + std::string(body.substr(start, end - start + 1));
+            start = end + 1;
+        }
+        return lines;
+    };
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const std::string body = indented(cases[n].body);
+        text += fmt::format("    method {0} {0}\n{1}        End for\n", n + 1, body);
+        text += fmt::format("    method {0} {0}\n{1}            Calculate text as \"y\"\n        End for\n",
+                            n + 1 + kLineLoop, body);
+    }
+    build(text);
+    const MethodScope classScope(&library, classNumber("Whole"), 0);
+    const auto outcome = [&](int method) {
+        for (const auto& [name, value] : {std::pair{"total", Value::ofInt(0)}, std::pair{"num", Value::ofNumber(0)}})
+            currentItems().setItemValue(*itemNames().findItemByName(classScope.itemScope(), name, {}), value);
+        run("Whole", method);
+        EXPECT_TRUE(reports.errors.empty());
+        return std::pair{classText("Whole", "total"), classText("Whole", "num")};
+    };
+    for (const bool breakCancels : {false, true})
+        for (size_t n = 0; n < std::size(cases); ++n) {
+            SCOPED_TRACE(fmt::format("{}breaks cancel: {}", cases[n].body, breakCancels));
+            execution().breakCancels = breakCancels;
+            const auto fused = outcome(static_cast<int>(n) + 1);
+            EXPECT_EQ(fused, outcome(static_cast<int>(n) + 1 + kLineLoop));
+            EXPECT_EQ(fused, std::pair(cases[n].total, std::string(cases[n].number)));
         }
 }
 
