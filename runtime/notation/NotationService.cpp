@@ -202,7 +202,8 @@ Notation::KeptPath NotationService::keptObjectPath(const ItemScope& scope, Bytes
         if (lent) plain = lent->dataReference({}, scope);
     }
     if (!plain) return {};
-    return {lent, kept->length, plain};
+    // The kept chain keeps its resolution as long as it is kept itself; the clipboard's paths are not kept.
+    return {lent, kept->length, plain, !ClipboardReadScope::isActive()};
 }
 
 NotationService::NotationService() : m_classes(std::make_unique<Classes>()), m_kept(std::make_unique<KeptPaths>()) {}

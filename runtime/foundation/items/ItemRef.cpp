@@ -187,12 +187,14 @@ void ItemRef::adoptPath(MaybeOwned<NotationObject> object) {
     makePlain(kWhenReading, false);
 }
 
-size_t ItemRef::readPath(Bytes path, bool borrow) {
+size_t ItemRef::readPath(Bytes path, bool borrow, bool* lentFixed) {
+    if (lentFixed) *lentFixed = false;
     if (borrow) {
         // A kept path to a variable or field stands for that item while the notation keeps it, so the reference
         // takes the item and leaves the path where it is.
         if (Notation::KeptPath kept = notation().keptObjectPath(scope(), path); kept.object && kept.plain) {
             m_plain = *kept.plain;
+            if (lentFixed) *lentFixed = kept.fixed;
             return 1 + kept.length;
         }
     }
@@ -202,12 +204,12 @@ size_t ItemRef::readPath(Bytes path, bool borrow) {
     return 1 + read.length;
 }
 
-size_t ItemRef::readTokens(const ItemScope& scope, Bytes tokens, bool borrow) {
+size_t ItemRef::readTokens(const ItemScope& scope, Bytes tokens, bool borrow, bool* lentFixed) {
     if (tokens.empty() || tokens.front() < kPathLead) return 0;
     const uint8_t lead = tokens.front();
     if (lead == kPathLead) {
         *this = ItemRef(scope, item_group::kNone, 0);
-        return readPath(tokens.subspan(1), borrow);
+        return readPath(tokens.subspan(1), borrow, lentFixed);
     }
     const size_t length = lead == kLongLead ? kLongLength : kShortLength;
     if (tokens.size() < length) {
@@ -224,9 +226,9 @@ bool ItemRef::startsWithPath(Bytes tokens) {
     return !tokens.empty() && tokens.front() == kPathLead;
 }
 
-ItemRef ItemRef::fromTokens(const ItemScope& scope, Bytes tokens, bool borrowPath) {
+ItemRef ItemRef::fromTokens(const ItemScope& scope, Bytes tokens, bool borrowPath, bool* lentFixed) {
     ItemRef reference(scope, item_group::kNone, 0);
-    if (reference.readTokens(scope, tokens, borrowPath) != tokens.size()) reference.clear();
+    if (reference.readTokens(scope, tokens, borrowPath, lentFixed) != tokens.size()) reference.clear();
     return reference;
 }
 

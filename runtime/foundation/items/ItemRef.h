@@ -84,10 +84,11 @@ public:
     ///
     /// `borrowPath` is for a reference that is read and dropped at once, as the operands of a calculation are: a
     /// path that the notation keeps, and that stands for a variable or field, gives that item as a plain reference
-    /// instead of a copy of the path.
-    size_t readTokens(const ItemScope& scope, Bytes tokens, bool borrowPath = false);
+    /// instead of a copy of the path. `lentFixed`, where given, then says whether the notation keeps the path, so that
+    /// it stands for the item while the change count does (Notation::KeptPath::fixed).
+    size_t readTokens(const ItemScope& scope, Bytes tokens, bool borrowPath = false, bool* lentFixed = nullptr);
     /// The item that the tokens name if they are exactly one reference, else an empty reference.
-    static ItemRef fromTokens(const ItemScope& scope, Bytes tokens, bool borrowPath = false);
+    static ItemRef fromTokens(const ItemScope& scope, Bytes tokens, bool borrowPath = false, bool* lentFixed = nullptr);
     /// Whether the tokens begin with a notation path.
     static bool startsWithPath(Bytes tokens);
 
@@ -100,7 +101,7 @@ private:
     void settle();
     void adoptPath(MaybeOwned<NotationObject> object);
     /// Reads the path behind the lead byte; 0 when there is none.
-    size_t readPath(Bytes path, bool borrow);
+    size_t readPath(Bytes path, bool borrow, bool* lentFixed);
 
     PlainItem m_plain;
     DataFileHandle* m_dataFile = nullptr;

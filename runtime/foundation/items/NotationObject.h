@@ -83,6 +83,9 @@ public:
         size_t length = 0;
         /// The variable or field that the object stands for, if it is one.
         std::optional<PlainItem> plain;
+        /// Whether the path and what it resolved to are kept, so that it stands for that item while the change count
+        /// and the scope stand; otherwise it is read again on each use.
+        bool fixed = false;
     };
 
     /// What is wrong with a text, and between which offsets.

@@ -10,6 +10,9 @@
 namespace pardo {
 namespace {
 
+/// The flags with which a reference's tokens ask for its plain item (ItemRef::appendTokens).
+constexpr ResolveFlags kAsWritten{true, true};
+
 /// The stored form of a calculation that is one item reference; empty when the reference has no tokens.
 MemHandle storedReference(const ItemRef& reference) {
     const auto kind = static_cast<uint8_t>(CalculationKind::ItemReference);
@@ -103,7 +106,8 @@ void Value::setShortReference(ShortReference reference) {
 }
 
 void Value::setCalculationFromItemRef(const ItemRef& reference) {
-    const std::optional<PlainItem> plain = reference.resolvedParts();
+    // Stored as its tokens write it: a path is kept as a path unless it was a plain name in this scope.
+    const std::optional<PlainItem> plain = reference.resolvedParts(kAsWritten);
     if (plain && plain->group == item_group::kNone) return setEmptyOfType(DataType::Calculation, 0);
     if (plain && plain->fitsTwoBytes())
         return setShortReference({static_cast<uint8_t>(plain->group), static_cast<uint8_t>(plain->item)});

@@ -120,12 +120,12 @@ ItemRef CommandLine::getValue(const ItemScope& context) const {
     return parameterRow().getColumnItem(column::kValue, context);
 }
 
-ItemRef CommandLine::getLentValue(const ItemScope& context, bool& isPath) const {
-    isPath = false;
+ItemRef CommandLine::getLentValue(const ItemScope& context, bool& isPath, bool& fixed) const {
+    isPath = fixed = false;
     if (!hasParameters()) return ItemRef(context, item_group::kNone, 0);
     const Calculation value = parameterRow().cellCalculation(column::kValue);
     isPath = value.kind == CalculationKind::ItemReference && ItemRef::startsWithPath(value.tokens);
-    return isPath ? ItemRef::fromTokens(context, value.tokens, true) : getValue(context);
+    return isPath ? ItemRef::fromTokens(context, value.tokens, true, &fixed) : getValue(context);
 }
 
 ItemRef CommandLine::getValue2(const ItemScope& context) const {

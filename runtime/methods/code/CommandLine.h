@@ -77,8 +77,9 @@ public:
     virtual ItemRef getValue(const ItemScope& context) const;
     ItemRef getValue2(const ItemScope& context) const;
     /// The value's item as a calculation's operand reads it: a notation path that the notation lends as a variable or
-    /// field gives that item (ItemRef::readTokens()). `isPath` says whether the value is a path.
-    ItemRef getLentValue(const ItemScope& context, bool& isPath) const;
+    /// field gives that item (ItemRef::readTokens()). `isPath` says whether the value is a path, `fixed` whether the
+    /// notation keeps it, so that it stands for the item while the change count does (Notation::KeptPath::fixed).
+    ItemRef getLentValue(const ItemScope& context, bool& isPath, bool& fixed) const;
     /// Parameter n: 0 is the main one, 1 the comment. A method line gives its compiled form when asked.
     virtual Parameter getParameter(int n, bool compiled = false) const;
 

@@ -248,6 +248,7 @@ void CalculationPlan::scopeItems(const ItemScope& scope) {
     for (PlannedItem& planned : m_items) {
         planned.item = planned.path.empty() ? ItemRef(scope, planned.group, planned.number) : ItemRef();
         planned.place = {};
+        planned.fixedUnder = 0;
     }
     m_scope = scope;
     m_scoped = true;
@@ -256,10 +257,13 @@ void CalculationPlan::scopeItems(const ItemScope& scope) {
 
 void CalculationPlan::followPaths(const ItemScope& scope) {
     m_pathsElsewhere = false;
+    const uint64_t count = item_places::changeCount();
     for (PlannedItem& planned : m_items) {
-        if (planned.path.empty()) continue;
+        if (planned.path.empty() || (planned.fixedUnder != 0 && planned.fixedUnder == count)) continue;
         // As the evaluator reads a path: the variable or field that the notation lends for it, or an object.
-        ItemRef now = ItemRef::fromTokens(scope, planned.path, true);
+        bool fixed = false;
+        ItemRef now = ItemRef::fromTokens(scope, planned.path, true, &fixed);
+        planned.fixedUnder = fixed ? count : 0;
         if (!isSamePlainItem(now, planned.item)) {
             planned.item = std::move(now);
             planned.place = {};

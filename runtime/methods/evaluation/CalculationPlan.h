@@ -60,6 +60,9 @@ public:
         Bytes path;  ///< the tokens of a notation path, which the item stands for; empty for a plain item
         ItemRef item;
         KeptPlace place;
+        /// For a path: the change count under which the notation lent the item from a path that it keeps, which the
+        /// item stays while the count does (Notation::KeptPath::fixed); 0 while it is followed at each evaluation.
+        uint64_t fixedUnder = 0;
     };
 
     static std::unique_ptr<CalculationPlan> make(Bytes compiled);

@@ -54,11 +54,13 @@ LinePlan::Main LinePlan::findMain(const CommandLine& line) {
 
 LinePlan::Target* LinePlan::takeTarget(const CommandLine& line, const ItemScope& scope) {
     if (m_targetBusy) return nullptr;
-    // A path is followed again each time, as the evaluator follows the paths of its operands.
-    if (m_targetCount != item_places::changeCount() || !(m_targetScope == scope) || m_targetIsPath) {
+    // A path is followed again each time unless the notation keeps it: then the item stands, as the kept path does,
+    // while the count and the scope do. The evaluator keeps the items of its operands' paths the same way.
+    const bool stands = m_targetCount == item_places::changeCount() && m_targetScope == scope;
+    if (!stands || (m_targetIsPath && !m_targetFixed)) {
         m_targetCount = item_places::changeCount();
         m_targetScope = scope;
-        const ItemRef value = line.getLentValue(scope, m_targetIsPath);
+        const ItemRef value = line.getLentValue(scope, m_targetIsPath, m_targetFixed);
         // Through a path only a variable is assigned as itself: a field hears of its assignment through its object.
         const bool assignable = !m_targetIsPath || isVariable(value.groupCode());
         if (value.isEmpty() || !assignable || !isSamePlainItem(currentItems().resolveIndirectItem(value), value)) {

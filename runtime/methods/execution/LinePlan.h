@@ -19,7 +19,8 @@ class NumericLoop;
 /// calculations (the main one, or each part of one with several), and the item that its value names (Calculate's
 /// target) with the place where that lives. A plan is made when its calculation first runs and belongs to those
 /// compiled bytes; the item is kept for one scope while the change count of item places stands and no reference
-/// field lies between the value and the item.
+/// field lies between the value and the item, and, for a notation path, while the notation keeps the path as the
+/// item's own.
 class LinePlan {
 public:
     LinePlan();
@@ -91,6 +92,7 @@ private:
     ItemScope m_targetScope;
     std::optional<Target> m_target;
     bool m_targetIsPath = false;
+    bool m_targetFixed = false;  ///< a path that the notation keeps, with what it resolved to
     bool m_targetBusy = false;
     KeptValues m_keptValues;
     std::unique_ptr<NumericLoop> m_loop;
