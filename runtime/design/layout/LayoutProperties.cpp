@@ -81,6 +81,9 @@ void LayoutView::showCurrentInProperties() {
         return;
     }
     if (!list.selectItem(m_currentItem) || !presentsInProperties(list)) return;
+    // The window shows over the view, which keeps the keys when it had them.
+    NativeWindow* front = frontWindow();
+    const bool viewInFront = front != nullptr && front == nativeWindow();
     if (window == nullptr) window = makePropertiesWindow();
     if (window == nullptr) return;
     window->enableControls(true);
@@ -90,6 +93,10 @@ void LayoutView::showCurrentInProperties() {
         native->bringToFront(true);
     }
     m_propertiesShown = true;
+    if (NativeWindow* native = window->nativeWindow(); native != nullptr && viewInFront && frontWindow() != front) {
+        front->bringToFront(true);
+        bringPlatformToTop(*native);
+    }
 }
 
 }  // namespace pardo

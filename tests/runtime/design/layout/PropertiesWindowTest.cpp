@@ -385,10 +385,19 @@ TEST_F(WindowProperties, TheFramesLookAndEdgesAreTheTopAndTheLowBitsOfAttribute1
     EXPECT_EQ(shownRow(74), 1);
 }
 
-TEST_F(WindowProperties, HidingTheWindowGivesTheFrontBackToTheViewNotToItsPalette) {
+TEST_F(WindowProperties, TheViewKeepsTheKeysAndTheFrontGoesBackToItNotToItsPalette) {
     WindowPropertiesWindow* window = current(1);
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(frontWindow(), window->nativeWindow());
+    EXPECT_TRUE(window->nativeWindow()->isVisible());
+    EXPECT_EQ(frontWindow(), shown->nativeWindow()) << "the window shows over the view, which keeps the keys";
+    // The view comes to the front again, its palette with it, and the user works in the properties window; then
+    // the view has no current item and hides the window.
+    window->nativeWindow()->bringToFront(true);
+    desk.run();
+    shown->nativeWindow()->bringToFront(true);
+    desk.run();
+    window->nativeWindow()->bringToFront(true);
+    desk.run();
     shown->setCurrentItem(0, false);
     desk.run();
     EXPECT_EQ(frontWindow(), shown->nativeWindow());
