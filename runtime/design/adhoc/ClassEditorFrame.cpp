@@ -410,6 +410,7 @@ void ClassEditorFrame::defaultEventAction(Event& event, EventSlot& slot) {
         slot.setNull();
         return;
     }
+    if (m_currentView == editor_view::kLayout && m_layoutPart && m_layoutPart->passesToView(event, slot)) return;
     if (m_currentView == editor_view::kLayout && m_layoutPart &&
         (m_layoutPart->dropsMenu(action) || m_layoutPart->pressesTool(action))) {
         slot.setNull();

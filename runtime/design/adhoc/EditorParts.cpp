@@ -13,6 +13,8 @@
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
 #include "runtime/output/windows/ReportWindow.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/UiEvent.h"
 #include "runtime/widgets/templates/TemplateWindows.h"
 
 namespace pardo {
@@ -80,6 +82,17 @@ void EditorLayoutPart::showTool(DesignTool tool) {
 
 void EditorLayoutPart::setButton(int32_t id, bool on) {
     if (ScreenObject* button = findChild(id)) fieldCheckState().setChecked(*button, on);
+}
+
+bool EditorLayoutPart::passesToView(Event& event, EventSlot& slot) {
+    auto* ui = dynamic_cast<UiEvent*>(&event);
+    if (ui == nullptr || !slot.isEmpty() || !isShown()) return false;
+    const bool aimed = ui->target() == m_view && !ui->targetGone();
+    const bool current = ui->target() == nullptr && currentField() == m_view;
+    if (!aimed && !current) return false;
+    // Embedded, the view hears of its presses and keys as a field does, through the window it is in.
+    m_view->defaultEventAction(event, slot);
+    return !slot.isEmpty();
 }
 
 bool EditorLayoutPart::pressesTool(const WindowAction& action) {

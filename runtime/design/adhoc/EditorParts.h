@@ -39,6 +39,9 @@ public:
 
     /// A click on one of its menu buttons drops that menu of the view: true when the action was one.
     bool dropsMenu(const WindowAction& action);
+    /// An event aimed at the view, or one that reaches the frame while the view is the current field (a key, an
+    /// item of the Edit menu), goes to the view as the window it is in: true when the view took it.
+    bool passesToView(Event& event, EventSlot& slot);
     /// A press on a tool button chooses the view's tool, one on the standard sections button adds them: true when
     /// the action was one.
     bool pressesTool(const WindowAction& action);

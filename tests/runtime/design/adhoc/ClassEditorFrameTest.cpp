@@ -36,6 +36,7 @@
 #include "runtime/shell/dialogs/AlertDialog.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/Focus.h"
 #include "runtime/widgets/menus/MenuRecord.h"
 #include "runtime/widgets/menus/Menus.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
@@ -262,6 +263,30 @@ TEST_F(Frames, TheLayoutsToolButtonsChooseTheViewsToolAndShowTheOneItTakes) {
     const int before = markers();
     tell(frame, builtin_test::clickOn(403));
     EXPECT_GT(markers(), before);
+}
+
+TEST_F(Frames, TheLayoutPartsViewTakesThePressesAndKeysOfTheUser) {
+    ClassEditorFrame& frame = open(document(kPeople, "people"));
+    command(frame, kShowLayout);
+    ReportLayoutView& view = frame.layoutPart()->view();
+    const auto at = [&](int x, int y) {
+        return view.nativeWindow()->toMainClient(view.clientPoint({static_cast<int16_t>(x), static_cast<int16_t>(y)}));
+    };
+    tell(frame, builtin_test::clickOn(static_cast<int32_t>(DesignTool::Label)));
+    desk.clock.advance(1000);
+    desk.click(at(300, 60));
+    desk.run();
+    ASSERT_NE(view.inPlaceEditor(), nullptr) << "the press reached the view";
+    EXPECT_EQ(frontWindow(), frame.nativeWindow()) << "the keys stay the frame's";
+    desk.type("Hi");
+    desk.run();
+    desk.clock.advance(1000);
+    desk.click(at(400, 150));
+    desk.run();
+    ItemList items(frame.document(), frame.reportClass(), true);
+    bool found = false;
+    while (items.nextItem(false)) found = found || (items.isKind16() && items.getItemText().view() == "Hi");
+    EXPECT_TRUE(found) << "the label typed in the view";
 }
 
 TEST_F(Frames, TheViewsStepRoundForwardsAndWithShiftBackwards) {
