@@ -29,6 +29,15 @@ constexpr int kGetTableDumpLevel = 5;
 constexpr int kSetTableDumpLevel = 3;
 constexpr size_t kInfoRecordSize = external::info_record::kSize;
 
+/// How many FailingStateAllocation objects of this thread live.
+thread_local int t_failingStateAllocations = 0;
+
+/// What the text getters of an inert view give.
+const KesString& emptyText() {
+    static const KesString empty("");
+    return empty;
+}
+
 }  // namespace
 
 struct KesCBList::State {
@@ -41,27 +50,44 @@ struct KesCBList::State {
     std::vector<KesString> columnNames;
 };
 
-KesCBList::KesCBList() : m_state(std::make_unique<State>()) {}
-KesCBList::KesCBList(int16_t field, RuntimeCallback cb) : KesCBWrapper(field, cb), m_state(std::make_unique<State>()) {}
-KesCBList::KesCBList(const KesString& name, RuntimeCallback cb)
-    : KesCBWrapper(name, cb), m_state(std::make_unique<State>()) {}
-KesCBList::KesCBList(const char* name, RuntimeCallback cb)
-    : KesCBWrapper(name, cb), m_state(std::make_unique<State>()) {}
+KesCBList::FailingStateAllocation::FailingStateAllocation() {
+    ++t_failingStateAllocations;
+}
+
+KesCBList::FailingStateAllocation::~FailingStateAllocation() {
+    --t_failingStateAllocations;
+}
+
+std::unique_ptr<KesCBList::State> KesCBList::makeState() {
+    try {
+        if (t_failingStateAllocations > 0) throw std::bad_alloc();
+        return std::make_unique<State>();
+    } catch (const std::bad_alloc&) {
+        KES_LOG_ERROR("Failed creating KesCBList instance.");
+        return nullptr;
+    }
+}
+
+KesCBList::KesCBList() : m_state(makeState()) {}
+KesCBList::KesCBList(int16_t field, RuntimeCallback cb) : KesCBWrapper(field, cb), m_state(makeState()) {}
+KesCBList::KesCBList(const KesString& name, RuntimeCallback cb) : KesCBWrapper(name, cb), m_state(makeState()) {}
+KesCBList::KesCBList(const char* name, RuntimeCallback cb) : KesCBWrapper(name, cb), m_state(makeState()) {}
 KesCBList::KesCBList(int16_t field, RuntimeCallback cb, bool function)
-    : KesCBWrapper(field, cb, function), m_state(std::make_unique<State>()) {}
+    : KesCBWrapper(field, cb, function), m_state(makeState()) {}
 
 KesCBList::~KesCBList() {
     releaseReferences();
 }
 
 void KesCBList::releaseReferences() {
-    if (!callback()) return;
+    if (!m_state || !callback()) return;
     if (m_state->lineCountReference) PurgeFldRef(m_state->lineCountReference, callback());
     for (const int16_t column : m_state->columnReferences) PurgeFldRef(column, callback());
     m_state->lineCountReference = 0;
 }
 
 void KesCBList::reinit() {
+    if (!m_state) return;
     releaseReferences();
     m_state->columnReferences.clear();
     m_state->columnNames.clear();
@@ -70,13 +96,19 @@ void KesCBList::reinit() {
 }
 
 bool KesCBList::loadDefinition() {
+    if (!m_state) return false;
     State& state = *m_state;
     if (state.definitionLoaded) return true;
     if (!hasScope()) return false;
+    std::vector<char> names;
+    try {
+        names.assign(size_t(kDefinitionBuffer) + 1, '\0');
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     state.columnReferences.clear();
     state.columnNames.clear();
     state.definitionLoaded = true;
-    std::vector<char> names(size_t(kDefinitionBuffer) + 1, '\0');
     GetListDef(ref(), kDefinitionBuffer, names.data(), callback());
     std::string_view rest(names.data(), strnlen(names.data(), names.size()));
     while (!rest.empty()) {
@@ -95,8 +127,8 @@ bool KesCBList::loadDefinition() {
 }
 
 std::optional<uint32_t> KesCBList::lineCount() {
+    if (!m_state || !hasScope()) return std::nullopt;
     State& state = *m_state;
-    if (!hasScope()) return std::nullopt;
     if (!state.lineCountReference) state.lineCountReference = GetFldRef(kLineCountName, callback());
     if (!state.lineCountReference) return std::nullopt;
     char count[kCountBuffer + 1] = {};
@@ -106,13 +138,13 @@ std::optional<uint32_t> KesCBList::lineCount() {
 }
 
 unsigned KesCBList::getNoOfColumns() {
-    loadDefinition();
-    return m_state->definitionLoaded ? static_cast<unsigned>(m_state->columnReferences.size()) : 0;
+    if (!loadDefinition()) return 0;
+    return static_cast<unsigned>(m_state->columnReferences.size());
 }
 
 KesString KesCBList::getColumnName(unsigned column) {
     loadDefinition();
-    return column < m_state->columnNames.size() ? m_state->columnNames[column] : KesString("");
+    return m_state && column < m_state->columnNames.size() ? m_state->columnNames[column] : KesString("");
 }
 
 unsigned KesCBList::getNoOfRows() {
@@ -120,6 +152,7 @@ unsigned KesCBList::getNoOfRows() {
 }
 
 const KesString& KesCBList::getListName() {
+    if (!m_state) return emptyText();
     std::vector<unsigned char> record(kInfoRecordSize, 0);
     const int16_t reference = ref();
     std::memcpy(&record[external::info_record::kReference], &reference, sizeof reference);
@@ -136,11 +169,11 @@ int16_t KesCBList::listOp(ListOperation operation, int32_t argument) {
 }
 
 void KesCBList::clear() {
-    if (hasScope()) listOp(ListOperation::Clear, 0);
+    if (m_state && hasScope()) listOp(ListOperation::Clear, 0);
 }
 
 bool KesCBList::cellInside(unsigned row, unsigned column, uint32_t lines) const {
-    return row < lines && column < m_state->columnReferences.size();
+    return m_state && row < lines && column < m_state->columnReferences.size();
 }
 
 bool KesCBList::growTo(uint32_t lines, uint32_t& count) {
@@ -199,13 +232,19 @@ bool KesCBList::readCell(unsigned row, unsigned column, uint32_t lines, std::str
     }
     uint32_t length = 0;
     GetLstVal(ref(), line, columnReference, code(ValueType::Length), kLengthBufferSize, &length, callback());
-    if (length > kCellBuffer && state.text.size() < length + kCellBuffer + 1)
-        state.text.resize(length + kCellBuffer + 1);
+    if (length > kCellBuffer && state.text.size() < length + kCellBuffer + 1) {
+        try {
+            state.text.resize(length + kCellBuffer + 1);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
     readText(static_cast<int32_t>(length == 0 ? kCellBuffer : length));
     return true;
 }
 
 const KesString& KesCBList::getStringValue(unsigned row, unsigned column) {
+    if (!m_state) return emptyText();
     m_state->value = KesString("");
     getStringValue(row, column, m_state->value);
     return m_state->value;
@@ -235,7 +274,7 @@ uint32_t KesCBList::getLongValue(unsigned row, unsigned column) {
 
 bool KesCBList::isNull(unsigned row, unsigned column) {
     loadDefinition();
-    if (!hasScope() || column >= m_state->columnReferences.size()) return false;
+    if (!m_state || !hasScope() || column >= m_state->columnReferences.size()) return false;
     return IsLstFldNull(ref(), static_cast<int32_t>(row + 1), m_state->columnReferences[column], callback()) != 0;
 }
 
@@ -246,6 +285,7 @@ bool KesCBList::removeLine(unsigned row) {
 
 bool KesCBList::setNull(unsigned row, unsigned column) {
     loadDefinition();
+    if (!m_state) return false;
     const State& state = *m_state;
     const uint32_t lines = lineCount().value_or(0);
     if (!cellInside(row, column, lines)) return true;
@@ -270,10 +310,10 @@ bool KesCBList::setNull(unsigned row, unsigned column) {
 }
 
 bool KesCBList::getTable(CKesMemTable* table) {
+    if (!m_state) return false;
     KES_TRACE(1, "KesCBList::getTable()");
-    loadDefinition();
+    const size_t columns = loadDefinition() ? m_state->columnReferences.size() : 0;
     const uint32_t lines = lineCount().value_or(0);
-    const size_t columns = m_state->definitionLoaded ? m_state->columnReferences.size() : 0;
     table->resizeTable(0, 0);
     if (lines) table->setBlockSize(lines);
     table->resizeTable(columns, lines);
@@ -310,6 +350,7 @@ bool fillsEveryCell(CKesMemTable& table, size_t row, size_t listColumns) {
 }  // namespace
 
 bool KesCBList::setTable(CKesMemTable* table) {
+    if (!m_state) return false;
     KES_TRACE(1, "KesCBList::setTable()");
     loadDefinition();
     const State& state = *m_state;

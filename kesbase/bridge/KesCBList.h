@@ -11,8 +11,19 @@ class CKesMemTable;
 /// are addressed by the field references of their column fields, which the view learns from the list's definition on
 /// first use. Writing a cell beyond the last line appends lines until it exists. Every cell operation reads the line
 /// count afresh; getTable() and setTable() read it once. A view belongs to one call of an external on one thread.
+/// A view that could not get memory for its list state logs so and stays inert: every operation does nothing and
+/// gives its empty result (0, false or an empty text), as an unbound view does.
 class KES_API KesCBList : public KesCBWrapper {
 public:
+    /// While one lives, the views that its thread constructs get no list state, as when memory runs out.
+    class KES_API FailingStateAllocation {
+    public:
+        FailingStateAllocation();
+        FailingStateAllocation(const FailingStateAllocation&) = delete;
+        FailingStateAllocation& operator=(const FailingStateAllocation&) = delete;
+        ~FailingStateAllocation();
+    };
+
     KesCBList();
     KesCBList(int16_t field, RuntimeCallback cb);
     KesCBList(const KesString& name, RuntimeCallback cb);
@@ -56,6 +67,8 @@ public:
 private:
     struct State;
 
+    /// Null, with an error logged, when memory runs out.
+    static std::unique_ptr<State> makeState();
     bool loadDefinition();
     /// The line count, or nothing when the list is unbound or "#LN" cannot be resolved.
     std::optional<uint32_t> lineCount();

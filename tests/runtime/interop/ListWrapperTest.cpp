@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "InteropTesting.h"
 #include "kesbase/bridge/KesCBList.h"
 #include "kesbase/table/CKesMemTable.h"
+#include "tests/support/ProcessLog.h"
 
 namespace pardo::interop {
 namespace {
@@ -143,6 +147,58 @@ TEST(ListViewUnbound, DoesNothing) {
     CKesMemTable table(2, 2);
     EXPECT_TRUE(view.getTable(&table));
     EXPECT_EQ(table.getRowCount(), 0u);
+}
+
+TEST_F(ListView, WithoutMemoryForItsStateAViewLogsItAndDoesNothing) {
+    fill(2);
+    const test::ProcessLog log;
+    std::vector<std::unique_ptr<KesCBList>> views;
+    {
+        const KesCBList::FailingStateAllocation failing;
+        views.push_back(std::make_unique<KesCBList>("rows", engineCallback));
+        views.push_back(std::make_unique<KesCBList>(KesString("rows"), engineCallback));
+        views.push_back(std::make_unique<KesCBList>());
+    }
+    const std::string logged = log.text();
+    size_t entries = 0;
+    for (size_t at = logged.find("Failed creating KesCBList instance."); at != std::string::npos;
+         at = logged.find("Failed creating KesCBList instance.", at + 1))
+        ++entries;
+    EXPECT_EQ(entries, views.size()) << logged;
+    EXPECT_NE(logged.find("ERROR"), std::string::npos) << logged;
+
+    KesCBList& inert = *views.front();
+    EXPECT_EQ(inert.getNoOfColumns(), 0u);
+    EXPECT_EQ(inert.getColumnName(0).toUtf8(), "");
+    EXPECT_EQ(inert.getNoOfRows(), 0u);
+    EXPECT_EQ(inert.getListName().toUtf8(), "");
+    EXPECT_EQ(inert.getStringValue(0, 0).toUtf8(), "");
+    KesString untouched("kept");
+    EXPECT_FALSE(inert.getStringValue(0, 0, untouched));
+    EXPECT_EQ(untouched.toUtf8(), "kept");
+    EXPECT_EQ(inert.getShortValue(0, 0), 0);
+    EXPECT_EQ(inert.getLongValue(0, 0), 0u);
+    EXPECT_FALSE(inert.isNull(0, 0));
+
+    inert.setValue(5, 0, "far");
+    inert.setValue(0, 0, KesString("x"));
+    inert.setValue(0, 1, 7u);
+    inert.setFldRef(0, 0, 1);
+    EXPECT_FALSE(inert.removeLine(0));
+    EXPECT_FALSE(inert.setNull(0, 0));
+    inert.clear();
+    inert.reinit();
+    CKesMemTable table(1, 1);
+    table.setValue(0, 0, "t");
+    EXPECT_FALSE(inert.setTable(&table));
+    EXPECT_FALSE(inert.getTable(&table));
+    EXPECT_EQ(table.getKesStringValue(0, 0).toUtf8(), "t");
+    EXPECT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(cell(1, 1), "a1");
+    EXPECT_EQ(cell(2, 2), "b2");
+
+    KesCBList afterwards("rows", engineCallback);
+    EXPECT_EQ(afterwards.getNoOfRows(), 2u);
 }
 
 }  // namespace
