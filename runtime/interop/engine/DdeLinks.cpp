@@ -11,6 +11,7 @@
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/notation/NotationHost.h"
 #include "runtime/shell/app/ModalState.h"
+#include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/UiEvent.h"
 
@@ -85,10 +86,14 @@ std::vector<int> DdeLinks::descriptors() const {
 bool DdeLinks::postNextDdeEvent() {
     for (const Entry& entry : m_links) {
         if (std::optional<dde::ReceivedData> data = entry.link->takeReceived()) {
-            // Chained to a user-interface event, as which the libraries' notification methods hear of it.
+            // The event stores the value first. The libraries' notification methods then hear of it as a
+            // user-interface event that chains a copy, which finds the value stored and stores nothing again, so
+            // the value lands whether or not a library takes the event.
+            auto event = std::make_unique<DdeEvent>(std::move(*data));
             EventSlot slot;
-            slot.release(std::make_unique<DdeEvent>(std::move(*data)));
+            slot.release(event->clone());
             convertPendingEvent(kUiClassObject, slot);
+            mainEventQueue().postBack(std::move(event));
             mainEventQueue().postBack(slot.take());
             return true;
         }
@@ -153,8 +158,10 @@ bool ddePokeTransfer(int exportFormat, std::string_view text) {
                           dde::valueToDdeData(Value::ofText(text), dde::format::kText));
 }
 
-bool DdeEvent::parameterValue(Value& out) const {
-    out = m_data.value;
+bool DdeEvent::describeParameters(EventParameters& out) const {
+    out.value = m_data.value;
+    out.setText(m_data.ddeItem);
+    out.itemNumber = m_data.channel;
     return true;
 }
 

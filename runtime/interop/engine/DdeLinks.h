@@ -81,8 +81,9 @@ public:
     explicit DdeEvent(dde::ReceivedData data) : Event(EventKind::Dde), m_data(std::move(data)) {}
 
     const dde::ReceivedData& data() const { return m_data; }
-    /// The value received, which the libraries' notification methods read as their event's value.
-    bool parameterValue(Value& out) const override;
+    /// The libraries' notification methods read the value received as their event's value, the DDE item's name
+    /// as its text and the channel as its item number.
+    bool describeParameters(EventParameters& out) const override;
     std::unique_ptr<Event> clone() const override { return std::make_unique<DdeEvent>(m_data); }
 
 protected:

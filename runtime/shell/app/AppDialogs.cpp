@@ -49,9 +49,10 @@ constexpr int32_t kGoToWindowCode = 30;
 /// The kinds of event parameters that the application layer makes.
 constexpr int32_t kApplicationParameters = 13;
 constexpr int32_t kMethodCallParameters = 8;
-/// Library event codes that the notification methods hear of: from 11000, the method-call and close events.
+/// Library event codes that the notification methods hear of: from 11000, the method-call, DDE and close events.
 constexpr int32_t kFirstLibraryEventCode = 11000;
 constexpr int32_t kMethodCallEventCode = 14;
+constexpr int32_t kDdeEventCode = 8;
 constexpr int32_t kCloseEventCode = 10;
 
 /// The entry of the current list that a library holds as its own: item 231 of the system class.
@@ -350,14 +351,14 @@ bool AppDialogs::postsToNotifications(Event& event, EventSlot& slot) {
     const bool methodCall = event.kind() == EventKind::MethodCall;
     const int32_t code = described.eventNumber;
     const bool heard = methodCall || code >= kFirstLibraryEventCode || code == kMethodCallEventCode ||
-                       (code == kCloseEventCode && !frontWindow());
+                       code == kDdeEventCode || (code == kCloseEventCode && !frontWindow());
     if (!heard) return false;
     postCommandFirst(kDataEntryCommand);
     startLibraryNotifications(nullptr);
     EventParameters parameters;
     parameters.kind = methodCall ? kMethodCallParameters : kApplicationParameters;
     parameters.eventCode = code;
-    (void)event.parameterValue(parameters.value);
+    (void)event.describeParameters(parameters);
     parameters.detail = event.clone();
     methodQueue().postFront(std::make_unique<EventParametersEvent>(parameters));
     slot.setNull();

@@ -7,10 +7,10 @@
 
 namespace pardo {
 
+class EventParameters;
 class EventQueue;
 class EventSlot;
 class ScreenObject;
-class Value;
 
 /// The kinds of events; each class below says which it makes.
 enum class EventKind : uint8_t {
@@ -77,8 +77,9 @@ public:
     virtual void setKeyState(KeyCode /*key*/) {}
     /// The command number that the event carries, 0 for none.
     virtual int32_t tellCommand() const { return 0; }
-    /// The value that the event's parameters take when the libraries hear of it; false for none.
-    virtual bool parameterValue(Value& /*out*/) const { return false; }
+    /// Gives the parameters what the event tells the libraries when they hear of it (its value, text and item
+    /// number); false, and the parameters untouched, for an event that tells nothing beside its code.
+    virtual bool describeParameters(EventParameters& /*out*/) const { return false; }
     virtual void notify(uint32_t /*flags*/, uint32_t /*point*/, KeyCode /*key*/) {}
 
 protected:

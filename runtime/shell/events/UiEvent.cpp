@@ -486,8 +486,8 @@ bool UiEvent::describeClassEvent(EventDescription& out) const {
     }
 }
 
-bool UiEvent::parameterValue(Value& out) const {
-    return chained() && chained()->parameterValue(out);
+bool UiEvent::describeParameters(EventParameters& out) const {
+    return chained() && chained()->describeParameters(out);
 }
 
 bool UiEvent::describe(EventDescription& out) const {

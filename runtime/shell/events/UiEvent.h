@@ -125,7 +125,7 @@ public:
     int32_t tellCommand() const override { return m_command; }
     KeyCode keyState() const override { return m_key; }
     /// A wrapped event's own.
-    bool parameterValue(Value& out) const override;
+    bool describeParameters(EventParameters& out) const override;
     /// The event answers a data entry that has finished.
     bool isDataEntryReply() const { return m_dataEntryReply; }
     void setDataEntryReply(bool on) { m_dataEntryReply = on; }

@@ -2,6 +2,7 @@
 
 #include "runtime/interop/engine/DdeLinks.h"
 #include "runtime/shell/app/ModalState.h"
+#include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/UiEvent.h"
 
@@ -19,10 +20,11 @@ TEST(DdeLinksState, IsReadyThenWaitingForTheUserWhileAModalDialogRuns) {
     EXPECT_EQ(links.applicationState(), 1);
 }
 
-TEST(DdeEvents, GiveTheValueReceivedToTheParametersOfTheEventThatTheLibrariesHear) {
+TEST(DdeEvents, GiveTheirDataToTheParametersOfTheEventThatTheLibrariesHear) {
     dde::ReceivedData data;
     data.value.setText("poked");
     data.ddeItem = "total";
+    data.channel = 5;
     EventSlot slot;
     slot.release(std::make_unique<DdeEvent>(std::move(data)));
     convertPendingEvent(kUiClassObject, slot);  // as the links post it
@@ -32,9 +34,11 @@ TEST(DdeEvents, GiveTheValueReceivedToTheParametersOfTheEventThatTheLibrariesHea
     ASSERT_TRUE(posted->describe(described));
     constexpr int32_t kDdeEventNumber = 8;
     EXPECT_EQ(described.eventNumber, kDdeEventNumber);
-    Value value;
-    ASSERT_TRUE(posted->parameterValue(value));
-    EXPECT_EQ(value.toText().view(), "poked");
+    EventParameters parameters;
+    ASSERT_TRUE(posted->describeParameters(parameters));
+    EXPECT_EQ(parameters.value.toText().view(), "poked");
+    EXPECT_EQ(parameters.text(), "total");
+    EXPECT_EQ(parameters.itemNumber, 5);
 }
 
 }  // namespace

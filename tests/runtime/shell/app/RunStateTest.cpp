@@ -193,8 +193,10 @@ TEST_F(RunState, ALibraryEventStartsTheNotificationMethodsBehindItsParameters) {
             return true;
         }
         std::unique_ptr<Event> clone() const override { return std::make_unique<LibraryEvent>(); }
-        bool parameterValue(Value& out) const override {
-            out.setText("received");
+        bool describeParameters(EventParameters& out) const override {
+            out.value.setText("received");
+            out.setText("told");
+            out.itemNumber = 3;
             return true;
         }
 
@@ -209,6 +211,8 @@ TEST_F(RunState, ALibraryEventStartsTheNotificationMethodsBehindItsParameters) {
     EXPECT_EQ(app.currentEventParameters().kind, 13);
     EXPECT_EQ(app.currentEventParameters().currentCode, 11007);
     EXPECT_EQ(app.currentEventParameters().value.toText().view(), "received");  // the event's own value
+    EXPECT_EQ(app.currentEventParameters().text(), "told");
+    EXPECT_EQ(app.currentEventParameters().itemNumber, 3);
     ASSERT_TRUE(app.currentEventParameters().detail);
 }
 
