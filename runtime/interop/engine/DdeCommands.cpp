@@ -61,6 +61,13 @@ void setOptions(DdeLink& link, const LinkOptions& options, const ItemScope& scop
     link.setOptions(options);
 }
 
+/// Parameter 0 evaluated as a value and taken as a number.
+int32_t numberOf(const CommandLine& line, const ItemScope& scope) {
+    Value value;
+    line.getValueParameter(0, scope, value, true);
+    return value.getInt();
+}
+
 std::string textOf(CommandLine& line, const ItemScope& scope) {
     return std::string(line.getTextParameter(scope, true).view());
 }
@@ -92,7 +99,7 @@ bool setChannel(DdeLink& link, int32_t channel, const ItemScope& scope) {
 /// The flag that the command leaves; nothing for a command that leaves it as it was.
 std::optional<bool> linkCommand(DdeLink& link, CommandLine& line, const ItemScope& scope) {
     switch (line.command()) {
-        case dde_command::kSetChannel: return setChannel(link, line.evaluateNumberParameter(scope), scope);
+        case dde_command::kSetChannel: return setChannel(link, numberOf(line, scope), scope);
         case dde_command::kOpen: return connect(link, textOf(line, scope), scope);
         case dde_command::kClose: link.disconnect(line.testOption(1)); return std::nullopt;
         case dde_command::kRequest: {
@@ -128,8 +135,7 @@ std::optional<bool> linkCommand(DdeLink& link, CommandLine& line, const ItemScop
         }
         case dde_command::kAdviseAll: link.adviseAllItems(); return std::nullopt;
         case dde_command::kTimeout:
-            link.setTimeout(
-                std::chrono::milliseconds(int64_t{line.evaluateNumberParameter(scope)} * kMillisecondsPerSecond));
+            link.setTimeout(std::chrono::milliseconds(int64_t{numberOf(line, scope)} * kMillisecondsPerSecond));
             return std::nullopt;
         case dde_command::kClearItemName:
             onReversal(scope, link,
