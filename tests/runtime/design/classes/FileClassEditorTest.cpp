@@ -134,7 +134,7 @@ TEST_F(FileClassEditing, ShowsFourHundredSlotsAndTheIndexesOfTheClass) {
     EXPECT_EQ(fieldLine(3).substr(0, 15), "3\tamount\tNumber");
     EXPECT_EQ(fieldLine(7), "7");
     EXPECT_EQ(controlOf<HeadedListField>(*editor(), kFieldList).heading(),
-              (std::vector<std::string>{"No.", "Name", "Type", "Subtype", "Null", "Mask", "Description"}));
+              (std::vector<std::string>{"No.", "Name", "Type", "Subtype", "Empty", "Mask", "Description"}));
     EXPECT_EQ(fieldLine(400), "400");
     EXPECT_EQ(controlOf<ListField>(*editor(), kIndexList).lineCount(), 1);
     EXPECT_EQ(indexLine(1), "\tNo\tYes\tcode");
