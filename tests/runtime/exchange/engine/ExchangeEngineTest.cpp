@@ -7,12 +7,12 @@
 #include <fmt/format.h>
 
 #include "ExchangeFixture.h"
-#include "runtime/datafiles/commands/SearchPrompt.h"
 #include "runtime/exchange/engine/ExchangeFiles.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/reports/ReportRun.h"
+#include "tests/runtime/datafiles/support/AnsweringSearchPrompt.h"
 
 namespace test {
 namespace {
@@ -152,20 +152,9 @@ TEST_F(ExchangeEngine, TheSecondImportModeAsksBeforeAddingARowWhoseKeyExists) {
     EXPECT_EQ(storedCount(), 3);
 }
 
-/// A search prompt that gives the answer it is told to.
-class AnsweringPrompt : public pardo::SearchPrompt {
-public:
-    int32_t promptForSearch() override {
-        ++asked;
-        return answer;
-    }
-    int32_t answer = 0;
-    int asked = 0;
-};
-
 TEST_F(ExchangeEngine, AnExportThatAsksForASearchTakesThePromptsAnswer) {
     addOrders({{1, "Ann", 1}, {2, "Bob", 2}});
-    AnsweringPrompt prompt;
+    test::AnsweringSearchPrompt prompt;
     const pardo::Service<pardo::SearchPrompt>::Scope installed(prompt);
     ExchangeSpec spec = specOf({kOrderNumber});
     spec.askSearch = true;

@@ -11,7 +11,6 @@
 #include "../support/BuiltLibrary.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/commands/ListCommands.h"
-#include "runtime/datafiles/commands/SearchPrompt.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
@@ -28,6 +27,7 @@
 #include "runtime/output/printer/PrinterSettingsBlock.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "tests/runtime/datafiles/support/AnsweringSearchPrompt.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/methods/support/UnhandledErrors.h"
 #include "tests/support/Files.h"
@@ -379,30 +379,33 @@ TEST_F(ReportMethods, TheMainListMustBeAListAndSwitchesReportsToLists) {
 
 /// A library is no data file: with only a library open a whole report over a list prints its lines in the order of its
 /// sort level, and one over the main file waits for a data file to open.
+/// A list of words and a report that prints them in order; the lines that follow in the method fill the list.
+constexpr std::string_view kWordsLibrary =
+    "library variables\n"
+    "    Library variable rows (List)\n"
+    "    Library variable word (Character 20)\n"
+    "class 3 Words\n"
+    "    sort word\n"
+    "    item 32 0 0 -1 30000 section 2 0 0 0 0\n"
+    "    item 0 1 0 -1 1000 data word\n"
+    "    item 32 2 0 -1 30000 section 14 0 0 0 0\n"
+    "class 5 Example\n"
+    "    method 0 0\n"
+    "        Set current list rows\n"
+    "        Define list {word}\n";
+
 TEST_F(ReportMethods, WithOnlyALibraryOpenAReportPrintsFromAListAndWaitsForADataFileOtherwise) {
     host.breakAfter = std::numeric_limits<int>::max();
     startRecordContexts();
     const std::string path = (folder.path() / "words.txt").string();
-    const std::string library =
-        "library variables\n"
-        "    Library variable rows (List)\n"
-        "    Library variable word (Character 20)\n"
-        "class 3 Words\n"
-        "    sort word\n"
-        "    item 32 0 0 -1 30000 section 2 0 0 0 0\n"
-        "    item 0 1 0 -1 1000 data word\n"
-        "    item 32 2 0 -1 30000 section 14 0 0 0 0\n"
-        "class 5 Example\n"
-        "    method 0 0\n"
-        "        Set current list rows\n"
-        "        Define list {word}\n"
-        "        Add line to list {('two')}\n"
-        "        Add line to list {('one')}\n"
-        "        Set print file name {" +
-        path +
-        "}\n"
-        "        Send to file\n"
-        "        Set report name {Words}\n";
+    const std::string library = std::string(kWordsLibrary) +
+                                "        Add line to list {('two')}\n"
+                                "        Add line to list {('one')}\n"
+                                "        Set print file name {" +
+                                path +
+                                "}\n"
+                                "        Send to file\n"
+                                "        Set report name {Words}\n";
     runExample(library +
                "        Set main list rows\n"
                "        Print report\n"
@@ -423,52 +426,32 @@ TEST_F(ReportMethods, WithOnlyALibraryOpenAReportPrintsFromAListAndWaitsForAData
     stopRecordContexts();
 }
 
-/// A search prompt that cancels.
-class CancellingPrompt : public SearchPrompt {
-public:
-    int32_t promptForSearch() override {
-        ++asked;
-        return kUserBreak;
-    }
-    static constexpr int32_t kUserBreak = 3;
-    int asked = 0;
-};
-
 TEST_F(ReportMethods, PrintReportAsksForTheSearchWithItsSecondOption) {
     host.breakAfter = std::numeric_limits<int>::max();
     startRecordContexts();
-    CancellingPrompt prompt;
+    test::AnsweringSearchPrompt prompt;
+    constexpr int16_t kUserBreak = 3;
+    prompt.answer = kUserBreak;
     const Service<SearchPrompt>::Scope installed(prompt);
     const auto path = folder.path() / "words.txt";
-    runExample(
-        "library variables\n"
-        "    Library variable rows (List)\n"
-        "    Library variable word (Character 20)\n"
-        "class 3 Words\n"
-        "    item 32 0 0 -1 30000 section 2 0 0 0 0\n"
-        "    item 0 1 0 -1 1000 data word\n"
-        "    item 32 2 0 -1 30000 section 14 0 0 0 0\n"
-        "class 5 Example\n"
-        "    method 0 0\n"
-        "        Set current list rows\n"
-        "        Define list {word}\n"
-        "        Add line to list {('one')}\n"
-        "        Set report name {Words}\n"
-        "        Set main list rows\n",
-        [&](LibraryFile&) {
-            // Option 2 asks; option 1 alone does not.
-            for (const auto& [option, asked, result] : {std::tuple{2, 1, CancellingPrompt::kUserBreak}, {1, 1, 0}}) {
-                ASSERT_EQ(output.destinations().openReportDestination(DestinationCode::File, path.string()),
-                          OutputError::None);
-                output.destinations().resetDestinationSettings(DestinationCode::File);
-                const Outcome outcome = run(203, {}, {option});
-                EXPECT_EQ(outcome.result, result);
-                EXPECT_EQ(outcome.flag, result == 0);
-                EXPECT_EQ(prompt.asked, asked);
-                output.destinations().closeReportDestination(DestinationCode::File);
-                EXPECT_EQ(contents(path), result == 0 ? "one\r\n" : "") << "a cancel prints nothing";
-            }
-        });
+    runExample(std::string(kWordsLibrary) +
+                   "        Add line to list {('one')}\n"
+                   "        Set report name {Words}\n"
+                   "        Set main list rows\n",
+               [&](LibraryFile&) {
+                   // Option 2 asks; option 1 alone does not.
+                   for (const auto& [option, asked, result] : {std::tuple{2, 1, kUserBreak}, {1, 1, 0}}) {
+                       ASSERT_EQ(output.destinations().openReportDestination(DestinationCode::File, path.string()),
+                                 OutputError::None);
+                       output.destinations().resetDestinationSettings(DestinationCode::File);
+                       const Outcome outcome = run(203, {}, {option});
+                       EXPECT_EQ(outcome.result, result);
+                       EXPECT_EQ(outcome.flag, result == 0);
+                       EXPECT_EQ(prompt.asked, asked);
+                       output.destinations().closeReportDestination(DestinationCode::File);
+                       EXPECT_EQ(contents(path), result == 0 ? "one\r\n" : "") << "a cancel prints nothing";
+                   }
+               });
     EXPECT_EQ(reports.errors, "");
     stopRecordContexts();
 }

@@ -10,7 +10,6 @@
 #include "../support/ReportDataFile.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/commands/RecordCommandState.h"
-#include "runtime/datafiles/commands/SearchPrompt.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
@@ -20,6 +19,7 @@
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/reports/ReportRun.h"
+#include "tests/runtime/datafiles/support/AnsweringSearchPrompt.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/support/Files.h"
 #include "tests/support/Subprocess.h"
@@ -234,17 +234,6 @@ TEST_F(WholeReports, AUserBreakCancelsTheReport) {
         << "a cancelled report prints no totals";
 }
 
-/// A search prompt that gives the answer it is told to.
-class AnsweringPrompt : public SearchPrompt {
-public:
-    int32_t promptForSearch() override {
-        ++asked;
-        return answer;
-    }
-    int32_t answer = 0;
-    int asked = 0;
-};
-
 TEST_F(WholeReports, AReportThatAsksForASearchPrintsTheRecordsThatThePromptChooses) {
     // Amounts of 5.25, 25.25 and 45.25: the search takes those above 20.
     const std::vector<Sale> sold = {saleOf(5), saleOf(25), saleOf(45)};
@@ -253,7 +242,7 @@ TEST_F(WholeReports, AReportThatAsksForASearchPrintsTheRecordsThatThePromptChoos
     const auto search = library.findClass("Big sales", {.includeOrdinary = true, .includeAll = true});
     ASSERT_TRUE(search);
     recordCommandState().setCurrentSearch(RecordCommandState::SearchClass{&library, search->number});
-    AnsweringPrompt prompt;
+    test::AnsweringSearchPrompt prompt;
     const Service<SearchPrompt>::Scope installed(prompt);
     output.destinations().resetDestinationSettings(DestinationCode::File);
     const struct {
