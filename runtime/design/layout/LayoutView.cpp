@@ -103,6 +103,15 @@ void LayoutView::openWindowOf(std::unique_ptr<LayoutView> view, const ScreenRect
     native.bringToFront(true);
 }
 
+void LayoutView::placePalettesAgain() {
+    for (LayoutView* view : openViews()) {
+        ToolPalette* palette = view->toolPalette();
+        NativeWindow* native = palette != nullptr ? palette->nativeWindow() : nullptr;
+        if (native == nullptr || view->nativeWindow() == nullptr) continue;
+        if (native->getRect().intersects(view->nativeWindow()->getRect())) (void)palette->placeBesideView();
+    }
+}
+
 ToolPalette* LayoutView::toolPalette() const {
     return isLiveObject(m_palette) ? dynamic_cast<ToolPalette*>(m_palette.get()) : nullptr;
 }

@@ -313,6 +313,9 @@ public:
     static std::vector<LayoutView*> viewsOf(const Library* library);
     /// The open view of a kind (400 or 500) of the class, or null.
     static LayoutView* findView(const Library& library, ClassNumber number, int32_t kind);
+    /// The main window's area changed: a palette that it had kept inside a smaller area, over its view, stands beside
+    /// the view again where there is room now.
+    static void placePalettesAgain();
     /// Brings the open view of the kind to the front with the item selected (-1 for none); false when none is open.
     static bool showOpenView(const Library& library, ClassNumber number, int32_t kind, int item);
     /// A class that its attributes protect is not designed: message 1551 names it. True when it was refused.

@@ -61,8 +61,8 @@ bool ToolPalette::placeBesideView() {
     // Left of the view where there is room, else right of it, else at the right edge of the windows' area: the
     // palette is not to lie under its view where that can be helped. An area without a size yet bounds nothing.
     const ScreenRect area = windowManager().mainClient();
-    const ScreenRect beside = viewWindow->getFrameRect();
-    ScreenRect frame = native->getFrameRect();
+    const ScreenRect beside = viewWindow->getRect();
+    ScreenRect frame = native->getRect();
     const int width = frame.right - frame.left;
     int left = beside.right + kPaletteGap;
     if (beside.left - area.left >= width + kPaletteGap)

@@ -422,6 +422,7 @@ void ShellProcedureHost::mainWindowResized() {
     toolbarManager().mainWindowResized();
     centreAboutWindow();
     BuiltInServices::placeWaitingWindows();
+    LayoutView::placePalettesAgain();
 }
 
 CommandItemState CommandMenuHost::commandState(int32_t command) {

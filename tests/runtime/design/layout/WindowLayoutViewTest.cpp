@@ -343,6 +343,23 @@ TEST_F(WindowLayout, ToolsMakeItemsFromTheirBandAndFallBackToThePointer) {
     EXPECT_EQ(list.getItemColumn(kWidth), 260);
 }
 
+TEST_F(WindowLayout, APaletteKeptOverItsViewStandsBesideItOnceTheMainWindowHasRoom) {
+    NativeWindow* palette = view->toolPalette()->nativeWindow();
+    const ScreenRect beside = palette->getRect();
+    ASSERT_FALSE(beside.intersects(view->nativeWindow()->getRect()));
+    // Placed while the main window was narrower, the palette was kept inside it, over the view.
+    const ScreenRect over = beside.translated(-60, 0);
+    palette->move(over);
+    ASSERT_TRUE(over.intersects(view->nativeWindow()->getRect()));
+    LayoutView::placePalettesAgain();
+    EXPECT_EQ(palette->getRect(), beside);
+    // One that the user moved away from the view stays where it is.
+    const ScreenRect away = beside.translated(40, 200);
+    palette->move(away);
+    LayoutView::placePalettesAgain();
+    EXPECT_EQ(palette->getRect(), away);
+}
+
 TEST_F(WindowLayout, ThePaletteChoosesTheToolAndTheFieldTypeAndShowsWhereTheItemIs) {
     ToolPalette* palette = view->toolPalette();
     ASSERT_NE(palette, nullptr);
