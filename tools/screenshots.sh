@@ -116,6 +116,10 @@ cmake --build "$build" --target design_adhoc_tests >/dev/null
 QUELVANE_HOME=$home QUELVANE_WINDOW_SHOTS=$out "$build/tests/design_adhoc_tests" \
     --gtest_filter='Destinations.TheListOffersTheOutputFormats*' >/dev/null
 echo "$out/report-destination.png"
+# A report document's layout part with its view, menu buttons and tool buttons, and its settings window.
+QUELVANE_HOME=$home QUELVANE_DESIGN_SHOTS=$out "$build/tests/design_adhoc_tests" \
+    --gtest_filter='Frames.TheLayoutsButtonsDrop*:Frames.TheDocumentSettingsShow*' >/dev/null
+echo "$out/layout-part.png $out/document-settings.png"
 
 # The first page of a report printed to the PDF printer, rendered from the file.
 cmake --build "$build" --target output_reports_tests >/dev/null
