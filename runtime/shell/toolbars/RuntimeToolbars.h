@@ -33,8 +33,7 @@ public:
     /// have gone or are hidden close.
     void toolbarsChanged() override;
     NativeWindow* hoverWindow() const override;
-    /// The window that shows a toolbar window; null while it shows in none.
-    NativeWindow* windowOf(const ToolbarWindow& window) const;
+    NativeWindow* windowOf(const ToolbarWindow& window) const override;
 
 private:
     struct Shown {

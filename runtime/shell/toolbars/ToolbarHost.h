@@ -9,6 +9,7 @@
 namespace pardo {
 
 class NativeWindow;
+class ToolbarWindow;
 
 /// What toolbars ask of the application around them: the main window's work area and look, the windows that the top
 /// and left docks push aside, and the queues that a control's action goes to. The answers here are those of a
@@ -33,6 +34,8 @@ public:
     virtual void toolbarsChanged() {}
     /// The shown window whose timer drives the tooltips, while toolbars show in windows.
     virtual NativeWindow* hoverWindow() const { return nullptr; }
+    /// The window that shows a toolbar window; null while it shows in none.
+    virtual NativeWindow* windowOf(const ToolbarWindow& /*window*/) const { return nullptr; }
     /// The application's windows move by this much, as a dock appears or grows.
     virtual void moveWindows(int /*dx*/, int /*dy*/) {}
     /// False when the command's menu state marks it unavailable or disabled.

@@ -406,6 +406,31 @@ void ToolbarManager::restoreAll() {
     toolbarHost().toolbarsChanged();
 }
 
+bool ToolbarManager::isShownDockWindow(const NativeWindow* window) const {
+    if (!window) return false;
+    return std::ranges::any_of(m_shown,
+                               [&](const ToolbarWindow* dock) { return toolbarHost().windowOf(*dock) == window; });
+}
+
+NativeWindow* ToolbarManager::firstShownDock() const {
+    for (const ToolbarWindow* dock : m_shown)
+        if (NativeWindow* window = toolbarHost().windowOf(*dock)) return window;
+    return nullptr;
+}
+
+NativeWindow* ToolbarManager::firstFloatingWindow() const {
+    for (const auto& frame : m_floating)
+        if (NativeWindow* window = toolbarHost().windowOf(*frame)) return window;
+    return nullptr;
+}
+
+ToolbarWindow* ToolbarManager::findFloatingByNative(const NativeWindow* window, bool visibleOnly) const {
+    if (!window) return nullptr;
+    for (const auto& frame : m_floating)
+        if ((!visibleOnly || frame->isVisible()) && toolbarHost().windowOf(*frame) == window) return frame.get();
+    return nullptr;
+}
+
 void ToolbarManager::raiseFloating(const ToolbarWindow& frame) {
     const auto found = std::ranges::find_if(m_floating, [&](const auto& held) { return held.get() == &frame; });
     if (found == m_floating.end()) return;
@@ -583,9 +608,9 @@ void ToolbarManager::dockToolbar(Toolbar& toolbar, ToolbarWindow& target, const 
     moveInto(toolbar, target, rect, true);
 }
 
-void ToolbarManager::toggleFloating(Toolbar& toolbar) {
-    if (!toolbar.m_floatable) return;
-    if (!toolbar.m_floating) return floatToolbar(toolbar, toolbar.m_floatingRect.topLeft());
+void ToolbarManager::setFloating(Toolbar& toolbar, bool floating) {
+    if (!toolbar.m_floatable || toolbar.m_floating == floating) return;
+    if (floating) return floatToolbar(toolbar, toolbar.m_floatingRect.topLeft());
     ToolbarWindow* back = toolbar.m_previous ? toolbar.m_previous : &dock(ToolbarPosition::Top);
     dockToolbar(toolbar, *back, toolbar.m_dockedRect);
 }

@@ -222,6 +222,15 @@ public:
     bool anyVisible() const;
     bool hasFloating() const { return !m_floating.empty(); }
     bool anyShownDockContains(ScreenPoint point) const;
+    /// Whether the native window shows one of the shown docks, or one of the floating frames.
+    bool isShownDockWindow(const NativeWindow* window) const;
+    bool isFloatingWindow(const NativeWindow* window) const { return findFloatingByNative(window, false) != nullptr; }
+    /// The native window of the first dock shown, or of the first floating frame; null for none.
+    NativeWindow* firstShownDock() const;
+    NativeWindow* firstFloatingWindow() const;
+    /// The floating frame that the native window shows, with `visibleOnly` only while the frame is visible; null
+    /// for none.
+    ToolbarWindow* findFloatingByNative(const NativeWindow* window, bool visibleOnly) const;
     /// Hides every shown dock and floating frame, remembering which showed, and shows them again.
     void hideAll();
     void restoreAll();
@@ -250,7 +259,10 @@ public:
     Toolbar* findToolbarByNumber(int number) const;
 
     /// Floats a docked toolbar, docks a floating one; only a floatable one.
-    void toggleFloating(Toolbar& toolbar);
+    void toggleFloating(Toolbar& toolbar) { setFloating(toolbar, !toolbar.isFloating()); }
+    /// Floats a floatable docked toolbar in a frame of its own, or docks a floating one where it was; nothing when it
+    /// already lies so.
+    void setFloating(Toolbar& toolbar, bool floating);
     /// A click on the control of item `index`: its method or command runs.
     void runControlAction(Toolbar& toolbar, int index);
 

@@ -556,6 +556,28 @@ TEST_F(ToolbarLibrary, ADocksObjectHoldsItsToolbarsWhoseChildrenAreTheControls) 
     ASSERT_TRUE(combo);
     EXPECT_EQ(combo->objectKind(), kToolbarComboKind);
 
+    // The manager tells its docks' and frames' windows from the others.
+    const ToolbarHost& host = toolbarHost();
+    NativeWindow* topWindow = host.windowOf(manager.dock(Top));
+    EXPECT_TRUE(manager.isShownDockWindow(topWindow));
+    EXPECT_EQ(manager.firstShownDock(), topWindow);
+    EXPECT_FALSE(manager.isFloatingWindow(topWindow));
+    EXPECT_FALSE(manager.firstFloatingWindow());
+    manager.setFloating(tools, true);
+    ASSERT_EQ(manager.floatingFrames().size(), 1u);
+    const ToolbarWindow& frame = *manager.floatingFrames().front();
+    NativeWindow* frameWindow = host.windowOf(frame);
+    EXPECT_TRUE(manager.isFloatingWindow(frameWindow));
+    EXPECT_FALSE(manager.isShownDockWindow(frameWindow));
+    EXPECT_EQ(manager.findFloatingByNative(frameWindow, true), &frame);
+    EXPECT_EQ(manager.firstFloatingWindow(), frameWindow);
+    EXPECT_EQ(shownObject(frame)->children().front()->number(), tools.number());
+    manager.setFloating(tools, true);  // already floating
+    EXPECT_EQ(manager.floatingFrames().size(), 1u);
+    manager.setFloating(tools, false);
+    EXPECT_TRUE(manager.floatingFrames().empty());
+    EXPECT_EQ(tools.container(), &manager.dock(Top));
+
     // A hidden dock's window closes; the toolbars that it held are no controls of any window any more.
     manager.hideDock(Top);
     EXPECT_FALSE(shownObject(manager.dock(Top)));
