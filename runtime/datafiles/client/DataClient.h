@@ -75,6 +75,13 @@ public:
 
     /// `visit` must not remove classes.
     void forEachClass(const std::function<void(ClassDescriptor&)>& visit);
+    /// The same, walking the classes in place, for a `visit` that neither makes classes known nor removes them.
+    template <typename Visit>
+    void forEachKnownClass(Visit&& visit) const {
+        for (const Bucket& bucket : m_classes) {
+            for (const auto& descriptor : bucket) visit(static_cast<const ClassDescriptor&>(*descriptor));
+        }
+    }
 
     /// Makes the class known if it is not. NoRecordBuffer for a code that names no class.
     DataFileError setClassName(const ItemScope& scope, int32_t group, std::string_view name);

@@ -88,7 +88,7 @@ RecordBuffer* RecordContext::ownRecordBuffer(const ItemRef& item, BufferOptions 
 
 std::vector<RecordBuffer*> RecordContext::ownedBuffers() {
     std::vector<RecordBuffer*> owned;
-    m_client.forEachClass([&](const ClassDescriptor& descriptor) {
+    m_client.forEachKnownClass([&](const ClassDescriptor& descriptor) {
         for (const auto& buffer : descriptor.buffers()) {
             if (buffer->home().context == this) owned.push_back(buffer.get());
         }

@@ -1,5 +1,6 @@
 #include "runtime/datafiles/file/DirectoryRecords.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "runtime/datafiles/file/DataFile.h"
@@ -119,9 +120,12 @@ SlotDescriptor SlotRecord::descriptor() {
     return SlotDescriptor::decode(cellBytes(slot_directory::kDescriptor), layout());
 }
 
-void SlotRecord::setDescriptor(const SlotDescriptor& descriptor) {
-    const SlotDescriptor::Stored stored = descriptor.encode(layout(), cellBytes(slot_directory::kDescriptor));
+bool SlotRecord::setDescriptor(const SlotDescriptor& descriptor) {
+    const Bytes previous = cellBytes(slot_directory::kDescriptor);
+    const SlotDescriptor::Stored stored = descriptor.encode(layout(), previous);
+    if (std::ranges::equal(previous, stored)) return false;
     setCell(slot_directory::kDescriptor, Value::ofBinary(stored));
+    return true;
 }
 
 std::unique_ptr<DefinitionList> SlotRecord::storedDefinitions(Operation& operation) {

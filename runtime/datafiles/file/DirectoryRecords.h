@@ -53,7 +53,8 @@ public:
 
     std::string name() { return text(slot_directory::kName); }
     SlotDescriptor descriptor();
-    void setDescriptor(const SlotDescriptor& descriptor);
+    /// False, changing nothing, when the record holds that descriptor already.
+    bool setDescriptor(const SlotDescriptor& descriptor);
 
     /// A copy. Null, with the error recorded, when they are damaged.
     std::unique_ptr<DefinitionList> storedDefinitions(Operation& operation);

@@ -136,8 +136,7 @@ bool FileClass::saveDescriptor(Operation& operation) {
         m_descriptor.olderLayoutBytes = 0;
         record.setCell(slot_directory::kConversionTable, Value::ofBinary({}));
     }
-    if (record.descriptor() == m_descriptor) return true;
-    record.setDescriptor(m_descriptor);
+    if (!record.setDescriptor(m_descriptor)) return true;
     record.setToNow(slot_directory::kChanged);
     return record.write(operation);
 }
