@@ -19,9 +19,9 @@ namespace {
 /// The click on a list that has chosen its line, as the window's handler reads it.
 class ChosenLineEvent final : public Event {
 public:
-    explicit ChosenLineEvent(int32_t list) : Event(EventKind::BuiltInWindow), m_list(list) {}
+    ChosenLineEvent(int32_t list, bool twice) : Event(EventKind::BuiltInWindow), m_list(list), m_twice(twice) {}
     bool describe(EventDescription& out) const override {
-        out = {.category = WindowAction::kClickCategory, .item = m_list};
+        out = {.category = m_twice ? WindowAction::kDoubleClickCategory : WindowAction::kClickCategory, .item = m_list};
         return true;
     }
 
@@ -30,6 +30,7 @@ protected:
 
 private:
     int32_t m_list;
+    bool m_twice;
 };
 
 bool isSecondButton(KeyCode key) {
@@ -131,16 +132,17 @@ void BuiltInWindow::defaultEventAction(Event& event, EventSlot& slot) {
 void BuiltInWindow::processEvent(Event& event, EventSlot& slot) {
     auto* input = dynamic_cast<AppEvent*>(&event);
     if (!input || input->window() != nativeWindow()) return WindowObject::processEvent(event, slot);
-    if (input->code() == AppEventCode::Press) notePress(*input);
+    if (input->code() == AppEventCode::Press || input->code() == AppEventCode::DoubleClick) notePress(*input);
     WindowObject::processEvent(event, slot);
     if (input->code() == AppEventCode::Release && m_pressedList != 0) {
         const int32_t list = std::exchange(m_pressedList, 0);
-        handleChosenLine(list);
+        handleChosenLine(list, std::exchange(m_pressedTwice, false));
     }
 }
 
 void BuiltInWindow::notePress(const AppEvent& press) {
     m_pressedList = 0;
+    m_pressedTwice = press.code() == AppEventCode::DoubleClick;
     // The second button opens a list's menu and chooses no line.
     if (isSecondButton(press.key())) return;
     const ScreenObject* hit = objectAt(press.point(), HitMode::Press);
@@ -153,12 +155,19 @@ bool BuiltInWindow::letListTakeClick(const WindowAction& action) {
     return dynamic_cast<const ListViewField*>(list) && list->parent() == this;
 }
 
-void BuiltInWindow::handleChosenLine(int32_t list) {
-    ChosenLineEvent event(list);
-    EventSlot slot;
-    if (handleAction(WindowAction::of(event), event, slot)) slot.setNull();
-    runSlot(slot);
-    if (NativeWindow* native = nativeWindow(); native && !native->isClosing()) updateControls();
+void BuiltInWindow::handleChosenLine(int32_t list, bool twice) {
+    Handle<ScreenObject> alive = handleOf(this);
+    for (const bool second : {false, true}) {
+        if (second && !twice) break;
+        ChosenLineEvent event(list, second);
+        EventSlot slot;
+        if (handleAction(WindowAction::of(event), event, slot)) slot.setNull();
+        runSlot(slot);
+        if (!alive) return;
+        NativeWindow* native = nativeWindow();
+        if (!native || native->isClosing()) return;
+        updateControls();
+    }
 }
 
 void BuiltInWindow::notify(int32_t code, int32_t a, int32_t b) {

@@ -139,13 +139,16 @@ private:
     /// A click that asks leave to reach a list of the window goes on to the list, which takes it; true for such a
     /// click.
     bool letListTakeClick(const WindowAction& action);
-    void handleChosenLine(int32_t list);
+    /// The window hears of the click on the list and, for the second press of a double click, of the double click.
+    void handleChosenLine(int32_t list, bool twice = false);
 
     const BuiltInWindowRow& m_row;
     Library* m_library;
     bool m_active = false;
     /// The list that the last press of the first button fell on, until the button is released; 0 for none.
     int32_t m_pressedList = 0;
+    /// That press was the second of a double click.
+    bool m_pressedTwice = false;
 };
 
 template <class Window, class... Args>
