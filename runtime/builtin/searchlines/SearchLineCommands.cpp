@@ -3,6 +3,7 @@
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/builtin/itemmenus/ClassMenu.h"
 #include "runtime/builtin/searchlines/SearchLineEditorParts.h"
+#include "runtime/builtin/searchlines/SearchLinesList.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/TextField.h"
 #include "runtime/foundation/system/Desktop.h"
@@ -38,6 +39,12 @@ bool SearchLineEditor::handleAction(const WindowAction& action) {
     const int32_t id = action.control;
     switch (action.kind) {
         case WindowAction::Kind::Click:
+            if (id == kList && linesList().marker() != 0) {
+                // The press placed the marker: no line is edited, and showing the lines again keeps it.
+                m_rememberedRow = 0;
+                if (m_currentLine != 0) selectLine(0);
+                return true;
+            }
             if (id == kList) {
                 const HeadedListField& lines = list();
                 int selected = 0;
@@ -90,7 +97,9 @@ bool SearchLineEditor::handleAction(const WindowAction& action) {
                 return true;
             }
             if (id != kList) return false;
-            if (m_lineKind == row_line::kField)
+            if (linesList().marker() != 0)
+                doCommand(kAddFields);
+            else if (m_lineKind == row_line::kField)
                 doCommand(kChangeField);
             else
                 beep();
@@ -132,7 +141,6 @@ void SearchLineEditor::activationChanged(bool active) {
 // Commands.
 
 void SearchLineEditor::doCommand(int32_t command, int32_t argument) {
-    const int row = currentRow();
     switch (command) {
         case kAddFields:
         case kChangeField:
@@ -149,15 +157,10 @@ void SearchLineEditor::doCommand(int32_t command, int32_t argument) {
         case kInsertOr:
         case kInsertCalculation: {
             takeSnapshot();
-            const int32_t kind = command == kInsertAnd  ? row_line::kAnd
-                                 : command == kInsertOr ? row_line::kOr
-                                                        : row_line::kComment;
-            storeField();
-            const int made = m_lines.insertLine(kind, row);
-            if (made == 0) return beep();
-            m_rememberedRow = made;
-            m_currentLine = 0;
-            rebuildList();
+            insertRow(command == kInsertAnd  ? row_line::kAnd
+                      : command == kInsertOr ? row_line::kOr
+                                             : row_line::kComment,
+                      {}, true);
             return;
         }
         case kVariablesPane:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/builtin/searchlines/SearchLineClipboard.h"
+#include "runtime/builtin/searchlines/SearchLinesList.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/shell/app/Alerts.h"
@@ -63,7 +64,9 @@ void SearchLineEditor::paste() {
     takeSnapshot();
     storeField();
     int at = currentRow();
-    if (!selectedRows().empty()) {
+    if (const int marked = markerRow(); marked != kNoMarker) {
+        at = marked;
+    } else if (!selectedRows().empty()) {
         const std::vector<int> rows = selectedRows();
         at = *std::ranges::min_element(rows);
         m_lines.deleteRows(rows, [&](const ItemRef&) { reportChange(LineChange::ItemLeft, 0); });
@@ -101,11 +104,14 @@ void SearchLineEditor::addFileClass(ClassNumber fileClass) {
 
 void SearchLineEditor::insertRow(int32_t kind, const ItemRef& item, bool /*first*/) {
     storeField();
-    const int made = m_lines.insertLine(kind, currentRow(), item);
+    const bool atMarker = markerRow() != kNoMarker;
+    const int made = m_lines.insertLine(kind, insertionRow(), item);
     if (made == 0) return beep();
-    m_rememberedRow = made;
+    // At the marker the new line goes in before it, and the marker stays after the line for the next.
+    m_rememberedRow = atMarker ? 0 : made;
     m_currentLine = 0;
     rebuildList();
+    if (atMarker) linesList().setMarker(list().findLineByDatum(made) + 1);
 }
 
 void SearchLineEditor::removeFileClass(ClassNumber fileClass) {

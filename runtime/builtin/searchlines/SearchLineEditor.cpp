@@ -115,8 +115,19 @@ TextField& SearchLineEditor::calculationField() const {
     return *dynamic_cast<TextField*>(m_host.partWindow().findChild(kCalculation, true));
 }
 
-static SearchLinesList& linesList(const SearchLineEditor& editor) {
-    return dynamic_cast<SearchLinesList&>(editor.list());
+SearchLinesList& SearchLineEditor::linesList() const {
+    return dynamic_cast<SearchLinesList&>(list());
+}
+
+int SearchLineEditor::markerRow() const {
+    const SearchLinesList& lines = linesList();
+    if (lines.marker() == 0) return kNoMarker;
+    return lines.marker() > lines.lineCount() ? 0 : lines.getLineDatum(lines.marker());
+}
+
+int SearchLineEditor::insertionRow() const {
+    const int marked = markerRow();
+    return marked != kNoMarker ? marked : currentRow();
 }
 
 int SearchLineEditor::currentRow() const {
@@ -218,7 +229,7 @@ void SearchLineEditor::computeStops() {
         for (size_t n = 1; n < stops.size(); ++n) stops[n] += shift;
     }
     m_stops = stops;
-    linesList(*this).setStops(m_stops);
+    linesList().setStops(m_stops);
     list().setHeading(shown.text);
 }
 
@@ -239,6 +250,8 @@ void SearchLineEditor::rebuildList() {
         (void)lines.insertLine(0, renderLine(row, m_levels[static_cast<size_t>(row - 1)]), row);
     }
     lines.setUpdateMode(true);
+    if (SearchLinesList& listed = linesList(); listed.marker() > lines.lineCount() + 1)
+        listed.setMarker(lines.lineCount() + 1);
     m_currentLine = 0;
     if (const int32_t line = keptRow != 0 ? lines.findLineByDatum(keptRow) : 0; line != 0)
         selectLine(line);
@@ -321,6 +334,7 @@ void SearchLineEditor::selectLine(int32_t line) {
     HeadedListField& lines = list();
     m_currentLine = line >= 1 && line <= lines.lineCount() ? line : 0;
     if (m_currentLine != 0) {
+        linesList().setMarker(0);
         lines.setCurrentLine(m_currentLine);
         m_rememberedRow = currentRow();
     }

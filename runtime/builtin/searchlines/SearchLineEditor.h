@@ -170,6 +170,9 @@ public:
     int currentRow() const;
     bool hasSnapshot() const { return !m_snapshot.empty(); }
     HeadedListField& list() const;
+    /// The table row before which the list's insertion marker stands: 0 for the end, -1 when there is no marker.
+    int markerRow() const;
+    static constexpr int kNoMarker = -1;
     TextField& calculationField() const;
 
     /// The user's action in the host window; true when the part dealt with it.
@@ -238,6 +241,9 @@ private:
     bool usableLine();
     bool hasVariables() const;
     void reportChange(LineChange change, int row);
+    SearchLinesList& linesList() const;
+    /// Where an inserted line goes: at the marker, else before the current line (0, the end, without one).
+    int insertionRow() const;
     void beep() const;
 
     Library& m_library;

@@ -6,6 +6,7 @@
 #include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/foundation/lists/ListValue.h"
+#include "runtime/shell/painting/DrawingPass.h"
 
 namespace pardo {
 namespace {
@@ -19,6 +20,9 @@ constexpr Mark kMarks[] = {
     {140, "+"}, {141, "-"}, {142, "d"}, {143, "t"}, {144, "s"}, {145, "*"}, {146, "#"}, {151, "1"},
     {152, "2"}, {153, "3"}, {154, "4"}, {155, "5"}, {156, "6"}, {157, "7"}, {158, "8"}, {159, "9"},
 };
+
+/// The marker is a bar this thick across the lines.
+constexpr int kMarkerThickness = 2;
 
 }  // namespace
 
@@ -44,7 +48,51 @@ void SearchLinesList::processEvent(Event& event, EventSlot& slot) {
     HeadedListField::processEvent(event, slot);
     shown = list();
     if (!shown || shown->currentLine() == before || !keyOfEvent(event)) return;
+    setMarker(0);
     if (auto* window = dynamic_cast<BuiltInWindow*>(parent())) window->lineChosenByKey(number());
+}
+
+void SearchLinesList::setMarker(int32_t line) {
+    if (line == m_marker) return;
+    m_marker = line;
+    if (ListValue* shown = list(); shown && line != 0) {
+        (void)shown->setCurrentLine(0);
+        for (int32_t row = 1; row <= shown->rowCount(); ++row)
+            if (shown->isRowFlagSet(row)) (void)shown->setRowFlag(row, false);
+    }
+    if (isOpen()) invalidate(true, false);
+}
+
+void SearchLinesList::mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key,
+                                  bool secondButton, EventSlot& reply) {
+    const ListValue* shown = list();
+    if (code == kPressed && !secondButton && shown) {
+        // The point lies in the lines' pane; its distance from the top of the line under it places the marker.
+        const int linesTop = visibleRect().top + getContentRect().top - rect().top;
+        const int intoLine = (point.y - linesTop) % std::max(lineHeight(), 1);
+        const int32_t line = row + 1;
+        m_placingMarker = line > shown->rowCount() || intoLine < kMarkerReach;
+        if (m_placingMarker) return setMarker(std::min(line, shown->rowCount() + 1));
+    }
+    if (m_placingMarker) {
+        if (code == kReleasedInside || code == kReleasedOutside) m_placingMarker = false;
+        return;
+    }
+    if (code == kPressed || code == kPressedWithShift) setMarker(0);
+    HeadedListField::mouseAction(code, point, column, row, key, secondButton, reply);
+}
+
+void SearchLinesList::paintPane(const PaneView& view, const ScreenRect& clip) {
+    HeadedListField::paintPane(view, clip);
+    NativeDrawing* record = drawing();
+    if (m_marker == 0 || !record) return;
+    const ScreenRect inside = getContentRect().translated(view.offset);
+    const int top = inside.top + (m_marker - 1 - view.position.y) * lineHeight();
+    const ScreenRect bar{inside.left, std::max(top - kMarkerThickness / 2, inside.top), inside.right,
+                         std::max(top - kMarkerThickness / 2, inside.top) + kMarkerThickness};
+    if (!bar.intersects(clip)) return;
+    DrawingPass pass(*record, clip);
+    record->fillRect(rect16(bar), kBlackColour, kBlackColour, 0, 0);
 }
 
 void SearchLinesList::setStops(std::vector<int> stops) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/builtin/searchlines/SearchClassWindow.h"
 #include "runtime/builtin/searchlines/SearchLineEditorParts.h"
+#include "runtime/builtin/searchlines/SearchLinesList.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/TextField.h"
 #include "runtime/widgets/menus/Menus.h"
@@ -81,6 +84,58 @@ TEST_F(SearchClassWindows, APressOnALineMakesItTheLineEdited) {
     EXPECT_EQ(editor().list().currentLine(), 2);
     EXPECT_EQ(editor().currentLine(), 2);
     EXPECT_TRUE(editor().calculationField().isDisabled()) << "the connector's line has no calculation";
+}
+
+TEST_F(SearchClassWindows, APressBetweenLinesOrBelowThemPlacesTheMarkerWhereNewLinesGo) {
+    open(3);
+    auto& lines = dynamic_cast<SearchLinesList&>(editor().list());
+    editor().copy();
+    pressLine(lines, 4);
+    EXPECT_EQ(lines.marker(), 4) << "below the last line";
+    EXPECT_EQ(editor().markerRow(), 0) << "the end";
+    EXPECT_EQ(editor().currentLine(), 0);
+    EXPECT_EQ(lines.currentLine(), 0);
+    EXPECT_TRUE(editor().calculationField().isDisabled());
+    editor().paste();
+    ASSERT_EQ(editor().lines().rowCount(), 4);
+    EXPECT_EQ(editor().lines().itemAt(4).itemNumber(), 2) << "the copy of line 3 goes in at the marker";
+
+    pressLine(lines, 5);
+    editor().doCommand(SearchLineEditor::kInsertCalculation);
+    EXPECT_EQ(editor().lines().kindAt(5), row_line::kComment) << "the line goes in at the end";
+    EXPECT_EQ(lines.marker(), 6) << "and the marker stays after it";
+
+    pressLine(lines, 2, 0);
+    EXPECT_EQ(lines.marker(), 2) << "the gap above line 2";
+    shoot("search-lines-marker");
+    editor().doCommand(SearchLineEditor::kInsertAnd);
+    EXPECT_EQ(editor().lines().kindAt(2), row_line::kAnd);
+    EXPECT_EQ(lines.marker(), 3);
+
+    pressLine(lines, 1);
+    EXPECT_EQ(lines.marker(), 0) << "a press on a line takes the marker away";
+    EXPECT_EQ(editor().currentLine(), 1);
+}
+
+/// Design mode's panes as the window asks for them.
+struct AskedPanes final : SearchLinePanes {
+    bool openLinePane(WindowObject& /*window*/, SearchLineEditor& /*editor*/, int32_t pane, int32_t mode) override {
+        asked.emplace_back(pane, mode);
+        return true;
+    }
+    std::vector<std::pair<int32_t, int32_t>> asked;
+    Service<SearchLinePanes>::Scope installed{*this};
+};
+
+TEST_F(SearchClassWindows, ADoubleClickOnTheMarkerAddsFieldsAndOnAFieldsLineChangesItsField) {
+    const AskedPanes panes;
+    open(2);
+    auto& lines = dynamic_cast<SearchLinesList&>(editor().list());
+    for (int press = 0; press < 2; ++press) pressLine(lines, 4);
+    for (int press = 0; press < 2; ++press) pressLine(lines, 1);
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{SearchLineEditor::kAddFields, 0},
+                                                               {SearchLineEditor::kAddFields, 1}};
+    EXPECT_EQ(panes.asked, expected);
 }
 
 TEST_F(SearchClassWindows, TheArrowKeysMakeTheLineTheyMoveToTheLineEdited) {

@@ -110,14 +110,14 @@ protected:
         desk.run();
     }
 
-    /// The user presses and releases the first button over a line of the list, through the window manager, and the
-    /// loop runs until nothing is left to do.
-    void pressLine(ListField& list, int32_t line) {
+    /// The user presses and releases the first button over a line of the list, `intoLine` pixels below its top,
+    /// through the window manager, and the loop runs until nothing is left to do.
+    void pressLine(ListField& list, int32_t line, int intoLine = 2) {
         const ScreenRect shown = list.visibleRect();
         // The lines lie below a heading, where the list has one.
         const int heading = list.getContentRect().top - list.rect().top;
         const int inView = line - list.firstVisibleRow();
-        const ScreenPoint inWindow{shown.left + 10, shown.top + heading + inView * list.lineHeight() + 2};
+        const ScreenPoint inWindow{shown.left + 10, shown.top + heading + inView * list.lineHeight() + intoLine};
         const ScreenPoint inClient = list.nativeWindow()->toMainClient(inWindow);
         const ScreenPoint origin = windowManager().mainClientOrigin();
         const ScreenPoint pressed{inClient.x + origin.x, inClient.y + origin.y};

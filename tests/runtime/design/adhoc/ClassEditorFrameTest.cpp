@@ -11,6 +11,7 @@
 #include "../classes/ScriptedAlerts.h"
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/builtin/searchlines/SearchClassWindow.h"
+#include "runtime/builtin/searchlines/SearchLinesList.h"
 #include "runtime/design/adhoc/AddFieldsPane.h"
 #include "runtime/design/adhoc/ClassEditorFrame.h"
 #include "runtime/design/adhoc/DestinationWindow.h"
@@ -603,6 +604,21 @@ TEST_F(Frames, TheSearchClassWindowsPanesAddItsLibrarysFieldsAndVariables) {
     table.setCurrentRow(1);
     EXPECT_EQ(table.getName().groupCode(), group);
     EXPECT_EQ(table.getName().itemNumber(), kAge) << "the field goes in before the current line";
+
+    // With the marker after the last line a double click adds fields there.
+    auto& lines = dynamic_cast<SearchLinesList&>(editor.list());
+    lines.setMarker(lines.lineCount() + 1);
+    builtin_test::DescribedEvent doubleClick(builtin_test::doubleClickOn(SearchLineEditor::kList));
+    EventSlot slot;
+    window->defaultEventAction(doubleClick, slot);
+    desk.run();
+    adding = BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId);
+    ASSERT_NE(adding, nullptr);
+    adding->fields().selectLine(1, true);
+    tell(*adding, builtin_test::clickOn(AddFieldsPane::kAddAndClose));
+    ASSERT_EQ(table.lastUsedRow(false), 3);
+    table.setCurrentRow(3);
+    EXPECT_EQ(table.getName().itemNumber(), kName) << "at the marker";
 
     editor.doCommand(SearchLineEditor::kVariablesPane);
     desk.run();
