@@ -144,7 +144,8 @@ std::string selectionText(RowTableSource& table) {
     return table.readRow().text;
 }
 
-Problem buildLine(RowTableSource& table, const SearchLineEntry& entry, bool lineForm) {
+/// `lineForm` says whether the lines are the line editor's; `stated`, whether the text said so.
+Problem buildLine(RowTableSource& table, const SearchLineEntry& entry, bool lineForm, bool stated) {
     table.setCurrentRow(RowTableSource::kNoLine);
     table.insertRow(entry.kind);
     RowRecord record = initRowRecord();
@@ -159,7 +160,13 @@ Problem buildLine(RowTableSource& table, const SearchLineEntry& entry, bool line
     if (const Notation::TextError error = table.writeRow(record); error.code != ErrorCode::None)
         return contentProblem(entry, error);
     if (selection)
-        if (Problem problem = storeSelection(table, entry)) return problem;
+        if (Problem problem = storeSelection(table, entry)) {
+            // A text that does not say its form was written before selections were calculations: a pattern that is
+            // none is kept as the text it was.
+            if (stated) return problem;
+            record.text = entry.content.text;
+            (void)table.writeRow(record);
+        }
     if (entry.sort != 0) table.setSortPosition(entry.sort);
     if (entry.flags & kFlag0) table.setFlagBit0(true);
     if (entry.flags & kFlag1) table.setFlagBit1(true);
@@ -217,7 +224,7 @@ Problem buildSearchClass(Library& library, ClassNumber number, const ClassEntry&
     }
     const bool lineForm = entry.search.lineForm.value_or(looksLikeLineForm(entry.search));
     for (const SearchLineEntry& line : entry.search.lines)
-        if (Problem problem = buildLine(table, line, lineForm)) return problem;
+        if (Problem problem = buildLine(table, line, lineForm, entry.search.lineForm.has_value())) return problem;
     // Listing a file class or storing a selection marks the lines as the line editor's: the form says.
     table.setSettingsFlag(lineForm);
     table.notifyOwner(true);

@@ -62,6 +62,7 @@ TEST_F(LibraryTextTables, TheFormSaysWhichEditorTheLinesAreForAndATextWithoutOne
         {"    line 12 name amount\n        1\n", false},  // a term search that lists its file
         {"    line 1 name amount\n", true},
         {"    line 10 name amount sort 1\n        1\n", true},
+        {"    line 2 name amount texts A | B\n        A%\n", true},  // an older text's pattern, kept as text
     };
     int n = 0;
     for (const auto& [lines, lineForm] : cases) {
@@ -85,6 +86,10 @@ TEST_F(LibraryTextTables, TheFormSaysWhichEditorTheLinesAreForAndATextWithoutOne
         const test::Outcome dump = pardolib({"dump", built});
         ASSERT_EQ(dump.exitCode, 0) << dump.errors;
         EXPECT_NE(dump.output.find(lineForm ? "    form lines\n" : "    form terms\n"), std::string::npos);
+        const std::string_view content = lines.substr(lines.rfind("\n", lines.size() - 2) + 1);
+        if (content.starts_with("        ")) {
+            EXPECT_NE(dump.output.find(content), std::string::npos) << dump.output;
+        }
     }
 }
 
