@@ -14,6 +14,7 @@ protected:
         return "class 5 Example\n"
                "    variables\n"
                "        Class variable result (Character 255) = \"\"\n"
+               "        Class variable count (Long integer) = 0\n"
                "    method 0 0\n"
                "        Local variable first (Long integer)\n"
                "        Local variable second (Character 20)\n"
@@ -62,6 +63,39 @@ TEST_F(MethodVariables, PathsToVariablesReadAndAssignThemInLoopsAndOtherPathsAsB
          "late=16"},
     };
     expectResults(cases);
+}
+
+/// Loops of calculations whose items and targets are paths to variables give what the same lines give when a line on
+/// text after them keeps the loop in the line loop, and what the loop's rules say.
+TEST_F(MethodVariables, LoopsThroughPathsToVariablesGiveWhatTheLineLoopGives) {
+    struct Loop {
+        const char* body;
+        const char* result;
+    };
+    const Loop loops[] = {
+        {"            Calculate $ivars.first as $ivars.first+$ivars.n*2\n", "10100/0"},
+        // The class's variable through the class of the running method, and a sum that leaves the integers.
+        {"            Calculate $cclass.$vars.count as $cclass.$vars.count+$ivars.n\n"
+         "            Calculate $ivars.big as $ivars.n+2147483600\n",
+         "5050/2147483700"},
+        // Division by zero gives the huge number, and mod() by zero zero.
+        {"            Calculate $ivars.big as $ivars.big+$ivars.n/0+mod($ivars.n,0)\n", "0/1e102"},
+    };
+    enum class Run { ByItself, LineByLine };
+    for (const Run mode : {Run::ByItself, Run::LineByLine}) {
+        std::vector<Case> cases;
+        for (const Loop& loop : loops)
+            cases.push_back(
+                {"        Local variable n (Long integer)\n"
+                 "        Local variable big (Number)\n"
+                 "        Calculate first as 0\n"
+                 "        For n from 1 to 100 step 1\n" +
+                     std::string(loop.body) + (mode == Run::LineByLine ? "            Calculate second as 'x'\n" : "") +
+                     "        End for\n"
+                     "        Calculate result as con(first+count,'/',big)\n",
+                 loop.result});
+        expectResults(cases);
+    }
 }
 
 }  // namespace
