@@ -271,6 +271,19 @@ bool RowValue::storeScalar(int column, const Value& value) {
     return true;
 }
 
+RowValue::IntegerCell RowValue::integerCellAfterStore(int column) {
+    IntegerCell found;
+    if (column < 1 || column > columnCount() || !m_fresh || !m_changed || hasFixedLayout()) return found;
+    Column& target = m_columns[column - 1];
+    // The flags as markUnsaved() leaves them, in a column whose cell storeScalarIn() sets as an integer.
+    if (target.type.type != DataType::Integer || (target.type.subtype & kShortStorage) || !isCurrent(target) ||
+        target.partial || target.apart || !target.unsaved || !target.changed)
+        return found;
+    found.m_cell = &target.cell;
+    found.m_places = target.type.subtype & kDecimalsMask;
+    return found;
+}
+
 bool RowValue::appendToCell(int column, std::string_view text) {
     Column* const current = hasFixedLayout() ? nullptr : plainCurrentColumn(column);
     if (!current || current->type.type != DataType::Character || current->cell.type() != DataType::Character ||

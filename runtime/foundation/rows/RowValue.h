@@ -116,6 +116,23 @@ public:
     }
     /// setCell(column, value) of an inline integer, number or boolean that the column keeps in its own type.
     bool storeScalar(int column, const Value& value);
+    /// The cell of a column of integers in which storeScalar() of an integer would change nothing but the cell, as
+    /// after storeScalar() or setCell() of the column, while the row is left as it is: a loop that stores the
+    /// column again and again stores there while it alone uses the row. Empty for any other column.
+    class IntegerCell {
+    public:
+        explicit operator bool() const { return m_cell != nullptr; }
+        void store(int32_t number) const {
+            m_cell->setInt(number);
+            m_cell->setSubtype(m_places);
+        }
+
+    private:
+        friend class RowValue;
+        Value* m_cell = nullptr;
+        uint8_t m_places = 0;
+    };
+    IntegerCell integerCellAfterStore(int column);
     /// setCell(column, cell text + text) of a character cell that holds character text, cut at the column's length
     /// as setCell() cuts it. The text grows in place, with room to spare, so that appending again and again takes
     /// time in proportion to the text appended.

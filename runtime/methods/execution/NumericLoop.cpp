@@ -1,5 +1,7 @@
 #include "runtime/methods/execution/NumericLoop.h"
 
+#include <cmath>
+
 #include "runtime/datafiles/client/ItemHooks.h"
 #include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/foundation/rows/RowValue.h"
@@ -20,6 +22,31 @@ namespace {
 bool storesNumbers(const RowValue& row, int column) {
     const DataType type = row.storedColumnType(column).type;
     return type == DataType::Integer || type == DataType::Number;
+}
+
+/// Stores a result as storeScalar() would. Once it has stored in a column of integers, a whole number that follows
+/// goes straight into the cell, as long as the loop alone uses the row.
+bool storeResult(const CalculationEvaluator::HeldItem& target, RowValue::IntegerCell& again,
+                 const calc::Scalar& result) {
+    if (again) {
+        if (result.isInteger()) {
+            again.store(result.integer);
+            return true;
+        }
+        // As a column of integers takes a number that is whole.
+        if (const double number = result.number; number >= -INT32_MAX && number <= INT32_MAX) {
+            const auto whole = static_cast<int32_t>(number);
+            if (whole == number) {
+                again.store(whole);
+                return true;
+            }
+        }
+    }
+    Value value;
+    result.writeTo(value);
+    if (!target.row->storeScalar(target.column, value)) return false;
+    again = target.row->integerCellAfterStore(target.column);
+    return true;
 }
 
 /// The row of an item's kept place, when the place was found by these items and still holds.
@@ -43,7 +70,7 @@ std::unique_ptr<NumericLoop> NumericLoop::make(LoadedMethod& method, int first, 
         if (main.hasOptions || main.parameter.kind != kCompiledKind || !main.plan || !main.plan->isScalar())
             return nullptr;
         loop->m_lines.push_back(
-            {number, &method.line(number), &linePlan, main.plan, NumericProgram::make(*main.plan), {}, 0});
+            {number, &method.line(number), &linePlan, main.plan, NumericProgram::make(*main.plan), {}, {}, 0});
     }
     return loop;
 }
@@ -64,7 +91,7 @@ std::optional<int16_t> NumericLoop::run(MethodInstance& instance, LoopEntry& ent
             instance.popLoop();
             return result_code::kGoOn;
         }
-        for (const BodyLine& line : m_lines) {
+        for (BodyLine& line : m_lines) {
             if (!runLine(line)) {
                 instance.moveTo(line.number);
                 return result_code::kGoOn;
@@ -87,6 +114,8 @@ bool NumericLoop::hold(LoopEntry& entry, const ItemScope& scope) {
         return false;
     m_items.clear();
     m_followsPaths = false;
+    const bool whole = std::trunc(entry.step) == entry.step && std::fabs(entry.step) <= INT32_MAX;
+    m_wholeStep = whole ? std::optional(static_cast<int32_t>(entry.step)) : std::nullopt;
     for (BodyLine& line : m_lines)
         if (!holdLine(items, line, scope)) return false;
     m_heldCount = item_places::changeCount();
@@ -102,6 +131,10 @@ bool NumericLoop::holdAgain(LoopEntry& entry, const ItemScope& scope) {
 }
 
 bool NumericLoop::findCells() {
+    // Another user of the rows may have saved them: the first store of each target marks its row changed again.
+    m_variableCell = {};
+    for (BodyLine& line : m_lines) line.targetCell = {};
+    if (!(m_variableValue = m_variable.row->currentCellValue(m_variable.column))) return false;
     m_cells.resize(m_items.size());
     for (size_t n = 0; n < m_items.size(); ++n)
         if (!(m_cells[n] = m_items[n].row->currentCellValue(m_items[n].column))) return false;
@@ -133,22 +166,29 @@ bool NumericLoop::stillHeld() const {
            !interests.overridesValues && !(interests.watchesChanges && itemChangeNotification());
 }
 
-bool NumericLoop::step(LoopEntry& entry, bool& goesOn) const {
-    const Value* current = m_variable.row->currentCellValue(m_variable.column);
-    if (!current || !isScalarOperand(*current)) return false;
-    const double next = current->getNumber() + entry.step;
-    if (!m_variable.row->storeScalar(m_variable.column, Value::ofNumber(next))) return false;
+bool NumericLoop::step(LoopEntry& entry, bool& goesOn) {
+    const Value& current = *m_variableValue;
+    if (!isScalarOperand(current)) return false;
+    // An integer moved on by a whole step stays an integer, which its cell takes as it is.
+    if (m_variableCell && m_wholeStep && current.type() == DataType::Integer) {
+        const int64_t next = int64_t{current.getInt()} + *m_wholeStep;
+        if (next >= INT32_MIN && next <= INT32_MAX) {
+            m_variableCell.store(static_cast<int32_t>(next));
+            goesOn = inForRange(static_cast<double>(next), entry.end, entry.step);
+            return true;
+        }
+    }
+    const double next = current.getNumber() + entry.step;
+    if (!storeResult(m_variable, m_variableCell, calc::Scalar::ofNumber(next))) return false;
     goesOn = inForRange(next, entry.end, entry.step);
     return true;
 }
 
-bool NumericLoop::runLine(const BodyLine& line) const {
+bool NumericLoop::runLine(BodyLine& line) {
     if (line.program) {
         calc::Scalar result;
-        if (!line.program->run(std::span(m_cells).subspan(line.firstItem), result)) return false;
-        Value value;
-        result.writeTo(value);
-        return line.target.row->storeScalar(line.target.column, value);
+        return line.program->run(std::span(m_cells).subspan(line.firstItem), result) &&
+               storeResult(line.target, line.targetCell, result);
     }
     const ExtendedValue* result =
         CalculationEvaluator::runHeldScalarPlan(*line.plan, std::span(m_items).subspan(line.firstItem));

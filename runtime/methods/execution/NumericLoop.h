@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/foundation/rows/RowValue.h"
 #include "runtime/methods/evaluation/CalculationEvaluator.h"
 #include "runtime/methods/evaluation/NumericProgram.h"
 
@@ -59,7 +60,8 @@ private:
         /// The plan on numbers in registers, where it has such a form.
         std::optional<NumericProgram> program;
         CalculationEvaluator::HeldItem target;
-        size_t firstItem = 0;  ///< where its items start in m_items
+        RowValue::IntegerCell targetCell;  ///< where the target takes integers, once the loop has stored it
+        size_t firstItem = 0;              ///< where its items start in m_items
     };
     using HeldItem = CalculationEvaluator::HeldItem;
 
@@ -75,9 +77,9 @@ private:
     /// Finds the current cell of every held item; false when one has none.
     bool findCells();
     /// The loop's step and test; false, with nothing changed, when its variable holds no plain number.
-    bool step(LoopEntry& entry, bool& goesOn) const;
+    bool step(LoopEntry& entry, bool& goesOn);
     /// One body line; false, with nothing changed, when it must run through the line loop.
-    bool runLine(const BodyLine& line) const;
+    bool runLine(BodyLine& line);
 
     int m_first;
     int m_end;
@@ -85,6 +87,9 @@ private:
     std::vector<HeldItem> m_items;
     std::vector<const Value*> m_cells;  ///< the current cells of m_items, while nothing but the loop runs
     HeldItem m_variable;
+    const Value* m_variableValue = nullptr;  ///< its current cell, found with m_cells
+    RowValue::IntegerCell m_variableCell;
+    std::optional<int32_t> m_wholeStep;  ///< the loop's step, when it is a whole number
     uint64_t m_heldCount = 0;
     bool m_followsPaths = false;  ///< whether an item or target was found through a notation path
     bool m_running = false;

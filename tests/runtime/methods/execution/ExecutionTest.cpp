@@ -575,6 +575,11 @@ TEST_F(Execution, LoopsOnWholeNumbersGiveWhatTheLineLoopGives) {
         {"For i from 1 to 10 step 1\n"
          "    Calculate total as total*2+(i>5)+(i<=3)-(i<>7)+(i>=9)\n",
          loopOf(1, 10, [](int64_t t, int64_t i) { return t * 2 + (i > 5) + (i <= 3) - (i != 7) + (i >= 9); }), "0"},
+        // The loop's variable is stepped past the integers, and the loop ends.
+        {"For i from 2147483600 to 2147483647 step 20\n"
+         "    Calculate total as total+1\n"
+         "    Calculate num as i+0\n",
+         "3", "2147483640"},
         // A literal with places makes sums numbers.
         {"For i from 1 to 3 step 1\n"
          "    Calculate num as i+2.0\n"
@@ -611,7 +616,7 @@ TEST_F(Execution, LoopsOnWholeNumbersGiveWhatTheLineLoopGives) {
             currentItems().setItemValue(*itemNames().findItemByName(classScope.itemScope(), name, {}), value);
         run("Whole", method);
         EXPECT_TRUE(reports.errors.empty());
-        return std::pair{classText("Whole", "total"), classText("Whole", "num")};
+        return std::tuple{classText("Whole", "total"), classText("Whole", "num"), classText("Whole", "i")};
     };
     for (const bool breakCancels : {false, true})
         for (size_t n = 0; n < std::size(cases); ++n) {
@@ -619,7 +624,8 @@ TEST_F(Execution, LoopsOnWholeNumbersGiveWhatTheLineLoopGives) {
             execution().breakCancels = breakCancels;
             const auto fused = outcome(static_cast<int>(n) + 1);
             EXPECT_EQ(fused, outcome(static_cast<int>(n) + 1 + kLineLoop));
-            EXPECT_EQ(fused, std::pair(cases[n].total, std::string(cases[n].number)));
+            EXPECT_EQ(std::pair(std::get<0>(fused), std::get<1>(fused)),
+                      std::pair(cases[n].total, std::string(cases[n].number)));
         }
 }
 
