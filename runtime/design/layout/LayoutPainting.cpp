@@ -107,12 +107,15 @@ void LayoutView::paintRegions(NativeDrawing& drawing, ScreenPoint origin, const 
         area.offset(origin.x, origin.y);
         Rect16 clip = area;
         if (!clip.intersect(update)) continue;
-        // The grid's frame and the header's bottom edge, then the columns in their cells.
+        // The grid's frame, then the columns in their cells.
         drawing.drawRectangle(area, kBlackColour, PenSpec{}, kCopyMode);
-        const int header = area.top + region.heights[0];
-        if (header < area.bottom)
-            drawing.fillRect(Rect16::of(area.left, header, area.right, header + 1), kHeaderLineColour,
-                             kHeaderLineColour, 0, kCopyMode);
+        // The lines under the header and under the first row, which a press drags.
+        for (const int16_t height : {region.heights[0], region.heights[1]}) {
+            const int line = area.top + height;
+            if (line < area.bottom)
+                drawing.fillRect(Rect16::of(area.left, line, area.right, line + 1), kHeaderLineColour,
+                                 kHeaderLineColour, 0, kCopyMode);
+        }
         for (const RegionEditor::Column& column : region.columns) {
             if (!list.selectItem(column.item) || (m_inPlaceEditor && column.item == m_inPlaceEditor->item())) continue;
             Rect16 shown = itemViewRect(list);

@@ -139,4 +139,57 @@ void LayoutView::addHeadings(int grid, int headerHeight) {
     }
 }
 
+// The lines of a grid's layout.
+
+namespace {
+
+/// How near a grid's line a press must be to take it, as near as to a handle.
+constexpr int kLineReach = 2;
+/// The lines that a press may drag: under the header and under the first row.
+constexpr int kDraggedLines = 2;
+
+}  // namespace
+
+std::optional<LayoutView::RegionLineHit> LayoutView::regionLineAt(Point16 point) {
+    if (m_report || m_tool != DesignTool::Pointer) return std::nullopt;
+    if (m_regionsStale) rebuildRegions();
+    // The nearest line takes the press: two lines a pixel apart can still be told apart.
+    std::optional<RegionLineHit> nearest;
+    int distance = kLineReach + 1;
+    for (const RegionEditor& region : m_regionEditors) {
+        if (point.x < region.rect.left || point.x >= region.rect.right) continue;
+        for (int line = 0; line < kDraggedLines; ++line) {
+            const int top = region.rect.top + region.heights[static_cast<size_t>(line)];
+            if (top >= region.rect.bottom || std::abs(point.y - top) >= distance) continue;
+            distance = std::abs(point.y - top);
+            nearest = RegionLineHit{.grid = region.item, .line = line};
+        }
+    }
+    return nearest;
+}
+
+int LayoutView::regionLineTop(const RegionEditor& region, int line, int y) const {
+    const int above = line == 0 ? 0 : region.heights[0];
+    const int below = line == 0 ? region.heights[1] : region.rect.bottom - region.rect.top;
+    return region.rect.top + std::clamp(y - region.rect.top, above + 1, std::max(below - 1, above + 1));
+}
+
+void LayoutView::finishRegionLine(const Drag& drag) {
+    const RegionEditor* region = regionOf(drag.pressedItem);
+    if (region == nullptr || drag.dragCurrent.y == drag.dragStart.y) return;
+    std::array<int16_t, 3> heights = region->heights;
+    const int top = regionLineTop(*region, drag.regionLine, drag.dragCurrent.y);
+    const auto moved = static_cast<int16_t>(top - region->rect.top);
+    if (moved == heights[static_cast<size_t>(drag.regionLine)]) return;
+    heights[static_cast<size_t>(drag.regionLine)] = moved;
+    beginChange();
+    ItemList grid = items();
+    if (!grid.selectItem(drag.pressedItem)) return;
+    storeRegionHeights(grid, heights);
+    const Rect16 area = region->rect;
+    rebuildRegions();
+    invalidateLayoutRect(area);
+    notifyClassWindows();
+}
+
 }  // namespace pardo

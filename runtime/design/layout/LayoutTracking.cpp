@@ -79,7 +79,8 @@ void LayoutView::setCursorAt(ScreenPoint point) {
     if (scrollBarCursorAt(point)) return;
     const Point16 at = viewPoint(point);
     const std::optional<layout::ClassFrame> frame = designedFrame();
-    if ((frame && frame->sizeBox.contains(at.packed())) || handleAt(at)) return setCursorShape(CursorShape::Cross);
+    if ((frame && frame->sizeBox.contains(at.packed())) || handleAt(at) || regionLineAt(at))
+        return setCursorShape(CursorShape::Cross);
     switch (m_tool) {
         case DesignTool::Label: return setCursorShape(CursorShape::TextBeam);
         case DesignTool::Box:
@@ -129,6 +130,10 @@ void LayoutView::press(Point16 point, KeyCode modifiers, bool doubleClick) {
     const std::optional<layout::ClassFrame> frame = designedFrame();
     if (frame && frame->sizeBox.contains(point.packed())) {
         m_drag.mode = DragMode::SizeBox;
+    } else if (const std::optional<RegionLineHit> line = regionLineAt(point); line && handleAt(point) == std::nullopt) {
+        m_drag.mode = DragMode::RegionLine;
+        m_drag.pressedItem = line->grid;
+        m_drag.regionLine = line->line;
     } else if (auto handle = handleAt(point); handle && m_tool == DesignTool::Pointer) {
         m_drag.mode = DragMode::Resize;
         m_drag.pressedItem = handle->item;
@@ -292,6 +297,7 @@ void LayoutView::release(Point16 point, KeyCode modifiers) {
         case DragMode::SizeBox:
             if (dx != 0 || dy != 0) finishSizeBox(dx, dy);
             break;
+        case DragMode::RegionLine: finishRegionLine(drag); break;
         case DragMode::None:
         case DragMode::BandKept: break;
     }
@@ -358,6 +364,11 @@ std::vector<LayoutView::Outline> LayoutView::feedbackFor(Point16 point) {
                                             m_grid.snapSizes, grid);
             }
             outlines.push_back({item.line ? shown : layout::normalised(shown), item.line});
+        }
+    } else if (m_drag.mode == DragMode::RegionLine) {
+        if (const RegionEditor* region = regionOf(m_drag.pressedItem)) {
+            const int top = regionLineTop(*region, m_drag.regionLine, point.y);
+            outlines.push_back({Rect16::of(region->rect.left, top, region->rect.right - 1, top), true});
         }
     } else if (m_drag.mode == DragMode::SizeBox) {
         if (const std::optional<layout::ClassFrame> frame = designedFrame())

@@ -54,6 +54,7 @@ enum class DragMode : int32_t {
     BandKept = 4,      ///< a section band left on the screen after its release
     SizeBox = 5,       ///< the designed window's size box
     PressWaiting = 6,  ///< a Shift press on a selected item, before it has moved 4 pixels
+    RegionLine = 7,    ///< the line under a grid's header or under its first row
 };
 
 /// The steps of a press that the view follows.
@@ -527,7 +528,20 @@ private:
         bool doubleClick = false;
         /// A report band with Control and the pointer: whole lines, kept on the screen after its release.
         bool sectionBand = false;
+        /// Which of a grid's lines is dragged: 0 under its header, 1 under its first row.
+        int regionLine = 0;
     };
+    /// A line of a grid that a press may drag: the grid's item and the line's number.
+    struct RegionLineHit {
+        int grid = 0;
+        int line = 0;
+    };
+    /// The line of a grid that lies under the point, within the reach of a handle.
+    std::optional<RegionLineHit> regionLineAt(Point16 point);
+    /// Where a dragged grid line would lie for the point, kept below the line above it and above the one below it.
+    int regionLineTop(const RegionEditor& region, int line, int y) const;
+    /// The grid's line takes its new place in the grid's stored layout.
+    void finishRegionLine(const Drag& drag);
     /// A selected item as a drag shows it.
     struct DraggedItem {
         Rect16 rect;

@@ -111,6 +111,27 @@ TEST_F(Regions, AGridLayoutThatItsDataDoesNotHoldGivesTheDefaultHeights) {
     }
 }
 
+TEST_F(Regions, TheLinesUnderTheHeaderAndTheFirstRowAreDraggedToTheirHeights) {
+    // The grid at (200, 70) starts with its header 16 pixels high and its row below it to 32.
+    ASSERT_EQ(shown->regionOf(kSheetGrid)->heights[0], 16);
+    drag({{300, 86}, {300, 92}, {300, 96}});
+    EXPECT_EQ(shown->regionOf(kSheetGrid)->heights[0], 26);
+    EXPECT_EQ(shown->regionOf(kSheetGrid)->heights[1], 32);
+    EXPECT_TRUE(shown->selectedItems().empty()) << "the grid is not dragged with its line";
+    // The header stays above the row, and the row inside the grid.
+    drag({{300, 96}, {300, 120}, {300, 140}});
+    EXPECT_EQ(shown->regionOf(kSheetGrid)->heights[0], 31);
+    drag({{300, 102}, {300, 140}, {300, 190}});
+    EXPECT_EQ(shown->regionOf(kSheetGrid)->heights[1], 79);
+    // The heights are the grid's stored layout: a new view reads them, and undo gives the last one back.
+    ItemList grid = items();
+    ASSERT_TRUE(grid.selectItem(kSheetGrid));
+    EXPECT_EQ(regionHeights(grid, 15)[1], 79);
+    editEvent(kUiUndo);
+    EXPECT_EQ(shown->regionOf(kSheetGrid)->heights[1], 32);
+    EXPECT_EQ(shown->regionOf(kSheetGrid)->heights[0], 31);
+}
+
 TEST_F(Regions, AnAreaMadeAGridTakesTheFieldsInsideItAndHeadsTheColumnsSideBySide) {
     ToolPalette* palette = shown->toolPalette();
     ASSERT_NE(palette, nullptr);
