@@ -231,10 +231,14 @@ bool NumericProgram::WholeForm::run(std::span<const Value* const> cells, Scalar&
             default: out = comparesWhole(operation.code, a, b) ? 1 : 0; break;
         }
     }
+    // The kind's places are those that Scalar::ofNumber() gives.
     const int64_t whole = registers[m_result];
-    result = m_resultKind.type == DataType::Integer
-                 ? Scalar::ofInt(static_cast<int32_t>(whole))
-                 : Scalar::ofNumber(static_cast<double>(whole), m_resultKind.subtype);
+    result.type = m_resultKind.type;
+    result.subtype = m_resultKind.subtype;
+    if (result.isInteger())
+        result.integer = static_cast<int32_t>(whole);
+    else
+        result.number = static_cast<double>(whole);
     return true;
 }
 
