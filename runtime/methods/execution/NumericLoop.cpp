@@ -24,6 +24,17 @@ bool storesNumbers(const RowValue& row, int column) {
     return type == DataType::Integer || type == DataType::Number;
 }
 
+/// Stores a result through the row, and finds whether the next may go straight into the cell. Out of line, so that
+/// the common path of its callers stays short.
+[[gnu::noinline]] bool storeThroughRow(const CalculationEvaluator::HeldItem& target, RowValue::IntegerCell& again,
+                                       const calc::Scalar& result) {
+    Value value;
+    result.writeTo(value);
+    if (!target.row->storeScalar(target.column, value)) return false;
+    again = target.row->integerCellAfterStore(target.column);
+    return true;
+}
+
 /// Stores a result as storeScalar() would. Once it has stored in a column of integers, a whole number that follows
 /// goes straight into the cell, as long as the loop alone uses the row.
 bool storeResult(const CalculationEvaluator::HeldItem& target, RowValue::IntegerCell& again,
@@ -42,11 +53,7 @@ bool storeResult(const CalculationEvaluator::HeldItem& target, RowValue::Integer
             }
         }
     }
-    Value value;
-    result.writeTo(value);
-    if (!target.row->storeScalar(target.column, value)) return false;
-    again = target.row->integerCellAfterStore(target.column);
-    return true;
+    return storeThroughRow(target, again, result);
 }
 
 /// The row of an item's kept place, when the place was found by these items and still holds.
@@ -178,7 +185,11 @@ bool NumericLoop::step(LoopEntry& entry, bool& goesOn) {
             return true;
         }
     }
-    const double next = current.getNumber() + entry.step;
+    return stepAsNumber(entry, goesOn);
+}
+
+bool NumericLoop::stepAsNumber(LoopEntry& entry, bool& goesOn) {
+    const double next = m_variableValue->getNumber() + entry.step;
     if (!storeResult(m_variable, m_variableCell, calc::Scalar::ofNumber(next))) return false;
     goesOn = inForRange(next, entry.end, entry.step);
     return true;

@@ -78,6 +78,8 @@ private:
     bool findCells();
     /// The loop's step and test; false, with nothing changed, when its variable holds no plain number.
     bool step(LoopEntry& entry, bool& goesOn);
+    /// The step of any other variable, or past the integers; out of line, so that step() stays short.
+    [[gnu::noinline]] bool stepAsNumber(LoopEntry& entry, bool& goesOn);
     /// One body line; false, with nothing changed, when it must run through the line loop.
     bool runLine(BodyLine& line);
 
