@@ -19,6 +19,7 @@
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/objects/AutomationHook.h"
+#include "runtime/shell/objects/DdeLinkMarkers.h"
 #include "runtime/shell/objects/WindowObject.h"
 
 namespace pardo {
@@ -443,10 +444,12 @@ void ScreenObject::gotFocus() {
     m_focus = true;
     if (auto* up = dynamic_cast<WindowObject*>(parent())) up->setCurrentChild(this);
     invalidate();
+    invalidateDdeLinkMarkerOf(*this);
 }
 
 void ScreenObject::lostFocus() {
     invalidate();
+    invalidateDdeLinkMarkerOf(*this);
     m_focus = false;
     destroyCaretOf(this);
 }

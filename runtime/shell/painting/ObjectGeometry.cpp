@@ -4,6 +4,7 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/RectList.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/shell/objects/DdeLinkMarkers.h"
 #include "runtime/shell/objects/ScreenObject.h"
 
 namespace pardo {
@@ -115,8 +116,11 @@ void ScreenObject::setRect(const ScreenRect& rect) {
     }
     const ScreenRect oldRect = m_rect;
     const ScreenRect oldContent = m_contentRect;
+    // The marker of a linked field leaves with it.
+    invalidateDdeLinkMarkerOf(*this);
     setRectQuiet(rect);
     if (m_rect == oldRect) return;
+    invalidateDdeLinkMarkerOf(*this);
     rectChanged(m_rect, m_contentRect);
     NativeWindow* window = nativeWindow();
     if (!window || !isShownOnScreen()) return;
