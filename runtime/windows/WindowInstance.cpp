@@ -35,6 +35,7 @@
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/events/WaitEvent.h"
+#include "runtime/shell/objects/DdeLinkMarkers.h"
 #include "runtime/shell/painting/DrawingPass.h"
 #include "runtime/shell/painting/FreshFill.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
@@ -472,6 +473,16 @@ void WindowInstance::paintPane(const PaneView& view, const ScreenRect& clip) {
                 fresh->cover(bands->rectOf(band).translated(view.offset));
     }
     WindowObject::paintPane(view, clip);
+    paintDdeLinkMarkers(view);
+}
+
+void WindowInstance::paintDdeLinkMarkers(const PaneView& view) {
+    DdeLinkMarkers& markers = ddeLinkMarkers();
+    if (!markers.ddeLinkMarkersTarget()) return;
+    for (const auto& child : children()) {
+        const PaneView inParent = rectInPanePath(*child, view.path);
+        if (!inParent.isHidden()) markers.drawDdeLinkMarker(*this, inParent.visible, *child);
+    }
 }
 
 FieldMethodBinding WindowInstance::fieldMethod(int32_t n) const {

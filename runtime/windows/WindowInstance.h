@@ -295,6 +295,8 @@ private:
     void growBy(int dx, int dy);
     void growBy(int dy) { growBy(0, dy); }
     void paintBackground(const BackgroundItem& item, const PaneView& view);
+    /// The frames of the fields whose items the current library links through DDE, over the fields.
+    void paintDdeLinkMarkers(const PaneView& view);
 
     void queueMethod(const FieldMethodBinding& method);
 
