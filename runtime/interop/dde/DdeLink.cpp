@@ -341,6 +341,17 @@ void DdeLink::queueDdeEvent(const ItemRef& item, ReceivedData::Kind kind, Value 
     ddeHost().ddeEventsWaiting();
 }
 
+std::optional<int> DdeLink::linkedItemList(const ItemRef& item) const {
+    constexpr int kClientList = 1;
+    constexpr int kServerList = 0;
+    const auto holds = [&](const std::vector<Advise>& list) {
+        return std::ranges::any_of(list, [&](const Advise& advise) { return advise.item.sameItem(item); });
+    };
+    if (holds(m_clientAdvises)) return kClientList;
+    if (holds(m_serverAdvises)) return kServerList;
+    return std::nullopt;
+}
+
 std::optional<ReceivedData> DdeLink::takeReceived() {
     if (m_received.empty()) return std::nullopt;
     ReceivedData first = std::move(m_received.front());

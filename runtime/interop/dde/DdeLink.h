@@ -102,6 +102,10 @@ public:
     /// Sends every advised item's value to the client that asked for it.
     void adviseAllItems();
 
+    /// The lists of the items linked through advise loops: the first (1) those that this link is advised of as a
+    /// client, the second (0) those that its clients are advised of. Nothing for an item in neither.
+    std::optional<int> linkedItemList(const ItemRef& item) const;
+
     /// The descriptors that the main loop watches for this link.
     std::vector<int> descriptors() const;
     /// Takes new conversations and answers what has arrived, without waiting.

@@ -6,6 +6,7 @@
 
 #include "runtime/interop/dde/DdeHost.h"
 #include "runtime/interop/dde/DdeLink.h"
+#include "runtime/interop/engine/DdeLinkMarkers.h"
 #include "runtime/shell/events/Event.h"
 #include "runtime/windows/ModeEvent.h"
 
@@ -45,6 +46,9 @@ public:
     /// The current library's link advises its clients when its option for the end of data entry is on.
     void entryAccepted() override;
 
+    /// The frames of the fields that the links hold, which the windows draw while they are shown.
+    DdeLinkFrames& markers() { return m_markers; }
+
 private:
     struct Entry {
         const Library* library;
@@ -55,6 +59,8 @@ private:
     bool postNextDdeEvent();
 
     std::vector<Entry> m_links;
+    DdeLinkFrames m_markers;
+    Service<DdeLinkMarkers>::Scope m_markersScope{m_markers};
     Service<dde::DdeHost>::Scope m_scope{*this};
     Service<EntryAcceptance>::Scope m_entryScope{*this};
 };
