@@ -336,6 +336,9 @@ int run(int argc, char** argv) {
     // And one keeps the application in break mode while the debugger has an error or a break to show.
     constexpr TextId kBreakHoldSetting{15853};
     methodDebugger().setBreakHold(app.readSettingFlag(kBreakHoldSetting));
+    // The platform's setting that shows which fields are linked through DDE.
+    if (interop::DdeLinks* links = interop::DdeLinks::installed())
+        links->markers().setShown(app.flags().compiledOutFeatures);
     for (const auto& library : interop::startupLibraries(interop::DllRegistry::externalFolderPath()))
         app.queueStartupLibrary(library.string(), LibraryStart::withOptions(true));
     // The session may end while a start-up method waits, and then the main loop never runs.
