@@ -136,6 +136,35 @@ ScreenRect boundsOf(const RectList& region) {
     return box;
 }
 
+/// Where an object shows in its window's client area, whole: its rectangle moved as its window's scrolling moves it.
+ScreenRect shownRect(const ScreenObject& object) {
+    return object.rect().translated(object.panePathRect().offset);
+}
+
+/// How far the window's content lies scrolled under a point of its client area: what turns a place seen there into
+/// the place of a child in its window (children lie in the window's content, which its panes show scrolled).
+ScreenPoint contentOffsetAt(const WindowObject& window, ScreenPoint point) {
+    const ScrollPane* under = &window.getScrollPosition();
+    for (const auto& pane : window.panes())
+        if (pane->rect.contains(point)) {
+            under = pane.get();
+            break;
+        }
+    const ScrollSteps& steps = window.getScrollSteps();
+    return {under->column * steps.unitX - under->shift.x, under->row * steps.unitY - under->shift.y};
+}
+
+/// Where the drag puts the source (or the outline's bounding box) when it ends at `at`: the rectangle moved by the
+/// drag's offset, in the content of the window under `at`.
+ScreenRect droppedRect(const DragState& state, const NativeWindow& window, ScreenPoint at) {
+    const ScreenPoint origin = window.toMainClient({});
+    const ScreenRect moved =
+        state.outline ? boundsOf(movedRegion(state, at)) : state.sourceRect.translated(at - state.start);
+    const ScreenRect inWindow = moved.translated(-origin.x, -origin.y);
+    const WindowObject* object = windowObjectOf(&window);
+    return object ? inWindow.translated(contentOffsetAt(*object, at - origin)) : inWindow;
+}
+
 void drawFrame(DragState& state, NativeWindow& window, ScreenPoint at) {
     eraseFrame(state);
     invertFeedback(state, window, at);
@@ -144,7 +173,7 @@ void drawFrame(DragState& state, NativeWindow& window, ScreenPoint at) {
     state.framePoint = at;
     state.frameDrawn = true;
     const ScreenPoint origin = window.toMainClient({});
-    state.newRect = boundsOf(movedRegion(state, at)).translated(-origin.x, -origin.y);
+    state.newRect = droppedRect(state, window, at);
     if (isObjectDrag(state.mode)) return;
     if (DragParticipant* target = dragParticipantOf(state.target.get())) {
         state.feedbackFrames = movedRegion(state, at);
@@ -351,7 +380,7 @@ bool beginDrag(DragState& state, ScreenObject& source, DragKind mode) {
     state.outline = isOutlineDrag(mode);
     state.mode = mode;
     state.source = handleOf(&source);
-    state.sourceRect = source.rect();
+    state.sourceRect = shownRect(source).translated(window->toMainClient({}));
     setDragCursor(state, static_cast<CursorShape>(kFieldTarget));
     return true;
 }
@@ -368,14 +397,14 @@ void dragStep(DragState& state, DragStep step, ScreenPoint point) {
         if (state.outline) {
             const DragParticipant* owner = dragParticipantOf(state.sourceWindowObject);
             if (owner)
-                for (ScreenObject* object : owner->selectedObjects()) region.add(object->rect());
+                for (ScreenObject* object : owner->selectedObjects()) region.add(shownRect(*object));
         } else if (const DragParticipant* participant = dragParticipantOf(source)) {
             region = participant->dragRegion(state.mode);
         }
         const ScreenPoint origin = state.sourceWindow->toMainClient({});
         region.translate(origin.x, origin.y);
         state.region = region;
-        if (state.mode == DragKind::OutlineResize) state.resizeCorner = cornerAt(state.sourceRect, point - origin);
+        if (state.mode == DragKind::OutlineResize) state.resizeCorner = cornerAt(state.sourceRect, point);
     }
     switch (step) {
         case DragStep::Moved:

@@ -34,6 +34,7 @@ struct DragState {
     ScreenPoint start;
     ScreenPoint current;
     Handle<ScreenObject> source;
+    /// The source's whole rectangle as it shows at the start, in main-window coordinates.
     ScreenRect sourceRect;
     Handle<ScreenObject> target;
     /// The source's window, forgotten once the window is gone; its handle tells whether it still is.
@@ -52,7 +53,8 @@ struct DragState {
     bool otherWindowsAllowed = false;
     /// Set by the mouse functions, which keep the cursor as it is.
     bool mouseFunctions = false;
-    /// The bounding box of the moved region, in the frame window's client coordinates.
+    /// Where the drop puts the source (an outline drag, the bounding box of what it moves): moved by the drag's
+    /// offset, in the content of the frame window, whose scrolling it takes into account.
     ScreenRect newRect;
     /// The data target that shows its own feedback with the frame, and what it was shown, to take it away again.
     Handle<ScreenObject> feedbackTarget;

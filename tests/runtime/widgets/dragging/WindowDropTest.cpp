@@ -107,7 +107,18 @@ protected:
         return ScreenRect::ofSize(d.left, d.top, d.width, d.height);
     }
 
+    /// Scrolls the window's content by `by` pixels (whole scroll units), giving it room to scroll so far.
+    static void scrollBy(WindowInstance& window, ScreenPoint by) {
+        const ScrollSteps& steps = window.getScrollSteps();
+        window.setScrollRange(0, 0, kRoomToScroll, kRoomToScroll);
+        window.scrollPaneTo(window.getScrollPosition(), by.x / steps.unitX, by.y / steps.unitY);
+        ASSERT_EQ(window.paneScrollX() * steps.unitX, by.x);
+        ASSERT_EQ(window.paneScrollY() * steps.unitY, by.y);
+    }
+
     static constexpr ScreenPoint kEmptyPlace{150, 90};
+    static constexpr ScreenPoint kScrolled{16, 24};
+    static constexpr int32_t kRoomToScroll = 1000;
 };
 
 TEST_F(WindowDrop, AFieldCopiedIntoAWindowThatAcceptsItStandsThereAsWellWithItsSettings) {
@@ -149,6 +160,31 @@ TEST_F(WindowDrop, AFieldCopiedInItsOwnWindowIsANewFieldOfItsClass) {
     EXPECT_EQ(source().findField(2)->rect(), ScreenRect::ofSize(130, 70, 100, 20));
     EXPECT_EQ(classPlaceOf(source(), 2), ScreenRect::ofSize(130, 70, 100, 20));
     EXPECT_EQ(target().fields().size(), 1u);
+}
+
+TEST_F(WindowDrop, AFieldDroppedIntoAScrolledWindowLandsWhereItWasDropped) {
+    open(kCopyIntoTextFields);
+    scrollBy(target(), kScrolled);
+    dragIntoTarget(kEmptyPlace);
+    ASSERT_EQ(target().fields().size(), 2u);
+    const FieldObject& copy = *target().fields().back();
+    EXPECT_EQ(copy.visibleRect(), droppedAt(kEmptyPlace));
+    // The window's content lies scrolled: there the copy stands, and so its item, and the window stays scrolled.
+    EXPECT_EQ(copy.rect(), droppedAt(kEmptyPlace).translated(kScrolled));
+    EXPECT_EQ(classPlaceOf(target(), 2), copy.rect());
+    EXPECT_EQ(target().paneScrollY() * target().getScrollSteps().unitY, kScrolled.y);
+}
+
+TEST_F(WindowDrop, AFieldMovedInAScrolledWindowGoesAsFarAsTheMouse) {
+    open(kMoveIntoAll);
+    // The field, at 10 across and down, shows only in part.
+    scrollBy(source(), kScrolled);
+    const ScreenRect before = source().findField(1)->rect();
+    const ScreenPoint start = pointIn(1);
+    dragField(start, {start.x + 120, start.y + 60});
+    ASSERT_EQ(source().fields().size(), 1u);
+    // Partly scrolled out of sight, the field keeps its whole size: it moves by what the mouse moved.
+    EXPECT_EQ(source().findField(1)->rect(), before.translated(120, 60));
 }
 
 TEST_F(WindowDrop, AFieldMovedIntoAnotherWindowLeavesItsOwn) {
