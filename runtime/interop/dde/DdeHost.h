@@ -27,6 +27,8 @@ public:
     virtual int applicationState() { return 0; }
     /// Data has arrived for the library's items: it waits to be posted as DDE events.
     virtual void ddeEventsWaiting() {}
+    /// An advise loop of the library's link on the item started or ended.
+    virtual void linkedItemsChanged(const Library* /*library*/, const ItemRef& /*item*/) {}
 };
 
 inline DdeHost& ddeHost() {

@@ -291,13 +291,13 @@ Message DdeLink::answerAdviseStart(Conversation& conversation, const Message& me
     if (!m_options.acceptAdvises) return kFailure;
     const std::optional<ItemRef> item = resolve(message.item);
     if (!item || !offersFormat(*item, message.format)) return kFailure;
-    m_serverAdvises.push_back(
-        {.item = *item, .name = message.item, .conversation = conversation.id, .format = message.format});
+    addAdvise(m_serverAdvises,
+              {.item = *item, .name = message.item, .conversation = conversation.id, .format = message.format});
     return answerOf(status::kTrue);
 }
 
 Message DdeLink::answerAdviseStop(const Conversation& conversation, const Message& message) {
-    std::erase_if(m_serverAdvises, [&](const Advise& advise) {
+    removeAdvises(m_serverAdvises, [&](const Advise& advise) {
         return advise.conversation == conversation.id && sameName(advise.name, message.item) &&
                (message.format == 0 || advise.format == message.format);
     });
@@ -368,10 +368,27 @@ std::optional<ItemRef> DdeLink::resolve(std::string_view name) const {
     return ddeHost().resolveItem(m_owner, name);
 }
 
+void DdeLink::addAdvise(std::vector<Advise>& list, Advise advise) {
+    list.push_back(std::move(advise));
+    ddeHost().linkedItemsChanged(m_owner, list.back().item);
+}
+
+std::vector<DdeLink::Advise> DdeLink::removeAdvises(std::vector<Advise>& list,
+                                                    const std::function<bool(const Advise&)>& matches) {
+    std::vector<Advise> removed;
+    std::erase_if(list, [&](const Advise& advise) {
+        if (!matches(advise)) return false;
+        removed.push_back(advise);
+        return true;
+    });
+    for (const Advise& advise : removed) ddeHost().linkedItemsChanged(m_owner, advise.item);
+    return removed;
+}
+
 void DdeLink::dropConversation(uint32_t id) {
     const auto ofConversation = [id](const Advise& advise) { return advise.conversation == id; };
-    std::erase_if(m_clientAdvises, ofConversation);
-    std::erase_if(m_serverAdvises, ofConversation);
+    removeAdvises(m_clientAdvises, ofConversation);
+    removeAdvises(m_serverAdvises, ofConversation);
     const auto isIt = [id](const auto& conversation) { return conversation->id == id; };
     std::erase_if(m_clientConversations, isIt);
     std::erase_if(m_serverConversations, isIt);
@@ -538,6 +555,7 @@ bool DdeLink::adviseStart(const ItemRef& item, std::string_view ddeItem) {
             transact({.transaction = Transaction::AdviseStart, .format = format, .item = std::string(ddeItem)});
         if (reply && reply->format == status::kTrue && entry < m_clientAdvises.size()) {
             m_clientAdvises[entry].format = format;
+            ddeHost().linkedItemsChanged(m_owner, item);
             return true;
         }
     }
@@ -549,11 +567,8 @@ bool DdeLink::adviseStart(const ItemRef& item, std::string_view ddeItem) {
 void DdeLink::adviseStop(const ItemRef& item, bool allChannels) {
     const Conversation* current = currentConversation();
     if (!allChannels && !current) return;
-    std::vector<Advise> stopped;
-    std::erase_if(m_clientAdvises, [&](const Advise& advise) {
-        const bool matches = advise.item.sameItem(item) && (allChannels || advise.conversation == current->id);
-        if (matches) stopped.push_back(advise);
-        return matches;
+    const std::vector<Advise> stopped = removeAdvises(m_clientAdvises, [&](const Advise& advise) {
+        return advise.item.sameItem(item) && (allChannels || advise.conversation == current->id);
     });
     for (const Advise& advise : stopped) {
         const bool remains = std::ranges::any_of(m_clientAdvises, [&](const Advise& other) {

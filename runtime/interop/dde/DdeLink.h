@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -140,6 +141,9 @@ private:
     Message runExecute(const Message& message);
     void receiveAdviseData(const Conversation& conversation, const Message& message);
     void dropConversation(uint32_t id);
+    /// Removes the entries that match from the list, tells the host of their items and answers them.
+    std::vector<Advise> removeAdvises(std::vector<Advise>& list, const std::function<bool(const Advise&)>& matches);
+    void addAdvise(std::vector<Advise>& list, Advise advise);
     void queueDdeEvent(const ItemRef& item, ReceivedData::Kind kind, Value value, std::string_view ddeItem);
     std::optional<ItemRef> resolve(std::string_view name) const;
     void sendAdvice(const Advise& advise);

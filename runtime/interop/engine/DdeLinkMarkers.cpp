@@ -57,8 +57,12 @@ void DdeLinkFrames::drawDdeLinkMarker(WindowObject& window, const ScreenRect& sh
 }
 
 void DdeLinkFrames::invalidateDdeLinkMarker(const Library& /*target*/, ScreenObject& field) {
+    if (linkedListOf(field)) invalidateBandOf(field);
+}
+
+void DdeLinkFrames::invalidateBandOf(ScreenObject& field) {
     ScreenObject* parent = field.parent();
-    if (!parent || !linkedListOf(field)) return;
+    if (!parent) return;
     const ScreenRect inner = field.rect();
     const ScreenRect outer = inner.inset(-kFrameBand, -kFrameBand);
     const ScreenRect band[] = {

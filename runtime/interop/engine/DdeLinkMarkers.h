@@ -16,6 +16,8 @@ public:
     const Library* ddeLinkMarkersTarget() const override;
     void drawDdeLinkMarker(WindowObject& window, const ScreenRect& shown, const ScreenObject& field) override;
     void invalidateDdeLinkMarker(const Library& target, ScreenObject& field) override;
+    /// Repaints the band where the field's frame lies, linked or not: after its item joined or left a list.
+    void invalidateBandOf(ScreenObject& field);
 
 private:
     bool m_shown = false;

@@ -14,6 +14,7 @@
 #include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/windows/WindowInstance.h"
 
 namespace pardo::interop {
 namespace {
@@ -114,6 +115,13 @@ bool DdeLinks::queueMethodText(Library* library, std::string_view text) {
 
 void DdeLinks::ddeEventsWaiting() {
     platform::desktop::Pump::wake();
+}
+
+void DdeLinks::linkedItemsChanged(const Library* library, const ItemRef& item) {
+    if (!library || m_markers.ddeLinkMarkersTarget() != library) return;
+    for (WindowInstance* window : windowInstances())
+        for (FieldObject* field : window->fields())
+            if (field->valueItem().sameItem(item)) m_markers.invalidateBandOf(*field);
 }
 
 int DdeLinks::applicationState() {

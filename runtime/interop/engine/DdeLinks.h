@@ -42,6 +42,8 @@ public:
     /// Data that arrived while a method waited for an answer is posted at the main loop's next turn, which must
     /// not wait for input first.
     void ddeEventsWaiting() override;
+    /// The fields that show the item gain or lose their markers.
+    void linkedItemsChanged(const Library* library, const ItemRef& item) override;
 
     /// The current library's link advises its clients when its option for the end of data entry is on.
     void entryAccepted() override;

@@ -42,10 +42,15 @@ protected:
         EXPECT_TRUE(client.adviseStart(top().findField(1)->valueItem(), "linked"));
     }
 
-    /// The colour of the pixel in the middle of the frame's left edge around field n, as the window now shows.
+    /// The colour of the pixel in the middle of the frame's left edge around field n, once the window is painted
+    /// again.
     uint32_t frameLeftOf(int32_t field) {
+        top().invalidate(true, true);
+        return shownLeftOf(field);
+    }
+    /// The same once what waits to be painted is painted.
+    uint32_t shownLeftOf(int32_t field) {
         WindowInstance& window = top();
-        window.invalidate(true, true);
         desk.run();
         const Image& shown = desk.grab();
         const ScreenRect client = windowManager().clientRect(window.nativeWindow()->handle());
@@ -93,6 +98,16 @@ TEST_F(LinkMarkers, ALinkedFieldIsFramedWhileTheSettingShowsThem) {
     desk.run();
     linked.gotFocus();
     EXPECT_FALSE(bandPendingLeftOf(1));
+}
+
+TEST_F(LinkMarkers, AFieldGainsAndLosesItsMarkerAsAnAdviseLoopOnItsItemStartsAndEnds) {
+    links.markers().setShown(true);
+    ASSERT_EQ(frameLeftOf(1), kLightGrey);
+    const ItemRef item = top().findField(1)->valueItem();
+    client.adviseStop(item, true);
+    EXPECT_NE(shownLeftOf(1), kLightGrey);
+    ASSERT_TRUE(client.adviseStart(item, "linked"));
+    EXPECT_EQ(shownLeftOf(1), kLightGrey);
 }
 
 }  // namespace
