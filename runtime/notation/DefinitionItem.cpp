@@ -12,6 +12,7 @@
 #include "runtime/notation/GroupDefinitions.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/LibraryItem.h"
+#include "runtime/notation/MethodItem.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/TypeConstants.h"
 
@@ -112,6 +113,10 @@ bool DefinitionItem::answer(Request request, const CallRecord& call, Value& resu
             answerItem(result, makeScopeClassItem(m_item.scope));
             return true;
         case property::kLibrary: answerItem(result, makeLibraryItem(m_item.scope.library)); return true;
+        case property::kMethod:
+            if (m_item.group != item_group::kLocalVariables) return false;
+            answerItem(result, makeInstanceItemOf(m_item.scope));
+            return true;
         case property::kNumber: result.setInt(m_item.item); return true;
         default: break;
     }

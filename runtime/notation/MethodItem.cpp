@@ -233,6 +233,21 @@ std::unique_ptr<NotationItem> makeClassMethodItem(const ClassRef& ref, int16_t m
     return makeItem<ClassMethodItem>(makeMethodGroupParent(ref), ref, method);
 }
 
+std::unique_ptr<NotationItem> makeScopeInstanceItem(const ItemScope& scope, int16_t propertyCode) {
+    const MethodScope* instance = MethodScope::fromItemScope(scope);
+    if (!instance || instance->classNumber() == 0 || !isMethodNumber(instance->methodNumber())) return nullptr;
+    if (!notationHost().isOpenLibrary(instance->library())) return nullptr;
+    const ClassRef ref{instance->library(), instance->classNumber()};
+    return std::make_unique<ClassMethodItem>(ref, static_cast<int16_t>(instance->methodNumber()), propertyCode);
+}
+
+std::unique_ptr<NotationItem> makeInstanceItemOf(const ItemScope& scope) {
+    const std::unique_ptr<NotationItem> instance = makeScopeInstanceItem(scope);
+    if (!instance) return nullptr;
+    const auto& method = static_cast<const ClassMethodItem&>(*instance);
+    return makeClassMethodItem(method.ref(), method.method());
+}
+
 namespace {
 
 constexpr int16_t kMethodGroupMethods[] = {40, 41, 42, 44, 45, 46, 47, 49};

@@ -32,6 +32,13 @@ private:
 /// A method item below its class's group of methods.
 std::unique_ptr<NotationItem> makeClassMethodItem(const ClassRef& ref, int16_t method);
 
+/// The instance of the method whose scope this is: the item of that method of its class, through which the
+/// instance's own variables are reached, with the property code given and no parent. Null where the scope has no
+/// method of a class of an open library.
+std::unique_ptr<NotationItem> makeScopeInstanceItem(const ItemScope& scope, int16_t propertyCode = property::kNone);
+/// The same instance below its class's group of methods, as the variables of the instance name it.
+std::unique_ptr<NotationItem> makeInstanceItemOf(const ItemScope& scope);
+
 /// The class's method table, when the library is open and the table can be read; else null.
 std::unique_ptr<MethodList> openMethods(const ClassRef& ref);
 

@@ -5,6 +5,7 @@
 #include "runtime/notation/ClassItem.h"
 #include "runtime/notation/DataFileItems.h"
 #include "runtime/notation/LibraryItem.h"
+#include "runtime/notation/MethodItem.h"
 #include "runtime/notation/NotationHost.h"
 #include "runtime/notation/PreferencesItem.h"
 #include "runtime/notation/PropertyNames.h"
@@ -74,6 +75,7 @@ namespace {
 /// is resolved.
 std::span<const int16_t> scopeObjectProperties(int16_t code) {
     switch (code) {
+        case scope_object::kInstance: return ClassMethodItem(ClassRef{}, 0).properties();
         case scope_object::kClass: return GenericClassItem(ClassRef{}, LibraryClassKind::None).properties();
         case scope_object::kLibrary:
         case scope_object::kCurrentLibrary: return LibraryItem(nullptr).properties();
@@ -92,6 +94,7 @@ ScopeObjectItem::ScopeObjectItem(int16_t propertyCode)
 std::unique_ptr<NotationItem> ScopeObjectItem::objectFor(int16_t propertyCode, const ItemScope& scope) {
     std::unique_ptr<NotationItem> object;
     switch (propertyCode) {
+        case scope_object::kInstance: object = makeScopeInstanceItem(scope, propertyCode); break;
         case scope_object::kClass:
             if (auto item = makeScopeClassItem(scope)) {
                 const auto& found = static_cast<const GenericClassItem&>(*item);

@@ -8,6 +8,7 @@
 #include "runtime/notation/GroupDefinitions.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/ListItems.h"
+#include "runtime/notation/MethodItem.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/RootItem.h"
 #include "runtime/notation/TypeConstants.h"
@@ -240,6 +241,9 @@ void VariableItem::handleRequest(Request request, const CallRecord& call, Value&
         case property::kCanAssign: return result.setInt(m_item.group == item_group::kConstants ? 0 : 1);
         case property::kNumber: return result.setInt(m_item.item);
         case property::kWindow: return answerItem(result, makeDefinitionItem(m_item));
+        case property::kMethod:
+            if (m_item.group != item_group::kLocalVariables) break;
+            return answerItem(result, makeInstanceItemOf(m_item.scope));
         case property::kIndirectObject:
             // Level 0 is the variable as an item of its own, which a method hands on as an argument.
             if (argumentInt(call, 1) != 0) return answerNone(result);
@@ -251,6 +255,8 @@ void VariableItem::handleRequest(Request request, const CallRecord& call, Value&
 
 std::unique_ptr<NotationItem> VariableItem::makeChild(int16_t code) const {
     if (code == property::kWindow) return std::make_unique<DefinitionItem>(m_item, code);
+    if (code == property::kMethod && m_item.group == item_group::kLocalVariables)
+        if (std::unique_ptr<NotationItem> instance = makeScopeInstanceItem(m_item.scope, code)) return instance;
     return NotationItem::makeChild(code);
 }
 

@@ -132,6 +132,53 @@ TEST_F(LibraryPaths, TheClassOfTheRunningMethodGivesItsVariablesAndMethods) {
     expectResults(cases);
 }
 
+TEST_F(LibraryPaths, TheInstanceIsTheRunningMethodAndReachesItsOwnVariables) {
+    // Method 2 calls itself: each instance sets its local through the instance and reads it back after the calls
+    // below it have set theirs.
+    const std::string calling =
+        "        Do method Example/2 (1)\n"
+        "    method 2 2 Deeper\n"
+        "        Parameter level (Long integer)\n"
+        "        Local variable mine (Long integer)\n"
+        "        Calculate $cinst.$ivars.mine as level*10\n"
+        "        If level<3\n"
+        "            Do method Example/2 (level+1)\n"
+        "        End if\n"
+        "        Calculate result as con(result,$cinst.$ident,':',$cinst.$ivars.mine,';')\n";
+    const Case cases[] = {
+        {calling, "2:30;2:20;2:10;"},
+        {"        Local variable n (Long integer)\n"
+         "        Calculate n as 4\n"
+         "        Calculate result as con($cinst.$name,'/',$cinst.$ident,'/',$cinst.$class().$name,'/',"
+         "$cinst.$ivars.n,'/',$cinst.$ivars.$first().$name,'/',mid($cinst.$methodtext,1,9))\n",
+         "$cinst/0/Example/4/n/Local var"},
+        // A local variable's instance is its method, an item of the class's group of methods.
+        {"        Local variable n (Long integer)\n"
+         "        Calculate result as con($ivars.n.$container.$ident,'/',$ivars.n.$container.$class().$name,'/',"
+         "$ivars.n.$container.$owner().$name,'/',$ivars.n.$window.$container().$class().$name)\n",
+         "0/Example/$methods/Example"},
+    };
+    expectResults(cases);
+}
+
+TEST_F(LibraryPaths, WithoutARunningMethodTheInstanceNamesNoObject) {
+    ASSERT_TRUE(build("        Calculate result as 1\n"));
+    LibraryFile library(client);
+    ASSERT_TRUE(openBuilt(library));
+    const ClassNumber example = classNamed(library, "Example");
+    // The class's own scope, as a field's calculation of a window class sees it, runs no method.
+    const ItemScope scopes[] = {makeScopeRef(&library, static_cast<int32_t>(example)), ItemScope{&library}};
+    for (const ItemScope& scope : scopes) {
+        const ParsedPath parsed = parseNotationPath(nullptr, scope, "$cinst", 0, {});
+        ASSERT_TRUE(parsed.last);
+        const Resolution resolved = parsed.last->resolveChain(scope);
+        EXPECT_EQ(resolved.item, nullptr);
+        EXPECT_EQ(resolved.error, ErrorCode{835});
+    }
+    application.library = nullptr;
+    (void)library.close();
+}
+
 TEST_F(LibraryPaths, ChangesThroughPathsReachTheFileThatAnotherProcessReads) {
     EXPECT_EQ(run("        Calculate $clib.$classes.Orders.$name as 'Customers'\n"
                   "        Calculate result as $clib.$classes.Customers.$name\n"),
