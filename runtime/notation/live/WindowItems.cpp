@@ -400,7 +400,8 @@ std::unique_ptr<NotationItem> makeScopeWindowItem(int16_t propertyCode, const It
         const std::vector<LiveWindow*> windows = liveWindows().openWindows();
         if (!windows.empty()) window = windows.front();
     }
-    if (!window) return nullptr;
+    // The window of the calling method's class stands for no window while the class has none open.
+    if (!window && propertyCode != scope_object::kWindow) return nullptr;
     return makeItem<WindowInstanceItem>(nullptr, window, propertyCode);
 }
 

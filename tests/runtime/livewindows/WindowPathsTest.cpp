@@ -121,6 +121,8 @@ class 5 Start
         Calculate result as $topwind.$objs.1.$clearlinesettings()
     method 15 15
         Calculate result as $topwind.$objs.$add(KindButton,100,10,20,80).$order
+    method 38 38
+        Calculate result as con($cwind.$name,'/',$cwind.$title,'/',$cwind.$userinfo)
     method 11 11
         Calculate $topwind.$userinfo as 7
         Calculate result as con($topwind.$userinfo,'/',$topwind.$userinfo.$canassign)
@@ -137,6 +139,12 @@ protected:
 TEST_F(WindowPaths, TheOpenWindowsAreFoundByTheRootAndByClassName) {
     runMethod("Start", 1);
     EXPECT_EQ(run(3), "Form/Form/Form");
+}
+
+TEST_F(WindowPaths, TheWindowOfTheCallingClassIsAnItemOfNoWindowWhileTheClassHasNoneOpen) {
+    runMethod("Start", 1);
+    EXPECT_EQ(run(38), "$cwind//");
+    EXPECT_TRUE(takeErrors().empty());
 }
 
 TEST_F(WindowPaths, TheTitleIsStoredAsACalculationAndShownWorkedOut) {
