@@ -27,6 +27,7 @@ class 5 Start
 )";
 
 constexpr uint32_t kLightGrey = 0xC0C0C0;
+constexpr uint32_t kWhite = 0xFFFFFF;
 /// The frame lies this far outside the field, three pixels wide.
 constexpr int kFrameGap = 4;
 
@@ -82,6 +83,9 @@ TEST_F(LinkMarkers, ALinkedFieldIsFramedWhileTheSettingShowsThem) {
     EXPECT_EQ(frameLeftOf(1), kLightGrey);
     EXPECT_NE(frameLeftOf(2), kLightGrey) << "a field that no link holds";
     saveShot("dde-link-marker");
+    top().setBackground(kLightGrey, top().attributes().pattern);
+    EXPECT_EQ(frameLeftOf(1), kWhite) << "on a light grey window";
+    top().setBackground(kWhite, top().attributes().pattern);
 
     FieldObject& linked = *top().findField(1);
     for (const bool gains : {true, false}) {
