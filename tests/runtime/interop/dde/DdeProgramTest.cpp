@@ -135,12 +135,15 @@ protected:
     test::TempDir folder;
     StandInRuntime runtime;
     /// Only a client: it serves nothing of its own.
-    std::unique_ptr<DdeLink> client = std::make_unique<DdeLink>(nullptr, "client");
+    std::unique_ptr<DdeLink> client = [] {
+        auto link = std::make_unique<DdeLink>(nullptr, "client");
+        link->setOptions(
+            {.acceptPokes = false, .acceptRequests = false, .acceptAdvises = false, .acceptExecutes = false});
+        return link;
+    }();
 };
 
 TEST_F(DdeProgram, AServedLibraryAnswersRequestsPokesExecutesAndAdvises) {
-    client->setOptions(
-        {.acceptPokes = false, .acceptRequests = false, .acceptAdvises = false, .acceptExecutes = false});
     const auto server = start(built("served", kServedText));
     ASSERT_TRUE(showed(*server, "Serving")) << server->errors();
 
@@ -184,8 +187,6 @@ TEST_F(DdeProgram, TheLinkCommandsOfAMethodTalkToAnotherRuntime) {
     EXPECT_NE(said.find("Poked"), std::string::npos) << said;
     EXPECT_TRUE(showed(*server, "Told by a client")) << server->errors();
 
-    client->setOptions(
-        {.acceptPokes = false, .acceptRequests = false, .acceptAdvises = false, .acceptExecutes = false});
     ASSERT_TRUE(client->connect("", "SERVED"));
     EXPECT_TRUE(answers("note", "from the methods\0"s));
     endCleanly(*asking);
@@ -193,8 +194,6 @@ TEST_F(DdeProgram, TheLinkCommandsOfAMethodTalkToAnotherRuntime) {
 }
 
 TEST_F(DdeProgram, ThePokedDataReachTheNotificationMethodsAsTheirEventsParameters) {
-    client->setOptions(
-        {.acceptPokes = false, .acceptRequests = false, .acceptAdvises = false, .acceptExecutes = false});
     const auto server = start(built("notified", kNotifiedText));
     ASSERT_TRUE(showed(*server, "Serving")) << server->errors();
     ASSERT_TRUE(client->connect("", "notified"));
@@ -207,8 +206,6 @@ TEST_F(DdeProgram, ThePokedDataReachTheNotificationMethodsAsTheirEventsParameter
 }
 
 TEST_F(DdeProgram, ARecordCommandThatFindsARecordAdvisesTheClients) {
-    client->setOptions(
-        {.acceptPokes = false, .acceptRequests = false, .acceptAdvises = false, .acceptExecutes = false});
     const auto server = start(built("records", kRecordsText));
     ASSERT_TRUE(showed(*server, "Stored")) << server->errors();
     ASSERT_TRUE(client->connect("", "records"));
