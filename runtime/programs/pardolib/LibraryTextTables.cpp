@@ -46,11 +46,12 @@ std::optional<Number> numberIn(std::string_view word) {
 }
 
 /// A text without a `form` line is read as the line editor's when a line is of a kind, or carries something, that only
-/// the line editor's lines have.
+/// the line editor's lines have: a search term of kind 2 names no field, and a term's bracket has no level.
 bool looksLikeLineForm(const SearchEntry& search) {
     return std::ranges::any_of(search.lines, [](const SearchLineEntry& line) {
         return line.kind == row_line::kField || line.kind == row_line::kComment || line.sort != 0 || line.flags != 0 ||
-               !line.text4.empty() || !line.text5.empty();
+               !line.text4.empty() || !line.text5.empty() || (line.kind == row_line::kText && !line.name.empty()) ||
+               line.level.value_or(0) != 0;
     });
 }
 

@@ -63,6 +63,10 @@ TEST_F(LibraryTextTables, TheFormSaysWhichEditorTheLinesAreForAndATextWithoutOne
         {"    line 1 name amount\n", true},
         {"    line 10 name amount sort 1\n        1\n", true},
         {"    line 2 name amount texts A | B\n        A%\n", true},  // an older text's pattern, kept as text
+        {"    line 2 name amount\n        A%\n", true},              // a term of kind 2 names no field
+        {"    line 4 level 1\n    line 12 name amount\n        1\n    line 5 level 1\n", true},
+        {"    line 4 level 0\n    line 12 name amount\n        1\n    line 5 level 0\n", false},
+        {"    line 2\n        amount>1\n", false},
     };
     int n = 0;
     for (const auto& [lines, lineForm] : cases) {
