@@ -155,6 +155,7 @@ TEST_F(DdeProgram, AServedLibraryAnswersRequestsPokesExecutesAndAdvises) {
     ASSERT_TRUE(client->adviseStart(watched, "note"));
     runtime.value("sent") = Value::ofText("after");
     ASSERT_TRUE(client->poke(runtime.variable("sent"), "note"));
+    EXPECT_TRUE(answers("note", "after\0"s));
     ASSERT_TRUE(test::eventually([&] {
         client->serveWaiting();
         return client->hasReceived();
