@@ -68,6 +68,17 @@ protected:
         application.library = &library;
         return true;
     }
+    /// Builds a library whose method does nothing and opens it; the number of its class Example, 0 when that failed.
+    ClassNumber openExample(LibraryFile& library) {
+        if (!build("        Calculate result as 1\n") || !openBuilt(library)) return 0;
+        return classNamed(library, "Example");
+    }
+    /// The path read in the scope and resolved there; no item when it cannot be read.
+    static Resolution resolvedIn(const ItemScope& scope, const std::string& path) {
+        const ParsedPath parsed = parseNotationPath(nullptr, scope, path, 0, {});
+        if (!parsed.last) return {nullptr, parsed.error.code, {}};
+        return parsed.last->resolveChain(scope);
+    }
     /// The number of the built library's class of that name, 0 for none.
     static ClassNumber classNamed(LibraryFile& library, std::string_view name) {
         const auto found = library.findClass(name, {.includeOrdinary = true, .includeAll = true});
@@ -162,16 +173,13 @@ TEST_F(LibraryPaths, TheInstanceIsTheRunningMethodAndReachesItsOwnVariables) {
 }
 
 TEST_F(LibraryPaths, WithoutARunningMethodTheInstanceNamesNoObject) {
-    ASSERT_TRUE(build("        Calculate result as 1\n"));
     LibraryFile library(client);
-    ASSERT_TRUE(openBuilt(library));
-    const ClassNumber example = classNamed(library, "Example");
+    const ClassNumber example = openExample(library);
+    ASSERT_NE(example, 0);
     // The class's own scope, as a field's calculation of a window class sees it, runs no method.
     const ItemScope scopes[] = {makeScopeRef(&library, static_cast<int32_t>(example)), ItemScope{&library}};
     for (const ItemScope& scope : scopes) {
-        const ParsedPath parsed = parseNotationPath(nullptr, scope, "$cinst", 0, {});
-        ASSERT_TRUE(parsed.last);
-        const Resolution resolved = parsed.last->resolveChain(scope);
+        const Resolution resolved = resolvedIn(scope, "$cinst");
         EXPECT_EQ(resolved.item, nullptr);
         EXPECT_EQ(resolved.error, ErrorCode{835});
     }
@@ -1010,10 +1018,8 @@ TEST_F(PreferencePaths, TheEntriesOfTheLibrarysTablesAreReadAndChanged) {
 }
 
 TEST_F(LibraryPaths, AMemberFoundWhileReadingStaysItselfWhenTheRestOfThePathResolves) {
-    ASSERT_TRUE(build("        Calculate result as 1\n"));
     LibraryFile library(client);
-    ASSERT_TRUE(openBuilt(library));
-    const ClassNumber example = classNamed(library, "Example");
+    const ClassNumber example = openExample(library);
     ASSERT_NE(example, 0);
     const MethodScope scope(&library, example, 0);
     const std::string exampleNumber = std::to_string(example);
@@ -1031,9 +1037,7 @@ TEST_F(LibraryPaths, AMemberFoundWhileReadingStaysItselfWhenTheRestOfThePathReso
         {"$root.$libs.1.$classes.$first()", std::nullopt},
     };
     for (const auto& [path, name] : cases) {
-        const ParsedPath parsed = parseNotationPath(nullptr, scope.itemScope(), path, 0, {});
-        ASSERT_TRUE(parsed.last) << path;
-        const Resolution resolved = parsed.last->resolveChain(scope.itemScope());
+        const Resolution resolved = resolvedIn(scope.itemScope(), path);
         ASSERT_EQ(resolved.item != nullptr, name.has_value()) << path;
         if (!name) continue;
         Value answer;
