@@ -114,5 +114,20 @@ TEST_F(LinkMarkers, AFieldGainsAndLosesItsMarkerAsAnAdviseLoopOnItsItemStartsAnd
     EXPECT_EQ(shownLeftOf(1), kLightGrey);
 }
 
+TEST_F(LinkMarkers, AFieldOnAnItemThatTheLibraryIsAdvisedOfIsFramedInBlack) {
+    links.markers().setShown(true);
+    // The library's own link, as a client of its own service, is advised of the item of field 2.
+    dde::DdeLink& own = *links.linkOf(library);
+    ASSERT_TRUE(own.connect("", "APP"));
+    ASSERT_TRUE(own.adviseStart(top().findField(2)->valueItem(), "plain"));
+    int kind = -1;
+    ASSERT_TRUE(isDdeLinkedField(kind, top().findField(2)->valueItem()));
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(frameLeftOf(2), 0x000000u);
+    own.disconnect(true);
+    links.serveWaiting();  // the server's side of the loop ends when it hears of it
+    EXPECT_EQ(shownLeftOf(2), kWhite) << "the advise loop ended with its conversation";
+}
+
 }  // namespace
 }  // namespace pardo::interop
