@@ -1,5 +1,6 @@
 #include "runtime/methods/execution/MethodExecution.h"
 
+#include "runtime/foundation/system/MachineInfo.h"
 #include "runtime/library/older/OlderConversion.h"
 #include "runtime/methods/evaluation/ClassDataDifference.h"
 #include "runtime/methods/execution/AbsentFeatures.h"
@@ -92,6 +93,8 @@ ErrorCode EngineEvaluationHost::lookup(std::string_view name, const Value& key, 
 }
 
 bool EngineEvaluationHost::systemValue(int n, Value& result) {
+    // What the machine tells (mouse, screen, printer, memory, processor) comes first; the engine knows the rest.
+    if (machineInfo(static_cast<MachineFact>(n), result)) return true;
     return sys(execution().currentCommandScope.library, n, result);
 }
 

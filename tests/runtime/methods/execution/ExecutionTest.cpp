@@ -13,6 +13,7 @@
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/lists/ListValue.h"
+#include "runtime/foundation/system/Desktop.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
@@ -1478,6 +1479,28 @@ TEST_F(Execution, CalculationsReachSysThroughTheEngine) {
     Value value;
     currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
     EXPECT_EQ(std::string(value.toText().view()), "WIN32/1");
+}
+
+TEST_F(Execution, CalculationsAskTheMachineForItsInformation) {
+    const MethodExecutionServices services;
+    struct NamedPrinter final : Desktop {
+        std::string printerName() const override { return "OfficePdf"; }
+        Metrics metrics() const override { return {.hasMouse = true, .screenWidth = 1280, .screenHeight = 1024}; }
+    } named;
+    const Service<Desktop>::Scope desktopScope(named);
+    build(R"(class 5 Asks
+    variables
+        Class variable answer (Character 100) = ""
+    method 0 0
+        Calculate answer as con(sys(101),"/",sys(100),"/",sys(104),"/",sys(105),"/",sys(102),"/",sys(110))
+)");
+    run("Asks", 0);
+    const MethodScope classScope(&library, classNumber("Asks"), 0);
+    const auto item = itemNames().findItemByName(classScope.itemScope(), "answer", {});
+    ASSERT_TRUE(item);
+    Value value;
+    currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
+    EXPECT_EQ(std::string(value.toText().view()), "OfficePdf/1/1280/1024/0/5");
 }
 
 TEST_F(Execution, TheClipboardCommandsCopyClearPasteAndTestAnItem) {
