@@ -1,6 +1,7 @@
 #include "runtime/desktop/windows/MessagePump.h"
 
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/ScreenReportWait.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/core/Ticks.h"
 #include "runtime/foundation/system/Cursor.h"
@@ -199,6 +200,7 @@ bool MessagePump::checkUserBreak(bool report) {
 
     PumpHooks& hooks = pumpHooks();
     if (std::optional<bool> jobAnswer = hooks.outputJobBreak()) return *jobAnswer;
+    if (bool cancelled = false; screenReportWait().waitForScreenReport(cancelled)) return cancelled;
     const std::optional<ScreenRect> cancelField =
         hooks.isWorkingMessageInFront() ? hooks.workingMessageCancelButton() : std::nullopt;
     if (!cancelField && isRuntimeActive() && !m_busyShown) {

@@ -32,6 +32,8 @@ public:
     virtual bool keepsJob(const PrintJob& /*job*/) const { return false; }
     /// The job is going: the device's windows let it go, and nothing may refer to it any more.
     virtual void detachWindows(PrintJob& /*job*/) {}
+    /// A finished report holds its method while its windows want it; other devices return at once.
+    virtual void waitForWindows(const PrintJob& /*job*/) {}
 };
 
 /// What a page is drawn on: a printer's sheet, a report window, or the picture of a selection. Positions are in

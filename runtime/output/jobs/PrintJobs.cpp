@@ -27,6 +27,10 @@ bool PrintJobs::isPrintJobComplete() const {
     return m_current == nullptr || m_current->isComplete();
 }
 
+bool PrintJobs::isEveryJobComplete() const {
+    return std::ranges::all_of(m_jobs, [](const std::unique_ptr<PrintJob>& job) { return job->isComplete(); });
+}
+
 int32_t PrintJobs::currentPageCount() const {
     return m_current != nullptr ? m_current->pagesBegun() : m_lastPageCount;
 }

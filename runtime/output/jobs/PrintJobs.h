@@ -27,6 +27,8 @@ public:
     /// Both are true without a current job.
     bool isPrintJobCancelled() const;
     bool isPrintJobComplete() const;
+    /// No job is still printing: each one exists only for its windows.
+    bool isEveryJobComplete() const;
     /// The current job's, else those of the last finished report.
     int32_t currentPageCount() const;
     int32_t currentRecordCount() const;

@@ -107,6 +107,11 @@ bool endReportJob(OutputRuntime& output) {
     const int32_t pages = job->endReport();
     const bool finished = !job->isCancelled();
     output.jobs().setLastReportCounts(pages, job->recordsPrinted());
+    // A finished report on the screen holds its method while its window is in front; closing it lets it go on.
+    if (PageDevice* device = deviceFor(output, job->code()); finished && pages > 0 && device != nullptr) {
+        device->waitForWindows(*job);
+        if (output.jobs().current() != job) return finished;
+    }
     closeReport(output, *job);
     return finished;
 }

@@ -197,6 +197,7 @@ void ScreenDevice::close(PrintJob& job) {
     PrinterDevice& printer = m_output.printerDevice();
     if (printer.printingJob() == &job) printer.endPrinterJob(job);
     refreshWindows(job);
+    setReportWaitState(false);
 }
 
 int32_t ScreenDevice::fontHeight(const FontSpec& font) {
@@ -684,9 +685,9 @@ void ReportWindow::defaultEventAction(Event& event, EventSlot& slot) {
     }
     const bool closing =
         ui != nullptr && ui->code() == kUiCloseRequest && (ui->window() == nullptr || ui->window() == nativeWindow());
-    // The last window of a running report stops it and stays.
-    if (closing && m_job != nullptr && m_device != nullptr && m_device->output().jobs().current() == m_job &&
-        m_device->windowsOf(*m_job).size() <= 1) {
+    // The last window of a running report stops it and stays; a finished report's window closes.
+    if (closing && m_job != nullptr && !m_job->isComplete() && m_device != nullptr &&
+        m_device->output().jobs().current() == m_job && m_device->windowsOf(*m_job).size() <= 1) {
         m_job->cancel();
         slot.setNull();
         return;

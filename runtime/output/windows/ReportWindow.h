@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/desktop/windows/ScreenReportWait.h"
 #include "runtime/output/jobs/PrintJob.h"
 #include "runtime/output/printer/TextMeasuring.h"
 #include "runtime/shell/objects/WindowObject.h"
@@ -36,8 +37,10 @@ struct ScreenPlacement {
 
 /// The screen destination: a job's finished pages are kept in its spool and shown in report windows, which take
 /// them while the report is still running. The job lives as long as one of its windows does; closing the last
-/// window of a running report stops the report.
-class ScreenDevice final : public PageDevice {
+/// window of a running report stops the report. While the current job's window is in front, the user-break check
+/// runs the interface for it, and a finished report waits there until its window is closed. The device installs
+/// itself as the pump's screen-report wait for its life.
+class ScreenDevice final : public PageDevice, public ScreenReportWait {
 public:
     /// The page without a printer: 10 by 8.5 inches.
     static constexpr int32_t kPlainPageWidth = 960;
@@ -58,6 +61,14 @@ public:
 
     /// The windows that show the job, newest first.
     std::vector<ReportWindow*> windowsOf(const PrintJob& job) const;
+
+    /// Only for the current screen job, when its window is in front: the report-wait state goes on, typing is no
+    /// longer held, and the waiting messages run one at a time until none is left or every job is complete (which
+    /// waits for one). `cancelled` says whether the job was cancelled or went. False when it did not run.
+    bool waitForScreenReport(bool& cancelled) override;
+    /// A finished report's windows show all its pages; while one is in front the call runs the interface, until the
+    /// job is cancelled (its window closed), another window comes to the front or no message can come.
+    void waitForWindows(const PrintJob& job) override;
     OutputRuntime& output() { return m_output; }
 
 private:
@@ -66,9 +77,16 @@ private:
     void deleteScreenJobs();
     void refreshWindows(const PrintJob& job);
 
+    bool isJobWindowInFront(const PrintJob& job) const;
+    /// The application hears while a screen report holds the interface.
+    static void setReportWaitState(bool waiting);
+
     OutputRuntime& m_output;
     TextMeasuring m_measuring;
     std::vector<ReportWindow*> m_windows;
+    bool m_waiting = false;
+    size_t m_messagesRun = 0;  ///< by the last wait
+    Service<ScreenReportWait>::Scope m_waitScope{*this};
 };
 
 /// Window 900: the pages of a screen job as one strip, each page followed by a separator line. It shows itself once

@@ -181,6 +181,45 @@ TEST_F(ReportWindows, AFinishedReportShowsEveryPageAndAReportWithoutPagesNeverSh
     EXPECT_TRUE(desk.grab().savePng(folder.path() / "finished.png"));
 }
 
+TEST_F(ReportWindows, AFinishedReportWaitsWhileItsWindowIsInFrontUntilTheWindowCloses) {
+    ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
+    ReportWindow* window = shownWindow();
+    ASSERT_NE(window, nullptr);
+    printLines(1, 5);
+    desk.run();
+    setFrontWindow(window->nativeWindow());
+    bool cancelled = true;
+    EXPECT_TRUE(screen.waitForScreenReport(cancelled)) << "the running report's window is in front";
+    EXPECT_FALSE(cancelled);
+
+    // What the user does while the report waits: a key, then the close box. Both run inside the wait.
+    WindowManager& wm = windowManager();
+    wm.post({.kind = MessageKind::KeyDown, .window = window->nativeWindow()->handle(), .value = 'A'});
+    wm.post({.kind = MessageKind::Close, .window = window->nativeWindow()->handle()});
+    EXPECT_TRUE(report_run::endReportJob(output)) << "a report that its window let go has finished";
+    EXPECT_FALSE(wm.hasQueued()) << "the close ran while the report waited";
+    EXPECT_EQ(shownWindow(), nullptr);
+    EXPECT_EQ(output.jobs().size(), 0u) << "the job went with its window";
+    EXPECT_FALSE(screen.waitForScreenReport(cancelled)) << "no job, no wait";
+}
+
+TEST_F(ReportWindows, AReportWhoseWindowIsNotInFrontOrThatNothingAnswersGoesOnAtOnce) {
+    ReportWindow* window = finishedReport(5);
+    ASSERT_NE(window, nullptr) << "no message could come, so the report did not hold";
+    EXPECT_EQ(output.jobs().size(), 1u) << "the window keeps the finished report";
+    EXPECT_EQ(output.jobs().current(), nullptr);
+    bool cancelled = false;
+    EXPECT_FALSE(screen.waitForScreenReport(cancelled)) << "a job that is no longer current holds nothing";
+
+    ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
+    printLines(1, 5);
+    setFrontWindow(window->nativeWindow());  // the first report's window
+    windowManager().post({.kind = MessageKind::Close, .window = window->nativeWindow()->handle()});
+    EXPECT_TRUE(report_run::endReportJob(output));
+    EXPECT_TRUE(windowManager().hasQueued()) << "another report's window in front: nothing ran";
+    desk.run();
+}
+
 TEST_F(ReportWindows, ASelectionAcrossAPageSeparatorCopiesTheTextsOfBothPages) {
     ReportWindow* window = finishedReport(80);
     ASSERT_NE(window, nullptr);
