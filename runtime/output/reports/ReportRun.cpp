@@ -10,6 +10,7 @@
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/datafiles/file/DataFileServer.h"
 #include "runtime/datafiles/indexes/ListSortOrder.h"
+#include "runtime/datafiles/search/SearchSpec.h"
 #include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/lists/ListRef.h"
 #include "runtime/library/views/ItemList.h"
@@ -206,10 +207,9 @@ int16_t printWholeReportFromList(OutputRuntime& output, const ClassRef& report, 
     ListRef list;
     list.bindToItem(chosen.isEmpty() ? getCurrentListRef() : chosen);
     if (!list.isValid()) return kNotAList;
+    std::unique_ptr<SearchSpec> search;
     if (askSearch) {
-        const int32_t answer = searchPrompt().promptForSearch();
-        if (answer != SearchPrompt::AllRecords && answer != SearchPrompt::UseCurrentSearch)
-            return static_cast<int16_t>(answer);
+        if (const int16_t asked = askForSearch(search); asked != 0) return asked;
     }
     std::vector<int32_t> rows;
     if (!run.sortFields.empty()) {
@@ -230,6 +230,8 @@ int16_t printWholeReportFromList(OutputRuntime& output, const ClassRef& report, 
         const int32_t row = rows[next++];
         if (row > list.rowCount()) return DataFileError::RecordNotFound;
         (void)list.loadRowToItems(nullptr, row);
+        // The search takes the lines whose values it accepts, as it takes records.
+        if (search && !search->matchesRecord(currentRecordContext())) return DataFileError::RecordNotFound;
         return DataFileError::None;
     });
 }

@@ -13,6 +13,7 @@
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/foundation/lists/ListRef.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
@@ -32,6 +33,8 @@ namespace {
 /// Sales by region and branch: a heading for each region, a line for each sale, subtotals of both levels and the
 /// total.
 constexpr std::string_view kSalesLibrary =
+    "library variables\n"
+    "    Library variable rows (List)\n"
     "class 1 Sales\n"
     "    field region (Character 10) indexed 10\n"
     "    field branch (Character 10)\n"
@@ -267,6 +270,51 @@ TEST_F(WholeReports, AReportThatAsksForASearchPrintsTheRecordsThatThePromptChoos
     EXPECT_EQ(report_run::printWholeReport(output, report, sales(), {}), 0);
     EXPECT_EQ(printedLines(), expectedLines(sold));
     EXPECT_EQ(prompt.asked, 3);
+    recordCommandState().setCurrentSearch();
+}
+
+TEST_F(WholeReports, OverAListTheSearchThatThePromptChoosesTakesTheLinesItAccepts) {
+    const std::vector<Sale> sold = {saleOf(5), saleOf(25), saleOf(45)};
+    sortByRegionAndBranch();
+    const std::optional<ItemRef> rows = itemNames().resolveItemName({&library, 0, 0}, "rows");
+    ASSERT_TRUE(rows);
+    ListRef list;
+    list.bindToItem(*rows);
+    list.define(ListKind::Variable);
+    for (const int16_t field : {kRegion, kBranch, kName, kAmount}) list.addColumn(field, sales(field));
+    for (const Sale& sale : sold) {
+        const int32_t row = list.insertRow(list.rowCount() + 1);
+        ASSERT_GT(row, 0);
+        for (const auto& [field, text] : {std::pair{kRegion, sale.region}, {kBranch, sale.branch}, {kName, sale.name}})
+            list.setCell(row, field, Value::ofText(text));
+        Value amount;
+        amount.setNumber(static_cast<double>(sale.cents) / 100, 2);
+        list.setCell(row, kAmount, amount);
+    }
+    const auto search = library.findClass("Big sales", {.includeOrdinary = true, .includeAll = true});
+    ASSERT_TRUE(search);
+    recordCommandState().setCurrentSearch(RecordCommandState::SearchClass{&library, search->number});
+    test::AnsweringSearchPrompt prompt;
+    const Service<SearchPrompt>::Scope installed(prompt);
+    output.destinations().resetDestinationSettings(DestinationCode::File);
+    const struct {
+        int32_t answer;
+        int16_t result;
+        std::vector<Sale> printed;
+    } cases[] = {
+        {SearchPrompt::AllRecords, 0, sold},
+        {SearchPrompt::UseCurrentSearch, 0, {saleOf(25), saleOf(45)}},
+        {3, 3, {}},
+    };
+    for (const auto& [answer, result, printed] : cases) {
+        openPrintFile();
+        prompt.answer = answer;
+        EXPECT_EQ(report_run::printWholeReportFromList(output, report, *rows, true), result) << answer;
+        EXPECT_EQ(printedLines(), printed.empty() ? std::vector<std::string>{} : expectedLines(printed)) << answer;
+    }
+    openPrintFile();
+    EXPECT_EQ(report_run::printWholeReportFromList(output, report, *rows, false), 0);
+    EXPECT_EQ(printedLines(), expectedLines(sold)) << "without the question every line";
     recordCommandState().setCurrentSearch();
 }
 
