@@ -19,6 +19,7 @@
 #include "runtime/widgets/attributes/FieldAttributes.h"
 #include "runtime/widgets/attributes/GridPaneMembers.h"
 #include "runtime/widgets/attributes/GridRecord.h"
+#include "runtime/windows/WindowCommands.h"
 #include "runtime/windows/WindowInstance.h"
 #include "runtime/windows/WindowMenus.h"
 
@@ -673,6 +674,18 @@ std::vector<paths::LiveWindow*> InstanceWindows::openWindows() {
 paths::LiveWindow* InstanceWindows::findOpenWindowOfClass(const Library* library, int32_t classNumber) {
     WindowInstance* window = findWindowInstanceOfClass(library, classNumber);
     return window ? &of(*window) : nullptr;
+}
+
+paths::LiveWindow* InstanceWindows::openWindowOfClass(Library& library, int32_t classNumber) {
+    openWindowInstanceOfClass(library, classNumber);
+    return findOpenWindowOfClass(&library, classNumber);
+}
+
+bool InstanceWindows::closeWindow(paths::LiveWindow& window) {
+    WindowInstance* instance = static_cast<Window&>(window).instance();
+    if (!instance) return false;
+    closeWindowAndRepaint(*instance);
+    return true;
 }
 
 int32_t InstanceWindows::standardMenuNamed(std::string_view name) {

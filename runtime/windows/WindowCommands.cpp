@@ -182,10 +182,7 @@ int16_t openWindow(CommandLine& line, const ItemScope& scope) {
             queue.postFront(window->ownedMethod({found.library, found.number, 0}));
         const uint32_t serial = window->serial();
         addUndoRecord(scope, [serial] {
-            if (WindowInstance* opened = windowWithSerial(serial)) {
-                closeWindow(*opened);
-                repaintAllWindows();
-            }
+            if (WindowInstance* opened = windowWithSerial(serial)) closeWindowAndRepaint(*opened);
         });
     } else if (number == command::kOpen && window->nativeWindow()->isMinimised()) {
         window->nativeWindow()->restore(false, false);
@@ -224,8 +221,7 @@ int16_t closeOrTestClass(CommandLine& line, const ItemScope& scope) {
     WindowInstance* window = findWindowInstanceOfClass(resolved.owner.library, resolved.owner.number);
     if (line.command() == command::kTestOpen) return succeed(window != nullptr);
     if (window) {
-        closeWindow(*window);
-        repaintAllWindows();
+        closeWindowAndRepaint(*window);
         queueWindowClosedEvents(queueOfScope(scope));
     }
     return succeed(true);
@@ -233,8 +229,7 @@ int16_t closeOrTestClass(CommandLine& line, const ItemScope& scope) {
 
 int16_t closeTop(CommandLine& /*line*/, const ItemScope& scope) {
     if (WindowInstance* top = topWindowInstance()) {
-        closeWindow(*top);
-        repaintAllWindows();
+        closeWindowAndRepaint(*top);
         queueWindowClosedEvents(queueOfScope(scope));
     }
     return succeed(true);
@@ -462,6 +457,11 @@ OpenWindowText parseOpenWindowText(std::string_view text) {
     position.right = inOrder[2];
     position.bottom = inOrder[3];
     return position;
+}
+
+void closeWindowAndRepaint(WindowInstance& window) {
+    closeWindow(window);
+    repaintAllWindows();
 }
 
 void registerWindowCommands() {

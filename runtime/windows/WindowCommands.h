@@ -10,6 +10,7 @@
 namespace pardo {
 
 struct ItemScope;
+class WindowInstance;
 
 /// Where the text of an open-window command asks the window to go: up to four numbers (left, top, right, bottom;
 /// a part left empty gives none) and a keyword.
@@ -25,6 +26,9 @@ struct OpenWindowText {
 /// Splits the position parts off the end of an open-window text: "/"-separated keywords and numbers, read from the
 /// end until a part is neither or four numbers are read.
 OpenWindowText parseOpenWindowText(std::string_view text);
+
+/// Closes an open window instance and redraws every window, as closing a window from a method does.
+void closeWindowAndRepaint(WindowInstance& window);
 
 /// Registers the window commands of methods with the command table: opening, closing and testing windows (184,
 /// 1822, 1823, 185, 186, 12, 15, 249), redrawing fields (220, 221), the state flags of fields (246, 247, 286, 287,

@@ -286,6 +286,11 @@ public:
     virtual std::vector<LiveWindow*> openWindows() { return {}; }
     /// The first open window of the class in window order; null for none.
     virtual LiveWindow* findOpenWindowOfClass(const Library* /*library*/, int32_t /*classNumber*/) { return nullptr; }
+    /// The open window of the window class brought to the front, or else a new one, opened in front with its
+    /// construct method queued to run first; null when none can be opened.
+    virtual LiveWindow* openWindowOfClass(Library& /*library*/, int32_t /*classNumber*/) { return nullptr; }
+    /// Closes the window and redraws every window; false when it was not open.
+    virtual bool closeWindow(LiveWindow& /*window*/) { return false; }
 
     // The standard menus, which menu bars and the menu lists of window classes name as "*" and a title.
 

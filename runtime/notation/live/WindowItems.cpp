@@ -4,6 +4,8 @@
 #include <array>
 
 #include "runtime/foundation/text/MappedCase.h"
+#include "runtime/library/Library.h"
+#include "runtime/methods/code/MethodReferences.h"
 #include "runtime/notation/ClassItem.h"
 #include "runtime/notation/ClassMemberItems.h"
 #include "runtime/notation/GroupRequests.h"
@@ -69,7 +71,13 @@ constexpr int kKindArguments = 5;
 /// the least count, the high byte the greatest.
 constexpr uint16_t kAddArguments = 0x0701;
 constexpr TextId kAddFieldDescription{920};
-constexpr int16_t kWindowGroupMethods[] = {group_method::kFindByName, group_method::kFirst, group_method::kNext};
+/// Adding before or after a window cannot be used: a window opens in front.
+constexpr int16_t kWindowGroupMethods[] = {group_method::kFindByName, group_method::kFirst, group_method::kAdd,
+                                           group_method::kNext, group_method::kRemove};
+/// A window is added by the name of its class alone.
+constexpr uint16_t kOpenWindowArguments = 0x0101;
+constexpr TextId kOpenWindowDescription{916};
+constexpr TextId kCloseWindowDescription{917};
 
 /// Numbers below this name a field by its number, from it by its identifier.
 constexpr int32_t kFirstIdentifier = LiveField::kIdentifierBase;
@@ -83,6 +91,16 @@ int32_t numberAfter(const std::vector<int32_t>& numbers, int32_t number) {
 
 bool namesAreEqual(std::string_view a, std::string_view b) {
     return samePString(a, b, true);
+}
+
+/// The open window of the window class that the name gives in the calling scope, brought to the front, or a new one;
+/// null when the name gives no window class.
+LiveWindow* openWindowNamed(std::string_view name, const CallRecord& call) {
+    const ClassResolution found = resolveClassName(name, ClassRef{call.scope.library, 0}, call.scope,
+                                                   {.kinds = {static_cast<int32_t>(LibraryClassKind::Window)}});
+    if (found.result != MethodError::None || !isLiveClass(found.owner)) return nullptr;
+    if (found.owner.library->classKind(found.owner.number) != LibraryClassKind::Window) return nullptr;
+    return liveWindows().openWindowOfClass(*found.owner.library, static_cast<int32_t>(found.owner.number));
 }
 
 /// The window that an argument names, when it is an item of a live window.
@@ -407,7 +425,11 @@ std::unique_ptr<NotationItem> makeScopeWindowItem(int16_t propertyCode, const It
 
 void answerOpenWindowsGroup(NotationItem& root, Request request, const CallRecord& call, Value& result) {
     const GroupRequest group = GroupRequest::of(request);
-    const GroupDefaults defaults{.memberClass = ItemClass::WindowInstance, .supported = kWindowGroupMethods};
+    const GroupDefaults defaults{.memberClass = ItemClass::WindowInstance,
+                                 .addArguments = kOpenWindowArguments,
+                                 .supported = kWindowGroupMethods,
+                                 .addDescription = kOpenWindowDescription,
+                                 .removeDescription = kCloseWindowDescription};
     if (group.method == property::kValue && group.asked == 0)
         return answerItem(result, groupParent(call, root, kOpenWindowsGroup));
     if (group.asked != 0) return answerGroupDefaults(root, defaults, request, call, result);
@@ -429,6 +451,14 @@ void answerOpenWindowsGroup(NotationItem& root, Request request, const CallRecor
             if (found != windows.end()) ++found;
             return element(found != windows.end() ? *found : nullptr);
         }
+        case group_method::kAdd:
+        case group_method::kAddBefore:
+        case group_method::kAddAfter:
+            return element(openWindowNamed(argumentText(call, group.firstAddArgument()), call));
+        case group_method::kRemove:
+            if (LiveWindow* window = windowOfArgument(call, 1))
+                return answerFlag(result, liveWindows().closeWindow(*window));
+            return answerFlag(result, false);
         default: break;
     }
     answerGroupDefaults(root, defaults, request, call, result);

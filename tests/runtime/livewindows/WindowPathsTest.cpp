@@ -121,6 +121,10 @@ class 5 Start
         Calculate result as $topwind.$objs.1.$clearlinesettings()
     method 15 15
         Calculate result as $topwind.$objs.$add(KindButton,100,10,20,80).$order
+    method 39 39
+        Calculate result as con($iwindows.$add('Form').$name,'/',$iwindows.$add('Form').$name,'/',$iwindows.$add('Start'),'/',$iwindows.$add.$cando,$iwindows.$addbefore.$cando,$iwindows.$remove.$cando)
+    method 40 40
+        Calculate result as con($iwindows.$remove($iwindows.Form),'/',$iwindows.$remove($iwindows.Form),'/',$iwindows.$first().$name)
     method 38 38
         Calculate result as con($cwind.$name,'/',$cwind.$title,'/',$cwind.$userinfo)
     method 11 11
@@ -139,6 +143,15 @@ protected:
 TEST_F(WindowPaths, TheOpenWindowsAreFoundByTheRootAndByClassName) {
     runMethod("Start", 1);
     EXPECT_EQ(run(3), "Form/Form/Form");
+}
+
+TEST_F(WindowPaths, TheGroupOfOpenWindowsOpensAWindowOfAClassOnceAndClosesIt) {
+    // A class that is no window class opens nothing; adding before or after a window cannot be used.
+    EXPECT_EQ(run(39), "Form/Form/0/101");
+    EXPECT_EQ(windowInstances().size(), 1U);
+    EXPECT_EQ(run(40), "1/0/");
+    EXPECT_TRUE(windowInstances().empty());
+    EXPECT_TRUE(takeErrors().empty());
 }
 
 TEST_F(WindowPaths, TheWindowOfTheCallingClassIsAnItemOfNoWindowWhileTheClassHasNoneOpen) {
