@@ -217,6 +217,7 @@ std::string ComboField::choiceText(int32_t choice) const {
 void ComboField::pick(int32_t choice) {
     m_choice = choice;
     m_editor.setText(choiceText(choice));
+    userEdited();
     setModified(true);
     (void)commit();
     if (isOpen()) invalidate(true, false);
@@ -251,6 +252,7 @@ void ComboField::processEvent(Event& event, EventSlot& slot) {
             if (m_editor.text() != before) {
                 setModified(true);
                 m_choice = 0;
+                userEdited();
             }
             invalidate(true, false);
             slot.setNull();
@@ -260,6 +262,30 @@ void ComboField::processEvent(Event& event, EventSlot& slot) {
     if (const std::optional<KeyCode> key = keyOfEvent(event); key && key->virtualKey() == KeyNumber::Tab)
         (void)commit();
     DropDownField::processEvent(event, slot);
+}
+
+void ComboField::open() {
+    DropDownField::open();
+    if (definition().value.isEmpty() && !text().empty()) showText(text());
+}
+
+void ComboField::textChanged(bool redraw) {
+    if (!m_writingBack && definition().value.isEmpty()) showText(text());
+    DropDownField::textChanged(redraw);
+}
+
+void ComboField::showText(std::string_view shown) {
+    if (m_editor.text() == shown) return;
+    m_editor.setText(shown);
+    m_choice = 0;
+    if (isOpen()) invalidate(true, false);
+}
+
+void ComboField::userEdited() {
+    if (!definition().value.isEmpty()) return;
+    m_writingBack = true;
+    (void)setText(m_editor.text(), false);
+    m_writingBack = false;
 }
 
 // --- the pop-up list field ---

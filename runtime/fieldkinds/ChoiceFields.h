@@ -85,6 +85,9 @@ public:
     void redisplayValue() override;
     FieldCommit commit() override;
     void processEvent(Event& event, EventSlot& slot) override;
+    /// A combo without an item (a template control) keeps its entry part's text as its own text, both ways.
+    void open() override;
+    void textChanged(bool redraw) override;
 
     static constexpr int32_t kComboKind = 1030;
     static constexpr int32_t kDropDownListKind = 1034;
@@ -95,10 +98,14 @@ protected:
     std::string shownText() const override { return m_editor.text(); }
 
 private:
+    void showText(std::string_view shown);
+    void userEdited();
+
     std::unique_ptr<ListValue> m_choices;
     TextEngine m_editor;
     int32_t m_choice = 0;
     bool m_dropDownList = false;
+    bool m_writingBack = false;
 };
 
 /// The pop-up list field (object kind 1033, item kind 9): shows the current line of the list that its item names
