@@ -1,5 +1,6 @@
 #include "runtime/design/layout/DesignPropertiesWindow.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "runtime/design/layout/PropertyRules.h"
@@ -97,8 +98,11 @@ namespace {
 constexpr TextId kFormatKinds{4550};
 /// The format kinds that column 38 keeps, and the tables whose entries they offer.
 constexpr int32_t kNumberFormats = 0, kDateFormats = 1, kBooleanFormats = 2, kTextFormats = 3;
-constexpr int kMaskTable = 4;
 constexpr char kTableReference = '0', kTypedFormat = '1';
+/// The templates of the token buttons of each format kind; a kind beyond these keeps its template number in the
+/// high half of its column-38 value.
+constexpr int32_t kNumberTokens = 450, kBooleanTokens = 451, kDateTokens = 452, kTextTokens = 453;
+constexpr int kTemplateShift = 16;
 
 /// The format table of a kind (1 numbers, 2 booleans, 3 texts); 0 for the date formats and kinds without one.
 int tableOfKind(int32_t kind) {
@@ -110,7 +114,74 @@ int tableOfKind(int32_t kind) {
     }
 }
 
+int32_t tokenTemplateOf(int32_t kind) {
+    switch (kind) {
+        case kNumberFormats: return kNumberTokens;
+        case kDateFormats: return kDateTokens;
+        case kBooleanFormats: return kBooleanTokens;
+        case kTextFormats: return kTextTokens;
+        default: return static_cast<int32_t>(static_cast<uint32_t>(kind) >> kTemplateShift);
+    }
+}
+
+/// The table that a format or mask field offers its entries from, and where a changed entry is kept.
+class FormatSource {
+public:
+    FormatSource(Library& library, bool mask, int32_t kind)
+        : m_library(library),
+          m_table(mask ? static_cast<int>(FormatTableType::Masks) : tableOfKind(kind)),
+          m_dates(!mask && kind == kDateFormats) {}
+
+    int count() const {
+        if (m_dates) return system_tables::dateFormatCount(&m_library);
+        return m_table != 0 ? FormatTable::kEntryCount : 0;
+    }
+    std::string entry(int n) const {
+        return m_dates ? system_tables::dateFormatEntry(&m_library, n, true)
+                       : system_tables::getFormatTableEntry(&m_library, m_table, n);
+    }
+    /// The first entry that holds nothing; 0 when every entry holds a format.
+    int firstEmpty() const {
+        for (int n = 1; n <= count(); ++n)
+            if (entry(n).empty()) return n;
+        return 0;
+    }
+    /// Puts the text into entry n and writes the table into the library.
+    bool store(int n, std::string_view text) {
+        if (m_dates) {
+            system_tables::setDateFormatText(m_library, n, text);
+            return system_tables::saveDateFormats(m_library) == DataFileError::None;
+        }
+        return system_tables::setFormatTableEntry(m_library, m_table, n, text) &&
+               system_tables::saveFormatTable(m_library, static_cast<FormatTableType>(m_table)) == DataFileError::None;
+    }
+    /// The item's stored form of a text: a reference to the entry that holds it, else the text.
+    std::string encode(std::string_view text) const {
+        return system_tables::encodeFormatReference(&m_library, text, std::max(m_table, 1), m_dates).value_or("");
+    }
+    /// The validator of the kind: numbers, booleans and texts have one; masks are checked by their own.
+    std::optional<std::string> refusal(std::string_view text) const {
+        if (m_table == static_cast<int>(FormatTableType::Masks)) return validateMaskText(text);
+        return system_tables::validateFormatText(text, m_dates ? 0 : m_table);
+    }
+
+private:
+    Library& m_library;
+    int m_table;
+    bool m_dates;
+};
+
+bool isTokenControl(int32_t id) {
+    using W = DesignPropertiesWindow;
+    return (id >= W::kFirstToken && id <= W::kLastToken) || (id >= W::kFirstTokenLabel && id <= W::kLastTokenLabel);
+}
+
 }  // namespace
+
+int32_t DesignPropertiesWindow::formatField() const {
+    if (hasControl(kFormatText)) return kFormatText;
+    return hasControl(kMaskText) ? kMaskText : 0;
+}
 
 bool DesignPropertiesWindow::refreshFormatControl(int32_t id) {
     LayoutView* shown = view();
@@ -126,69 +197,107 @@ bool DesignPropertiesWindow::refreshFormatControl(int32_t id) {
         return true;
     }
     const bool mask = id == kMaskText;
-    const int table = mask ? kMaskTable : tableOfKind(kind);
-    const bool dates = !mask && kind == kDateFormats;
-    const Library* library = &shown->library();
-    const int entries = dates ? system_tables::dateFormatCount(library) : FormatTable::kEntryCount;
-    const auto entry = [&](int n) {
-        return dates ? system_tables::dateFormatEntry(library, n, true)
-                     : system_tables::getFormatTableEntry(library, table, n);
-    };
+    const FormatSource source(shown->library(), mask, kind);
     std::string choices;
-    for (int n = 1; n <= entries && (dates || table != 0); ++n) {
-        const std::string text = entry(n);
+    m_formatEntries.clear();
+    for (int n = 1; n <= source.count(); ++n) {
+        const std::string text = source.entry(n);
         if (text.empty()) continue;
         if (!choices.empty()) choices += ComboField::kChoiceSeparator;
         choices += text;
+        m_formatEntries.push_back(n);
     }
     field->setChoices(choices);
     const std::string stored(mask ? list.getItemMask(false).view() : list.getItemFormat(false).view());
-    std::string shownText;
-    if (!stored.empty() && stored.front() == kTableReference)
-        shownText = entry(std::atoi(stored.c_str() + 1));
-    else if (!stored.empty() && stored.front() == kTypedFormat)
-        shownText = stored.substr(1);
-    field->setText(shownText, false);
+    field->setText(stored.starts_with(kTypedFormat) ? stored.substr(1) : std::string(), false);
+    if (stored.starts_with(kTableReference)) {
+        // The entry's line of the choice list shows it, and Apply puts a changed text back into that entry.
+        const auto line = std::ranges::find(m_formatEntries, std::atoi(stored.c_str() + 1));
+        if (line != m_formatEntries.end())
+            (void)field->selectChoice(static_cast<int32_t>(line - m_formatEntries.begin()) + 1);
+    }
     return true;
+}
+
+bool DesignPropertiesWindow::validateFormatField(int32_t id, ItemList& list) {
+    const FormatSource source(view()->library(), id == kMaskText, list.getItemValue38());
+    const std::optional<std::string> refused = source.refusal(controlText(id));
+    if (!refused) return true;
+    alertMessage(0, *refused);
+    keepFocusIn(id);
+    return false;
+}
+
+void DesignPropertiesWindow::storeFormatField(int32_t id, ItemList& list) {
+    const bool mask = id == kMaskText;
+    const FormatSource source(view()->library(), mask, list.getItemValue38());
+    const std::string stored = source.encode(controlText(id));
+    if (mask)
+        list.setItemMask(stored);
+    else
+        list.setItemFormat(stored);
+    view()->itemsStored();
+}
+
+void DesignPropertiesWindow::applyToTable(int32_t id, ItemList& list) {
+    FormatSource source(view()->library(), id == kMaskText, list.getItemValue38());
+    const std::string typed = controlText(id);
+    int entry = 0;
+    std::string chosen;
+    if (ComboField* field = combo(id)) {
+        const int32_t line = field->getChoice(chosen);
+        if (line >= 1 && static_cast<size_t>(line) <= m_formatEntries.size()) entry = m_formatEntries[line - 1];
+    }
+    if (entry == 0) entry = source.firstEmpty();
+    if (entry != 0 && !typed.empty()) (void)source.store(entry, typed);
+    enableControl(kApplyButton, false);
+    storeFormatField(id, list);
+    (void)refreshFormatControl(id);
+}
+
+void DesignPropertiesWindow::typeToken(int32_t button) {
+    const int32_t id = formatField();
+    if (id == 0) return;
+    setControlText(id, controlText(id) + controlText(button));
+    keepFocusIn(id);
+    enableControl(kApplyButton, true);
 }
 
 bool DesignPropertiesWindow::applyFormatControl(const WindowAction& action) {
     using Kind = WindowAction::Kind;
     LayoutView* shown = view();
     const int32_t id = action.control;
-    if (shown == nullptr || (id != kFormatText && id != kFormatKind && id != kMaskText)) return false;
+    const bool token = id >= kFirstToken && id <= kLastToken;
+    if (shown == nullptr || (id != kFormatText && id != kFormatKind && id != kMaskText && id != kApplyButton && !token))
+        return false;
     ItemList list(*shown);
     if (!list.selectItem(shown->currentItem())) return true;
+    if (token || id == kApplyButton) {
+        if (!action.is(Kind::Click)) return false;
+        if (token) {
+            typeToken(id);
+        } else if (const int32_t field = formatField(); field != 0 && validateFormatField(field, list)) {
+            applyToTable(field, list);
+        }
+        return true;
+    }
     if (id == kFormatKind) {
         if (!action.is(Kind::Click) && !action.is(Kind::Edited)) return false;
+        enableControl(kApplyButton, false);
         std::string text;
         const int32_t line = combo(id) ? combo(id)->getChoice(text) : 0;
         if (line >= 1 && line - 1 != list.getItemValue38()) {
             list.setItemValue38(line - 1);
             shown->itemsStored();
+            replaceTokenButtons(line - 1);
         }
         (void)refreshFormatControl(kFormatText);
         return true;
     }
     if (!action.is(Kind::Edited) && !action.is(Kind::LeftForwards)) return false;
-    const bool mask = id == kMaskText;
-    const std::string typed = controlText(id);
-    const int32_t kind = list.getItemValue38();
-    const std::optional<std::string> refused =
-        mask ? validateMaskText(typed) : system_tables::validateFormatText(typed, tableOfKind(kind));
-    if (refused) {
-        alertMessage(0, *refused);
-        keepFocusIn(id);
-        return true;
-    }
-    const std::optional<std::string> stored = system_tables::encodeFormatReference(
-        &shown->library(), typed, mask ? kMaskTable : std::max(tableOfKind(kind), 1), !mask && kind == kDateFormats);
-    if (!stored) return true;
-    if (mask)
-        list.setItemMask(*stored);
-    else
-        list.setItemFormat(*stored);
-    shown->itemsStored();
+    if (!validateFormatField(id, list)) return true;
+    storeFormatField(id, list);
+    if (hasControl(kApplyButton)) enableControl(kApplyButton, true);
     return true;
 }
 
@@ -199,13 +308,39 @@ void DesignPropertiesWindow::removePane() {
     invalidate();
 }
 
-void DesignPropertiesWindow::showPane(std::initializer_list<int32_t> templates) {
-    removePane();
+void DesignPropertiesWindow::addPaneTemplate(int32_t form) {
     const size_t before = children().size();
-    for (const int32_t form : templates) addTemplateFields(*this, form, m_paneArea.left, m_paneArea.top, 0, true);
+    addTemplateFields(*this, form, m_paneArea.left, m_paneArea.top, 0, true);
     for (size_t n = before; n < children().size(); ++n) m_paneControls.push_back(children()[n]->number());
     if (isOpen())
         for (size_t n = before; n < children().size(); ++n) children()[n]->open();
+}
+
+void DesignPropertiesWindow::showPane(std::initializer_list<int32_t> templates) {
+    removePane();
+    for (const int32_t form : templates) addPaneTemplate(form);
+    invalidate();
+}
+
+void DesignPropertiesWindow::showFormatPane(int32_t form) {
+    showPane({form});
+    if (LayoutView* shown = view()) {
+        ItemList list(*shown);
+        if (list.selectItem(shown->currentItem())) replaceTokenButtons(list.getItemValue38());
+    }
+    if (hasControl(kApplyButton)) enableControl(kApplyButton, false);
+}
+
+void DesignPropertiesWindow::replaceTokenButtons(int32_t formatKind) {
+    for (auto at = m_paneControls.begin(); at != m_paneControls.end();) {
+        if (!isTokenControl(*at)) {
+            ++at;
+            continue;
+        }
+        if (ScreenObject* field = findChild(*at)) (void)unlinkChild(*field);
+        at = m_paneControls.erase(at);
+    }
+    if (const int32_t form = tokenTemplateOf(formatKind); form != 0 && hasControl(kFormatText)) addPaneTemplate(form);
     invalidate();
 }
 

@@ -30,6 +30,12 @@ public:
         kFormatText = 64,
         kFormatKind = 65,
         kMaskText = 66,
+        kApplyButton = 68,
+        // Buttons that type a token of the format language, and the labels that say what each token does.
+        kFirstToken = 77,
+        kLastToken = 86,
+        kFirstTokenLabel = 977,
+        kLastTokenLabel = 986,
         kFollowToggle = 601,
         kSaveButton = 602,
         kCommand6Button = 604,
@@ -85,6 +91,8 @@ protected:
 
     /// Puts the controls of the templates into the pane area in place of the pane shown.
     void showPane(std::initializer_list<int32_t> templates);
+    /// The format pane of template `form`, with the token buttons of the current item's format kind below it.
+    void showFormatPane(int32_t form);
     /// Refreshes every control.
     void refreshControls();
     /// Fills a combo from the texts first, first + 1, ... up to the first empty one, keeping those whose detail kind
@@ -103,8 +111,8 @@ protected:
     void storeWorking();
     /// Shows a format control from the current item; false for another control.
     bool refreshFormatControl(int32_t id);
-    /// Takes a change of a format control; true when the window is done with the event. A format or mask that its
-    /// validator refuses shows why and keeps the focus.
+    /// Takes a change of a format control, the Apply button or a token button; true when the window is done with
+    /// the event. A format or mask that its validator refuses shows why and keeps the focus.
     bool applyFormatControl(const WindowAction& action);
     /// An option check box shows the working descriptor's option, the other way round when `inverted`; it is
     /// enabled where the option applies to the item and `allowed` holds.
@@ -120,12 +128,27 @@ protected:
 
 private:
     void removePane();
+    void addPaneTemplate(int32_t form);
+    /// The token buttons and their labels follow the item's format kind.
+    void replaceTokenButtons(int32_t formatKind);
+    /// The format or mask field of the pane shown; 0 for none.
+    int32_t formatField() const;
+    /// Checks the field's text against its language, showing why it is refused; true for a valid text.
+    bool validateFormatField(int32_t id, ItemList& list);
+    /// Stores the field's text in the item: a reference to the entry of its table that holds it, else the text.
+    void storeFormatField(int32_t id, ItemList& list);
+    /// The Apply button: the typed text goes into the chosen entry of the table, or the first empty one.
+    void applyToTable(int32_t id, ItemList& list);
+    /// A token button types its text at the end of the format or mask field.
+    void typeToken(int32_t button);
     void chooseDetail(int line);
     void toggleFollow();
 
     Handle<ScreenObject> m_view;
     ScreenRect m_paneArea;
     std::vector<int32_t> m_paneControls;
+    /// The table entry that each line of the format or mask field's choice list shows.
+    std::vector<int> m_formatEntries;
     bool m_follow = false;
 };
 

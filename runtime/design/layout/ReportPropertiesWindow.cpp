@@ -123,6 +123,7 @@ void ReportPropertiesWindow::buildItemPane(int16_t itemKind) {
 void ReportPropertiesWindow::buildDetailPane(int16_t detail) {
     const auto at = static_cast<size_t>(detail - properties::pane::kFormat);
     if (at >= kDetailTemplates.size()) return;
+    if (detail == properties::pane::kFormat) return showFormatPane(kDetailTemplates[at]);
     showPane({kDetailTemplates[at]});
     if (detail == kPositionAndSize && hasControl(kUnitLabel))
         setControlText(kUnitLabel, resourceText(settings().metric ? kCentimetresLabel : kInchesLabel));

@@ -113,6 +113,7 @@ void WindowPropertiesWindow::buildItemPane(int16_t row) {
 }
 
 void WindowPropertiesWindow::buildDetailPane(int16_t detail) {
+    if (detail == properties::pane::kFormat) return showFormatPane(kFirstDetailTemplate + detail);
     showPane({kFirstDetailTemplate + detail});
     if (detail == kButtonPane) makeIconFace();
     if (detail != kFloatPane) return;

@@ -12,6 +12,8 @@
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/foundation/core/Settings.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/systemtables/SystemTables.h"
 
 namespace pardo {
 namespace {
@@ -176,6 +178,86 @@ TEST_F(ReportProperties, ATypedFormatIsKeptAsTextOfItsKindAndAFaultyOneIsRefused
     EXPECT_EQ(alerts.texts.back(), "A format can be at most 80 characters long.");
     ASSERT_TRUE(list.selectItem(field));
     EXPECT_EQ(list.getItemFormat(false).view(), "1U");
+}
+
+/// The library's format tables are loaded for the test; the process's colours are its own again afterwards.
+class ReportFormats : public ReportProperties {
+protected:
+    ReportFormats() { system_tables::loadSystemTables(library); }
+    ~ReportFormats() override {
+        system_tables::forget(library);
+        system_tables::resetGlobalColours();
+    }
+};
+
+TEST_F(ReportFormats, TokenButtonsTypeTheirKindsTokensAndApplyPutsTheFormatInTheTable) {
+    const int field = itemOfKind(item_kind::kEntry);
+    ReportPropertiesWindow* window = current(field);
+    ASSERT_NE(window, nullptr);
+    choose(*window, DesignPropertiesWindow::kKindList, 2);
+    window->nativeWindow()->bringToFront(true);
+    desk.run();
+    const auto textOf = [&](int32_t id) {
+        const ScreenObject* control = window->findChild(id, false);
+        return control ? std::string(control->text()) : std::string("(none)");
+    };
+    const auto applyEnabled = [&] {
+        return !window->findChild(DesignPropertiesWindow::kApplyButton, true)->isDisabled();
+    };
+    EXPECT_EQ(textOf(77), "0");
+    EXPECT_EQ(textOf(86), "P*");
+    EXPECT_FALSE(applyEnabled());
+
+    // A kind change gives the pane the tokens of the text formats.
+    choose(*window, DesignPropertiesWindow::kFormatKind, 4);
+    EXPECT_EQ(textOf(77), "@");
+    EXPECT_EQ(textOf(977), "A character");
+    EXPECT_EQ(textOf(86), "(none)");
+    tell(*window, clickOn(77));
+    tell(*window, clickOn(78));
+    EXPECT_EQ(textOf(DesignPropertiesWindow::kFormatText), "@U");
+    EXPECT_EQ(currentField(), window->findChild(DesignPropertiesWindow::kFormatText, true));
+    EXPECT_TRUE(applyEnabled());
+    // Keys typed into the field are its text too.
+    desk.type("@");
+    desk.run();
+    EXPECT_EQ(textOf(DesignPropertiesWindow::kFormatText), "@U@");
+    if (const char* folder = std::getenv("QUELVANE_DESIGN_SHOTS"))
+        desk.grab().savePng(std::string(folder) + "/format-pane.png");
+
+    // Left, the new format is kept as typed; Apply puts it into the first empty entry and refers to that.
+    tell(*window, editOf(DesignPropertiesWindow::kFormatText));
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(field));
+    EXPECT_EQ(list.getItemFormat(false).view(), "1@U@");
+    constexpr int kTexts = static_cast<int>(FormatTableType::Texts);
+    int empty = 1;
+    while (!system_tables::getFormatTableEntry(&library, kTexts, empty).empty()) ++empty;
+    ASSERT_LE(empty, FormatTable::kEntryCount);
+    tell(*window, clickOn(DesignPropertiesWindow::kApplyButton));
+    EXPECT_EQ(system_tables::getFormatTableEntry(&library, kTexts, empty), "@U@");
+    ASSERT_TRUE(list.selectItem(field));
+    EXPECT_EQ(list.getItemFormat(false).view(), "0" + std::to_string(empty));
+    EXPECT_FALSE(applyEnabled());
+    EXPECT_EQ(textOf(DesignPropertiesWindow::kFormatText), "@U@");
+    // Typed again, the format is found in the table.
+    enter(*window, DesignPropertiesWindow::kFormatText, "@U");
+    enter(*window, DesignPropertiesWindow::kFormatText, "@U@");
+    ASSERT_TRUE(list.selectItem(field));
+    EXPECT_EQ(list.getItemFormat(false).view(), "0" + std::to_string(empty));
+
+    // A number format that its parser refuses keeps the focus, and Apply stores nothing.
+    choose(*window, DesignPropertiesWindow::kFormatKind, 1);
+    EXPECT_EQ(textOf(77), "0");
+    enter(*window, DesignPropertiesWindow::kFormatText, "0.0E");
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(currentField(), window->findChild(DesignPropertiesWindow::kFormatText, true));
+    tell(*window, clickOn(DesignPropertiesWindow::kApplyButton));
+    EXPECT_EQ(alerts.texts.size(), 2u);
+    ASSERT_TRUE(list.selectItem(field));
+    EXPECT_EQ(list.getItemFormat(false).view(), "0" + std::to_string(empty));
+    for (int n = 1; n <= FormatTable::kEntryCount; ++n)
+        EXPECT_NE(system_tables::getFormatTableEntry(&library, 1, n), "0.0E") << n;
 }
 
 TEST_F(ReportProperties, LinesAndTextLineHeightsStayInsideTheLayout) {
