@@ -156,6 +156,7 @@ public:
     void setAcceptWord(uint32_t word) { m_acceptWord = word; }
     /// The part of the field that shows: what a drag of any kind carries along.
     RectList dragRegion(DragKind mode) const override;
+    ItemRef dataReference() const override { return m_definition.value; }
     void takeDragSettings(const DragParticipant& from) override;
 
 protected:

@@ -40,6 +40,7 @@
 #include "runtime/shell/painting/FreshFill.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarBand.h"
+#include "runtime/widgets/dragging/DragDrop.h"
 #include "runtime/widgets/dragging/ToolbarDrag.h"
 #include "runtime/widgets/help/HelpManager.h"
 #include "runtime/widgets/scrolling/ObjectScrollBars.h"
@@ -700,7 +701,12 @@ void WindowInstance::routeEvent(Event& event) {
     parameters.eventCode = described.category == kObjectEventKind ? described.eventNumber : ui->code();
     parameters.itemNumber = number;
     FieldObject* valued = plan.useCurrentField ? asField(currentField()) : field;
-    if (valued) {
+    if (const auto* drop = dynamic_cast<const DropEvent*>(ui)) {
+        // A drop tells of what it was dropped on, whatever field is current: the value is that object's data
+        // reference.
+        if (field) parameters.object = handleOf(field);
+        if (!drop->targetReference().isEmpty()) parameters.value.setItemReference(drop->targetReference());
+    } else if (valued) {
         parameters.object = handleOf(valued);
         parameters.value = valued->readValue();
     }

@@ -339,7 +339,12 @@ void AppDialogs::setCurrentClassItems(OpenLibrary* library, int32_t classNumber)
 void AppDialogs::setCurrentEventParameters(const EventParameters& parameters) {
     m_parameters.assign(parameters);
     m_parameters.currentCode = m_parameters.eventCode;
-    currentRecordContext().setItemValue(ItemRef(ItemScope{}, item_group::kSystem, kEventValueItem), m_parameters.value);
+    // The event's value names an item (a drop names what it was dropped on), through which methods read it; a plain
+    // value leaves it naming none, so that no later event writes through the item an earlier one named.
+    const ItemRef eventValue(ItemScope{}, item_group::kSystem, kEventValueItem);
+    const ItemRef* named = m_parameters.value.heldItemReference();
+    (void)currentRecordContext().setItemReference(eventValue, named ? *named : ItemRef());
+    if (!named) currentRecordContext().setItemValue(eventValue, m_parameters.value);
     m_parameters.key = m_parameters.detail ? m_parameters.detail->keyState() : KeyCode{};
 }
 

@@ -484,6 +484,7 @@ DropEvent::DropEvent(ScreenObject& target, WindowObject* window, DragKind mode, 
       m_mode(mode),
       m_rect(rect),
       m_window(window ? Handle<WindowObject>(*window) : Handle<WindowObject>()) {
+    if (const DragParticipant* participant = dragParticipantOf(&target)) m_reference = participant->dataReference();
     setSubCode(static_cast<int32_t>(mode));
     setDirect(true);
 }

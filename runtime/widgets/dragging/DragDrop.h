@@ -90,14 +90,16 @@ NativeWindow* windowUnderCursor(ScreenPoint& point);
 NativeWindow* dropTargetUnderCursor(ScreenObject*& object, ScreenPoint& point, bool instancesOnly, bool windowOnly,
                                     bool allowToolbar);
 
-/// The event that tells of a drop: kUiDropped (kUiCopied for copies) aimed at the source or the target. Drops of
-/// moved or copied fields move or copy the field when the event runs, before the application hears of it.
+/// The event that tells of a drop: kUiDropped (kUiCopied for copies) aimed at the source or the target, with the
+/// data reference that the object it is aimed at had when it was posted. Drops of moved or copied fields move or
+/// copy the field when the event runs, before the application hears of it.
 class DropEvent : public UiEvent {
 public:
     DropEvent(ScreenObject& target, WindowObject* window, DragKind mode, ScreenPoint point, const ScreenRect& rect);
     DragKind mode() const { return m_mode; }
     const ScreenRect& newRect() const { return m_rect; }
     WindowObject* dropWindow() const { return m_window.get(); }
+    const ItemRef& targetReference() const { return m_reference; }
 
 protected:
     void perform(std::unique_ptr<Event>& self) override;
@@ -106,6 +108,7 @@ private:
     DragKind m_mode;
     ScreenRect m_rect;
     Handle<WindowObject> m_window;
+    ItemRef m_reference;
 };
 
 /// What a drop of a moved or copied field does when its event runs: the field moves or is copied there.

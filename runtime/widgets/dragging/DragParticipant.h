@@ -6,6 +6,7 @@
 
 #include "runtime/desktop/windows/RectList.h"
 #include "runtime/desktop/windows/ScreenRect.h"
+#include "runtime/foundation/items/ItemRef.h"
 
 namespace pardo {
 
@@ -60,6 +61,9 @@ public:
     virtual bool removeMovedField(ScreenObject& /*field*/) { return false; }
     /// A window's objects that outline drags move.
     virtual std::vector<ScreenObject*> selectedObjects() const { return {}; }
+    /// The item whose value the object shows, which a drop on it carries to the methods that hear of the drop;
+    /// empty for an object without one.
+    virtual ItemRef dataReference() const { return {}; }
     /// A text field's character position at a point, from 1; nothing for other objects.
     virtual std::optional<int32_t> characterAt(ScreenPoint /*point*/) const { return std::nullopt; }
 

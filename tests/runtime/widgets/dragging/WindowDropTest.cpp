@@ -23,6 +23,7 @@ const std::string kTwoWindows = R"(library variables
     Library variable behind (Long integer) = 1
     Library variable ok (Character 100) = ""
     Library variable settings (Character 100) = ""
+    Library variable values (Character 100) = ""
 class 2 Source
     method 0 0
         Calculate settings as con($topwind.$objs.1.$dragkind.$assign(kind),$topwind.$objs.1.$userinfo.$assign(16))
@@ -53,6 +54,7 @@ class 5 Start
         Do method Start/1
     method 5 5
         Calculate log as con(log,#EF,'/',#ER,' ')
+        Calculate values as con(values,#CLIST,' ')
     method 6 6
         Calculate kind as DragCopy
         Calculate accepts as 16384
@@ -62,10 +64,22 @@ class 5 Start
         Calculate kind as DragData
         Calculate accepts as 1
         Do method Start/1
+    method 8 8
+        Calculate kind as DragData
+        Calculate accepts as 0
+        Do method Start/1
+        Calculate ok as $iwindows.Target.$objs.1.$userinfo.$assign(1)
 )";
 
 /// The case methods of Start.
-enum Case : int32_t { kCopyIntoTextFields = 2, kMoveIntoAll = 3, kCopyIntoButtons = 4, kKeptInFront = 6, kData = 7 };
+enum Case : int32_t {
+    kCopyIntoTextFields = 2,
+    kMoveIntoAll = 3,
+    kCopyIntoButtons = 4,
+    kKeptInFront = 6,
+    kData = 7,
+    kDataOntoField = 8
+};
 
 class WindowDrop : public FieldDragBench {
 protected:
@@ -219,6 +233,14 @@ TEST_F(WindowDrop, DataDroppedOntoAWindowRunsItsMethodWhenNoFieldThereTakesIt) {
     }
     EXPECT_EQ(target().fields().size(), 1u);
     EXPECT_EQ(source().fields().size(), 1u);
+}
+
+TEST_F(WindowDrop, DataDroppedOntoAFieldTellsItsWindowOfThatField) {
+    open(kDataOntoField);
+    dragIntoTarget({20, 15});
+    EXPECT_EQ(variable("Start", "log"), "27/1 ");
+    EXPECT_EQ(variable("Start", "values"), "target ");
+    EXPECT_EQ(dragSourceName(), "Field1");
 }
 
 }  // namespace
