@@ -51,7 +51,6 @@ ScreenObject::ScreenObject(int32_t kind, int32_t subKind, ScreenObject* parent, 
       m_requestedRect(rect),
       m_contentRect(rect),
       m_attributes(DrawingAttributes::defaults(NativeWindow::newLook())) {
-    m_panes.push_back(std::make_unique<ScrollPane>());
     m_currentPane = m_panes.front().get();
     m_currentPane->rect = rect;
     setParent(parent);

@@ -158,7 +158,7 @@ public:
     virtual void textChanged(bool redraw);
 
     // Panes and scrolling.
-    const std::vector<std::unique_ptr<ScrollPane>>& panes() const { return m_panes; }
+    const PaneList& panes() const { return m_panes; }
     /// The main pane, with its scroll position and rectangle.
     ScrollPane& getScrollPosition() const { return *m_panes.front(); }
     ScrollPane* currentPane() const { return m_currentPane; }
@@ -462,7 +462,7 @@ private:
     ScreenRect m_clipRect;
     DrawingAttributes m_attributes;
     std::string m_textBlock;
-    std::vector<std::unique_ptr<ScrollPane>> m_panes;
+    PaneList m_panes;
     ScrollPane* m_currentPane = nullptr;
     ScrollSettings m_scroll;
     std::array<uint8_t, 2> m_scrollBarOptions{};

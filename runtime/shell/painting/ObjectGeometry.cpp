@@ -173,9 +173,9 @@ void ScreenObject::splitPanes(bool vertical, int position) {
     if (position > 0) {
         // Two panes at most: a split this way joins one the other way.
         if (other > 0) other = -1;
-        if (m_panes.size() < 2) m_panes.push_back(std::make_unique<ScrollPane>(*m_panes.front()));
+        if (m_panes.size() < 2) m_panes.addSecond(*m_panes.front());
     } else if (m_panes.size() > 1 && other <= 0) {
-        m_panes.resize(1);
+        m_panes.keepFirst();
         m_currentPane = m_panes.front().get();
     }
     layoutPanes();

@@ -213,7 +213,7 @@ void ScreenObject::open() {
     m_open = true;
     // An object opens whole: its one pane, belonging to no bar segment, back at the start of its range in each
     // direction that it has a scroll bar.
-    m_panes.resize(1);
+    m_panes.keepFirst();
     m_currentPane = m_panes.front().get();
     const bool across = m_scrollBars && m_scrollBars->hasBar(false);
     const bool down = m_scrollBars && m_scrollBars->hasBar(true);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <memory>
 
 #include "runtime/desktop/windows/ScreenRect.h"
 
@@ -48,6 +50,51 @@ struct ScrollPane {
     /// The segments of the split scroll bars that show the innermost pane of a path: 0 for a path through the
     /// object's whole area, as for a pane of an object that is not split.
     static void scrollBarFlags(const PanePath& path, uint16_t& column, uint16_t& row);
+};
+
+/// The panes of an object: its first, which every object has, and the second of a split one. The first lies inside
+/// the list, so that making an object allocates nothing for it. Elements read like owning pointers (`->`, `*`,
+/// `get()`), and a pane keeps its address while it is in the list.
+class PaneList {
+public:
+    /// What an element of the list is: a pane of the list.
+    class Ref {
+    public:
+        explicit Ref(ScrollPane* pane = nullptr) : m_pane(pane) {}
+        ScrollPane* get() const { return m_pane; }
+        ScrollPane* operator->() const { return m_pane; }
+        ScrollPane& operator*() const { return *m_pane; }
+
+    private:
+        ScrollPane* m_pane;
+    };
+    static constexpr size_t kMostPanes = 2;
+
+    PaneList() : m_refs{Ref(&m_first), Ref()} {}
+    PaneList(const PaneList&) = delete;
+    PaneList& operator=(const PaneList&) = delete;
+
+    size_t size() const { return m_second ? kMostPanes : 1; }
+    const Ref& operator[](size_t index) const { return m_refs[index]; }
+    const Ref& front() const { return m_refs.front(); }
+    const Ref& back() const { return m_refs[size() - 1]; }
+    const Ref* begin() const { return m_refs.data(); }
+    const Ref* end() const { return m_refs.data() + size(); }
+    /// Makes the object split: the pane becomes the second.
+    void addSecond(ScrollPane pane) {
+        m_second = std::make_unique<ScrollPane>(pane);
+        m_refs[1] = Ref(m_second.get());
+    }
+    /// Only the first pane stays.
+    void keepFirst() {
+        m_second.reset();
+        m_refs[1] = Ref();
+    }
+
+private:
+    ScrollPane m_first;
+    std::unique_ptr<ScrollPane> m_second;
+    std::array<Ref, kMostPanes> m_refs;
 };
 
 /// Pixels per column and row, and columns and rows per line step.
