@@ -353,7 +353,7 @@ void ToolbarWindowObject::doCommand(int32_t command, int32_t number, int32_t ind
     Toolbar* toolbar = m_window.findToolbar(number);
     if (!toolbar) return;
     ToolbarManager& manager = toolbarManager();
-    // Each of these may make this window again: nothing of it is touched after.
+    // Each of these may close this window or make its children again: nothing of it is touched after.
     switch (command) {
         case kRunControl: return manager.runControlAction(*toolbar, index);
         case kDragToolbar: return trackToolbarDrag(manager, *toolbar);

@@ -38,7 +38,8 @@ public:
     void paint(const ScreenRect& area) override;
     /// A press on a control runs its action when it is let go over it; a press elsewhere on a floatable toolbar drags
     /// it, and the second button floats or docks it. What changes the toolbars runs after the press, through the
-    /// main queue, since it makes this window again; so does a tick of the tooltip timer.
+    /// main queue, since it makes this window's toolbar objects again or closes it; so does a tick of the tooltip
+    /// timer.
     void processEvent(Event& event, EventSlot& slot) override;
     void doCommand(int32_t command, int32_t toolbar, int32_t index) override;
 
