@@ -42,6 +42,13 @@ struct ReportChoices {
     int32_t orientation = 0;
     bool orientationSet = false;
 
+    /// A library that closes takes its report, main file and main list with it.
+    void forgetLibrary(const Library& library) {
+        if (currentReport.library == &library) currentReport = {};
+        if (mainFile.scope().library == &library) mainFile = {};
+        if (mainList.scope().library == &library) mainList = {};
+    }
+
     void clearScreen() {
         screenChosen = false;
         screenTitle.clear();

@@ -362,6 +362,11 @@ void EngineLibraryLifecycle::libraryClosing(LibraryFile& library) {
     DebuggerTools::libraryClosing(library, last);
     if (interop::DdeLinks* links = interop::DdeLinks::installed()) links->libraryClosing(library);
     BuiltInServices::libraryClosing(library);
+    // The choices of reports and searches name classes of the library, which goes with it.
+    if (OutputRuntime* output = OutputRuntime::installed()) output->choices().forgetLibrary(library);
+    if (RecordCommandState& records = recordCommandState();
+        records.searchClass && records.searchClass->library == &library)
+        records.setCurrentSearch();
     toolbarManager().removeLibraryToolbars(library);
     forgetLibraryMethods(library);
     discardExchangeState();

@@ -2,12 +2,15 @@
 
 #include "ProgramServices.h"
 
+#include "../../output/destinations/RecordingHost.h"
 #include "runtime/datafiles/DataFileHost.h"
+#include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/foundation/core/Host.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MessageCommands.h"
+#include "runtime/output/OutputRuntime.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/RuntimeHosts.h"
@@ -107,6 +110,29 @@ TEST_F(EngineLinked, PathsOpenRenameAndCloseTheApplicationsLibraries) {
     EXPECT_TRUE(host.closeLibrary(*library));
     EXPECT_FALSE(host.isOpenLibrary(library));
     EXPECT_FALSE(host.closeLibrary(*library));
+}
+
+TEST_F(EngineLinked, AClosingLibraryTakesTheReportAndTheSearchThatNameItsClasses) {
+    EngineLibraryLifecycle lifecycle;
+    const Service<LibraryLifecycle>::Scope heard(lifecycle);
+    test::RecordingHost destinations;
+    OutputRuntime output{destinations};
+    const OutputRuntime::Scope installed(output);
+    const std::string path = (folder / "REPORTS.lbs").native();
+    {
+        LibraryFile file(dataClient());
+        ASSERT_EQ(file.open(path, {}, {.create = true}), DataFileError::None);
+        (void)file.close();
+    }
+    OpenLibrary* opened = nullptr;
+    ASSERT_EQ(app.openLibrary({.path = path}, &opened), 0);
+    ReportChoices& choices = output.choices();
+    choices.currentReport = {&opened->file(), 3};
+    RecordCommandState& records = recordCommandState();
+    records.setCurrentSearch(RecordCommandState::SearchClass{&opened->file(), 4});
+    app.closeLibrary(opened);
+    EXPECT_EQ(choices.currentReport.library, nullptr) << "the closed library's report is no longer current";
+    EXPECT_FALSE(records.searchClass.has_value()) << "nor is its search class";
 }
 
 TEST(EngineUnlinked, TheShellsHostsAnswerAsWithoutAnEngine) {
