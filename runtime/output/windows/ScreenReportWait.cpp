@@ -22,6 +22,12 @@ void ScreenDevice::setReportWaitState(bool waiting) {
 
 bool ScreenDevice::isJobWindowInFront(const PrintJob& job) const {
     NativeWindow* front = frontWindow();
+    // The working message of a whole report stands above its window while the report waits.
+    if (front != nullptr && front->windowId() == kWorkingMessageWindowId) {
+        front = nullptr;
+        for (NativeWindow* cursor = nullptr; front == nullptr && nextWindow(cursor);)
+            if (cursor->windowId() != kWorkingMessageWindowId) front = cursor;
+    }
     const auto* window = front != nullptr ? dynamic_cast<const ReportWindow*>(front->windowObject()) : nullptr;
     return window != nullptr && window->job() == &job;
 }

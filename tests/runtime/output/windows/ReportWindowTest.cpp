@@ -191,6 +191,16 @@ TEST_F(ReportWindows, AFinishedReportWaitsWhileItsWindowIsInFrontUntilTheWindowC
     bool cancelled = true;
     EXPECT_TRUE(screen.waitForScreenReport(cancelled)) << "the running report's window is in front";
     EXPECT_FALSE(cancelled);
+    {
+        NativeWindow& working =
+            desk.open(std::make_unique<kit::KitWindow>("working", 0xF0F0F0, desk.log), {10, 10, 200, 100}, 0, false);
+        working.setWindowId(kWorkingMessageWindowId);
+        setFrontWindow(&working);
+        EXPECT_TRUE(screen.waitForScreenReport(cancelled)) << "the working message stands above the report's window";
+        working.closeWindow(false);
+        desk.run();
+    }
+    setFrontWindow(window->nativeWindow());
 
     // What the user does while the report waits: a key, then the close box. Both run inside the wait.
     WindowManager& wm = windowManager();
