@@ -66,8 +66,8 @@ public:
     /// longer held, and the waiting messages run one at a time until none is left or every job is complete (which
     /// waits for one). `cancelled` says whether the job was cancelled or went. False when it did not run.
     bool waitForScreenReport(bool& cancelled) override;
-    /// A finished report's windows show all its pages; while one is in front the call runs the interface, until the
-    /// job is cancelled (its window closed), another window comes to the front or no message can come.
+    /// A finished report's windows show all its pages, and the call runs the interface until the job is cancelled
+    /// (its window closed) or no message can come.
     void waitForWindows(const PrintJob& job) override;
     OutputRuntime& output() { return m_output; }
 

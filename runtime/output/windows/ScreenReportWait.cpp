@@ -1,8 +1,10 @@
 #include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/windows/ReportWindow.h"
 #include "runtime/shell/app/AppDialogs.h"
+#include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
 
 namespace pardo {
@@ -12,6 +14,18 @@ namespace {
 void settleWindows() {
     destroyPendingWindows();
     updateActivation(true, false);
+}
+
+/// What the windows left to paint shows on the screen.
+void paintAndShow() {
+    flushWindowUpdates();
+    windowManager().updateScreen();
+}
+
+/// The events that a message posted run before the next message is taken.
+void runPostedEvents() {
+    while (mainEventQueue().runOne()) {
+    }
 }
 
 }  // namespace
@@ -44,11 +58,17 @@ bool ScreenDevice::waitForScreenReport(bool& cancelled) {
     MessagePump& pump = messagePump();
     pump.holdTypeAhead(false);
     // The job may go while its messages run: only the registry is asked from here on.
-    for (bool settled = jobs.isEveryJobComplete(); pump.pumpOneMessage(settled); settled = jobs.isEveryJobComplete()) {
+    for (;;) {
+        const bool settled = jobs.isEveryJobComplete();
+        // Before it waits for the user, the user sees what there is.
+        if (settled) paintAndShow();
+        if (!pump.pumpOneMessage(settled)) break;
         ++m_messagesRun;
+        runPostedEvents();
         settleWindows();
         if (settled || jobs.isEveryJobComplete()) break;
     }
+    paintAndShow();
     m_waiting = false;
     cancelled = jobs.current() == nullptr || jobs.current()->isCancelled();
     return true;
@@ -57,8 +77,17 @@ bool ScreenDevice::waitForScreenReport(bool& cancelled) {
 void ScreenDevice::waitForWindows(const PrintJob& job) {
     refreshWindows(job);
     PrintJobs& jobs = m_output.jobs();
+    MessagePump& pump = messagePump();
     for (bool cancelled = false; jobs.current() == &job && !job.isCancelled();) {
-        if (!waitForScreenReport(cancelled) || cancelled || m_messagesRun == 0) return;
+        if (waitForScreenReport(cancelled)) {
+            if (cancelled || m_messagesRun == 0) return;
+            continue;
+        }
+        // Another window is in front: the interface runs for it, and the report holds until its window closes.
+        paintAndShow();
+        if (!pump.pumpOneMessage(true)) return;
+        runPostedEvents();
+        settleWindows();
     }
 }
 

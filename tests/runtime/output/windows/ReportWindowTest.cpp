@@ -213,7 +213,7 @@ TEST_F(ReportWindows, AFinishedReportWaitsWhileItsWindowIsInFrontUntilTheWindowC
     EXPECT_FALSE(screen.waitForScreenReport(cancelled)) << "no job, no wait";
 }
 
-TEST_F(ReportWindows, AReportWhoseWindowIsNotInFrontOrThatNothingAnswersGoesOnAtOnce) {
+TEST_F(ReportWindows, AReportHoldsWhileAnotherWindowIsInFrontAndGoesOnWhenNoMessageCanCome) {
     ReportWindow* window = finishedReport(5);
     ASSERT_NE(window, nullptr) << "no message could come, so the report did not hold";
     EXPECT_EQ(output.jobs().size(), 1u) << "the window keeps the finished report";
@@ -224,9 +224,10 @@ TEST_F(ReportWindows, AReportWhoseWindowIsNotInFrontOrThatNothingAnswersGoesOnAt
     ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
     printLines(1, 5);
     setFrontWindow(window->nativeWindow());  // the first report's window
-    windowManager().post({.kind = MessageKind::Close, .window = window->nativeWindow()->handle()});
+    windowManager().post({.kind = MessageKind::KeyDown, .window = window->nativeWindow()->handle(), .value = 'A'});
     EXPECT_TRUE(report_run::endReportJob(output));
-    EXPECT_TRUE(windowManager().hasQueued()) << "another report's window in front: nothing ran";
+    EXPECT_FALSE(windowManager().hasQueued()) << "the interface ran while the report held";
+    EXPECT_EQ(output.jobs().size(), 2u) << "each window keeps its report";
     desk.run();
 }
 
