@@ -1495,12 +1495,7 @@ TEST_F(Execution, CalculationsAskTheMachineForItsInformation) {
         Calculate answer as con(sys(101),"/",sys(100),"/",sys(104),"/",sys(105),"/",sys(102),"/",sys(110))
 )");
     run("Asks", 0);
-    const MethodScope classScope(&library, classNumber("Asks"), 0);
-    const auto item = itemNames().findItemByName(classScope.itemScope(), "answer", {});
-    ASSERT_TRUE(item);
-    Value value;
-    currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
-    EXPECT_EQ(std::string(value.toText().view()), "OfficePdf/1/1280/1024/0/5");
+    EXPECT_EQ(classText("Asks", "answer"), "OfficePdf/1/1280/1024/0/5");
 }
 
 TEST_F(Execution, TheClipboardCommandsCopyClearPasteAndTestAnItem) {

@@ -134,6 +134,19 @@ std::vector<std::string> expectedLines(std::vector<Sale> sales) {
     return lines;
 }
 
+/// What the search prompt's answers print of these sales under the search "Big sales": every one, those above 20, or
+/// nothing for a cancel.
+struct PromptCase {
+    int32_t answer;
+    int16_t result;
+    std::vector<Sale> printed;
+};
+
+std::vector<PromptCase> promptCases(const std::vector<Sale>& sold) {
+    return {
+        {SearchPrompt::AllRecords, 0, sold}, {SearchPrompt::UseCurrentSearch, 0, {saleOf(25), saleOf(45)}}, {3, 3, {}}};
+}
+
 /// A library of sales and a data file that holds them, and the run's output on a host that records what reaches it.
 class WholeReports : public test::ReportDataFile {
 protected:
@@ -248,16 +261,7 @@ TEST_F(WholeReports, AReportThatAsksForASearchPrintsTheRecordsThatThePromptChoos
     test::AnsweringSearchPrompt prompt;
     const Service<SearchPrompt>::Scope installed(prompt);
     output.destinations().resetDestinationSettings(DestinationCode::File);
-    const struct {
-        int32_t answer;
-        int16_t result;
-        std::vector<Sale> printed;
-    } cases[] = {
-        {SearchPrompt::AllRecords, 0, sold},
-        {SearchPrompt::UseCurrentSearch, 0, {saleOf(25), saleOf(45)}},
-        {3, 3, {}},  // a cancel prints nothing
-    };
-    for (const auto& [answer, result, printed] : cases) {
+    for (const auto& [answer, result, printed] : promptCases(sold)) {
         openPrintFile();
         prompt.answer = answer;
         EXPECT_EQ(report_run::printWholeReport(output, report, sales(), {}, true), result) << answer;
@@ -297,16 +301,7 @@ TEST_F(WholeReports, OverAListTheSearchThatThePromptChoosesTakesTheLinesItAccept
     test::AnsweringSearchPrompt prompt;
     const Service<SearchPrompt>::Scope installed(prompt);
     output.destinations().resetDestinationSettings(DestinationCode::File);
-    const struct {
-        int32_t answer;
-        int16_t result;
-        std::vector<Sale> printed;
-    } cases[] = {
-        {SearchPrompt::AllRecords, 0, sold},
-        {SearchPrompt::UseCurrentSearch, 0, {saleOf(25), saleOf(45)}},
-        {3, 3, {}},
-    };
-    for (const auto& [answer, result, printed] : cases) {
+    for (const auto& [answer, result, printed] : promptCases(sold)) {
         openPrintFile();
         prompt.answer = answer;
         EXPECT_EQ(report_run::printWholeReportFromList(output, report, *rows, true), result) << answer;
