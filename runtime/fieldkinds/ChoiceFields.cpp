@@ -186,8 +186,12 @@ std::unique_ptr<FieldObject> ComboField::make(FieldDefinition&& definition, Wind
 }
 
 void ComboField::setChoices(std::string_view choices) {
+    setChoiceList(splitChoices(choices, kChoiceSeparator));
+}
+
+void ComboField::setChoiceList(const std::vector<std::string>& choices) {
     m_choices->dropAll();
-    for (const std::string& choice : splitChoices(choices, kChoiceSeparator)) {
+    for (const std::string& choice : choices) {
         int32_t at = m_choices->rowCount() + 1;
         (void)m_choices->insertRow(at, choice);
     }

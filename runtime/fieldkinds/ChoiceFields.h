@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/fields/FieldObject.h"
 #include "runtime/fields/TextEngine.h"
@@ -73,6 +74,8 @@ public:
 
     /// Takes new choices from a text that separates them with "+".
     void setChoices(std::string_view choices);
+    /// Takes new choices one to a text, for choices that may hold a "+" themselves.
+    void setChoiceList(const std::vector<std::string>& choices);
     /// Picks choice n (from 1) as the user does; false for one that the field lacks.
     bool selectChoice(int32_t choice);
     /// The current choice's number (-1 when none) and the field's text.
