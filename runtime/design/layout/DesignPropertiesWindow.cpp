@@ -198,23 +198,26 @@ bool DesignPropertiesWindow::refreshFormatControl(int32_t id) {
     }
     const bool mask = id == kMaskText;
     const FormatSource source(shown->library(), mask, kind);
-    std::string choices;
+    // Formats may hold a "+" of their own: the choices are given one by one.
+    std::vector<std::string> choices;
     m_formatEntries.clear();
     for (int n = 1; n <= source.count(); ++n) {
-        const std::string text = source.entry(n);
+        std::string text = source.entry(n);
         if (text.empty()) continue;
-        if (!choices.empty()) choices += ComboField::kChoiceSeparator;
-        choices += text;
+        choices.push_back(std::move(text));
         m_formatEntries.push_back(n);
     }
-    field->setChoices(choices);
+    field->setChoiceList(choices);
+    m_chosenEntry = 0;
     const std::string stored(mask ? list.getItemMask(false).view() : list.getItemFormat(false).view());
     field->setText(stored.starts_with(kTypedFormat) ? stored.substr(1) : std::string(), false);
     if (stored.starts_with(kTableReference)) {
         // The entry's line of the choice list shows it, and Apply puts a changed text back into that entry.
         const auto line = std::ranges::find(m_formatEntries, std::atoi(stored.c_str() + 1));
-        if (line != m_formatEntries.end())
+        if (line != m_formatEntries.end()) {
             (void)field->selectChoice(static_cast<int32_t>(line - m_formatEntries.begin()) + 1);
+            m_chosenEntry = *line;
+        }
     }
     return true;
 }
@@ -242,17 +245,19 @@ void DesignPropertiesWindow::storeFormatField(int32_t id, ItemList& list) {
 void DesignPropertiesWindow::applyToTable(int32_t id, ItemList& list) {
     FormatSource source(view()->library(), id == kMaskText, list.getItemValue38());
     const std::string typed = controlText(id);
-    int entry = 0;
-    std::string chosen;
-    if (ComboField* field = combo(id)) {
-        const int32_t line = field->getChoice(chosen);
-        if (line >= 1 && static_cast<size_t>(line) <= m_formatEntries.size()) entry = m_formatEntries[line - 1];
-    }
-    if (entry == 0) entry = source.firstEmpty();
+    noteChosenEntry(id);
+    const int entry = m_chosenEntry != 0 ? m_chosenEntry : source.firstEmpty();
     if (entry != 0 && !typed.empty()) (void)source.store(entry, typed);
     enableControl(kApplyButton, false);
     storeFormatField(id, list);
     (void)refreshFormatControl(id);
+}
+
+void DesignPropertiesWindow::noteChosenEntry(int32_t id) {
+    std::string text;
+    ComboField* field = combo(id);
+    const int32_t line = field ? field->getChoice(text) : 0;
+    if (line >= 1 && static_cast<size_t>(line) <= m_formatEntries.size()) m_chosenEntry = m_formatEntries[line - 1];
 }
 
 void DesignPropertiesWindow::typeToken(int32_t button) {
@@ -294,6 +299,7 @@ bool DesignPropertiesWindow::applyFormatControl(const WindowAction& action) {
         (void)refreshFormatControl(kFormatText);
         return true;
     }
+    noteChosenEntry(id);
     if (!action.is(Kind::Edited) && !action.is(Kind::LeftForwards)) return false;
     if (!validateFormatField(id, list)) return true;
     storeFormatField(id, list);

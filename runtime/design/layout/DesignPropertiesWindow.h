@@ -139,6 +139,8 @@ private:
     void storeFormatField(int32_t id, ItemList& list);
     /// The Apply button: the typed text goes into the chosen entry of the table, or the first empty one.
     void applyToTable(int32_t id, ItemList& list);
+    /// A line chosen in the field's choice list names the entry that Apply writes, also once the text is edited.
+    void noteChosenEntry(int32_t id);
     /// A token button types its text at the end of the format or mask field.
     void typeToken(int32_t button);
     void chooseDetail(int line);
@@ -149,6 +151,8 @@ private:
     std::vector<int32_t> m_paneControls;
     /// The table entry that each line of the format or mask field's choice list shows.
     std::vector<int> m_formatEntries;
+    /// The table entry last chosen in that list; 0 for none.
+    int m_chosenEntry = 0;
     bool m_follow = false;
 };
 

@@ -260,6 +260,32 @@ TEST_F(ReportFormats, TokenButtonsTypeTheirKindsTokensAndApplyPutsTheFormatInThe
         EXPECT_NE(system_tables::getFormatTableEntry(&library, 1, n), "0.0E") << n;
 }
 
+TEST_F(ReportFormats, AFormatHoldingAPlusIsOneChoiceAndApplyWritesTheChosenEntry) {
+    const int field = itemOfKind(item_kind::kEntry);
+    ReportPropertiesWindow* window = current(field);
+    ASSERT_NE(window, nullptr);
+    choose(*window, DesignPropertiesWindow::kKindList, 2);
+    auto* formats = dynamic_cast<ComboField*>(window->findChild(DesignPropertiesWindow::kFormatText, true));
+    ASSERT_NE(formats, nullptr);
+    int line = 1;
+    while (line <= formats->choiceCount() && formats->choiceText(line) != "0.00E+00") ++line;
+    ASSERT_LT(line, formats->choiceCount()) << "the exponent format is one line, and another follows it";
+    int entry = 1;
+    while (system_tables::getFormatTableEntry(&library, 1, entry) != "0.00E+00") ++entry;
+
+    // The line after it stands for the entry after it: Apply writes the changed text there.
+    choose(*window, DesignPropertiesWindow::kFormatText, line + 1);
+    const std::string next = system_tables::getFormatTableEntry(&library, 1, entry + 1);
+    EXPECT_EQ(window->findChild(DesignPropertiesWindow::kFormatText, true)->text(), next);
+    window->findChild(DesignPropertiesWindow::kFormatText, true)->setText("0.000", false);
+    tell(*window, clickOn(DesignPropertiesWindow::kApplyButton));
+    EXPECT_EQ(system_tables::getFormatTableEntry(&library, 1, entry + 1), "0.000");
+    EXPECT_EQ(system_tables::getFormatTableEntry(&library, 1, entry), "0.00E+00");
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(field));
+    EXPECT_EQ(list.getItemFormat(false).view(), "0" + std::to_string(entry + 1));
+}
+
 TEST_F(ReportProperties, LinesAndTextLineHeightsStayInsideTheLayout) {
     const int field = itemOfKind(item_kind::kEntry);
     ReportPropertiesWindow* window = current(field);
