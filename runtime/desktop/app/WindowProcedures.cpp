@@ -189,7 +189,10 @@ void WindowProcedures::childWindowMessage(NativeWindow& window, const Message& m
             return run(Code::NonClientMove, &window, message, mouseKey(message));
         case Kind::NcButtonDown:
             window.setNonClientRightPress(false);
-            return run(helpMode ? Code::HelpNonClientPress : Code::NonClientPress, &window, message, mouseKey(message));
+            run(helpMode ? Code::HelpNonClientPress : Code::NonClientPress, &window, message, mouseKey(message));
+            // The frame then does its own part: a press on the caption or an edge drags, one on a box arms it.
+            if (!helpMode) wm.defaultHandling(message);
+            return;
         case Kind::NcButtonUp:
             // A release of the second button on the frame asks for the system menu, as a press that says so.
             if (message.value == kRightButton && NativeWindow::newLook()) {
@@ -197,7 +200,9 @@ void WindowProcedures::childWindowMessage(NativeWindow& window, const Message& m
                 return run(helpMode ? Code::HelpNonClientPress : Code::NonClientPress, &window, message,
                            mouseKey(message));
             }
-            return run(Code::NonClientRelease, &window, message, mouseKey(message));
+            run(Code::NonClientRelease, &window, message, mouseKey(message));
+            // A release on the box that was pressed closes, minimises or maximises the window.
+            return wm.defaultHandling(message);
         case Kind::NcDoubleClick: return run(Code::NonClientDoubleClick, &window, message, mouseKey(message));
         case Kind::KeyDown:
             if (isControlF4(message) && !keepsControlF4(window))

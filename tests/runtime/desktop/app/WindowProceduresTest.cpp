@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/desktop/windows/FramePainter.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/shell/events/Focus.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 
@@ -156,6 +158,28 @@ TEST_F(Procedures, ControlF4ClosesAWindowUnlessItKeepsTheKey) {
     controlF4();
     EXPECT_FALSE(nativeWindowOf(closed));
     EXPECT_TRUE(nativeWindowOf(kept));
+}
+
+TEST_F(Procedures, TheFrameOfAWindowDragsItAndItsCloseBoxClosesIt) {
+    NativeWindow& window = openWindow("F");
+    const WindowId id = window.handle();
+    const ScreenRect frame = windowManager().frameRect(id);
+    const FrameLayout layout(windowManager().find(id)->style, frame.width(), frame.height());
+    const ScreenPoint caption{frame.left + layout.caption.left + 4, frame.top + layout.caption.top + 4};
+    constexpr int kDrag = 30;
+    const ScreenPoint to{caption.x + kDrag, caption.y + kDrag};
+    desk.press(caption);
+    desk.run();
+    windowManager().feed({.kind = RawInput::Kind::MouseMove, .point = to});
+    desk.release(to);
+    desk.run();
+    EXPECT_EQ(windowManager().frameRect(id).left, frame.left + kDrag);
+    EXPECT_EQ(windowManager().frameRect(id).top, frame.top + kDrag);
+
+    const ScreenRect moved = windowManager().frameRect(id);
+    desk.click({moved.left + layout.closeButton.left + 2, moved.top + layout.closeButton.top + 2});
+    desk.run();
+    EXPECT_FALSE(nativeWindowOf(id));
 }
 
 TEST_F(Procedures, AnExchangeInProgressHoldsEverythingButPainting) {
