@@ -255,10 +255,15 @@ void RowValue::storeCell(int column, Value& value, Precision precision) {
         return;
     }
     conform(value, type, precision);
-    if (hasFixedLayout()) CellWriter(m_packed).encodeCell(column, type, value);
+    const bool packedNow = hasFixedLayout();
+    if (packedNow) CellWriter(m_packed).encodeCell(column, type, value);
+    // A cell packed in its place as saveRow() would pack it need not be packed again there: not when it may go apart,
+    // nor when it holds a list, a row or definitions, whose later changes saveRow() looks for.
+    const bool packedForGood = packedNow && !externalCells() && value.storageKind() < StorageKind::List;
     Column& target = startCell(column);
     target.cell = std::move(value);
     markUnsaved(target);
+    if (packedForGood) target.unsaved = false;
 }
 
 bool RowValue::storeScalar(int column, const Value& value) {
