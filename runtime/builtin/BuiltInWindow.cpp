@@ -118,7 +118,32 @@ void BuiltInWindow::closeWindow() {
     if (NativeWindow* native = nativeWindow()) native->closeWindow(false);
 }
 
+namespace {
+
+/// The close box's request, as the window procedures hand it on or as the window object passes it to itself.
+bool isCloseRequest(const Event& event) {
+    if (const auto* input = dynamic_cast<const AppEvent*>(&event)) return input->code() == AppEventCode::CloseRequest;
+    const auto* ui = dynamic_cast<const UiEvent*>(&event);
+    return ui && ui->code() == kUiCloseRequest;
+}
+
+/// The same request once the window has been told of it as an event of its own, which it describes as event 10 of
+/// the third category: the number that the edit events give a copy.
+bool isReportedCloseRequest(const Event& event) {
+    const auto* ui = dynamic_cast<const UiEvent*>(&event);
+    return ui && ui->code() == kUiClassObject && ui->subCode() == kUiCloseRequest;
+}
+
+}  // namespace
+
 void BuiltInWindow::defaultEventAction(Event& event, EventSlot& slot) {
+    // A close request is the window's to end, before any of its actions can read it as a command of its own.
+    if (isCloseRequest(event)) return WindowObject::defaultEventAction(event, slot);
+    if (isReportedCloseRequest(event)) {
+        closeWindow();
+        slot.setNull();
+        return;
+    }
     const WindowAction action = WindowAction::of(event);
     if (letListTakeClick(action)) return WindowObject::defaultEventAction(event, slot);
     const bool handled = handleAction(action, event, slot);

@@ -9,6 +9,7 @@
 #include "runtime/builtin/searchlines/SearchLinesList.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/TextField.h"
+#include "runtime/shell/events/AppEvent.h"
 #include "runtime/widgets/menus/Menus.h"
 #include "support/TableWindowTesting.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
@@ -252,6 +253,16 @@ TEST_F(SearchClassWindows, SortCommandsMarkTheLinesAndTheViewsSwitch) {
     typeCalculation("Surname\\#,##0");
     EXPECT_EQ(editor().lines().formatAt(1), "#,##0");
     EXPECT_NE(lineText(1).find("Surname\\#,##0"), std::string::npos) << lineText(1);
+}
+
+TEST_F(SearchClassWindows, TheCloseBoxClosesTheWindow) {
+    open(1);
+    ASSERT_NE(window(), nullptr);
+    // The close box's request reaches the window as the window procedures hand it on.
+    Event::run(
+        std::make_unique<AppEvent>(AppEventCode::CloseRequest, window()->nativeWindow(), ScreenPoint{}, KeyCode{}));
+    desk.run();
+    EXPECT_EQ(window(), nullptr);
 }
 
 }  // namespace
