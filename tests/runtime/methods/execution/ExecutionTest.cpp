@@ -586,6 +586,40 @@ TEST_F(Execution, LoopsOnWholeNumbersGiveWhatTheLineLoopGives) {
          "    Calculate num as i+2.0\n"
          "    Calculate total as total+i*2\n",
          "12", "5"},
+        // Remainders of negative dividends and divisors keep the dividend's sign.
+        {"For i from -5 to 5 step 1\n"
+         "    Calculate total as total*3+mod(i,3)+mod(i,0-4)\n"
+         "    Calculate num as num+mod(0-i,0)\n",
+         loopOf(-5, 5, [](int64_t t, int64_t i) { return t * 3 + i % 3 + i % -4; }), "0"},
+        // A negative step, with a remainder that is a negative zero on the last pass.
+        {"For i from 5 to -5 step -3\n"
+         "    Calculate total as total*10+mod(i,4)\n",
+         "1190", "0"},
+        // Differences that reach the smallest integer and pass it.
+        {"For i from 1 to 4 step 1\n"
+         "    Calculate num as 0-2147483646-i\n"
+         "    Calculate total as total+(num<0-2147483647)\n",
+         "3", "-2147483650"},
+        // The smallest integer stored in a column of integers, through the row and straight into the cell.
+        {"For i from 1 to 2 step 1\n"
+         "    Calculate total as 0-2147483646-i\n",
+         "-2147483648", "0"},
+        // Sums and products at the edge of the whole numbers that a number holds exactly.
+        {"For i from 1 to 3 step 1\n"
+         "    Calculate num as i*4503599627370496+1\n"
+         "    Calculate total as total+(num-i*4503599627370496)+(9007199254740992+i=9007199254740992)\n"
+         "    Calculate num as num-i*4503599627370496\n",
+         "2", "0"},
+        // A body that moves the loop's variable, to a value that its column rounds.
+        {"For i from 1 to 10 step 1\n"
+         "    Calculate i as i*2+0.4\n"
+         "    Calculate total as total+i\n",
+         "22", "0"},
+        // A variable of numbers stepped by a fraction and moved by the body.
+        {"For x from 0 to 2 step 0.5\n"
+         "    Calculate num as num+x\n"
+         "    Calculate x as x+0.25\n",
+         "0", "2.25"},
     };
     std::string text =
         "class 5 Whole\n"
@@ -593,6 +627,7 @@ TEST_F(Execution, LoopsOnWholeNumbersGiveWhatTheLineLoopGives) {
         "        Class variable total (Long integer) = 0\n"
         "        Class variable num (Number) = 0\n"
         "        Class variable i (Long integer) = 0\n"
+        "        Class variable x (Number) = 0\n"
         "        Class variable text (Character 10) = \"x\"\n";
     constexpr int kLineLoop = 50;
     const auto indented = [](std::string_view body) {
