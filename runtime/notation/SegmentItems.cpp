@@ -66,6 +66,17 @@ void NumberSegmentItem::handleRequest(Request request, const CallRecord& call, V
     handleCommonRequest(request, call, result);
 }
 
+bool NumberSegmentItem::getName(CountedString& text, bool& separator, bool& escape, const ItemScope& scope) const {
+    const NotationItem* above = parent();
+    if (!flags().byNumber && above && !above->hasComputedSegments()) {
+        const Resolution owner = above->resolveChain(scope);
+        if (owner.item)
+            if (const auto member = askForMember(*owner.item, scope, property::kMemberAt, Value::ofInt(m_number)))
+                return member->getName(text, separator, escape, scope);
+    }
+    return NotationItem::getName(text, separator, escape, scope);
+}
+
 Resolution NumberSegmentItem::resolveSegment(std::unique_ptr<NotationItem> current, const ItemScope& scope) const {
     if (!current) return {};
     auto member = askForMember(*current, scope, property::kMemberAt, Value::ofInt(m_number));

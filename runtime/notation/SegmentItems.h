@@ -33,6 +33,9 @@ public:
     bool sameFields(const NotationItem& other) const override;
     void handleRequest(Request request, const CallRecord& call, Value& result) override;
     bool isAvailable() const override { return false; }
+    /// A member written by its name is shown by the name of the member that its number stands for in the scope, as
+    /// far as the segments above it can be followed there.
+    bool getName(CountedString& text, bool& separator, bool& escape, const ItemScope& scope) const override;
     Resolution resolveSegment(std::unique_ptr<NotationItem> current, const ItemScope& scope) const override;
     bool appendSegmentTokens(PathWriter& out) const override;
 

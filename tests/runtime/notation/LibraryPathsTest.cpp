@@ -741,21 +741,22 @@ TEST_F(LibraryPaths, AVariableOfTheRunningClassIsStoredWithItsPath) {
     EXPECT_EQ(
         run("        Calculate result as con($cclass.$vars.count.$name,'/',$cclass.$vars.count.$ref.$fullname)\n"),
         "count/$cclass.$vars.count.$ref");
-    EXPECT_NE(dumped().find("con($cclass.$vars.2.$name,'/',$cclass.$vars.2.$ref.$fullname)"), std::string::npos)
+    EXPECT_NE(dumped().find("con($cclass.$vars.count.$name,'/',$cclass.$vars.count.$ref.$fullname)"), std::string::npos)
         << dumped();
-    // The variable that a command assigns keeps its path too, as stored and as shown (with the member's number, as an
-    // operand's path shows it), in a loop and out of one; only a plain name is stored plainly.
+    // The variable that a command assigns keeps its path too, as stored and as shown, in a loop and out of one; only a
+    // plain name is stored plainly. A member is shown as it was written: by its name, or by its number.
     EXPECT_EQ(run("        Calculate $cclass.$vars.count as 9\n"
                   "        For count from count to 20 step 4\n"
                   "            Calculate $cclass.$vars.count as $cclass.$vars.count+1\n"
                   "        End for\n"
                   "        Calculate count as count+1\n"
                   "        Calculate result as con(count,'/',$cclass.$methods.1.$methodtext.$assign("
-                  "'Calculate $cclass.$vars.count as $cclass.$vars.count+2'),'/',$cclass.$methods.1.$methodtext)\n"),
-              "25/1/Calculate $cclass.$vars.2 as $cclass.$vars.2+2");
+                  "'Calculate $cclass.$vars.count as $cclass.$vars.2+2'),'/',$cclass.$methods.1.$methodtext)\n"),
+              "25/1/Calculate $cclass.$vars.count as $cclass.$vars.2+2");
     const std::string stored = dumped();
-    EXPECT_NE(stored.find("        Calculate $cclass.$vars.2 as 9\n"), std::string::npos) << stored;
-    EXPECT_NE(stored.find("            Calculate $cclass.$vars.2 as $cclass.$vars.2+1\n"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("        Calculate $cclass.$vars.count as 9\n"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("            Calculate $cclass.$vars.count as $cclass.$vars.count+1\n"), std::string::npos)
+        << stored;
     EXPECT_NE(stored.find("        Calculate count as count+1\n"), std::string::npos) << stored;
     EXPECT_EQ(reports.errors, "");
 }

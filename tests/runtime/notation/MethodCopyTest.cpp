@@ -46,9 +46,10 @@ const std::string kSource = "$clib.$classes.Source.$methods.1";
 
 TEST_F(MethodCopy, AMethodTakesAnotherWithItsVariablesAndItsPathsFollowTheirNumbers) {
     const Case cases[] = {
-        // The copied line names the second variable by its number in Target, where it is the third.
+        // The copied line names the second variable by its number in Target, where it is the third, and shows it by
+        // the name it has there.
         {"        Calculate result as con(" + kTarget + ".$assign(" + kSource + "),'/'," + kTarget + ".$methodtext)\n",
-         "1/Calculate seen as $cclass.$vars.3.$assign(70)"},
+         "1/Calculate seen as $cclass.$vars.second.$assign(70)"},
         {"        Calculate result as " + kTarget + ".$assign(" + kSource +
              ")\n"
              "        Do method Target/1\n"
@@ -57,7 +58,7 @@ TEST_F(MethodCopy, AMethodTakesAnotherWithItsVariablesAndItsPathsFollowTheirNumb
          "1/3170"},
         // A method given to itself stays as it is.
         {"        Calculate result as con(" + kSource + ".$assign(" + kSource + "),'/'," + kSource + ".$methodtext)\n",
-         "1/Calculate seen as $cclass.$vars.2.$assign(70)"},
+         "1/Calculate seen as $cclass.$vars.second.$assign(70)"},
     };
     expectResults(cases);
 }
