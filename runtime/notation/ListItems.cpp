@@ -224,8 +224,8 @@ ListValue* listOfVariable(const PlainItem& variable, bool forChange) {
     return value ? value->heldList() : nullptr;
 }
 
-bool answerListRequest(NotationItem& holder, const PlainItem& variable, ListValue* list, Request request,
-                       const CallRecord& call, Value& result) {
+bool listRequest(NotationItem& holder, const PlainItem& variable, ListValue* list, Request request,
+                 const CallRecord& call, Value& result) {
     if (request.codes[0] == kListColumnsGroup) {
         if (!ColumnGroupRequest(holder, variable, list, request, call, result).answer())
             answerGroupDefaults(holder, kColumnDefaults, request, call, result);
@@ -243,8 +243,8 @@ std::unique_ptr<NotationItem> cellOfReference(const NotationItem& holder, const 
     return place ? makeCell(holder, variable, *place) : nullptr;
 }
 
-std::unique_ptr<NotationItem> cellOfArguments(const NotationItem& holder, const PlainItem& variable,
-                                              const ListValue& list, const CallRecord& call) {
+std::unique_ptr<NotationItem> listCellItem(const NotationItem& holder, const PlainItem& variable, const ListValue& list,
+                                           const CallRecord& call) {
     const int column = columnOfArgument(list, call, 1);
     const int32_t line = std::max(argumentInt(call, 2), 0);
     return makeCell(holder, variable, CellPlace{static_cast<int16_t>(column), line});
@@ -374,13 +374,13 @@ void ListCellItem::handleRequest(Request request, const CallRecord& call, Value&
 bool ListCellItem::answer(ListValue& list, Request request, const CallRecord& call, Value& result) {
     const auto [code, what, about] = request.codes;
     if (code == kListColumnsGroup || isListProperty(code))
-        return answerListRequest(*this, m_variable, heldList(changesList(request)), request, call, result);
+        return listRequest(*this, m_variable, heldList(changesList(request)), request, call, result);
     if (what != 0 || about != 0) return false;
     switch (code) {
         case property::kValue: {
             if (call.argumentCount() == kCellArguments)
                 if (const ListValue* held = heldList(false)) {
-                    answerItem(result, cellOfArguments(*this, m_variable, *held, call));
+                    answerItem(result, listCellItem(*this, m_variable, *held, call));
                     return true;
                 }
             list.getCellValue(m_place.line, m_place.column, call.type, call.subtype, result);

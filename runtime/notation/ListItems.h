@@ -87,8 +87,8 @@ ListValue* listOfVariable(const PlainItem& variable, bool forChange);
 /// Answers what an item that holds a list (a variable or a cell) answers for it: the properties 620 to 625 and the
 /// methods of the column group. Without the list only the group answers, finding columns by number. False leaves
 /// the request to the item.
-bool answerListRequest(NotationItem& holder, const PlainItem& variable, ListValue* list, Request request,
-                       const CallRecord& call, Value& result);
+bool listRequest(NotationItem& holder, const PlainItem& variable, ListValue* list, Request request,
+                 const CallRecord& call, Value& result);
 
 /// The cell item below `holder` for a cell reference text, whether or not a list is there yet; null when the text
 /// names no cell.
@@ -96,7 +96,7 @@ std::unique_ptr<NotationItem> cellOfReference(const NotationItem& holder, const 
                                               std::string_view text);
 /// The cell item below `holder` for the call's two arguments, a column (number, or text naming the column's
 /// variable or the column) and a line; null when either is below 1.
-std::unique_ptr<NotationItem> cellOfArguments(const NotationItem& holder, const PlainItem& variable,
-                                              const ListValue& list, const CallRecord& call);
+std::unique_ptr<NotationItem> listCellItem(const NotationItem& holder, const PlainItem& variable, const ListValue& list,
+                                           const CallRecord& call);
 
 }  // namespace pardo::paths

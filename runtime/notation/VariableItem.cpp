@@ -183,13 +183,13 @@ bool VariableItem::answerAsList(Request request, const CallRecord& call, Value& 
         return true;
     }
     // A plain read, the most common request, looks for no list.
-    const bool cellOfArguments =
+    const bool listCellItem =
         code == property::kValue && request.codes[1] == 0 && call.argumentCount() == kMostArguments;
-    if (!cellOfArguments && (code < kFirstListProperty || code > kLastListProperty)) return false;
+    if (!listCellItem && (code < kFirstListProperty || code > kLastListProperty)) return false;
     ListValue* list = listOfVariable(m_item, changesList(request));
-    if (!cellOfArguments) return answerListRequest(*this, m_item, list, request, call, result);
+    if (!listCellItem) return listRequest(*this, m_item, list, request, call, result);
     if (!list) return false;
-    answerItem(result, paths::cellOfArguments(*this, m_item, *list, call));
+    answerItem(result, paths::listCellItem(*this, m_item, *list, call));
     return true;
 }
 
