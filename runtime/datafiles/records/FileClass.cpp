@@ -31,6 +31,7 @@ void FileClass::invalidate() {
     m_generation = 0;
     m_indexListStamp.reset();
     m_changed = m_indexListChanged = false;
+    m_storedDescriptor.reset();
     for (FileIndex* index : m_indexes) index->m_changed = false;
 }
 
@@ -55,6 +56,7 @@ bool FileClass::loadDescriptor(Operation& operation) {
     if (!record.oldDescription().isNull()) return operation.fail(DataFileError::ClassRecordMissing);
     m_name = record.name();
     m_descriptor = record.descriptor();
+    keepStoredDescriptor(record);
     if (m_descriptor.hasOlderLayout && !m_conversionTable) {
         m_conversionTable =
             decodeExtendedDescriptor(record.cellBytes(slot_directory::kConversionTable), m_file.layout());
@@ -129,16 +131,35 @@ bool FileClass::saveDescriptor(Operation& operation) {
     }
     if (std::exchange(m_indexListChanged, false)) m_indexListStamp = ++m_descriptor.indexListStamp;
 
+    const bool dropsConversion = m_conversionTable && !m_descriptor.hasOlderLayout;
+    if (!dropsConversion && storesDescriptorAsIs()) return true;
+
     SlotRecord record(m_file);
     if (!record.read(operation, m_directoryAddress, m_number)) return false;
-    if (m_conversionTable && !m_descriptor.hasOlderLayout) {
+    m_storedDescriptor.reset();
+    if (dropsConversion) {
         m_descriptor.olderLayoutIsSlotless = false;
         m_descriptor.olderLayoutBytes = 0;
         record.setCell(slot_directory::kConversionTable, Value::ofBinary({}));
     }
-    if (!record.setDescriptor(m_descriptor)) return true;
+    if (!record.setDescriptor(m_descriptor)) {
+        keepStoredDescriptor(record);
+        return true;
+    }
     record.setToNow(slot_directory::kChanged);
-    return record.write(operation);
+    if (!record.write(operation)) return false;
+    keepStoredDescriptor(record);
+    return true;
+}
+
+bool FileClass::storesDescriptorAsIs() const {
+    return m_storedDescriptor &&
+           std::ranges::equal(*m_storedDescriptor, m_descriptor.encode(m_file.layout(), *m_storedDescriptor));
+}
+
+void FileClass::keepStoredDescriptor(SlotRecord& record) {
+    const Bytes stored = record.cellBytes(slot_directory::kDescriptor);
+    m_storedDescriptor.emplace(stored.begin(), stored.end());
 }
 
 void FileClass::changesWritten() {

@@ -21,6 +21,7 @@ namespace pardo {
 class DataFile;
 class DefinitionList;
 class RecordBuffer;
+class SlotRecord;
 
 /// What is wrong with a class. Each is kept in its descriptor until a repair clears it.
 enum class ClassDamage { Records, Indexes };
@@ -221,6 +222,9 @@ private:
     DataFileError freeUnusedLargeValues(Operation& operation, RecordBuffer& buffer);
     void buildKeys(RecordBuffer& buffer, std::vector<uint8_t>& keys) const;
     void replaceKeys(Operation& operation, Bytes oldKeys, BlockAddress oldAddress, RecordBuffer* buffer);
+    /// True when the class record already holds the descriptor, so that a save would leave it as it is.
+    bool storesDescriptorAsIs() const;
+    void keepStoredDescriptor(SlotRecord& record);
     Bytes padded(Bytes row);
 
     DataFile& m_file;
@@ -233,6 +237,8 @@ private:
     std::unique_ptr<OlderLayout> m_olderLayout;
     uint64_t m_generation = 0;
     std::optional<uint32_t> m_indexListStamp;  ///< the stored stamp that the indexes were loaded under
+    /// The descriptor's bytes in the class record as last read or written; none while they may have changed since.
+    std::optional<std::vector<uint8_t>> m_storedDescriptor;
     bool m_changed = false;
     bool m_indexListChanged = false;
 
