@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <numeric>
 
@@ -184,8 +185,26 @@ protected:
         ASSERT_EQ(library.saveChangedClasses(), DataFileError::None);
     }
 
+    /// Makes "Big sales" the current search and runs `print` once for each answer that `prompt` gives, checking what
+    /// it prints; the search is left current.
+    void printForEachAnswer(const std::vector<Sale>& sold, const std::function<int16_t()>& print) {
+        const auto search = library.findClass("Big sales", {.includeOrdinary = true, .includeAll = true});
+        ASSERT_TRUE(search);
+        recordCommandState().setCurrentSearch(RecordCommandState::SearchClass{&library, search->number});
+        output.destinations().resetDestinationSettings(DestinationCode::File);
+        for (const auto& [answer, result, printed] : promptCases(sold)) {
+            openPrintFile();
+            prompt.answer = answer;
+            EXPECT_EQ(print(), result) << answer;
+            EXPECT_EQ(printedLines(), printed.empty() ? std::vector<std::string>{} : expectedLines(printed)) << answer;
+            EXPECT_EQ(output.jobs().size(), 0u);
+        }
+    }
+
     LibraryFile library{dataClient()};
     ClassRef report;
+    test::AnsweringSearchPrompt prompt;
+    const Service<SearchPrompt>::Scope installedPrompt{prompt};
 };
 
 TEST_F(WholeReports, AReportOverAThousandRecordsPrintsWhatTheRulesGive) {
@@ -255,19 +274,7 @@ TEST_F(WholeReports, AReportThatAsksForASearchPrintsTheRecordsThatThePromptChoos
     const std::vector<Sale> sold = {saleOf(5), saleOf(25), saleOf(45)};
     addSales(sold);
     sortByRegionAndBranch();
-    const auto search = library.findClass("Big sales", {.includeOrdinary = true, .includeAll = true});
-    ASSERT_TRUE(search);
-    recordCommandState().setCurrentSearch(RecordCommandState::SearchClass{&library, search->number});
-    test::AnsweringSearchPrompt prompt;
-    const Service<SearchPrompt>::Scope installed(prompt);
-    output.destinations().resetDestinationSettings(DestinationCode::File);
-    for (const auto& [answer, result, printed] : promptCases(sold)) {
-        openPrintFile();
-        prompt.answer = answer;
-        EXPECT_EQ(report_run::printWholeReport(output, report, sales(), {}, true), result) << answer;
-        EXPECT_EQ(printedLines(), printed.empty() ? std::vector<std::string>{} : expectedLines(printed)) << answer;
-        EXPECT_EQ(output.jobs().size(), 0u);
-    }
+    printForEachAnswer(sold, [&] { return report_run::printWholeReport(output, report, sales(), {}, true); });
     EXPECT_EQ(prompt.asked, 3);
     // Without the question the report takes every record, whatever the current search.
     openPrintFile();
@@ -295,18 +302,7 @@ TEST_F(WholeReports, OverAListTheSearchThatThePromptChoosesTakesTheLinesItAccept
         amount.setNumber(static_cast<double>(sale.cents) / 100, 2);
         list.setCell(row, kAmount, amount);
     }
-    const auto search = library.findClass("Big sales", {.includeOrdinary = true, .includeAll = true});
-    ASSERT_TRUE(search);
-    recordCommandState().setCurrentSearch(RecordCommandState::SearchClass{&library, search->number});
-    test::AnsweringSearchPrompt prompt;
-    const Service<SearchPrompt>::Scope installed(prompt);
-    output.destinations().resetDestinationSettings(DestinationCode::File);
-    for (const auto& [answer, result, printed] : promptCases(sold)) {
-        openPrintFile();
-        prompt.answer = answer;
-        EXPECT_EQ(report_run::printWholeReportFromList(output, report, *rows, true), result) << answer;
-        EXPECT_EQ(printedLines(), printed.empty() ? std::vector<std::string>{} : expectedLines(printed)) << answer;
-    }
+    printForEachAnswer(sold, [&] { return report_run::printWholeReportFromList(output, report, *rows, true); });
     openPrintFile();
     EXPECT_EQ(report_run::printWholeReportFromList(output, report, *rows, false), 0);
     EXPECT_EQ(printedLines(), expectedLines(sold)) << "without the question every line";
