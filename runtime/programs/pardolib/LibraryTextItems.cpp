@@ -4,12 +4,14 @@
 #include <fmt/ranges.h>
 
 #include <charconv>
+#include <map>
 #include <vector>
 
 #include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/exchange/ExchangeFormats.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/library/views/ItemBits.h"
 #include "runtime/library/views/ItemList.h"
 
 namespace pardo::library_text {
@@ -18,6 +20,8 @@ namespace {
 /// Attribute numbers of item descriptors stay below this.
 constexpr int kAttributeLimit = 128;
 constexpr char kItemLineEnd = '\r';
+/// The bit of an item's second option word that keeps it where it is.
+constexpr uint32_t kLockedBit = item_bits::kFixedAppearance;
 
 std::optional<int32_t> number(std::string_view word) {
     int32_t value = 0;
@@ -88,16 +92,27 @@ std::optional<ItemEntry> parseItemLine(std::string_view rest) {
     entry.height = static_cast<int16_t>(values[3]);
     entry.width = static_cast<int16_t>(values[4]);
     size_t end = parts.size();
-    while (end >= kGeometry + 2 &&
-           (parts[end - 2] == kDataNameWord || parts[end - 2] == kContainerWord || parts[end - 2] == kIconWord)) {
-        if (parts[end - 2] == kDataNameWord) {
-            entry.dataName = std::string(parts[end - 1]);
+    const auto pairWord = [&](std::string_view word) {
+        return word == kDataNameWord || word == kContainerWord || word == kIconWord || word == kGroupWord;
+    };
+    while (end > kGeometry) {
+        if (end >= kGeometry + 2 && pairWord(parts[end - 2])) {
+            if (parts[end - 2] == kDataNameWord) {
+                entry.dataName = std::string(parts[end - 1]);
+            } else {
+                const auto value = number(parts[end - 1]);
+                if (!value || *value < 1) return std::nullopt;
+                (parts[end - 2] == kIconWord    ? entry.icon
+                 : parts[end - 2] == kGroupWord ? entry.group
+                                                : entry.container) = *value;
+            }
+            end -= 2;
+        } else if (parts[end - 1] == kLockedWord) {
+            entry.locked = true;
+            --end;
         } else {
-            const auto value = number(parts[end - 1]);
-            if (!value || *value < 1) return std::nullopt;
-            (parts[end - 2] == kIconWord ? entry.icon : entry.container) = *value;
+            break;
         }
-        end -= 2;
     }
     if (end > kGeometry && parts[end - 1] == kCalculationWord) {
         entry.calculated = true;
@@ -203,6 +218,8 @@ void dumpMenus(std::string& out, Library& library, ClassNumber number, int inden
 Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry) {
     if (entry.items.empty()) return {};
     ItemList items(library, number, entry.kind == LibraryClassKind::Report);
+    // A group's link is the identifier of the first of its items, as grouping in design gives it.
+    std::map<int32_t, int32_t> groupLinks;
     for (const ItemEntry& item : entry.items) {
         if (item.calculated && item.kind == item_kind::kGrid)
             return {item.line, 1, "A grid's data is its columns, not a calculation."};
@@ -227,6 +244,15 @@ Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry
         (void)items.storeItemDescriptor(descriptor, false, true);
         if (item.container != 0) items.setItemOrder(item.container);
         if (item.icon != 0) items.setItemFlagAndNumber({items.getItemFlagAndNumber().mode, item.icon});
+        if (item.group != 0) {
+            const auto link = groupLinks.try_emplace(item.group, items.itemIdent() + ItemList::kIdentityBase).first;
+            items.setItemColumn(item_column::kLink, link->second);
+        }
+        if (item.locked) {
+            std::array<uint32_t, 2> words = items.getItemOptions();
+            words[1] |= kLockedBit;
+            items.setItemOptions(words);
+        }
         const std::string text = itemText(item);
         if (text.empty()) continue;
         bool shownChanged = false;
@@ -244,6 +270,8 @@ Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry
 
 void dumpItems(std::string& out, Library& library, ClassNumber number, LibraryClassKind kind, int indent) {
     ItemList items(library, number, kind == LibraryClassKind::Report);
+    // Groups are numbered in the order in which the text comes to their first item.
+    std::map<int32_t, int32_t> groupNumbers;
     const auto dumpOne = [&](int item) {
         items.selectItem(item);
         ItemDescriptor d;
@@ -263,6 +291,11 @@ void dumpItems(std::string& out, Library& library, ClassNumber number, LibraryCl
         if (const int32_t grid = items.itemOrder(); grid != 0) line += fmt::format(" {} {}", kContainerWord, grid);
         if (const int32_t icon = items.getItemFlagAndNumber().number; icon != 0 && item_kind::isButtonKind(d.kind))
             line += fmt::format(" {} {}", kIconWord, icon);
+        if (const int32_t link = items.getItemColumn(item_column::kLink); link != 0) {
+            const auto group = groupNumbers.try_emplace(link, static_cast<int32_t>(groupNumbers.size()) + 1).first;
+            line += fmt::format(" {} {}", kGroupWord, group->second);
+        }
+        if (items.getItemOptions()[1] & kLockedBit) line += fmt::format(" {}", kLockedWord);
         out += line + "\n";
         const bool grid = d.kind == item_kind::kGrid;
         if (data.bytes.empty() || (data.kind != parameter_kind::kText && !calculated && !grid)) return;

@@ -9,9 +9,9 @@
 #include "runtime/programs/pardolib/LibraryText.h"
 
 /// The fields and background objects of windows and reports in a library's text: a line
-/// `item KIND TOP LEFT HEIGHT WIDTH OPTION... [calculation] [data NAME]` with the numbers of the options that are on
-/// and the name of the item whose value a field shows, and below it, when the item has one, its text, or with
-/// `calculation` the text of its calculation.
+/// `item KIND TOP LEFT HEIGHT WIDTH OPTION... [calculation] [data NAME] ... [group N] [locked]` with the numbers of the
+/// options that are on and the name of the item whose value a field shows, and below it, when the item has one, its
+/// text, or with `calculation` the text of its calculation.
 namespace pardo::library_text {
 
 inline constexpr std::string_view kItemHeader = "item";
@@ -19,6 +19,10 @@ inline constexpr std::string_view kDataNameWord = "data";
 inline constexpr std::string_view kContainerWord = "in";
 /// A button's icon follows it: the number that goes with the item's mode.
 inline constexpr std::string_view kIconWord = "icon";
+/// The number of the item's group follows it: the groups of a class are numbered from 1 in the order of the text.
+inline constexpr std::string_view kGroupWord = "group";
+/// The item is locked in place.
+inline constexpr std::string_view kLockedWord = "locked";
 /// A section marker's kind and its four words follow it.
 inline constexpr std::string_view kSectionWord = "section";
 /// The item's text is a calculation, which the class's names resolve.

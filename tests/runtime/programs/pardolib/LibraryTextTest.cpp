@@ -281,6 +281,48 @@ TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
         << first.output;
 }
 
+TEST_F(LibraryTexts, GroupsAndLocksOfItemsReadBackThroughTheirItemLists) {
+    // Groups are numbered by the order of the text; a group's link is the identifier of its first item.
+    const std::string written =
+        "class 2 Grouped\n"
+        "    variables\n"
+        "        Class variable locked (Number) = 0\n"
+        "    item 0 10 20 20 100 17 27 31 34 data locked group 1\n"
+        "    item 0 40 20 20 100 17 27 31 34 group 2 locked\n"
+        "    item 0 70 20 20 100 17 27 31 34 data locked locked\n"
+        "    item 20 5 5 100 200 31 34 group 1\n"
+        "    item 21 5 300 40 40 31 34 group 2\n";
+    const auto text = folder / "grouped.txt";
+    std::ofstream(text, std::ios::binary) << written;
+    const std::string program = test::installedPath("pardolib").string();
+    const auto built = folder / "grouped.lbs";
+    ASSERT_EQ(test::run({{program, "build", text.string(), "-o", built.string()}}).exitCode, 0);
+    {
+        Runtime runtime;
+        test::require(runtime.library().open(built.native(), {}, {.readOnly = true}));
+        ItemList window(runtime.library(), runtime.library().findClass("Grouped", {})->number, false);
+        const auto linkAndLock = [&](int item) {
+            window.selectItem(item);
+            return std::pair{window.getItemColumn(item_column::kLink), (window.getItemOptions()[1] & 0x40) != 0};
+        };
+        window.selectItem(1);
+        const int32_t first = window.itemIdent() + ItemList::kIdentityBase;
+        window.selectItem(2);
+        const int32_t second = window.itemIdent() + ItemList::kIdentityBase;
+        EXPECT_EQ(linkAndLock(1), std::pair(first, false));
+        EXPECT_EQ(linkAndLock(2), std::pair(second, true));
+        EXPECT_EQ(linkAndLock(3), std::pair(0, true));
+        EXPECT_EQ(linkAndLock(ItemList::kBackgroundBase + 1), std::pair(first, false));
+        EXPECT_EQ(linkAndLock(ItemList::kBackgroundBase + 2), std::pair(second, false));
+        window.selectItem(3);
+        ItemDescriptor named;
+        window.describeItem(named, false);
+        EXPECT_EQ(named.dataName.groupCode(), item_group::kClassVariables) << "a name may be a word of the line";
+    }
+    const test::Outcome dumped = test::run({{program, "dump", built.string()}});
+    EXPECT_EQ(dumped.output, written);
+}
+
 TEST_F(LibraryTexts, CalculatedItemsKeepTheirCalculationsCompiledAndReadBackAsText) {
     const auto text = folder / "calculated.txt";
     std::ofstream(text, std::ios::binary) << "class 2 Orders\n"
