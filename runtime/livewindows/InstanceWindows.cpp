@@ -62,6 +62,11 @@ void takeClassColours(WindowInstance& window, ItemList& items) {
     window.invalidate(true, true);
 }
 
+/// The name of a field or background object without one: made from its identifier.
+std::string unnamedField(int32_t identifier) {
+    return "Field" + std::to_string(identifier - paths::LiveField::kIdentifierBase);
+}
+
 /// The top of the main window's work area: its client area less the docked toolbars.
 int workAreaTop() {
     return toolbarManager().excludeDocks(Service<ToolbarHost>::get().workArea()).top;
@@ -168,7 +173,7 @@ public:
 
     std::vector<int32_t> fieldNumbers(bool background) const override {
         std::vector<int32_t> numbers;
-        if (background) return numbers;
+        if (background) return backgroundNumbers();
         for (FieldObject* field : instance()->fields())
             if (field->containerNumber() == 0) numbers.push_back(field->fieldNumber());
         std::ranges::sort(numbers);
@@ -178,10 +183,17 @@ public:
     int32_t numberOfIdentifier(int32_t identifier) const override {
         for (FieldObject* field : instance()->fields())
             if (field->definition().identifier == identifier) return field->fieldNumber();
-        return 0;
+        ItemList items(m_open);
+        const bool found = items.selectItemByIdent(identifier) && items.isBackgroundKind();
+        return found ? items.currentItem() : 0;
     }
     bool removeField(int32_t number) override {
         WindowInstance& window = *instance();
+        if (number >= kFirstBackground) {
+            if (!isBackgroundObject(number)) return false;
+            window.removeField(number);
+            return true;
+        }
         FieldObject* field = number >= 1 && number < kIdentifierBase ? window.findField(number) : nullptr;
         if (!field || field->containerNumber() != 0) return false;
         window.removeField(number);
@@ -380,12 +392,29 @@ private:
     };
 
     static constexpr int32_t kIdentifierBase = paths::LiveField::kIdentifierBase;
+    static constexpr int32_t kFirstBackground = paths::LiveField::kFirstBackground;
     /// The column number that marks a whole row changed.
     static constexpr int kWholeRow = 0;
 
     static WindowInstance::FieldPlace placeBefore(int32_t before) { return {.position = before, .keep = true}; }
 
     NativeWindow& native() const { return *instance()->nativeWindow(); }
+
+    /// The window's background objects that lie in no grid, in item order.
+    std::vector<int32_t> backgroundNumbers() const {
+        std::vector<int32_t> numbers;
+        ItemList items(m_open);
+        const int count = items.backgroundCount();
+        for (int32_t number = kFirstBackground + 1; number <= kFirstBackground + count; ++number)
+            if (items.selectItem(number) && items.itemOrder() == 0) numbers.push_back(number);
+        return numbers;
+    }
+    /// The background object of that number, when it lies in no grid.
+    paths::LiveField* backgroundObject(int32_t number) const;
+    bool isBackgroundObject(int32_t number) const {
+        const std::vector<int32_t> numbers = backgroundNumbers();
+        return std::ranges::find(numbers, number) != numbers.end();
+    }
 
     /// Shares the class data that the library has loaded, without holding the library: the row outlives a library
     /// that closes first. While it is shared the library keeps its copy loaded, and a library notes a change when it
@@ -423,6 +452,8 @@ private:
     Selection m_selection;
     /// The fields that requests reached, while their objects last.
     mutable std::vector<std::unique_ptr<Field>> m_liveFields;
+    /// The background objects that requests reached, by identifier; each stands for its item while the window lasts.
+    mutable std::unordered_map<int32_t, std::unique_ptr<Background>> m_backgroundObjects;
 };
 
 /// A foreground field of an open window instance, for one request.
@@ -439,7 +470,7 @@ public:
         ItemList* items = m_window.itemsOf(m_field);
         if (!items) return {};
         std::string name = items->getItemMethodName(false);
-        return name.empty() ? unnamed() : name;
+        return name.empty() ? unnamedField(identifier()) : name;
     }
     bool isBackground() const override { return false; }
     bool isOnShow() const override { return true; }
@@ -556,9 +587,6 @@ private:
     static constexpr int32_t kModeNumber = 250;
     static constexpr int32_t kTextColour = 721;
 
-    /// The name of a field without one: made from its identifier.
-    std::string unnamed() const { return "Field" + std::to_string(identifier() - kIdentifierBase); }
-
     /// The window's items with this grid selected; null for a field that is no grid.
     ItemList* gridItems() {
         ItemList* items = m_window.itemsOf(m_field);
@@ -640,7 +668,88 @@ private:
     Handle<FieldObject> m_lasts;
 };
 
+/// A background object of an open window instance. It has no object of its own: it answers from its item in the
+/// window's class, and a change shows when the window draws its background again.
+class InstanceWindows::Background final : public paths::LiveField {
+public:
+    Background(Window& window, int32_t identifier) : m_window(window), m_identifier(identifier) {}
+
+    /// Whether the window's class still has the object.
+    bool lasts() const { return number() != 0; }
+
+    int32_t number() const override { return m_window.numberOfIdentifier(m_identifier); }
+    int32_t identifier() const override { return m_identifier; }
+    std::string name() const override { return unnamedField(m_identifier); }
+    bool isBackground() const override { return true; }
+    bool isOnShow() const override { return false; }
+
+    LiveBox box() const override {
+        ItemList items(*m_window.instance());
+        ItemDescriptor d;
+        if (items.selectItemByIdent(m_identifier)) items.describeItem(d, false);
+        return {d.top, d.left, d.height, d.width};
+    }
+    bool setEdge(LiveEdge edge, int32_t value) override {
+        ItemList items(*m_window.instance());
+        if (!items.selectItemByIdent(m_identifier)) return false;
+        // A line may run back from its start; every other object keeps a positive size.
+        const bool lineWidth = edge == LiveEdge::Width && items.isKind22();
+        if (value <= 0 && (edge == LiveEdge::Height || edge == LiveEdge::Width) && !lineWidth) return false;
+        const Value argument = Value::ofInt(value);
+        Value result;
+        PropertyRequest request{static_cast<int32_t>(edge), PropertyRequest::Access::Assign, &argument, &result};
+        return definitionAttribute(request) && result.getInt() == 1;
+    }
+    bool isVisible() const override { return true; }
+    void setVisible(bool) override {}
+    bool isEnabled() const override { return false; }
+    void setEnabled(bool) override {}
+    bool isCurrent() const override { return false; }
+    int32_t userValue() const override { return 0; }
+    void setUserValue(int32_t) override {}
+    int32_t dragKind() const override { return 0; }
+    bool setDragKind(int32_t) override { return false; }
+    bool definitionAttribute(PropertyRequest& request) override {
+        WindowInstance& window = *m_window.instance();
+        ItemList items(window);
+        if (!items.selectItemByIdent(m_identifier)) return false;
+        const ScreenRect before = areaOf(items);
+        if (!fieldDefinitionAttribute(items, request)) return false;
+        if (takenAssignment(request)) {
+            window.invalidateRectInPanes(before);
+            window.showClassItem(items.currentItem());
+        }
+        return true;
+    }
+
+    // A background object is no grid.
+    std::vector<PaneMember> paneMembers(bool, int) override { return {}; }
+    int32_t addPaneMember(int, int32_t, int16_t, const LiveBox&) override { return 0; }
+    bool removePaneMember(int32_t) override { return false; }
+    bool memberAttribute(int32_t, PropertyRequest&) override { return false; }
+    std::optional<GridLayout> gridLayout() override { return std::nullopt; }
+    bool setGridLayout(const GridLayout&) override { return false; }
+    bool isGrid() const override { return false; }
+    bool dropLineSettings(int32_t, int32_t) override { return false; }
+    std::optional<int16_t> paneMemberKind(int32_t) override { return std::nullopt; }
+    int32_t paneFieldShowing(const ItemRef&) override { return 0; }
+    bool elementAttribute(int32_t, int32_t, int16_t, Value&) override { return false; }
+    void setElementAttribute(int32_t, int32_t, int16_t, const Value&) override {}
+
+private:
+    /// Where the list's current item draws.
+    static ScreenRect areaOf(ItemList& items) {
+        ItemDescriptor d;
+        items.describeItem(d, false);
+        return BackgroundItem::of(items, d).rect;
+    }
+
+    Window& m_window;
+    int32_t m_identifier;
+};
+
 paths::LiveField* InstanceWindows::Window::field(int32_t number) const {
+    if (number > kFirstBackground) return backgroundObject(number);
     if (number < 1 || number >= kIdentifierBase) return nullptr;
     // Requests come in runs on a few fields: those reached before are looked at first.
     for (const auto& field : m_liveFields)
@@ -649,6 +758,15 @@ paths::LiveField* InstanceWindows::Window::field(int32_t number) const {
     if (!object) return nullptr;
     std::erase_if(m_liveFields, [](const auto& field) { return !field->lasts(); });
     return m_liveFields.emplace_back(std::make_unique<Field>(const_cast<Window&>(*this), *object)).get();
+}
+
+paths::LiveField* InstanceWindows::Window::backgroundObject(int32_t number) const {
+    ItemList items(m_open);
+    if (!items.selectItem(number) || !items.isBackgroundKind() || items.itemOrder() != 0) return nullptr;
+    const int32_t identifier = items.itemIdent();
+    std::unique_ptr<Background>& object = m_backgroundObjects[identifier];
+    if (!object) object = std::make_unique<Background>(const_cast<Window&>(*this), identifier);
+    return object.get();
 }
 
 InstanceWindows::InstanceWindows() = default;

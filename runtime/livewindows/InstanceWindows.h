@@ -33,6 +33,7 @@ public:
 private:
     class Window;
     class Field;
+    class Background;
     /// Drops the LiveWindows of windows that have closed.
     void forgetClosed();
 

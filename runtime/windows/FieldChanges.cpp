@@ -209,16 +209,20 @@ bool WindowInstance::recreateField(int32_t n) {
 
 void WindowInstance::removeField(int32_t n) {
     ItemList items(*this);
-    FieldObject* field = findField(n);
+    // Background numbers lie above the identifiers that name fields.
+    const bool background = n > ItemList::kBackgroundBase;
+    FieldObject* field = background ? nullptr : findField(n);
     const int32_t number = field ? field->fieldNumber() : n;
-    if (number <= 0 || number >= ItemList::kIdentityBase || !items.selectItem(number)) return;
+    if (number <= 0 || (!background && number >= ItemList::kIdentityBase) || !items.selectItem(number)) return;
     if (!field) {
         ItemDescriptor d;
         items.describeItem(d, false);
         invalidateRectInPanes(BackgroundItem::of(items, d).rect);
     }
+    const bool wasBackground = items.isBackgroundKind();
     deleteField(items, items.itemIdent());
     renumberFields(items);
+    if (wasBackground) loadBackground(items);
 }
 
 ScreenObject* WindowInstance::copyDroppedField(ScreenObject& source, const ScreenRect& rect) {

@@ -14,6 +14,10 @@ namespace {
 /// The longest title that a window shows or keeps.
 constexpr int32_t kTitleLength = 255;
 
+/// What a property needs of a field's object on show: nothing, the object to be set (without one the assignment
+/// passes on and the property cannot be set), or the object for every request (without one each passes on).
+enum class Needs : uint8_t { Nothing, ObjectToSet, Object };
+
 /// One property of an object: how it is read, how it is set (none when it cannot be) and whether it can be set now
 /// (none when that is whenever it has a setter). A setter answers whether it took the value.
 template <class Object>
@@ -25,7 +29,16 @@ struct Attribute {
     DataType type = DataType::Integer;
     int32_t length = 0;
     uint8_t subtype = kNoSubtype;
+    Needs needs = Needs::Nothing;
 };
+
+/// A window is always on show; a background object has no object of its own.
+bool hasObject(const LiveWindow&) {
+    return true;
+}
+bool hasObject(const LiveField& field) {
+    return field.isOnShow();
+}
 
 /// The requests of the properties of a table: get (0), the type constants (4 to 6), set (9) and can-set (10).
 /// False for a property that the table lacks, a request that it does not take or an extra argument.
@@ -36,6 +49,9 @@ bool dispatch(std::span<const Attribute<Object>> table, const PropertySet& answe
     if (extra != 0 || !answered.contains(property)) return false;
     const auto entry = std::ranges::find(table, property, &Attribute<Object>::property);
     if (entry == table.end()) return false;
+    const bool present = hasObject(object);
+    if (entry->needs == Needs::Object && !present) return false;
+    const bool settable = present || entry->needs != Needs::ObjectToSet;
     switch (asked) {
         case property::kValue: entry->get(object, result); return true;
         case property::kType:
@@ -44,14 +60,14 @@ bool dispatch(std::span<const Attribute<Object>> table, const PropertySet& answe
             dataTypeConstant(asked, entry->type, entry->subtype, entry->length, result);
             return true;
         case property::kAssign: {
-            if (!entry->set) return false;
+            if (!entry->set || !settable) return false;
             Value argument;
             call.argument(1, argument);
             result.setInt(entry->set(object, argument) ? 1 : 0);
             return true;
         }
         case property::kCanAssign: {
-            const bool can = entry->set && (!entry->canSet || entry->canSet(object));
+            const bool can = entry->set && settable && (!entry->canSet || entry->canSet(object));
             result.setInt(can ? 1 : 0);
             return true;
         }
@@ -210,20 +226,24 @@ constexpr Attribute<LiveField> kFieldAttributes[] = {
          const bool shown = v.getInt() != 0;
          if (shown != f.isVisible()) f.setVisible(shown);
          return true;
-     }},
+     },
+     nullptr, DataType::Integer, 0, kNoSubtype, Needs::ObjectToSet},
     {506, [](LiveField& f, Value& r) { r.setInt(f.isEnabled() ? 1 : 0); },
      [](LiveField& f, const Value& v) {
          const bool enabled = v.getInt() != 0;
          if (enabled != f.isEnabled()) f.setEnabled(enabled);
          return true;
-     }},
+     },
+     nullptr, DataType::Integer, 0, kNoSubtype, Needs::ObjectToSet},
     {505, [](LiveField& f, Value& r) { r.setInt(f.isCurrent() ? 1 : 0); }},
-    {508, [](LiveField& f, Value& r) { r.setConstantOrInt(kDragKinds, f.dragKind()); }, setDragKind},
+    {508, [](LiveField& f, Value& r) { r.setConstantOrInt(kDragKinds, f.dragKind()); }, setDragKind, nullptr,
+     DataType::Integer, 0, kNoSubtype, Needs::Object},
     {509, [](LiveField& f, Value& r) { r.setInt(f.userValue()); },
      [](LiveField& f, const Value& v) {
          f.setUserValue(v.getInt());
          return true;
-     }},
+     },
+     nullptr, DataType::Integer, 0, kNoSubtype, Needs::Object},
 };
 
 constexpr PropertySet kFieldAnswers = propertiesOf(kFieldAttributes);

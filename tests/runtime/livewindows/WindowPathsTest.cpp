@@ -3,6 +3,7 @@
 #include "NotationTestbed.h"
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/core/Bytes.h"
@@ -36,6 +37,11 @@ class 2 Form
 class 2 Tall
     item 0 10 10 20 100 data result
     item 0 2000 10 20 100 data result
+class 2 Labels
+    item 0 10 10 20 100 data result
+    item 16 40 12 16 70
+        Name
+    item 22 70 10 0 230
 class 2 Grids
     item 12 10 10 100 200 data people
     item 0 0 0 20 120 data result in 1
@@ -127,6 +133,13 @@ class 5 Start
         Calculate result as con($iwindows.$remove($iwindows.Form),'/',$iwindows.$remove($iwindows.Form),'/',$iwindows.$first().$name)
     method 38 38
         Calculate result as con($cwind.$name,'/',$cwind.$title,'/',$cwind.$userinfo)
+    method 41 41
+        Open window {Labels}
+        Calculate result as con($topwind.$bobjs.$first().$isbackground,'/',$topwind.$bobjs.$first().$top,'/',$topwind.$bobjs.$first().$left,'/',$topwind.$bobjs.$first().$visible,'/',$topwind.$bobjs.$first().$enabled,'/',$topwind.$bobjs.$first().$order,'/',$topwind.$bobjs.$next($topwind.$bobjs.$first()).$width,'/',$topwind.$objs.$first().$isbackground)
+    method 42 42
+        Calculate result as con($topwind.$bobjs.$first().$top.$assign(100),'/',$topwind.$bobjs.$first().$top,'/',$topwind.$bobjs.$first().$visible.$canassign,'/',$topwind.$bobjs.$first().$height.$assign(0))
+    method 43 43
+        Calculate result as con($topwind.$bobjs.$remove($topwind.$bobjs.$first()),'/',$topwind.$bobjs.$first().$width)
     method 11 11
         Calculate $topwind.$userinfo as 7
         Calculate result as con($topwind.$userinfo,'/',$topwind.$userinfo.$canassign)
@@ -135,6 +148,20 @@ class 5 Start
 class WindowPaths : public NotationTestbed {
 protected:
     WindowPaths() { openLibrary(kLibrary); }
+
+    /// How many pixels of the rectangle of the top window's client area are not white, as the window shows it now.
+    int marksIn(const ScreenRect& r) {
+        desk.run();
+        const Image& shown = desk.grab();
+        const ScreenRect client = windowManager().clientRect(top().nativeWindow()->handle());
+        const ScreenPoint origin = windowManager().mainClientOrigin();
+        int marks = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if ((shown.pixel(origin.x + client.left + x, origin.y + client.top + y) & 0xFFFFFF) != 0xFFFFFF)
+                    ++marks;
+        return marks;
+    }
 
     InstanceWindows windows;
     Service<paths::LiveWindows>::Scope windowsInstalled{windows};
@@ -174,6 +201,20 @@ TEST_F(WindowPaths, ThePositionAndSizeAreSetAndAZeroHeightIsRefused) {
     EXPECT_EQ(frame.left, 60);
     EXPECT_EQ(frame.width(), 300);
     EXPECT_EQ(frame.height(), height);
+}
+
+TEST_F(WindowPaths, BackgroundObjectsAreElementsOfTheirGroupAndAnswerFromTheirDefinitions) {
+    // Without an object of its own a background object shows, cannot be used and has no order among the fields.
+    EXPECT_EQ(run(41), "1/40/12/1/0/0/230/0");
+    const ScreenRect text = ScreenRect::ofSize(12, 40, 70, 16);
+    const ScreenRect moved = ScreenRect::ofSize(12, 100, 70, 16);
+    EXPECT_GT(marksIn(text), 0);
+    EXPECT_EQ(run(42), "1/100/0/0");
+    EXPECT_EQ(marksIn(text), 0);
+    EXPECT_GT(marksIn(moved), 0);
+    EXPECT_EQ(run(43), "1/230");
+    EXPECT_EQ(marksIn(moved), 0);
+    EXPECT_TRUE(takeErrors().empty());
 }
 
 TEST_F(WindowPaths, FieldsAreFoundByNameIdentifierAndNumber) {
