@@ -4,6 +4,8 @@
 #include "runtime/design/layout/LayoutView.h"
 #include "runtime/design/layout/LayoutViewParts.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/library/views/ItemFonts.h"
+#include "runtime/systemtables/LibraryAppearance.h"
 
 namespace pardo {
 namespace {
@@ -12,6 +14,8 @@ namespace {
 constexpr int kNewLabelWidth = 8;
 constexpr int kLabelInset = 2;
 constexpr size_t kLongestLabel = 255;
+/// The alignments of appearance attribute 9 other than on the left.
+constexpr int32_t kAlignedRight = 1, kCentred = 2;
 
 }  // namespace
 
@@ -72,14 +76,40 @@ void LayoutView::commitLabel() {
     storeLabelText(list, editor.text());
 }
 
+ItemFont LayoutView::viewFont() {
+    ItemFont font{defaultFont(1), 0};
+    const AttrValue whole = AttrValue::ofFont(appearance(layout_view::kFontAttribute).fontIndex(),
+                                              appearance(layout_view::kSizeAttribute).fontSize());
+    const FontRecord record =
+        whole.fontRecord(LibraryAppearance(library()), m_report ? FontTableChoice::Second : FontTableChoice::First);
+    if (record.name.empty() || record.size == 0) return font;
+    setFontSpec(font.spec, record.name, record.size, kVariableSwiss, 0, 0);
+    font.style = record.style;
+    return font;
+}
+
+int LayoutView::viewLineHeight() {
+    NativeDrawing* measure = drawing();
+    return measure != nullptr ? measure->fontHeight(viewFont().spec) : kTextLineHeight;
+}
+
 void LayoutView::storeLabelText(ItemList& list, const std::string& text) {
     bool shownChanged = false;
     (void)list.setItemText(list.defaultParameterKind(), platform::asBytes(text), shownChanged);
-    NativeDrawing* record = drawing();
-    const int width = record != nullptr ? record->textWidth(text, layoutTextFont(), 0) : 0;
-    const Rect16 r = itemViewRect(list);
-    const int right = r.left + std::max(kNewLabelWidth, width + 2 * kLabelInset);
-    (void)setItemRect(list, Rect16::of(r.left, r.top, right, r.bottom));
+    NativeDrawing* measure = drawing();
+    const ItemFont font = itemFont(list);
+    const int width = measure != nullptr ? measure->textWidth(text, font.spec, font.style) : 0;
+    Rect16 r = layout::normalised(itemViewRect(list));
+    const int unneeded = r.width() - std::max(kNewLabelWidth, width + 2 * kLabelInset);
+    switch (list.getStyleAttribute(layout_view::kAlignmentAttribute).kind9Number()) {
+        case kAlignedRight: r.left = static_cast<int16_t>(r.left + unneeded); break;
+        case kCentred:
+            r.left = static_cast<int16_t>(r.left + unneeded / 2);
+            r.right = static_cast<int16_t>(r.right - (unneeded - unneeded / 2));
+            break;
+        default: r.right = static_cast<int16_t>(r.right - unneeded); break;
+    }
+    (void)setItemRect(list, r);
     itemsChanged();
 }
 
@@ -92,9 +122,10 @@ void LayoutView::keepLabelText() {
 void LayoutView::startLabel(Point16 point) {
     setAllSelected(false);
     beginChange();
-    const int top = point.y - (kTextLineHeight / 2 - 4);
+    const int lineHeight = viewLineHeight();
+    const int top = point.y - (lineHeight / 2 - 4);
     const int item =
-        createItem(DesignTool::Label, Rect16::of(point.x, top, point.x + kNewLabelWidth, top + kTextLineHeight));
+        createItem(DesignTool::Label, Rect16::of(point.x, top, point.x + kNewLabelWidth, top + lineHeight));
     if (item != 0) setCurrentItem(item, true);
     if (!m_keepTool) setTool(DesignTool::Pointer);
 }
@@ -103,11 +134,12 @@ void LayoutView::paintEditor(NativeDrawing& drawing, ScreenPoint origin) {
     ItemList list = items();
     if (!m_inPlaceEditor || !list.selectItem(m_inPlaceEditor->item())) return;
     Rect16 r = layout::normalised(itemViewRect(list));
-    const int width = drawing.textWidth(m_inPlaceEditor->text(), layoutTextFont(), 0);
+    const ItemFont font = itemFont(list);
+    const int width = drawing.textWidth(m_inPlaceEditor->text(), font.spec, font.style);
     r.right = static_cast<int16_t>(std::max<int>(r.right, r.left + width + 2 * kLabelInset + 1));
     r.offset(origin.x, origin.y);
     drawing.fillRect(r, kWhiteColour, kWhiteColour, 0, kCopyMode);
-    drawing.drawText(r.left + kLabelInset, r.top + kLabelInset, m_inPlaceEditor->text(), layoutTextFont(), 0,
+    drawing.drawText(r.left + kLabelInset, r.top + kLabelInset, m_inPlaceEditor->text(), font.spec, font.style,
                      kBlackColour);
     const int caret = r.left + kLabelInset + width;
     drawing.drawLine(caret, r.top + 1, caret, r.bottom - 1, kBlackColour, PenSpec{}, kCopyMode);

@@ -11,6 +11,7 @@
 #include "runtime/foundation/system/AttrValue.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/LibraryClass.h"
+#include "runtime/library/views/ItemFonts.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/library/views/ItemWindow.h"
 #include "runtime/shell/objects/NameTaker.h"
@@ -626,11 +627,16 @@ private:
     void moveSelectionByLines(int lines);
     /// The columns of a grid that stand beside the ones before them get labels with their names in the header.
     void addHeadings(int grid, int headerHeight);
-    /// Makes a label at a point, one text line high, and opens its editor.
+    /// The font that new items take from the view: its current font (attribute 5) at its current size (6).
+    ItemFont viewFont();
+    /// The height of one line of text in the view's font.
+    int viewLineHeight();
+    /// Makes a label at a point, one text line of the view's font high, and opens its editor.
     void startLabel(Point16 point);
     /// Editing ends: the label takes the editor's text, or goes when it is empty.
     void commitLabel();
-    /// The label takes the text and a width that fits it.
+    /// The label takes the text and the width that the text needs in its font; the width it gives up is taken off
+    /// on the side away from its alignment.
     void storeLabelText(ItemList& list, const std::string& text);
     void paintEditor(NativeDrawing& drawing, ScreenPoint origin);
 

@@ -19,6 +19,7 @@
 #include "runtime/desktop/app/SystemMetrics.h"
 #include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/desktop/colours/LibraryColourMaps.h"
+#include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
@@ -27,6 +28,7 @@
 #include "runtime/library/classes/ClassDataUse.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOpeners.h"
+#include "runtime/library/views/ItemFonts.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/programs/pardolib/LibraryTextItems.h"
@@ -758,6 +760,27 @@ TEST_F(WindowLayout, ALabelIsTypedInPlaceAndOneLeftEmptyGoes) {
 
 int labelWithText(ItemList list, std::string_view text);
 
+TEST_F(WindowLayout, ALabelTypedInALargeFontIsOneLineOfItHighAndAsWideAsItsTextInIt) {
+    constexpr int kSizeCommands = 4430, kPoints = 24;
+    view->runCommand(kSizeCommands + kPoints);
+    view->setTool(DesignTool::Label);
+    click(200, 50);
+    desk.type("Totals");
+    desk.run();
+    ASSERT_NE(view->inPlaceEditor(), nullptr);
+    EXPECT_EQ(view->inPlaceEditor()->text(), "Totals");
+    click(300, 120);
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(labelWithText(items(), "Totals")));
+    const ItemFont font = itemFont(list);
+    ASSERT_EQ(font.spec.size, kPoints);
+    NativeDrawing& measure = *view->drawing();
+    const Rect16 placed = list.itemRectangle();
+    EXPECT_GE(placed.width(), measure.textWidth("Totals", font.spec, font.style)) << "the whole text shows";
+    EXPECT_EQ(placed.height(), measure.fontHeight(font.spec));
+    EXPECT_EQ(placed.top, 50 - (measure.fontHeight(font.spec) / 2 - 4));
+}
+
 TEST_F(WindowLayout, TheFieldToolOnAFieldOpensItAndADoubleClickOnAGroupedLabelDoesNoMoreThanAClick) {
     const int fields = items().foregroundCount();
     view->setTool(DesignTool::Field);
@@ -1168,7 +1191,6 @@ TEST_F(WindowLayout, ANameFromTheCatalogBecomesAFieldShowingItAtTheInsertionPoin
     EXPECT_TRUE(view->takeName("customer"));
     ASSERT_NE(view->inPlaceEditor(), nullptr);
     EXPECT_EQ(view->inPlaceEditor()->text(), "customer");
-    view->setCurrentItem(0, false);
     EXPECT_EQ(items().foregroundCount(), fields);
 
     click(300, 100);  // a click on empty space puts the insertion point there
