@@ -20,6 +20,7 @@
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/windows/EventRouting.h"
 #include "runtime/windows/ModeEvent.h"
 #include "runtime/windows/WindowInstance.h"
@@ -144,13 +145,19 @@ void queueWindowClosedEvents(EventQueue& queue) {
 void placeWindow(WindowInstance& window, const OpenWindowText& position) {
     NativeWindow* native = window.nativeWindow();
     if (!native || !position.givesPlace()) return;
-    const ScreenRect work = windowManager().mainClient();
+    // The work area is what the docked toolbars leave of the main client area; a left edge given in the text moves
+    // clear of the left dock as the toolbar manager offsets windows.
+    const ScreenRect work = windowSystemHooks().freeClientArea(windowManager().mainClient());
     ScreenRect frame = native->getRect();
     const auto moveTo = [&](int left, int top) { frame = frame.translated(left - frame.left, top - frame.top); };
+    const auto clearOfLeftDock = [](int left) {
+        return toolbarManager().offsetForDocks(ScreenRect{left, 0, left, 0}).left;
+    };
     if (position.keyword == OpenWindowText::Keyword::WorkArea) {
         moveTo(work.left + position.left.value_or(0), work.top + position.top.value_or(0));
     } else {
-        moveTo(position.left.value_or(frame.left), position.top ? work.top + *position.top : frame.top);
+        moveTo(position.left ? clearOfLeftDock(*position.left) : frame.left,
+               position.top ? work.top + *position.top : frame.top);
         if (position.right && *position.right > frame.right) frame.right = *position.right;
         if (position.bottom && *position.bottom > frame.bottom) frame.bottom = *position.bottom;
         if (position.keyword == OpenWindowText::Keyword::Centre)

@@ -2,8 +2,11 @@
 
 #include "WindowTestbed.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fields/FieldObject.h"
 #include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/toolbars/RuntimeToolbars.h"
+#include "runtime/shell/toolbars/ToolbarManager.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -44,6 +47,8 @@ std::string manyFieldsLibrary() {
         Close top window
         Test if window open {Grid}
         Calculate result as con(result,#F)
+    method 5 5
+        Open window {Grid/10/20}
 )";
     return text;
 }
@@ -75,6 +80,19 @@ public:
     void dispatchAppCommand(MenuCommandEvent& event) override { commands.push_back(event.command()); }
     std::vector<int32_t> commands;
 };
+
+TEST_F(WindowCommands, AWindowOpenedAtAPlaceIsPlacedInWhatTheDockedToolbarsLeave) {
+    RuntimeToolbars toolbars;
+    ToolbarManager& manager = toolbarManager();
+    manager.showDock(ToolbarPosition::Top);
+    manager.showDock(ToolbarPosition::Left);
+    runMethod("Start", 5);
+    ASSERT_GT(manager.topDockHeight(), 0);
+    ASSERT_GT(manager.leftDockWidth(), 0);
+    const ScreenRect frame = top().nativeWindow()->getRect();
+    EXPECT_EQ(frame.top, manager.excludeDocks(windowManager().mainClient()).top + 20);
+    EXPECT_EQ(frame.left, 10 + manager.leftDockWidth());
+}
 
 TEST_F(WindowCommands, OpeningAndClosingAWindowQueueTheActivationUpkeepAndTheEndOfEntry) {
     NotedCommands noted;
