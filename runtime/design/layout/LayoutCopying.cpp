@@ -239,7 +239,9 @@ Rect16 LayoutView::reportItemPlace(ItemList& pasted) {
     const int left = px(pasted.getItemColumn(kLeft));
     const int top = pasted.getItemColumn(kTop) * line;
     const int height = pasted.getItemColumn(kHeight);
-    const int bottom = top + (height < 0 ? -height * line : px(height));
+    // A height of its own is in points.
+    const int bottom =
+        top + (height < 0 ? -height * line : layout::lineHeightForPoints(height, layout::kPixelsPerInch));
     return Rect16::of(left, top, left + px(pasted.getItemColumn(kWidth)), std::max(bottom, top + 1));
 }
 

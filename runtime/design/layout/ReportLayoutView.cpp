@@ -90,6 +90,12 @@ int px(int thousandths) {
     return layout::thousandthsToPixels(thousandths, layout::kPixelsPerInch);
 }
 
+/// An item's own height (a height column above 0) is in points.
+int pointsDown(int pixels) {
+    constexpr int kPointsPerInch = 72;
+    return (pixels * kPointsPerInch + layout::kPixelsPerInch / 2) / layout::kPixelsPerInch;
+}
+
 }  // namespace
 
 ReportLayoutView::ReportLayoutView(Library& library, ClassNumber number)
@@ -204,7 +210,8 @@ Rect16 ReportLayoutView::itemViewRect(ItemList& list) {
     const int width = list.isKind32() ? kPageThousandths : list.getItemColumn(kWidth);
     const int height = list.getItemColumn(kHeight);
     const int top = m_lines.top(line);
-    const int bottom = height < 0 ? m_lines.top(line - height) : top + px(height);
+    const int bottom =
+        height < 0 ? m_lines.top(line - height) : top + layout::lineHeightForPoints(height, layout::kPixelsPerInch);
     return Rect16::of(px(left), top, px(left + width), std::max(bottom, top + 1));
 }
 
@@ -222,7 +229,7 @@ void ReportLayoutView::storeItemRect(ItemList& list, const Rect16& rect) {
         const int lines = std::clamp(m_lines.at(r.bottom - 1) - line + 1, 1, LineTable::kLines - line);
         list.setItemColumn(kHeight, -lines);
     } else {
-        list.setItemColumn(kHeight, layout::pixelsToThousandths(r.height(), layout::kPixelsPerInch));
+        list.setItemColumn(kHeight, pointsDown(r.height()));
     }
 }
 

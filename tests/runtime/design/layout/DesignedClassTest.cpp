@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "LayoutFixture.h"
+#include "DesignedClass.h"
 #include "runtime/design/layout/WindowLayoutView.h"
 #include "runtime/programs/pardolib/LibraryText.h"
 #include "runtime/widgets/menus/EditMenu.h"
-#include "tests/support/Files.h"
 
 namespace pardo {
 namespace {
@@ -16,29 +13,14 @@ namespace {
 using namespace layout_test;
 using layout::Align;
 
-/// An empty window class, designed with the tools, the grid, drags and keys into the class of examples/design.
-class DesignedClassMatchesText : public LayoutFixture {
-protected:
-    DesignedClassMatchesText() : LayoutFixture("class 2 Designed\n", "Designed", WindowLayoutView::kOpenCode) {
-        view = WindowLayoutView::findFor(library, designed);
-    }
-
-    void drawWith(DesignTool tool, std::initializer_list<ScreenPoint> points, int heldKey = 0) {
+TEST_F(DesignedClassMatchesText, GraphicsDrawnMovedResizedAndAlignedAreStoredAsTheTextSays) {
+    // An empty window class, designed with the tools, the grid, drags and keys.
+    WindowLayoutView* view = design<WindowLayoutView>("class 2 Designed\n", "Designed");
+    ASSERT_NE(view, nullptr);
+    const auto drawWith = [&](DesignTool tool, std::initializer_list<ScreenPoint> points, int heldKey = 0) {
         view->setTool(tool);
         drag(points, heldKey);
-    }
-    std::string expected(std::string_view name) {
-        std::ifstream file(test::sourcePath(std::string("examples/design/") + std::string(name)), std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    WindowLayoutView* view = nullptr;
-};
-
-TEST_F(DesignedClassMatchesText, GraphicsDrawnMovedResizedAndAlignedAreStoredAsTheTextSays) {
-    ASSERT_NE(view, nullptr);
+    };
     // A box, an ellipse and a flat line, drawn while no grid is on.
     drawWith(DesignTool::Box, {{20, 20}, {80, 60}});
     drawWith(DesignTool::Ellipse, {{100, 20}, {160, 60}});

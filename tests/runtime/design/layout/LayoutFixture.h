@@ -45,7 +45,20 @@ constexpr int kVirtualDown = 0x28;
 /// the user's presses, drags and keys reach the view as the desktop gives them.
 class LayoutFixture : public testing::Test {
 protected:
-    LayoutFixture(const char* text, std::string_view className, int openCode) {
+    LayoutFixture(const char* text, std::string_view className, int openCode) { open(text, className, openCode); }
+    /// A fixture whose test opens its class itself, with `open`.
+    LayoutFixture() = default;
+    ~LayoutFixture() override {
+        NativeWindow* cursor = nullptr;
+        std::vector<NativeWindow*> open;
+        while (nextWindow(cursor)) open.push_back(cursor);
+        for (NativeWindow* native : open) native->closeWindow(false);
+        desk.run();
+        (void)library.close();
+    }
+
+    /// Builds the library from its text and opens the class in its layout view.
+    void open(const char* text, std::string_view className, int openCode) {
         EXPECT_TRUE(kit::openOffscreenDisplay());
         EXPECT_EQ(library.open(file.native(), {}, {.create = true}), DataFileError::None);
         test::buildLibraryText(library, text);
@@ -54,14 +67,6 @@ protected:
         EXPECT_TRUE(openClassByCode({&library, designed}, openCode, -1));
         desk.run();
         shown = LayoutView::findView(library, designed, openCode);
-    }
-    ~LayoutFixture() override {
-        NativeWindow* cursor = nullptr;
-        std::vector<NativeWindow*> open;
-        while (nextWindow(cursor)) open.push_back(cursor);
-        for (NativeWindow* native : open) native->closeWindow(false);
-        desk.run();
-        (void)library.close();
     }
 
     ScreenPoint onDesk(int x, int y) {
