@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "runtime/design/layout/NumberChooserWindow.h"
 #include "runtime/design/layout/PropertyRules.h"
 #include "runtime/design/layout/WindowLayoutView.h"
 #include "runtime/fieldkinds/ButtonField.h"
@@ -39,6 +40,7 @@ enum FieldControl : int32_t {
     kIconFace = 91,
     kPressedBox = 92,
     kNoIcon = 93,
+    kIconChooser = 972,
     kIconLabel = 971,
     kFaceLabel = 973,
 };
@@ -245,7 +247,7 @@ void WindowPropertiesWindow::refreshButtonControls() {
     const int16_t type = m_working.kind;
     const bool buttons = isButton(type) || type == item_kind::kKind3;
     for (const int32_t id :
-         {kModePlain, kModeFirst, kModeSecond, kIconNumber, kPressedBox, kNoIcon, kIconLabel, kFaceLabel})
+         {kModePlain, kModeFirst, kModeSecond, kIconNumber, kIconChooser, kPressedBox, kNoIcon, kIconLabel, kFaceLabel})
         if (hasControl(id)) enableControl(id, buttons);
     if (!hasControl(kModePlain)) return;
     checkButton(kModeButtons, kModeButtons[std::min<size_t>(mode.mode, kModeButtons.size() - 1)]);
@@ -256,11 +258,13 @@ void WindowPropertiesWindow::refreshButtonControls() {
     if (!buttons) return;
     if (isButton(type)) {
         enableControl(kIconNumber, mode.mode == 0);
+        enableControl(kIconChooser, mode.mode == 0);
         enableControl(kNoIcon, false);
     } else {
         enableControl(kModeFirst, false);
         enableControl(kModeSecond, false);
         enableControl(kIconNumber, mode.number != kNoIconNumber);
+        enableControl(kIconChooser, mode.number != kNoIconNumber);
     }
     enableControl(kPressedBox, buttons && mode.number != 0);
 }
@@ -392,6 +396,23 @@ bool WindowPropertiesWindow::applyClick(int32_t id) {
     }
 }
 
+void WindowPropertiesWindow::openIconChooser() {
+    ItemList list(*view());
+    if (selectCurrent(list)) (void)openNumberChooser(*this, &view()->library(), list.getItemFlagAndNumber().number);
+}
+
+void WindowPropertiesWindow::notify(int32_t code, int32_t a, int32_t b) {
+    if (code != NumberChooserWindow::kChosenNumber) return DesignPropertiesWindow::notify(code, a, b);
+    ItemList list(*view());
+    if (!selectCurrent(list)) return;
+    ItemList::FlagAndNumber mode = list.getItemFlagAndNumber();
+    if (mode.number == a) return;
+    mode.number = a;
+    list.setItemFlagAndNumber(mode);
+    list.invalidateItem();
+    refreshButtonControls();
+}
+
 void WindowPropertiesWindow::changeFieldType(int row) {
     ItemList list(*view());
     if (!selectCurrent(list)) return;
@@ -438,6 +459,10 @@ bool WindowPropertiesWindow::applyControl(const WindowAction& action) {
     if (id == kTypeList && (action.is(Kind::Click) || action.is(Kind::Edited))) {
         std::string text;
         if (ComboField* types = combo(kTypeList)) changeFieldType(types->getChoice(text));
+        return true;
+    }
+    if (id == kIconChooser && action.is(Kind::Click)) {
+        openIconChooser();
         return true;
     }
     if (id <= 0 || id > kLastWindowControl || !hasControl(id)) return false;

@@ -21,6 +21,8 @@ public:
     static WindowPropertiesWindow* openFor(WindowLayoutView& view);
 
     void showItem(bool store) override;
+    /// Notification 37 gives the button a new icon number.
+    void notify(int32_t code, int32_t a, int32_t b) override;
 
 protected:
     void build() override;
@@ -43,6 +45,8 @@ private:
     void applyEntryStyle(int32_t id);
     void refreshEntryStyle(int32_t id);
     void refreshButtonControls();
+    /// Window 4010 over this one, for the button's icon number.
+    void openIconChooser();
     /// Puts an icon button in place of the button pane's face placeholder, in the style of the item's button.
     void makeIconFace();
     /// The face shows the icon, pressed while the item's type value is 1, and hides while there is none.

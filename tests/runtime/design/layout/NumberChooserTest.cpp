@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LayoutFixture.h"
+#include "runtime/design/layout/NumberChooserWindow.h"
+#include "runtime/design/layout/WindowLayoutView.h"
+#include "runtime/design/layout/WindowPropertiesWindow.h"
+#include "runtime/fieldkinds/ButtonField.h"
+#include "runtime/fieldkinds/ChoiceFields.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/shell/toolbars/IconFile.h"
+
+namespace pardo {
+namespace {
+
+using namespace layout_test;
+using builtin_test::clickOn;
+
+/// A window with a push button, whose icon is chosen in the button pane of its properties.
+class IconChooser : public LayoutFixture {
+protected:
+    IconChooser()
+        : LayoutFixture("class 2 Buttons\n    item 3 10 10 20 100\n", "Buttons", WindowLayoutView::kOpenCode) {
+        shown->selectSingleItem(1);
+        shown->setCurrentItem(1, false);
+        desk.run();
+        window = dynamic_cast<WindowPropertiesWindow*>(shown->propertiesWindow());
+        auto* kinds = dynamic_cast<ComboField*>(window->findChild(DesignPropertiesWindow::kKindList, true));
+        EXPECT_TRUE(kinds->selectChoice(3));
+        tell(*window, clickOn(DesignPropertiesWindow::kKindList));
+    }
+    int32_t icon() {
+        ItemList list = items();
+        return list.selectItem(1) ? list.getItemColumn(item_column::kModeNumber) : -1;
+    }
+    NumberChooserWindow* chooser() { return BuiltInWindow::find<NumberChooserWindow>(NumberChooserWindow::kWindowId); }
+
+    WindowPropertiesWindow* window = nullptr;
+};
+
+TEST_F(IconChooser, TheChosenIconBecomesTheButtonsNumberAndACancelKeepsIt) {
+    const std::vector<int> icons = icon_file::iconNumbers();
+    ASSERT_GE(icons.size(), 2u);
+    ASSERT_FALSE(window->findChild(972, true)->isDisabled());
+    tell(*window, clickOn(972));
+    ASSERT_NE(chooser(), nullptr);
+    auto* list = dynamic_cast<ListField*>(chooser()->findChild(NumberChooserWindow::kIcons, true));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->lineCount(), static_cast<int32_t>(icons.size()));
+    list->setCurrentLine(2);
+    tell(*chooser(), builtin_test::accept());
+    EXPECT_EQ(chooser(), nullptr);
+    EXPECT_EQ(icon(), icons[1]);
+    EXPECT_EQ(window->findChild(90, true)->text(), std::to_string(icons[1]));
+    auto* face = dynamic_cast<IconButtonField*>(window->findChild(91, true));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->iconNumber(), icons[1]);
+
+    // Opened again, it shows the button's icon chosen; a cancel changes nothing.
+    tell(*window, clickOn(972));
+    list = dynamic_cast<ListField*>(chooser()->findChild(NumberChooserWindow::kIcons, true));
+    EXPECT_EQ(list->currentLine(), 2);
+    list->setCurrentLine(1);
+    tell(*chooser(), builtin_test::cancel());
+    EXPECT_EQ(chooser(), nullptr);
+    EXPECT_EQ(icon(), icons[1]);
+}
+
+}  // namespace
+}  // namespace pardo
