@@ -240,7 +240,10 @@ void LayoutView::undoChange() {
     m_drag = {};
     m_feedback.clear();
     setAllSelected(false);
+    // The grid is the view's until it is stored: undo takes back changes of the items, not the grid's options.
+    const GridOptions grid = m_grid;
     loadSettings();
+    m_grid = grid;
     itemsChanged();
     invalidate();
 }

@@ -275,6 +275,12 @@ TEST_F(WindowLayout, ADragMovesTheSelectionWithSnappingAndUndoGivesTheFormerPlac
     // Shift keeps the drag to one axis.
     drag({{40, 40}, {80, 45}}, kVirtualShift);
     EXPECT_EQ(placeOf(1), "71 31 100 20");
+
+    // Undo takes back the move, not the grid that the view was given since the class was stored.
+    editEvent(kUiUndo);
+    EXPECT_EQ(placeOf(1), "31 31 100 20");
+    EXPECT_TRUE(view->grid().snapPositions);
+    EXPECT_EQ(view->grid().gridX, 10);
 }
 
 TEST_F(WindowLayout, AHandleResizesAndControlMakesASquare) {
