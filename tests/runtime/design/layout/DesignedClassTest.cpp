@@ -3,7 +3,9 @@
 #include <string>
 
 #include "DesignedClass.h"
+#include "runtime/design/layout/ToolPalette.h"
 #include "runtime/design/layout/WindowLayoutView.h"
+#include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/programs/pardolib/LibraryText.h"
 #include "runtime/widgets/menus/EditMenu.h"
 
@@ -20,6 +22,15 @@ TEST_F(DesignedClassMatchesText, GraphicsDrawnMovedResizedAndAlignedAreStoredAsT
     const auto drawWith = [&](DesignTool tool, std::initializer_list<ScreenPoint> points, int heldKey = 0) {
         view->setTool(tool);
         drag(points, heldKey);
+    };
+    // The field tool makes fields of the palette's current row.
+    const auto chooseFieldType = [&](int row) {
+        ToolPalette* palette = view->toolPalette();
+        ASSERT_NE(palette, nullptr);
+        auto* types = dynamic_cast<ComboField*>(palette->findChild(ToolPalette::kFieldType, true));
+        ASSERT_NE(types, nullptr);
+        ASSERT_TRUE(types->selectChoice(row));
+        tell(*palette, builtin_test::clickOn(ToolPalette::kFieldType));
     };
     // A box, an ellipse and a flat line, drawn while no grid is on.
     drawWith(DesignTool::Box, {{20, 20}, {80, 60}});
@@ -57,6 +68,45 @@ TEST_F(DesignedClassMatchesText, GraphicsDrawnMovedResizedAndAlignedAreStoredAsT
     ASSERT_EQ(view->selectedItems().size(), 3u);
     view->alignSelection(Align::Start, Align::None);
     view->alignSelection(Align::None, Align::Centre);
+
+    // With the palette's setting a calculated entry field, the field tool makes one, and then a push button; their
+    // bands start on the grid.
+    constexpr int kCalculatedRow = 2, kPushButtonRow = 5;
+    undoable("the entry field", [&] {
+        chooseFieldType(kCalculatedRow);
+        drawWith(DesignTool::Field, {{180, 110}, {281, 131}});
+    });
+    undoable("the button", [&] {
+        chooseFieldType(kPushButtonRow);
+        drawWith(DesignTool::Field, {{300, 110}, {381, 131}});
+    });
+
+    // A label typed in place is one line of its font high and as wide as its text needs: in the window's 10-point
+    // font at 96 pixels an inch, "Sky" takes 9 + 7 + 7 pixels, with 2 on each side for the editor, and a line 15.
+    undoable("the label", [&] {
+        view->setTool(DesignTool::Label);
+        click(200, 80);
+        desk.type("Sky");
+        desk.run();
+        click(420, 20);
+    });
+
+    // The box and the ellipse become a group; the line is locked.
+    undoable("the group", [&] {
+        drag({{5, 5}, {100, 100}});
+        view->runCommand(WindowLayoutView::kCommandBase + 40);
+    });
+    undoable("the lock", [&] {
+        click(120, 60);
+        view->runCommand(WindowLayoutView::kCommandBase + 42);
+    });
+
+    // A click selects the whole group, which a Control drag copies 200 pixels across; the copies are a group of
+    // their own, each snapped to the grid.
+    undoable("the drag-copy", [&] {
+        click(30, 50);
+        drag({{30, 50}, {230, 50}}, kVirtualControl);
+    });
 
     view->runCommand(WindowLayoutView::kCommandBase + 2);
     EXPECT_TRUE(alerts.texts.empty());
