@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/text/CharMap.h"
 #include "runtime/notation/live/DockItems.h"
 #include "runtime/shell/objects/WindowBands.h"
@@ -346,7 +347,15 @@ std::unique_ptr<paths::NotationItem> toolbarControlItemOf(ScreenObject* object) 
     const ToolbarControl* control = toolbarControlOf(object);
     Toolbar* toolbar = control ? control->toolbar() : nullptr;
     if (!toolbar || !toolbar->container()) return nullptr;
-    return paths::makeToolbarControlItem({toolbar->container(), toolbar->number()}, control->itemIndex());
+    ToolbarPlace place{toolbar->container(), toolbar->number()};
+    if (!ManagerToolbars::containerOf(place.container)) {
+        // Not one of the manager's windows: the toolbar band of the window instance that shows the control.
+        const NativeWindow* shown = object->nativeWindow();
+        const auto* window = shown ? dynamic_cast<const WindowInstance*>(shown->windowObject()) : nullptr;
+        if (!window || window->toolbarBand() == nullptr || &window->toolbarBand()->toolbar() != toolbar) return nullptr;
+        place.window = window->serial();
+    }
+    return paths::makeToolbarControlItem(place, control->itemIndex());
 }
 
 }  // namespace pardo

@@ -14,8 +14,8 @@ namespace paths {
 class NotationItem;
 }
 
-/// The notation's item for the object of a control of a docked or floating toolbar, as the mouse functions find it
-/// under the pointer; null for an object that is none.
+/// The notation's item for the object of a toolbar's control in a dock, a floating frame or a window instance's
+/// toolbar band, as the mouse functions find it under the pointer; null for an object that is none.
 std::unique_ptr<paths::NotationItem> toolbarControlItemOf(ScreenObject* object);
 
 /// The docks, floating frames and toolbars of the program's toolbar manager as the notation reaches them. A place is
@@ -47,6 +47,8 @@ public:
     bool canSetControlAttribute(const paths::ToolbarPlace& place, int32_t control, int16_t property) const override;
 
 private:
+    friend std::unique_ptr<paths::NotationItem> toolbarControlItemOf(ScreenObject* object);
+
     /// The manager's window that the container names; null when it has none such any more.
     static ToolbarWindow* containerOf(const void* container);
     /// The window that holds the place: one of the manager's, or the band of the open window whose serial number

@@ -11,6 +11,7 @@
 #include "runtime/shell/painting/DrawingPass.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarHost.h"
+#include "runtime/shell/toolbars/ToolbarObjects.h"
 #include "runtime/shell/toolbars/ToolbarPainting.h"
 #include "runtime/widgets/dragging/ToolbarDrag.h"
 
@@ -146,6 +147,35 @@ void ToolbarBand::hover(ScreenPoint point) {
     if (wasHot || manager.hasHotControlIn(toolbar())) invalidate(true, false);
 }
 
+ToolbarBand::ObjectSource ToolbarBand::objectSource() {
+    Toolbar& shown = toolbar();
+    return {.itemChanges = shown.items().changeCount(),
+            .toolbar = shown.rectInContainer(),
+            .origin = getContentRect().topLeft(),
+            .position = position(),
+            .design = shown.isDesign(),
+            .flat = shown.look().isFlat()};
+}
+
+ToolbarObject& ToolbarBand::toolbarObject() {
+    const ObjectSource source = objectSource();
+    if (m_object && source == m_objectSource) return *m_object;
+    m_object = std::make_unique<ToolbarObject>(toolbar(), source.origin);
+    m_object->setParent(this);
+    m_objectSource = source;
+    return *m_object;
+}
+
+ScreenObject* ToolbarBand::objectAt(ScreenPoint point, HitMode mode) {
+    ScreenObject* band = ScreenObject::objectAt(point, mode);
+    const bool ownHit = mode == HitMode::Press || mode == HitMode::DoublePress || mode == HitMode::Area ||
+                        mode == HitMode::DoubleArea || mode == HitMode::MouseOver;
+    if (!band || ownHit) return band;
+    for (const auto& control : toolbarObject().children())
+        if (control->isShown() && control->rect().contains(point)) return control.get();
+    return band;
+}
+
 void ToolbarBand::paintPane(const PaneView& view, const ScreenRect& clip) {
     NativeDrawing* drawing = this->drawing();
     if (!drawing) return;
@@ -153,7 +183,7 @@ void ToolbarBand::paintPane(const PaneView& view, const ScreenRect& clip) {
     const ScreenRect band = getContentRect().translated(view.offset);
     drawing->fillRect(rect16(band), kToolbarFaceColour, kToolbarFaceColour, 0, 0);
     if (!isVertical(position())) paintHorizontalBandEdges(*drawing, band);
-    paintToolbarControls(*drawing, toolbar(), band.topLeft());
+    toolbarObject().paintToolbar(*drawing, band.topLeft());
 }
 
 void ToolbarBand::mouseAction(int code, ScreenPoint point, int32_t /*column*/, int32_t /*row*/, KeyCode /*key*/,

@@ -8,12 +8,14 @@
 
 namespace pardo {
 
+class ToolbarObject;
 class WindowObject;
 
 /// A window's toolbar band (object kind 32647, number 31997): the toolbar that the window's class describes, along
 /// one edge of the window inside its menu bar and status bar. The band is a container of one toolbar of its own,
 /// apart from the docks of the main window; its controls run through the window's events: a command reaches the
-/// window's methods before it runs, and a method runs after what the method queue already holds.
+/// window's methods before it runs, and a method runs after what the method queue already holds. The toolbar is an
+/// object of the band, with the controls as its children, as in a dock; the band takes the presses on them.
 class ToolbarBand final : public ScreenObject {
 public:
     static constexpr int32_t kObjectKind = 32647;
@@ -63,6 +65,11 @@ public:
 
     /// The tooltip timer also runs on the band's window.
     void setNativeWindow(NativeWindow* window) override;
+    /// The toolbar's object, made again whenever the toolbar's items, size or look or the band's place changed
+    /// since it was made; its controls lie where they show in the band's window.
+    ToolbarObject& toolbarObject();
+    /// Presses, and the pointer's moves, are the band's own; other hit tests find the control under the point.
+    ScreenObject* objectAt(ScreenPoint point, HitMode mode) override;
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
     /// A press on a control runs it when it is let go over the same control. In design, a press selects the item
     /// under the pointer and drags it.
@@ -84,7 +91,21 @@ private:
     ToolbarBand(ToolbarPosition position, std::unique_ptr<Toolbar> toolbar, bool largeButtons);
     void pressInDesign(ScreenPoint point);
 
+    /// What the toolbar's object was made from: it is made again when any of this differs.
+    struct ObjectSource {
+        uint64_t itemChanges = 0;
+        ScreenRect toolbar;
+        ScreenPoint origin;
+        ToolbarPosition position = ToolbarPosition::Top;
+        bool design = false;
+        bool flat = false;
+        bool operator==(const ObjectSource&) const = default;
+    };
+    ObjectSource objectSource();
+
     ToolbarWindow m_container;
+    std::unique_ptr<ToolbarObject> m_object;
+    ObjectSource m_objectSource;
     int m_pressed = 0;
     std::optional<ToolbarAction> m_pending;
     int m_pendingControl = 0;

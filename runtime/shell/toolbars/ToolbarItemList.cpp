@@ -68,6 +68,7 @@ std::vector<ToolbarItem> ToolbarItemList::items() {
 
 void ToolbarItemList::save() {
     m_saved.copyFrom(m_working);
+    ++m_changes;
 }
 
 void ToolbarItemList::insertItem(int position, const ToolbarItem& item) {
@@ -111,6 +112,7 @@ void ToolbarItemList::setIconNumber(int row, int16_t icon) {
 
 void ToolbarItemList::swapWithSaved() {
     (void)m_working.swapContents(m_saved);
+    ++m_changes;
 }
 
 ToolbarLook ToolbarItemList::look(int style, bool newLook) const {

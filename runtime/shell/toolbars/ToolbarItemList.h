@@ -59,7 +59,12 @@ public:
     void swapWithSaved();
 
     bool largeButtons() const { return m_largeButtons; }
-    void setLargeButtons(bool large) { m_largeButtons = large; }
+    void setLargeButtons(bool large) {
+        m_largeButtons = large;
+        ++m_changes;
+    }
+    /// Grows with every change of the items or of their button size, for those that show the items to follow.
+    uint64_t changeCount() const { return m_changes; }
 
     ToolbarLook look(int style, bool newLook) const;
 
@@ -69,6 +74,7 @@ private:
     ListValue m_working;
     ListValue m_saved;
     bool m_largeButtons;
+    uint64_t m_changes = 0;
 };
 
 }  // namespace pardo

@@ -41,14 +41,14 @@ ToolbarControlMaker setToolbarControlMaker(ToolbarControlMaker maker) {
     return std::exchange(g_controlMaker, maker ? maker : &makePlainControl);
 }
 
-ToolbarObject::ToolbarObject(Toolbar& toolbar)
-    : WindowObject(0, kObjectKind, toolbar.rectInContainer()), m_toolbar(toolbar) {
+ToolbarObject::ToolbarObject(Toolbar& toolbar, ScreenPoint origin)
+    : WindowObject(0, kObjectKind, toolbar.rectInContainer().translated(origin)), m_toolbar(toolbar) {
     setNumber(toolbar.number());
-    buildControls(toolbar);
+    buildControls(toolbar, origin);
     setOpen(true);
 }
 
-void ToolbarObject::buildControls(Toolbar& toolbar) {
+void ToolbarObject::buildControls(Toolbar& toolbar, ScreenPoint origin) {
     const bool upright = toolbar.container() && isVertical(toolbar.container()->position());
     for (int index = 1; index <= toolbar.items().count(); ++index) {
         ToolbarItem item;
@@ -56,7 +56,7 @@ void ToolbarObject::buildControls(Toolbar& toolbar) {
         if (item.isSeparator() && !toolbar.look().isFlat() && !toolbar.isDesign()) continue;
         if (item.isComboBox() && upright) continue;  // combo boxes show only along horizontal edges
         std::unique_ptr<ScreenObject> control =
-            g_controlMaker({toolbar, index, item, toolbar.itemRectInContainer(index)});
+            g_controlMaker({toolbar, index, item, toolbar.itemRectInContainer(index).translated(origin)});
         control->setNumber(toolbar.controlNumberOf(index));
         control->setDisabled(!toolbar.isDesign() && (item.isSeparator() || item.flag(ToolbarItemFlag::Disabled)));
         control->setOpen(true);

@@ -46,7 +46,7 @@ inline ToolbarControl* toolbarControlOf(ScreenObject* object) {
 inline constexpr int32_t kToolbarButtonKind = ScreenObject::kIconButtonField;
 inline constexpr int32_t kToolbarComboKind = 1030;
 
-/// One control to be made: its toolbar and item, and its rectangle in the container's coordinates.
+/// One control to be made: its toolbar and item, and its rectangle in its window's coordinates.
 struct ToolbarControlRequest {
     Toolbar& toolbar;
     int index = 0;
@@ -61,15 +61,16 @@ using ToolbarControlMaker = std::unique_ptr<ScreenObject> (*)(const ToolbarContr
 /// without fields. Null goes back to those. Gives the maker used before.
 ToolbarControlMaker setToolbarControlMaker(ToolbarControlMaker maker);
 
-/// A toolbar in a dock or floating frame as an object (object kind 32648, its number that of the toolbar in its
-/// container): a child of the container's window object, with the toolbar's controls as its children, made in
-/// order as the toolbar builds its controls. In design every item is a control; otherwise separators are controls
-/// only in the flat styles, and combo boxes none on an upright dock.
+/// A toolbar as an object (object kind 32648, its number that of the toolbar in its container): in a dock or
+/// floating frame a child of the container's window object, in a window's toolbar band the band's own. The
+/// toolbar's controls are its children, made in order as the toolbar builds its controls. In design every item is a
+/// control; otherwise separators are controls only in the flat styles, and combo boxes none on an upright edge.
 class ToolbarObject final : public WindowObject {
 public:
     static constexpr int32_t kObjectKind = 32648;
 
-    explicit ToolbarObject(Toolbar& toolbar);
+    /// The objects lie where the toolbar's container shows with its top-left corner at `origin` of their window.
+    explicit ToolbarObject(Toolbar& toolbar, ScreenPoint origin = {});
 
     /// Null once the toolbar has gone.
     Toolbar* toolbar() const { return m_toolbar.get(); }
@@ -77,7 +78,7 @@ public:
     void paintToolbar(NativeDrawing& drawing, ScreenPoint origin);
 
 private:
-    void buildControls(Toolbar& toolbar);
+    void buildControls(Toolbar& toolbar, ScreenPoint origin);
 
     Handle<Toolbar> m_toolbar;
 };

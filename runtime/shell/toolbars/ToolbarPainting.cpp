@@ -164,12 +164,6 @@ void paintDesignSelection(NativeDrawing& drawing, Toolbar& toolbar, ScreenPoint 
                           kDesignSelection, PenSpec{}, 0);
 }
 
-void paintToolbarControls(NativeDrawing& drawing, Toolbar& toolbar, ScreenPoint origin) {
-    paintToolbarGrip(drawing, toolbar, origin);
-    for (int index = 1; index <= toolbar.items().count(); ++index) paintToolbarItem(drawing, toolbar, index, origin);
-    paintDesignSelection(drawing, toolbar, origin);
-}
-
 void paintHorizontalBandEdges(NativeDrawing& drawing, const ScreenRect& band) {
     line(drawing, band.left, band.top, band.right, band.top, kToolbarHighlight);
     line(drawing, band.left, band.bottom - 2, band.right, band.bottom - 2, kToolbarShadow);

@@ -11,8 +11,6 @@ class NativeDrawing;
 
 /// The face colour of toolbars and of the bands and docks that hold them.
 constexpr ColourValue kToolbarFaceColour = 0xC0C0C0;
-/// Draws the grip and the controls of a toolbar whose container's top-left corner lies at `origin` of the drawing.
-void paintToolbarControls(NativeDrawing& drawing, Toolbar& toolbar, ScreenPoint origin);
 /// Draws item `index` of the toolbar, whose container's top-left corner lies at `origin` of the drawing.
 void paintToolbarItem(NativeDrawing& drawing, Toolbar& toolbar, int index, ScreenPoint origin);
 /// Draws the grip of a toolbar that has one.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "NotationTestbed.h"
+#include "runtime/fields/FieldObject.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/livewindows/InstanceWindows.h"
 #include "runtime/livewindows/ManagerToolbars.h"
@@ -188,6 +189,24 @@ TEST_F(WindowToolbarPaths, AClosedWindowsToolbarIsThatOfTheOpenWindowOfTheClassT
     assign(*gone->makeChild(paths::kWindowToolbar), 212, 1);
     EXPECT_TRUE(band().largeButtons());
     currentEvaluationScope() = {};
+}
+
+/// What lies under the pointer in the window's toolbar band is the control's field, which the notation names as the
+/// control of the window's toolbar; a change to the control shows in the field made again.
+TEST_F(WindowToolbarPaths, AControlUnderThePointerInTheBandIsAFieldThatTheNotationNames) {
+    const ScreenRect print = band().toolbar().itemRectInContainer(4).translated(band().getContentRect().topLeft());
+    ScreenObject* under = top().objectAt({print.left + 3, print.top + 3}, HitMode::Cursor);
+    ASSERT_TRUE(asField(under));
+    const auto item = toolbarControlItemOf(under);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(ask(*item, paths::property::kName), "print");
+    EXPECT_TRUE(item->isSame(*paths::makeToolbarControlItem(windows.openWindows().front()->toolbarBand(), 4)));
+
+    EXPECT_EQ(run(6), "0/1/Tally/Print it/0");
+    const ScreenRect count = band().toolbar().itemRectInContainer(1).translated(band().getContentRect().topLeft());
+    ScreenObject* tally = top().objectAt({count.left + 3, count.top + 3}, HitMode::Cursor);
+    ASSERT_TRUE(asField(tally));
+    EXPECT_TRUE(tally->isDisabled());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "runtime/datafiles/context/ItemServices.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/fields/FieldObject.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/library/file/LibraryFile.h"
@@ -15,6 +16,7 @@
 #include "runtime/shell/toolbars/ToolbarBand.h"
 #include "runtime/shell/toolbars/ToolbarCombo.h"
 #include "runtime/shell/toolbars/ToolbarManager.h"
+#include "runtime/shell/toolbars/ToolbarObjects.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -285,6 +287,63 @@ TEST_F(ToolbarBands, AComboOfTheBandDropsItsLinesBelowItAndAChosenLineRunsItsMet
     desk.run();
     EXPECT_FALSE(manager.isDropDownOpen());
     EXPECT_EQ(manager.dropDownCombo(), nullptr);
+}
+
+/// The band's toolbar is an object whose children are the controls as fields, where they show in the window: the
+/// pointer's hit tests find them, presses stay the band's, and a change of the items makes them again.
+TEST_F(ToolbarBands, TheBandsToolbarIsAnObjectWhoseChildrenAreTheControlsAsFields) {
+    ToolbarBand& band = openForm(1);
+    ToolbarObject& toolbar = band.toolbarObject();
+    EXPECT_EQ(toolbar.objectKind(), ToolbarObject::kObjectKind);
+    EXPECT_EQ(toolbar.number(), 1);
+    EXPECT_EQ(toolbar.parent(), &band);
+    // In the classic style the separator is no control: the three buttons are controls 1 to 3.
+    ASSERT_EQ(toolbar.children().size(), 3U);
+    const int items[] = {1, 3, 4};
+    for (size_t n = 0; n < 3; ++n) {
+        ScreenObject& control = *toolbar.children()[n];
+        EXPECT_TRUE(asField(&control)) << n;
+        EXPECT_EQ(control.objectKind(), kToolbarButtonKind) << n;
+        EXPECT_EQ(control.number(), static_cast<int32_t>(n + 1)) << n;
+        EXPECT_EQ(control.nativeWindow(), top().nativeWindow()) << n;
+        EXPECT_EQ(control.rect(),
+                  band.toolbar().itemRectInContainer(items[n]).translated(band.getContentRect().topLeft()))
+            << n;
+    }
+    EXPECT_TRUE(toolbar.children()[1]->isDisabled());  // "off" is disabled in the class
+
+    const ScreenRect print = toolbar.children()[2]->rect();
+    const ScreenPoint inPrint{print.left + 3, print.top + 3};
+    EXPECT_EQ(band.objectAt(inPrint, HitMode::Cursor), toolbar.children()[2].get());
+    EXPECT_EQ(band.objectAt(inPrint, HitMode::Acceptance), toolbar.children()[2].get());
+    EXPECT_EQ(top().objectAt(inPrint, HitMode::Cursor), toolbar.children()[2].get());
+    EXPECT_EQ(band.objectAt(inPrint, HitMode::Press), &band);
+    EXPECT_EQ(band.objectAt({print.right + 40, print.top + 3}, HitMode::Cursor), &band);
+
+    band.toolbar().items().changeItem(1, [](ToolbarItem& item) { item.setFlag(ToolbarItemFlag::Disabled, true); });
+    EXPECT_TRUE(band.toolbarObject().children()[0]->isDisabled());
+    band.setLargeButtons(true);
+    EXPECT_EQ(band.toolbarObject().children()[2]->rect(),
+              band.toolbar().itemRectInContainer(4).translated(band.getContentRect().topLeft()));
+}
+
+TEST_F(ToolbarBands, AComboBoxOfTheBandIsAComboFieldAndEveryItemIsAControlInDesign) {
+    askForToolbar("Sizes", 1);
+    runMethod("Start", 3);
+    ToolbarBand* sizes = top().toolbarBand();
+    ASSERT_NE(sizes, nullptr);
+    ASSERT_EQ(sizes->toolbarObject().children().size(), 1U);
+    EXPECT_EQ(sizes->toolbarObject().children()[0]->objectKind(), kToolbarComboKind);
+    // Along a side the combo box is no control.
+    sizes->setPosition(ToolbarPosition::Left);
+    EXPECT_TRUE(sizes->toolbarObject().children().empty());
+
+    ToolbarItem separator;
+    ToolbarItem button(ToolbarItemKind::PushButton, 12);
+    auto design = ToolbarBand::forDesign("Tools", {}, {button, separator, button});
+    ASSERT_EQ(design->toolbarObject().children().size(), 3U);
+    EXPECT_EQ(design->toolbarObject().children()[1]->number(), 2);
+    EXPECT_FALSE(design->toolbarObject().children()[0]->isDisabled());
 }
 
 }  // namespace
