@@ -32,6 +32,16 @@ int16_t kindOfTool(DesignTool tool) {
 
 /// The option of an entry field that shows its calculation.
 constexpr int kCalculatedOption = 18;
+/// The option of a field whose data parameter holds a calculation.
+constexpr int kParameterOption = 26;
+
+/// The field types whose new fields take their data as a calculation: all but the buttons, pop-up menus and
+/// components, and pictures, which hold their picture.
+bool readsCalculatedData(int16_t kind) {
+    using namespace item_kind;
+    return kind != kButton1 && kind != kButton2 && kind != kKind3 && kind != kPopupMenu && kind != kKind10 &&
+           kind != kPicture;
+}
 
 /// A rectangle drawn smaller than this both ways makes an item of the default size.
 constexpr int kSmallestDrawn = 3;
@@ -329,11 +339,18 @@ int LayoutView::createItem(DesignTool tool, Rect16 rect) {
         return 0;
     }
     const int item = list.currentItem();
-    if (type.option18) {
-        // A calculated field is an entry field that shows its calculation.
+    const bool parameterTokens = field && !m_report && readsCalculatedData(kind);
+    if (type.option18 || parameterTokens || (field && kind == item_kind::kPicture)) {
         ItemDescriptor descriptor;
         list.describeItem(descriptor, false);
-        descriptor.options.add(kCalculatedOption);
+        // A calculated field is an entry field that shows its calculation.
+        if (type.option18) descriptor.options.add(kCalculatedOption);
+        // The field types other than buttons, pop-up menus and components hold their data as a calculation; a
+        // picture holds its own.
+        if (parameterTokens)
+            descriptor.options.add(kParameterOption);
+        else if (kind == item_kind::kPicture)
+            descriptor.options.remove(kParameterOption);
         (void)list.storeItemDescriptor(descriptor, false);
     }
     newItemMade(list);
