@@ -193,3 +193,100 @@ void LayoutView::finishRegionLine(const Drag& drag) {
 }
 
 }  // namespace pardo
+
+// The columns of a grid.
+
+namespace pardo {
+namespace {
+
+/// How near a column's right edge a press must be to take the edge.
+constexpr int kEdgeReach = 2;
+/// A column keeps at least this width.
+constexpr int kNarrowestColumn = 4;
+
+}  // namespace
+
+std::optional<LayoutView::ColumnHit> LayoutView::regionColumnAt(Point16 point) {
+    if (m_report || m_tool != DesignTool::Pointer) return std::nullopt;
+    if (m_regionsStale) rebuildRegions();
+    ItemList list = items();
+    for (const RegionEditor& region : m_regionEditors) {
+        if (!region.rect.contains(point.packed())) continue;
+        // The last column drawn lies on top; an edge is taken before the column under it.
+        std::optional<ColumnHit> inside;
+        for (auto column = region.columns.rbegin(); column != region.columns.rend(); ++column) {
+            if (!list.selectItem(column->item) || !item_kind::isForeground(column->kind) || isLocked(list)) continue;
+            const Rect16 r = layout::normalised(itemViewRect(list));
+            if (point.y < r.top || point.y > r.bottom) continue;
+            if (std::abs(point.x - r.right) <= kEdgeReach) return ColumnHit{region.item, column->item, true};
+            if (!inside && point.x >= r.left && point.x < r.right) inside = ColumnHit{region.item, column->item, false};
+        }
+        if (inside) return inside;
+    }
+    return std::nullopt;
+}
+
+void LayoutView::pressOnColumn(const ColumnHit& hit) {
+    m_drag.mode = hit.edge ? DragMode::ColumnEdge : DragMode::RegionColumn;
+    m_drag.pressedItem = hit.column;
+    ItemList list = items();
+    if (!list.selectItem(hit.column)) return;
+    if (!list.isSelected() || selectedCount() != 1) {
+        setAllSelected(false);
+        if (list.selectItem(hit.column)) (void)setItemSelected(list, true, true);
+        m_currentItem = hit.column;
+        selectionChanged();
+    }
+}
+
+std::optional<Rect16> LayoutView::draggedColumnRect(const Drag& drag, Point16 point) {
+    ItemList list = items();
+    if (!list.selectItem(drag.pressedItem)) return std::nullopt;
+    const RegionEditor* region = regionOf(list.itemOrder());
+    if (region == nullptr) return std::nullopt;
+    const Rect16 column = layout::normalised(itemViewRect(list));
+    const Rect16 area = region->rect;
+    if (drag.mode == DragMode::ColumnEdge) {
+        const int right =
+            std::clamp<int>(point.x, column.left + kNarrowestColumn, std::max<int>(area.right, column.right));
+        return Rect16::of(column.left, column.top, right, column.bottom);
+    }
+    // Sideways only, and no further than the grid's edges.
+    const int dx = std::clamp<int>(point.x - drag.dragStart.x, std::min(0, area.left - column.left),
+                                   std::max(0, area.right - column.right));
+    return layout::moveCorner(column, layout::Corner::Whole, dx, 0);
+}
+
+void LayoutView::finishRegionColumn(const Drag& drag) {
+    const std::optional<Rect16> wanted = draggedColumnRect(drag, drag.dragCurrent);
+    ItemList list = items();
+    if (!wanted || !list.selectItem(drag.pressedItem)) return;
+    const int grid = list.itemOrder();
+    const RegionEditor* region = regionOf(grid);
+    const Rect16 before = layout::normalised(itemViewRect(list));
+    if (region == nullptr || *wanted == before) return;
+    const int headerBottom = region->rect.top + region->heights[0];
+    beginChange();
+    // The headings over the column, which start where it starts, go with it.
+    std::vector<int> moved{drag.pressedItem};
+    ItemList headings = items();
+    while (headings.nextItem(false)) {
+        if (headings.itemOrder() != grid || !headings.isKind16()) continue;
+        const Rect16 r = layout::normalised(itemViewRect(headings));
+        if (r.left == before.left && r.bottom <= headerBottom) moved.push_back(headings.currentItem());
+    }
+    for (const int item : moved) {
+        if (!list.selectItem(item)) continue;
+        const Rect16 r = layout::normalised(itemViewRect(list));
+        const bool sameWidth = r.right == before.right;
+        Rect16 placed = Rect16::of(wanted->left, r.top, wanted->left + r.width(), r.bottom);
+        if (drag.mode == DragMode::ColumnEdge && (item == drag.pressedItem || sameWidth))
+            placed = Rect16::of(r.left, r.top, wanted->right, r.bottom);
+        (void)setItemRect(list, placed);
+    }
+    itemsChanged();
+    invalidateLayoutRect(region->rect);
+    notifyClassWindows();
+}
+
+}  // namespace pardo

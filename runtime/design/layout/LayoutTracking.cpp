@@ -79,8 +79,12 @@ void LayoutView::setCursorAt(ScreenPoint point) {
     if (scrollBarCursorAt(point)) return;
     const Point16 at = viewPoint(point);
     const std::optional<layout::ClassFrame> frame = designedFrame();
-    if ((frame && frame->sizeBox.contains(at.packed())) || handleAt(at) || regionLineAt(at))
-        return setCursorShape(CursorShape::Cross);
+    if ((frame && frame->sizeBox.contains(at.packed())) || handleAt(at)) return setCursorShape(CursorShape::Cross);
+    // The edges of a grid's rows and columns show which way they go.
+    constexpr auto kRowEdge = static_cast<CursorShape>(17), kColumnEdge = static_cast<CursorShape>(18);
+    if (regionLineAt(at)) return setCursorShape(kRowEdge);
+    if (const std::optional<ColumnHit> column = regionColumnAt(at); column && column->edge)
+        return setCursorShape(kColumnEdge);
     switch (m_tool) {
         case DesignTool::Label: return setCursorShape(CursorShape::TextBeam);
         case DesignTool::Box:
@@ -134,6 +138,8 @@ void LayoutView::press(Point16 point, KeyCode modifiers, bool doubleClick) {
         m_drag.mode = DragMode::RegionLine;
         m_drag.pressedItem = line->grid;
         m_drag.regionLine = line->line;
+    } else if (const std::optional<ColumnHit> column = regionColumnAt(point); column && !shift) {
+        pressOnColumn(*column);
     } else if (auto handle = handleAt(point); handle && m_tool == DesignTool::Pointer) {
         m_drag.mode = DragMode::Resize;
         m_drag.pressedItem = handle->item;
@@ -298,6 +304,8 @@ void LayoutView::release(Point16 point, KeyCode modifiers) {
             if (dx != 0 || dy != 0) finishSizeBox(dx, dy);
             break;
         case DragMode::RegionLine: finishRegionLine(drag); break;
+        case DragMode::RegionColumn:
+        case DragMode::ColumnEdge: finishRegionColumn(drag); break;
         case DragMode::None:
         case DragMode::BandKept: break;
     }
@@ -365,6 +373,8 @@ std::vector<LayoutView::Outline> LayoutView::feedbackFor(Point16 point) {
             }
             outlines.push_back({item.line ? shown : layout::normalised(shown), item.line});
         }
+    } else if (m_drag.mode == DragMode::RegionColumn || m_drag.mode == DragMode::ColumnEdge) {
+        if (const std::optional<Rect16> column = draggedColumnRect(m_drag, point)) outlines.push_back({*column, false});
     } else if (m_drag.mode == DragMode::RegionLine) {
         if (const RegionEditor* region = regionOf(m_drag.pressedItem)) {
             const int top = regionLineTop(*region, m_drag.regionLine, point.y);

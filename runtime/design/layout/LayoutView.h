@@ -56,6 +56,8 @@ enum class DragMode : int32_t {
     SizeBox = 5,       ///< the designed window's size box
     PressWaiting = 6,  ///< a Shift press on a selected item, before it has moved 4 pixels
     RegionLine = 7,    ///< the line under a grid's header or under its first row
+    RegionColumn = 8,  ///< a column of a grid, moved sideways inside it
+    ColumnEdge = 9,    ///< the right edge of a grid's column, which sets its width
 };
 
 /// The steps of a press that the view follows.
@@ -543,6 +545,20 @@ private:
     int regionLineTop(const RegionEditor& region, int line, int y) const;
     /// The grid's line takes its new place in the grid's stored layout.
     void finishRegionLine(const Drag& drag);
+    /// A column of a grid under a press: the grid, the column, and whether the press takes its right edge.
+    struct ColumnHit {
+        int grid = 0;
+        int column = 0;
+        bool edge = false;
+    };
+    std::optional<ColumnHit> regionColumnAt(Point16 point);
+    /// The column is selected alone, to be moved sideways or, by its edge, made wider or narrower.
+    void pressOnColumn(const ColumnHit& hit);
+    /// Where a dragged column, or the column whose edge is dragged, would stand for the point: inside its grid,
+    /// at least a handle wide.
+    std::optional<Rect16> draggedColumnRect(const Drag& drag, Point16 point);
+    /// The column and the headings over it take the place that the drag gave them.
+    void finishRegionColumn(const Drag& drag);
     /// A selected item as a drag shows it.
     struct DraggedItem {
         Rect16 rect;

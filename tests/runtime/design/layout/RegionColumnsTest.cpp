@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LayoutFixture.h"
+#include "runtime/design/layout/WindowLayoutView.h"
+#include "runtime/foundation/system/Cursor.h"
+
+namespace pardo {
+namespace {
+
+using namespace layout_test;
+
+/// A grid at (200, 70), 200 wide and 80 high, holding a headed column and a second one beside it.
+constexpr const char* kPriceGrid = R"(library variables
+    Library variable article (Character 30) = ""
+    Library variable price (Number 2 dp) = 0
+    Library variable rows (List) = ""
+class 2 Prices
+    item 12 70 200 80 200 data rows
+    item 0 20 10 20 60 data article in 1
+    item 0 20 100 20 60 data price in 1
+    item 16 0 10 15 60 in 1
+        Article
+)";
+
+enum PriceItem : int { kGrid = 1, kArticle, kPrice };
+
+class RegionColumns : public LayoutFixture {
+protected:
+    RegionColumns() : LayoutFixture(kPriceGrid, "Prices", WindowLayoutView::kOpenCode) {}
+
+    /// Left, top, width and height in the grid, as the class stores them.
+    std::string placeOf(int item) {
+        ItemList list = items();
+        if (!list.selectItem(item)) return "none";
+        using namespace item_column;
+        return std::to_string(list.getItemColumn(kLeft)) + " " + std::to_string(list.getItemColumn(kTop)) + " " +
+               std::to_string(list.getItemColumn(kWidth)) + " " + std::to_string(list.getItemColumn(kHeight));
+    }
+    int heading() {
+        ItemList list = items();
+        while (list.nextItem(false))
+            if (list.isKind16()) return list.currentItem();
+        return 0;
+    }
+};
+
+TEST_F(RegionColumns, AColumnMovesSidewaysInsideItsGridWithItsHeading) {
+    // The article's column stands at (210, 90)-(270, 110): dragged down and right, it moves across only.
+    drag({{230, 95}, {245, 120}, {260, 130}});
+    EXPECT_EQ(shown->selectedItems(), std::vector<int>{kArticle});
+    EXPECT_EQ(placeOf(kArticle), "40 20 60 20");
+    EXPECT_EQ(placeOf(heading()), "40 0 60 15") << "its heading goes with it";
+    EXPECT_EQ(placeOf(kGrid), "200 70 200 80") << "the grid stays";
+    // The price's column stops at the grid's right edge.
+    drag({{320, 95}, {380, 95}, {420, 95}});
+    EXPECT_EQ(placeOf(kPrice), "140 20 60 20");
+    editEvent(kUiUndo);
+    EXPECT_EQ(placeOf(kPrice), "100 20 60 20");
+    EXPECT_EQ(placeOf(kArticle), "40 20 60 20");
+}
+
+TEST_F(RegionColumns, AColumnsRightEdgeSetsItsWidthAndItsHeadingsToo) {
+    // The edge of the article's column, at x 270, below the line under the first row at y 102.
+    shown->setCursorAt(shown->clientPoint({270, 95}));
+    EXPECT_EQ(currentCursorShape(), static_cast<CursorShape>(18)) << "the cursor across";
+    shown->setCursorAt(shown->clientPoint({270, 102}));
+    EXPECT_EQ(currentCursorShape(), static_cast<CursorShape>(17)) << "the cursor up and down, on the row's line";
+    drag({{270, 95}, {280, 95}, {290, 99}});
+    EXPECT_EQ(placeOf(kArticle), "10 20 80 20");
+    EXPECT_EQ(placeOf(heading()), "10 0 80 15");
+    EXPECT_EQ(placeOf(kPrice), "100 20 60 20");
+    // A column keeps a little width however far left its edge goes.
+    drag({{290, 95}, {250, 95}, {100, 95}});
+    EXPECT_EQ(placeOf(kArticle), "10 20 4 20");
+    editEvent(kUiUndo);
+    EXPECT_EQ(placeOf(kArticle), "10 20 80 20");
+    // A press beside the edge inside the column moves it instead.
+    drag({{260, 95}, {265, 95}, {270, 95}});
+    EXPECT_EQ(placeOf(kArticle), "20 20 80 20");
+}
+
+}  // namespace
+}  // namespace pardo
