@@ -84,7 +84,7 @@ bool isRoutedEvent(int32_t kind, int32_t code) {
 RoutePlan planRoute(const RouteInput& in) {
     RoutePlan plan;
     plan.windowMethods = true;
-    const bool fieldEvent = in.kind >= 1 && in.kind <= 7;
+    const bool fieldEvent = isFieldEventKind(in.kind);
     const bool objectEvent = in.kind == kObjectEventKind;
     const bool acceptOrCancel = in.code == event_code::kAccept || in.code == event_code::kCancel;
     if ((fieldEvent || objectEvent) && in.hasField) {

@@ -50,6 +50,10 @@ constexpr int32_t kFirstCustom = 11000;
 constexpr int32_t kObjectEventKind = 13;
 /// Whether the routing takes an event of this kind and code.
 bool isRoutedEvent(int32_t kind, int32_t code);
+/// The kinds 1 to 7: events that a field reports of itself.
+constexpr bool isFieldEventKind(int32_t kind) {
+    return kind >= 1 && kind <= 7;
+}
 
 RoutePlan planRoute(const RouteInput& input);
 

@@ -15,6 +15,7 @@
 #include "runtime/fieldkinds/MenuBarField.h"
 #include "runtime/fieldkinds/StatusBarField.h"
 #include "runtime/fields/FieldKinds.h"
+#include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/library/views/ItemList.h"
@@ -707,8 +708,14 @@ void WindowInstance::routeEvent(Event& event) {
         if (field) parameters.object = handleOf(field);
         if (!drop->targetReference().isEmpty()) parameters.value.setItemReference(drop->targetReference());
     } else if (valued) {
+        // The value names the field's data item, through which the methods read it (a list's click gives the list,
+        // a grid's row events the grid's list); a field event also names the item in its text.
         parameters.object = handleOf(valued);
-        parameters.value = valued->readValue();
+        if (const ItemRef& item = valued->valueItem(); !item.isEmpty()) {
+            parameters.value.setItemReference(item);
+            if (plan.useCurrentField || isFieldEventKind(described.category))
+                parameters.setText(itemNames().getItemName(item).view());
+        }
     }
     parameters.key = described.key;
     parameters.detail = event.clone();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestbed.h"
+#include "runtime/datafiles/commands/ListCommands.h"
 #include "runtime/fields/FieldObject.h"
 #include "runtime/windows/EventRouting.h"
 #include "runtime/windows/WindowInstance.h"
@@ -87,6 +88,59 @@ TEST_F(Routing, AFieldsMethodRunsBeforeTheWindowsControlMethodForEachEventThatRe
     const std::string after = variable("Start", "log").substr(first.size() + 15);
     EXPECT_EQ(count(after, "field2"), 1u) << after;
     EXPECT_EQ(count(after, "field1"), 0u) << after;
+}
+
+// Each field's method logs what the event's value item (#CLIST) and the event's text (#EVENT) give it: the entry
+// field's text, and for the list and the grid the line count of a copy of the list that the item names.
+const std::string kValued = R"(library variables
+    Library variable log (Character 255) = ""
+    Library variable code (Long integer) = 0
+    Library variable shelf (List)
+    Library variable copied (List)
+class 2 Form
+    variables
+        Class variable typed (Character 30) = "typed"
+    method 1 1
+        Calculate log as con(log,#EVENT,'=',#CLIST,' ')
+    method 2 2
+        Calculate copied as #CLIST
+        Set current list copied
+        Calculate log as con(log,#EVENT,'=',#LN,' ')
+    method 3 3
+        Calculate copied as #CLIST
+        Set current list copied
+        Calculate log as con(log,'grid ',#EVENT,'=',#LN,' ')
+    item 0 10 10 20 100 data typed
+    item 5 40 10 100 100 data shelf
+    item 12 40 120 100 150 data shelf
+    item 0 0 0 20 80 data code in 3
+class 5 Start
+    method 1 1
+        Set current list shelf
+        Define list {code}
+        For code from 1 to 3 step 1
+            Add line to list
+        End for
+        Open window {Form}
+)";
+
+class EventValues : public WindowTestbed {
+protected:
+    EventValues() {
+        registerListCommands();
+        openLibrary(kValued);
+    }
+};
+
+TEST_F(EventValues, AFieldEventsValueIsTheFieldsDataItemAndItsTextNamesTheItem) {
+    runMethod("Start", 1);
+    clickField(1);
+    clickField(2);
+    clickField(3);
+    const std::string log = variable("Start", "log");
+    EXPECT_TRUE(log.find("typed=typed ") != std::string::npos) << log;
+    EXPECT_TRUE(log.find("shelf=3 ") != std::string::npos) << log;
+    EXPECT_TRUE(log.find("grid shelf=3 ") != std::string::npos) << log;
 }
 
 }  // namespace
