@@ -101,6 +101,8 @@ void SearchClassWindow::notify(int32_t code, int32_t a, int32_t b) {
 }
 
 void SearchClassWindow::windowClosing() {
+    // Its panes add to its query, which goes with it: they close first.
+    searchLinePanes().closeLinePanes(*this);
     save(true);
     installMenu(false, kMenuTitle, kFirstEditItemText);
 }

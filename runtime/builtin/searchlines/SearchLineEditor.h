@@ -70,6 +70,8 @@ public:
                               int32_t /*mode*/) {
         return false;
     }
+    /// The window closes: the panes that work on its editor close with it, as long as it is there to hear them.
+    virtual void closeLinePanes(WindowObject& /*window*/) {}
 };
 
 inline SearchLinePanes& searchLinePanes() {

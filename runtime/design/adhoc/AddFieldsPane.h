@@ -50,13 +50,14 @@ public:
     /// Adds the fields selected in list 2 as rows of the query, the file first when the query does not use it. True
     /// when a row was inserted.
     bool addChosenFields();
+    /// The query part whose rows the pane adds; null once it has gone.
+    EditorPartWindow* queryPart() const;
 
 protected:
     void build() override;
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
 
 private:
-    EditorPartWindow* queryPart() const;
     /// Whether the query uses the file of that datum: its line is marked.
     bool isUsed(int32_t datum) const;
     void fillFiles();

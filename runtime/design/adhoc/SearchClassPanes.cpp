@@ -42,4 +42,17 @@ bool SearchClassPanes::openLinePane(WindowObject& window, SearchLineEditor& edit
                          editor.usesTextCalculations());
 }
 
+void SearchClassPanes::closeLinePanes(WindowObject& window) {
+    const ScreenObject* query = window.findChild(SearchClassQuery::kPartNumber);
+    if (!query) return;
+    // They go at once, while the query that they work on is still there to take what they hold.
+    const auto closeOver = [query](BuiltInWindow* pane, EditorPartWindow* over) {
+        if (pane && over == query && pane->nativeWindow()) pane->nativeWindow()->closeWindow(true);
+    };
+    auto* fields = BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId);
+    closeOver(fields, fields ? fields->queryPart() : nullptr);
+    auto* variables = BuiltInWindow::find<VariablesPane>(VariablesPane::kWindowId);
+    closeOver(variables, variables ? variables->queryPart() : nullptr);
+}
+
 }  // namespace pardo

@@ -36,6 +36,7 @@ class SearchClassPanes final : public SearchLinePanes {
 public:
     bool openSettingsNumber(Library& library, ClassNumber number) override;
     bool openLinePane(WindowObject& window, SearchLineEditor& editor, int32_t pane, int32_t mode) override;
+    void closeLinePanes(WindowObject& window) override;
 
 private:
     Service<SearchLinePanes>::Scope m_installed{*this};

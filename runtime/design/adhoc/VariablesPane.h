@@ -43,6 +43,8 @@ public:
     const DefinitionList& variables() const { return m_variables; }
     /// Keeps what the current line holds, then makes line n current. 0, or the error of the line left.
     int16_t selectLine(int32_t line);
+    /// The query part whose class's variables the pane edits; null once it has gone.
+    EditorPartWindow* queryPart() const;
 
 protected:
     void build() override;
@@ -59,7 +61,6 @@ private:
     void addToQuery();
     /// The copy goes into the class, which counts as changed; the query shows the variables again.
     void writeVariables();
-    EditorPartWindow* queryPart() const;
 
     ClassNumber m_queryClass;
     ItemScope m_scope;

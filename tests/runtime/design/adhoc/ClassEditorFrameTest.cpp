@@ -634,6 +634,41 @@ TEST_F(Frames, TheSearchClassWindowsPanesAddItsLibrarysFieldsAndVariables) {
     desk.run();
 }
 
+TEST_F(Frames, TheSearchClassWindowsPanesCloseWithItAndItsClassKeepsWhatTheyChanged) {
+    const std::string text = std::string(kPeople) +
+                             "class 4 Adults\n"
+                             "    form lines\n"
+                             "    file People\n"
+                             "    line 1 name People.name\n";
+    LibraryFile library(dataClient());
+    ASSERT_EQ(library.open(build(text, "adults").string(), {}, {}), DataFileError::None);
+    useFileClasses(library, "People");
+    const ClassNumber adults = library.findClass("Adults", ClassFilter{})->number;
+    const SearchClassPanes panes;
+    openSearchClassWindow(library, adults, 1);
+    desk.run();
+    SearchClassWindow* window = SearchClassWindow::findFor(library, adults);
+    ASSERT_NE(window, nullptr);
+    window->editor().doCommand(SearchLineEditor::kAddFields);
+    window->editor().doCommand(SearchLineEditor::kVariablesPane);
+    desk.run();
+    auto* variables = BuiltInWindow::find<VariablesPane>(VariablesPane::kWindowId);
+    ASSERT_NE(variables, nullptr);
+    ASSERT_NE(BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId), nullptr);
+    type(*variables, VariablesPane::kName, "least");
+
+    // Menu 600 is there while the window is in front: its close takes the panes with the window, and the class keeps
+    // the variable that the pane named.
+    window->nativeWindow()->bringToFront(true);
+    desk.run();
+    window->doCommand(ClassWindow::kClose + ClassWindow::kCommandBase, 0, 0);
+    desk.run();
+    EXPECT_EQ(SearchClassWindow::findFor(library, adults), nullptr);
+    EXPECT_EQ(BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId), nullptr);
+    EXPECT_EQ(BuiltInWindow::find<VariablesPane>(VariablesPane::kWindowId), nullptr);
+    EXPECT_EQ(RowTableSource(library, adults).classVariables().count(), 1);
+}
+
 TEST_F(Frames, TheVariablesPaneNamesNewVariablesAndRefusesNamesThatClash) {
     auto copy = document(kPeople, "people");
     addQuery(*copy);
