@@ -412,9 +412,9 @@ int16_t AppLibraries::openDataFile(const std::string& path, bool create, bool re
 
 void AppLibraries::makeDefaultDataFile(const std::string& path) {
     // Every open library takes the first data file as the one it opens beside itself; a data file's header holds
-    // nothing that could keep it from doing so. The path is kept as it was opened, case and folder included, so
-    // that the library finds the file again wherever it was and whatever the folder it runs in.
-    const Value opened = Value::ofText(path);
+    // nothing that could keep it from doing so. The path is kept whole, case and folder included, so that the
+    // library finds the file again wherever it was and whatever the folder it runs in.
+    const Value opened = Value::ofText(std::filesystem::absolute(path).native());
     for (const auto& library : m_libraries)
         (void)library->file().setLibraryProperty(kCompanionPathPreference, opened, true);
 }
@@ -452,9 +452,12 @@ void AppLibraries::setCurrentGlobalContext(DataFileHandle* file) {
 int16_t AppLibraries::openCompanionDataFile(OpenLibrary* library) {
     if (!library) library = m_current;
     if (!isOpen(library)) return kNotDone;
-    std::string path(library->file().libraryProperty(kCompanionPathPreference).toText().view());
-    if (path.empty()) path = std::filesystem::path(library->path()).replace_extension(kCompanionExtension).native();
-    if (const int16_t error = openDataFile(path, false, false); error != 0) return error;
+    // A name without a folder, or with a relative one, lies beside the library, as the file that it names by default.
+    const std::filesystem::path libraryPath(library->path());
+    std::filesystem::path path(library->file().libraryProperty(kCompanionPathPreference).toText().view());
+    if (path.empty()) path = std::filesystem::path(libraryPath).replace_extension(kCompanionExtension);
+    if (path.is_relative()) path = libraryPath.parent_path() / path;
+    if (const int16_t error = openDataFile(path.native(), false, false); error != 0) return error;
     // Both queues wait while the user chooses what to do with the file.
     m_companionChosen = false;
     for (EventQueue* queue : {&mainEventQueue(), &methodQueue()})

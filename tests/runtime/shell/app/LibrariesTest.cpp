@@ -302,6 +302,23 @@ TEST_F(Libraries, TheFirstDataFileBecomesTheDefaultOfEveryOpenLibraryAndTheBrows
     EXPECT_EQ(app.dataFiles()[0].path, sales);
 }
 
+TEST_F(Libraries, ADefaultDataFileNamedWithoutItsFolderIsLookedForBesideTheLibrary) {
+    OpenLibrary* main = open("MAIN.lbs");
+    ASSERT_TRUE(main);
+    const std::filesystem::path sales = folder / "Sales.df1";
+    ASSERT_EQ(app.openDataFile(sales.native(), true, false), 0);
+    app.closeDataFile(nullptr);
+    ASSERT_NE(std::filesystem::current_path(), folder.path());
+    for (const std::string_view named : {"Sales.df1", "./Sales.df1"}) {
+        SCOPED_TRACE(named);
+        ASSERT_EQ(main->file().setLibraryProperty(1, Value::ofText(named), true), DataFileError::None);
+        ASSERT_EQ(app.openCompanionDataFile(main), 0);
+        ASSERT_EQ(app.dataFiles().size(), 1u);
+        EXPECT_EQ(std::filesystem::path(app.dataFiles()[0].path).lexically_normal(), sales);
+        app.closeDataFile(nullptr);
+    }
+}
+
 /// Notes how many libraries are still open when the SQL sessions are logged off.
 class SessionEnds final : public ClassLibraries {
 public:
