@@ -57,8 +57,12 @@ bool appendItemStep(Bytes tokens, const ItemRef& item, std::vector<uint8_t>& out
     return true;
 }
 
-bool compileCalculation(Bytes text, std::vector<uint8_t>& out) {
-    if (text.size() <= kLongestShortReference && !text.empty() && text[0] >= kFirstItemByte) return false;
+/// A lone reference keeps its token form in a line's stored parameter.
+bool isLoneReference(Bytes text) {
+    return text.size() <= kLongestShortReference && !text.empty() && text[0] >= kFirstItemByte;
+}
+
+bool compileSteps(Bytes text, std::vector<uint8_t>& out) {
     out.clear();
     out.reserve(text.size() + kInitialSlack);
     const ItemScope scope{currentEvaluationScope().library};
@@ -81,6 +85,10 @@ bool compileCalculation(Bytes text, std::vector<uint8_t>& out) {
         position = operand.codePosition + 1;
     }
     return true;
+}
+
+bool compileCalculation(Bytes text, std::vector<uint8_t>& out) {
+    return !isLoneReference(text) && compileSteps(text, out);
 }
 
 bool compileParts(Bytes parameter, std::vector<uint8_t>& out) {
@@ -145,6 +153,15 @@ bool compileParameter(uint8_t kind, Bytes parameter, uint8_t& compiledKind, std:
         compiledKind = kind;
         return true;
     }
+    return false;
+}
+
+bool compileLoneItem(Bytes calculation, std::vector<uint8_t>& compiled) {
+    constexpr size_t kItemStepSize = 1 + sizeof(int32_t) + sizeof(int16_t);
+    if (!isLoneReference(calculation) || calculation[0] == kFirstItemByte || !compileSteps(calculation, compiled))
+        return false;
+    if (compiled.size() == kItemStepSize + 1 && compiled.front() == kItemStep && compiled.back() == kEnd) return true;
+    compiled.clear();
     return false;
 }
 

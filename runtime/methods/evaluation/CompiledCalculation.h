@@ -30,6 +30,11 @@ private:
 /// The compiled or simplified form of a parameter; false, and nothing written, when there is none.
 bool compileParameter(uint8_t kind, Bytes parameter, uint8_t& compiledKind, std::vector<uint8_t>& compiled);
 
+/// A calculation that is one plain item, which a line keeps in its token form, as the item's compiled step: for
+/// those who evaluate it by a plan. False, and nothing written, for anything else, such as a notation path or a field
+/// of one particular data file.
+bool compileLoneItem(Bytes calculation, std::vector<uint8_t>& compiled);
+
 /// Reads the literal of a compiled step, whose form stands at the position, into the value; gives the position
 /// behind it.
 size_t readLiteralStep(Bytes compiled, size_t position, Value& value);

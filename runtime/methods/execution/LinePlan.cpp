@@ -1,6 +1,7 @@
 #include "runtime/methods/execution/LinePlan.h"
 
 #include "runtime/foundation/items/ItemPlaces.h"
+#include "runtime/methods/evaluation/CompiledCalculation.h"
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/methods/execution/NumericLoop.h"
 
@@ -46,6 +47,10 @@ CalculationPlan* LinePlan::calculation(Bytes compiled) {
 LinePlan::Main LinePlan::findMain(const CommandLine& line) {
     constexpr int kLastOption = 4;
     Main found{line.getParameter(0, true)};
+    // A lone item, kept as tokens, is evaluated as its compiled step gives it, by a plan as any other.
+    if (found.parameter.kind == kindByte(ParameterKind::Calculation) &&
+        compileLoneItem(found.parameter.bytes, m_loneItem))
+        found.parameter = {kCompiledKind, {m_loneItem.data(), m_loneItem.size()}};
     if (found.parameter.kind == kCompiledKind) found.plan = calculation(found.parameter);
     for (int option = 1; option <= kLastOption && !found.hasOptions; ++option)
         found.hasOptions = line.testOption(option);

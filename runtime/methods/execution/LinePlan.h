@@ -72,7 +72,7 @@ public:
     KeptValues& keptValues() { return m_keptValues; }
 
     /// Of an End For line, for the loop whose body starts at `first`: the loop that the line may run by itself, made
-    /// on first use; null when its body is not one of calculations on plain numbers.
+    /// on first use; null when its body does not start with a calculation on plain numbers.
     NumericLoop* numericLoop(LoadedMethod& method, int first, int end);
 
 private:
@@ -87,6 +87,7 @@ private:
     };
     std::vector<Planned> m_calculations;
     std::optional<Main> m_main;
+    std::vector<uint8_t> m_loneItem;  ///< the compiled step of a main parameter that is a lone item
 
     uint64_t m_targetCount = 0;
     ItemScope m_targetScope;

@@ -70,15 +70,16 @@ bool holdItem(ItemAccess& items, const KeptPlace& place, CalculationEvaluator::H
 std::unique_ptr<NumericLoop> NumericLoop::make(LoadedMethod& method, int first, int end) {
     if (first < 1 || end > method.lineCount() || first > end) return nullptr;
     std::unique_ptr<NumericLoop> loop(new NumericLoop(first, end));
-    for (int number = first; number < end; ++number) {
-        if (method.command(number) != command::kCalculate) return nullptr;
+    int number = first;
+    for (; number < end && method.command(number) == command::kCalculate; ++number) {
         LinePlan& linePlan = method.plan(number);
         const LinePlan::Main& main = linePlan.main(method.line(number));
-        if (main.hasOptions || main.parameter.kind != kCompiledKind || !main.plan || !main.plan->isScalar())
-            return nullptr;
+        if (main.hasOptions || main.parameter.kind != kCompiledKind || !main.plan || !main.plan->isScalar()) break;
         loop->m_lines.push_back(
             {number, &method.line(number), &linePlan, main.plan, NumericProgram::make(*main.plan), {}, {}, 0});
     }
+    if (loop->m_lines.empty()) return nullptr;
+    loop->m_rest = number;
     return loop;
 }
 
@@ -103,6 +104,11 @@ std::optional<int16_t> NumericLoop::run(MethodInstance& instance, LoopEntry& ent
                 instance.moveTo(line.number);
                 return result_code::kGoOn;
             }
+        }
+        // The rest of the body runs through the line loop, which comes back to the End For line.
+        if (m_rest != m_end) {
+            instance.moveTo(m_rest);
+            return result_code::kGoOn;
         }
         bool asked = false;
         if (breakQuits(asked)) return result_code::kQuitAll;

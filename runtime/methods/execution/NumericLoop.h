@@ -24,12 +24,13 @@ inline bool inForRange(double current, double end, double step) {
     return step > 0 ? end >= current : current >= end;
 }
 
-/// A For loop over a range whose body is nothing but Calculate lines on plain numbers. Once the line loop has run
+/// A For loop over a range whose body starts with Calculate lines on plain numbers. Once the line loop has run
 /// the body, the loop's End For line runs the rest of the loop by itself: each line's plan reads its items and
 /// writes its target in the rows that hold them, and the loop's own step and test follow each pass, with nothing
-/// looked up again. A notation path that stands for a variable or field is followed when the loop starts and
-/// again whenever other code may have run. The items see the same values stored in the same order as the line loop
-/// would give them, and a user break is looked for at each End For as often.
+/// looked up again. Where other lines follow those, each pass hands over to the line loop at the first of them, and
+/// the End For line holds the items anew when it comes back. A notation path that stands for a variable or field is
+/// followed when the loop starts and again whenever other code may have run. The items see the same values stored in
+/// the same order as the line loop would give them, and a user break is looked for at each End For as often.
 ///
 /// It hands back to the line loop, at the line where it stands, as soon as anything else might take part: the
 /// debugger or the sequence log is switched on, the change count of item places moves, an item holds no plain
@@ -37,8 +38,8 @@ inline bool inForRange(double current, double end, double step) {
 /// they change, is left to the line loop.
 class NumericLoop {
 public:
-    /// For the lines from `first` to the line before `end` of the method, when every one of them is such a line;
-    /// null otherwise. The loop keeps pointers to the method's line plans and lives no longer.
+    /// For the lines from `first` to the line before `end` of the method, when at least the first of them is such a
+    /// line; null otherwise. The loop keeps pointers to the method's line plans and lives no longer.
     static std::unique_ptr<NumericLoop> make(LoadedMethod& method, int first, int end);
 
     int firstLine() const { return m_first; }
@@ -85,6 +86,7 @@ private:
 
     int m_first;
     int m_end;
+    int m_rest = 0;  ///< the first line that the line loop runs on each pass, or m_end
     std::vector<BodyLine> m_lines;
     std::vector<HeldItem> m_items;
     std::vector<const Value*> m_cells;  ///< the current cells of m_items, while nothing but the loop runs

@@ -8,10 +8,12 @@
 
 #include "platform/desktop/Display.h"
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/commands/ListCommands.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/core/Host.h"
+#include "runtime/foundation/lists/ListRef.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/library/file/LibraryFile.h"
@@ -104,6 +106,7 @@ protected:
     Execution() {
         static const bool registered = [] {
             registerMethodExecutionCommands();
+            registerListCommands();
             command_table::registerFamily(kProbes);
             return true;
         }();
@@ -534,7 +537,8 @@ TEST_F(Execution, LoopsOfCalculationsOnNumbersGiveWhatTheirLinesGiveOneByOne) {
 }
 
 /// Loops on integers whose results leave the integers, or the whole numbers that a number holds exactly, give what the
-/// line loop gives. Each body also runs with a line on text after it, which keeps the loop in the line loop.
+/// line loop gives. Each body also runs with a line on text before it, which keeps the loop in the line loop, and with
+/// that line after it, which leaves the loop to run the lines before it and hand over to the line loop at each pass.
 TEST_F(Execution, LoopsOnWholeNumbersGiveWhatTheLineLoopGives) {
     const auto loopOf = [](int32_t first, int32_t last, auto&& body) {
         int64_t total = 0;
@@ -630,6 +634,7 @@ TEST_F(Execution, LoopsOnWholeNumbersGiveWhatTheLineLoopGives) {
         "        Class variable x (Number) = 0\n"
         "        Class variable text (Character 10) = \"x\"\n";
     constexpr int kLineLoop = 50;
+    constexpr int kHandingOver = 100;
     const auto indented = [](std::string_view body) {
         std::string lines;
         for (size_t start = 0; start < body.size();) {
@@ -642,8 +647,11 @@ TEST_F(Execution, LoopsOnWholeNumbersGiveWhatTheLineLoopGives) {
     for (size_t n = 0; n < std::size(cases); ++n) {
         const std::string body = indented(cases[n].body);
         text += fmt::format("    method {0} {0}\n{1}        End for\n", n + 1, body);
+        const size_t opening = body.find('\n') + 1;
+        text += fmt::format("    method {0} {0}\n{1}            Calculate text as \"y\"\n{2}        End for\n",
+                            n + 1 + kLineLoop, body.substr(0, opening), body.substr(opening));
         text += fmt::format("    method {0} {0}\n{1}            Calculate text as \"y\"\n        End for\n",
-                            n + 1 + kLineLoop, body);
+                            n + 1 + kHandingOver, body);
     }
     build(text);
     const MethodScope classScope(&library, classNumber("Whole"), 0);
@@ -660,8 +668,91 @@ TEST_F(Execution, LoopsOnWholeNumbersGiveWhatTheLineLoopGives) {
             execution().breakCancels = breakCancels;
             const auto fused = outcome(static_cast<int>(n) + 1);
             EXPECT_EQ(fused, outcome(static_cast<int>(n) + 1 + kLineLoop));
+            EXPECT_EQ(fused, outcome(static_cast<int>(n) + 1 + kHandingOver));
             EXPECT_EQ(std::pair(std::get<0>(fused), std::get<1>(fused)),
                       std::pair(cases[n].total, std::string(cases[n].number)));
+        }
+}
+
+/// A loop whose calculations are followed by other lines, here one that adds a line to a list from the variables,
+/// gives what the line loop gives: the same lines in the list and the same variables after it. A lone item as a
+/// calculation is read as the item holds it, also when that is no number.
+TEST_F(Execution, LoopsThatHandOverToTheLineLoopAtEachPassGiveWhatItGives) {
+    struct Case {
+        const char* body;
+        const char* lines;  // the first three and the last line of the list
+    };
+    const Case cases[] = {
+        {"Calculate a as mod(i*7919,1000)\n"
+         "Calculate b as i\n"
+         "Calculate c as a+b\n"
+         "Add line to list\n",
+         "919,1,920|838,2,840|757,3,760|760,40,800"},
+        // The line loop's lines may move the loop's variable and change what the calculations read.
+        {"Calculate a as i\n"
+         "Add line to list\n"
+         "Calculate i as i+a\n"
+         "Calculate c as c+i\n",
+         "1,0,0|3,0,2|7,0,8|31,0,52"},
+        // A lone item that holds text: the loop hands over at that line.
+        {"Calculate b as i*2\n"
+         "Calculate text as name\n"
+         "Calculate a as b\n"
+         "Add line to list\n",
+         "2,2,0|4,4,0|6,6,0|80,80,0"},
+    };
+    std::string text =
+        "class 5 Lines\n"
+        "    variables\n"
+        "        Class variable i (Long integer) = 0\n"
+        "        Class variable a (Long integer) = 0\n"
+        "        Class variable b (Long integer) = 0\n"
+        "        Class variable c (Long integer) = 0\n"
+        "        Class variable name (Character 10) = \"n\"\n"
+        "        Class variable text (Character 10) = \"x\"\n"
+        "        Class variable rows (List)\n";
+    constexpr int kLineLoop = 50;
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        std::string body;
+        for (std::string_view lines = cases[n].body; !lines.empty();) {
+            const size_t end = lines.find('\n') + 1;
+            body += "            " + std::string(lines.substr(0, end));
+            lines.remove_prefix(end);
+        }
+        for (const bool lineLoop : {false, true})
+            text += fmt::format(
+                "    method {0} {0}\n        Set current list rows\n        Define list {{a,b,c}}\n"
+                "        For i from 1 to 40 step 1\n{1}{2}        End for\n",
+                n + 1 + (lineLoop ? kLineLoop : 0), lineLoop ? "            Calculate text as \"y\"\n" : "", body);
+    }
+    build(text);
+    const MethodScope classScope(&library, classNumber("Lines"), 0);
+    const auto outcome = [&](int method) {
+        for (const char* name : {"a", "b", "c"})
+            currentItems().setItemValue(*itemNames().findItemByName(classScope.itemScope(), name, {}), Value::ofInt(0));
+        run("Lines", method);
+        EXPECT_TRUE(reports.errors.empty());
+        ListRef list;
+        list.bindToItem(*itemNames().findItemByName(classScope.itemScope(), "rows", {}));
+        std::string lines;
+        for (int32_t row = 1; row <= list.rowCount(); ++row) {
+            if (row > 3 && row < list.rowCount()) continue;
+            for (int column = 1; column <= 3; ++column) {
+                Value cell;
+                list.getCell(row, column, DataType::Character, kNoSubtype, cell);
+                lines += std::string(cell.toText().view()) + (column < 3 ? "," : "");
+            }
+            if (row < list.rowCount()) lines += "|";
+        }
+        return std::pair{lines, classText("Lines", "i") + ";" + classText("Lines", "c")};
+    };
+    for (const bool breakCancels : {false, true})
+        for (size_t n = 0; n < std::size(cases); ++n) {
+            SCOPED_TRACE(fmt::format("{}breaks cancel: {}", cases[n].body, breakCancels));
+            execution().breakCancels = breakCancels;
+            const auto fused = outcome(static_cast<int>(n) + 1);
+            EXPECT_EQ(fused.first, cases[n].lines);
+            EXPECT_EQ(fused, outcome(static_cast<int>(n) + 1 + kLineLoop));
         }
 }
 
