@@ -152,9 +152,10 @@ bool ManagerToolbars::setDockSetting(int32_t position, int16_t property, bool on
 
 // Toolbars.
 
-int32_t ManagerToolbars::toolbarNamed(const void* container, std::string_view name) const {
-    ToolbarWindow* window = containerOf(container);
-    return window ? window->findToolbarNumberByName(name) : 0;
+ToolbarPlace ManagerToolbars::toolbarNamed(std::string_view name) const {
+    const Toolbar* toolbar = toolbarManager().findToolbarByName(name);
+    if (!toolbar || !toolbar->container()) return {};
+    return {.container = toolbar->container(), .number = toolbar->number()};
 }
 
 int32_t ManagerToolbars::toolbarAfter(const void* container, int32_t after) const {

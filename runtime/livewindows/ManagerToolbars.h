@@ -27,7 +27,7 @@ public:
     bool setDockSetting(int32_t position, int16_t property, bool on) override;
 
     bool holds(const paths::ToolbarPlace& place) const override { return toolbarAt(place) != nullptr; }
-    int32_t toolbarNamed(const void* container, std::string_view name) const override;
+    paths::ToolbarPlace toolbarNamed(std::string_view name) const override;
     int32_t toolbarAfter(const void* container, int32_t after) const override;
     std::string toolbarName(const paths::ToolbarPlace& place) const override;
     ClassRef toolbarOrigin(const paths::ToolbarPlace& place) const override;

@@ -40,7 +40,8 @@ constexpr int32_t kLastDock = 4;
 constexpr int16_t kDockSettings[] = {446, 210, 212};
 /// The toolbar attributes that methods change, and those that they only read; a window's band has no facts.
 constexpr int16_t kToolbarSettings[] = {231, 235, 446};
-constexpr int16_t kToolbarFacts[] = {232, 233};
+constexpr int16_t kFloatingToolbar = 232;
+constexpr int16_t kToolbarFacts[] = {kFloatingToolbar, 233};
 constexpr int16_t kBandSettings[] = {kLargeButtons, 235};
 constexpr int16_t kControlEnabled = 506;
 /// The control number that stands for every control of the toolbar.
@@ -64,6 +65,13 @@ LiveWindow* windowOfBand(const ToolbarPlace& place) {
 /// A flag as methods assign it: only 1 counts as true.
 bool flagArgument(const CallRecord& call) {
     return argumentInt(call, 1) == 1;
+}
+
+/// Whether the toolbar lies in a floating frame rather than a dock.
+bool floatsInAFrame(const ToolbarPlace& place) {
+    Value floating;
+    return place.container && liveToolbars().toolbarAttribute(place, kFloatingToolbar, floating) &&
+           floating.getInt() == 1;
 }
 
 /// A group's member whose number came from the method's argument shows that number in its path.
@@ -131,15 +139,20 @@ void DockItem::answerToolbarsGroup(Request request, const CallRecord& call, Valu
     const void* container = liveToolbars().dock(m_position);
     if (!container || group.asked != 0) return answerGroupDefaults(*this, defaults, request, call, result);
     LiveToolbars& toolbars = liveToolbars();
-    auto element = [&](int32_t number) {
-        if (number < 1) return answerNone(result);
-        auto item = std::make_unique<DockedToolbarItem>(ToolbarPlace{container, number});
+    auto member = [&](const ToolbarPlace& place) {
+        if (place.number < 1) return answerNone(result);
+        auto item = std::make_unique<DockedToolbarItem>(place);
         markFoundByNumber(*item, group);
         item->setParent(groupParent(call, *this, kToolbarsGroup));
         answerItem(result, std::move(item));
     };
+    auto element = [&](int32_t number) { member({container, number}); };
     switch (group.method) {
-        case group_method::kFindByName: return element(toolbars.toolbarNamed(container, argumentText(call, 1)));
+        case group_method::kFindByName: {
+            // A name finds the dock's own toolbar, or one that floats in a frame of its own.
+            const ToolbarPlace found = toolbars.toolbarNamed(argumentText(call, 1));
+            return member(found.container == container || floatsInAFrame(found) ? found : ToolbarPlace{});
+        }
         case group_method::kFindByNumber: {
             const ToolbarPlace place{container, argumentInt(call, 1)};
             return element(toolbars.holds(place) ? place.number : 0);

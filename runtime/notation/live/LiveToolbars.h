@@ -41,8 +41,9 @@ public:
 
     /// Whether the container holds a toolbar of the number.
     virtual bool holds(const ToolbarPlace& /*place*/) const { return false; }
-    /// The number in the container of the toolbar of that name; 0 for none.
-    virtual int32_t toolbarNamed(const void* /*container*/, std::string_view /*name*/) const { return 0; }
+    /// The toolbar of that name wherever it lies: in a dock or floating in a frame of its own; an empty place for
+    /// none.
+    virtual ToolbarPlace toolbarNamed(std::string_view /*name*/) const { return {}; }
     /// The toolbar after `after` in the container, the first for 0; 0 past the last.
     virtual int32_t toolbarAfter(const void* /*container*/, int32_t /*after*/) const { return 0; }
     virtual std::string toolbarName(const ToolbarPlace& /*place*/) const { return {}; }

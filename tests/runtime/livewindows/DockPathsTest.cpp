@@ -55,6 +55,8 @@ class 5 Start
         Calculate result as con($runtime.$toolbarpos.DockTop.$toolbars.Editing.$buttonstate,'/',$runtime.$toolbarpos.DockTop.$toolbars.Editing.$buttonchecked)
     method 7 7
         Remove toolbar {Tools}
+    method 8 8
+        Calculate result as con($runtime.$toolbarpos.DockTop.$toolbars.Editing.$name,'/',$runtime.$toolbarpos.DockTop.$toolbars.Editing.$dockpos,'/',$runtime.$toolbarpos.DockTop.$toolbars.Editing.$floating,'/',$runtime.$toolbarpos.DockBottom.$toolbars.Editing.$dockpos)
 )";
 
 class DockPaths : public NotationTestbed {
@@ -104,6 +106,14 @@ TEST_F(DockPaths, ControlsAreDisabledCheckedAndGivenTextAndTips) {
 
 TEST_F(DockPaths, TheNextControlPassesOverSeparatorsAndTheNumberIsReadOnly) {
     EXPECT_EQ(run(5), "print/3/0");
+}
+
+TEST_F(DockPaths, AToolbarIsFoundByNameInItsDockAndWhereItFloats) {
+    EXPECT_EQ(run(8), "Editing/1/0/");
+    manager().toggleFloating(*manager().findToolbarByName("Editing"));
+    EXPECT_EQ(run(8), "Editing/7/1/7");
+    manager().toggleFloating(*manager().findToolbarByName("Editing"));
+    EXPECT_EQ(run(8), "Editing/1/0/");
 }
 
 TEST_F(DockPaths, AToolbarStopsFloatingAndShowingTips) {
