@@ -294,6 +294,7 @@ bool MethodInstance::pushLoop(CommandNumber opener, int resumeLine) {
     entry.variable.reset();
     entry.variablePlace = {};
     entry.listMode = 0;
+    entry.handOver = 0;
     return true;
 }
 

@@ -36,6 +36,8 @@ struct LoopEntry {
     double step = 1;
     /// 1 selected list lines only, -1 every line.
     int listMode = 0;
+    /// The mark of the loop that runs by itself (NumericLoop) on the pass that it handed over to the line loop.
+    uint64_t handOver = 0;
     // A Switch.
     Value switchValue;
     bool matched = false;

@@ -85,7 +85,11 @@ std::unique_ptr<NumericLoop> NumericLoop::make(LoadedMethod& method, int first, 
 
 std::optional<int16_t> NumericLoop::run(MethodInstance& instance, LoopEntry& entry, const ItemScope& scope,
                                         bool (*breakQuits)(bool& asked)) {
-    if (m_running || instance.reversible() || !hold(entry, scope)) return std::nullopt;
+    // Back from the lines after the calculations, the items stay held as they would after a break check.
+    const bool handedOver = m_handOver != 0 && entry.handOver == m_handOver;
+    if (m_running || instance.reversible() ||
+        !(handedOver ? holdAgain(entry, scope) || hold(entry, scope) : hold(entry, scope)))
+        return std::nullopt;
     m_running = true;
     const struct Finished {
         bool& running;
@@ -107,6 +111,8 @@ std::optional<int16_t> NumericLoop::run(MethodInstance& instance, LoopEntry& ent
         }
         // The rest of the body runs through the line loop, which comes back to the End For line.
         if (m_rest != m_end) {
+            static uint64_t handOvers = 0;
+            entry.handOver = m_handOver = ++handOvers;
             instance.moveTo(m_rest);
             return result_code::kGoOn;
         }
@@ -144,9 +150,9 @@ bool NumericLoop::holdAgain(LoopEntry& entry, const ItemScope& scope) {
 }
 
 bool NumericLoop::findCells() {
-    // Another user of the rows may have saved them: the first store of each target marks its row changed again.
-    m_variableCell = {};
-    for (BodyLine& line : m_lines) line.targetCell = {};
+    // Another user of the rows may have saved them: then the first store of each target marks its row changed again.
+    m_variableCell = m_variable.row->integerCellAfterStore(m_variable.column);
+    for (BodyLine& line : m_lines) line.targetCell = line.target.row->integerCellAfterStore(line.target.column);
     if (!(m_variableValue = m_variable.row->currentCellValue(m_variable.column))) return false;
     m_cells.resize(m_items.size());
     for (size_t n = 0; n < m_items.size(); ++n)

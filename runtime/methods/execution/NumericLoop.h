@@ -27,10 +27,11 @@ inline bool inForRange(double current, double end, double step) {
 /// A For loop over a range whose body starts with Calculate lines on plain numbers. Once the line loop has run
 /// the body, the loop's End For line runs the rest of the loop by itself: each line's plan reads its items and
 /// writes its target in the rows that hold them, and the loop's own step and test follow each pass, with nothing
-/// looked up again. Where other lines follow those, each pass hands over to the line loop at the first of them, and
-/// the End For line holds the items anew when it comes back. A notation path that stands for a variable or field is
-/// followed when the loop starts and again whenever other code may have run. The items see the same values stored in
-/// the same order as the line loop would give them, and a user break is looked for at each End For as often.
+/// looked up again. Where other lines follow those, each pass hands over to the line loop at the first of them; when
+/// the End For line comes back, the loop goes on with what it holds as after a break check that let other code run. A
+/// notation path that stands for a variable or field is followed when the loop starts and again whenever other code may
+/// have run. The items see the same values stored in the same order as the line loop would give them, and a user break
+/// is looked for at each End For as often.
 ///
 /// It hands back to the line loop, at the line where it stands, as soon as anything else might take part: the
 /// debugger or the sequence log is switched on, the change count of item places moves, an item holds no plain
@@ -95,6 +96,7 @@ private:
     RowValue::IntegerCell m_variableCell;
     std::optional<int32_t> m_wholeStep;  ///< the loop's step, when it is a whole number
     uint64_t m_heldCount = 0;
+    uint64_t m_handOver = 0;      ///< the mark that the loop left in its entry when it last handed over
     bool m_followsPaths = false;  ///< whether an item or target was found through a notation path
     bool m_running = false;
 };

@@ -700,6 +700,12 @@ TEST_F(Execution, LoopsThatHandOverToTheLineLoopAtEachPassGiveWhatItGives) {
          "Calculate a as b\n"
          "Add line to list\n",
          "2,2,0|4,4,0|6,6,0|80,80,0"},
+        // A method called by the line loop's lines runs a loop of its own on what this loop reads.
+        {"Calculate a as mod(i*3,7)\n"
+         "Calculate c as c+a\n"
+         "Add line to list\n"
+         "Do method Lines/90\n",
+         "3,0,3|6,4,15|2,4,29|1,4,4802"},
     };
     std::string text =
         "class 5 Lines\n"
@@ -710,7 +716,11 @@ TEST_F(Execution, LoopsThatHandOverToTheLineLoopAtEachPassGiveWhatItGives) {
         "        Class variable c (Long integer) = 0\n"
         "        Class variable name (Character 10) = \"n\"\n"
         "        Class variable text (Character 10) = \"x\"\n"
-        "        Class variable rows (List)\n";
+        "        Class variable rows (List)\n"
+        "    method 90 90\n"
+        "        For b from 1 to 3 step 1\n"
+        "            Calculate c as c+b*i\n"
+        "        End for\n";
     constexpr int kLineLoop = 50;
     for (size_t n = 0; n < std::size(cases); ++n) {
         std::string body;
