@@ -11,6 +11,7 @@
 #include "runtime/fields/FieldColours.h"
 #include "runtime/fields/FieldObject.h"
 #include "runtime/foundation/items/ItemPlaces.h"
+#include "runtime/foundation/system/AttrValue.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
@@ -60,6 +61,43 @@ void takeClassColours(WindowInstance& window, ItemList& items) {
     if (const Rgb back = items.getClassColour(true); back != AttrValue::kNoColour)
         window.setBackground(back, items.getClassWord13());
     window.invalidate(true, true);
+}
+
+/// The attribute kind of a field's colour property; none for any other property.
+std::optional<AttrValue::Kind> colourKindOf(int32_t property) {
+    switch (property) {
+        case 416: return AttrValue::Kind::BackColour;
+        case 464: return AttrValue::Kind::ForeColour;
+        case 720: return AttrValue::Kind::Colour12;
+        case 721: return AttrValue::Kind::Colour13;
+        default: return std::nullopt;
+    }
+}
+
+/// A field of an open window takes a palette colour, a system colour or its default colour, which a class's item
+/// refuses; any other number is refused. True when the request was a colour assignment that this answered.
+bool assignOpenFieldColour(ItemList& items, PropertyRequest& request) {
+    constexpr int32_t kLastPaletteColour = 272, kLastSystemColour = 2016;
+    const std::optional<AttrValue::Kind> kind = colourKindOf(request.property);
+    if (!kind || request.access != PropertyRequest::Access::Assign) return false;
+    const int32_t number = request.argument->getInt();
+    const bool palette = number >= 0 && number <= kLastPaletteColour;
+    const bool system = number >= field_colour::kFirstSystem && number <= kLastSystemColour;
+    if (palette || system) return false;
+    request.result->setInt(0);
+    if (number != field_colour::kDefault) return true;
+    Value applies;
+    PropertyRequest asked{request.property, PropertyRequest::Access::CanAssign, nullptr, &applies};
+    if (!fieldDefinitionAttribute(items, asked) || applies.getInt() != 1) return true;
+    // The definition keeps a colour number as its slot, one below it.
+    items.setStyleAttribute(AttrValue(*kind, static_cast<uint32_t>(number - 1)));
+    request.result->setInt(1);
+    return true;
+}
+
+/// A definition's attribute as an open window's field or background object answers it.
+bool openWindowAttribute(ItemList& items, PropertyRequest& request) {
+    return assignOpenFieldColour(items, request) || fieldDefinitionAttribute(items, request);
 }
 
 /// The name of a field or background object without one: made from its identifier.
@@ -499,7 +537,7 @@ public:
             return items.selectItemByIdent(identifier()) && fieldDefinitionAttribute(items, request);
         }
         ItemList* items = m_window.itemsOf(m_field);
-        if (!items || !fieldDefinitionAttribute(*items, request)) return false;
+        if (!items || !openWindowAttribute(*items, request)) return false;
         if (!takenAssignment(request)) return true;
         m_window.definitionChanged();
         const ColourValue colour = colourOfNumber(request.argument->getInt());
@@ -714,7 +752,7 @@ public:
         ItemList items(window);
         if (!items.selectItemByIdent(m_identifier)) return false;
         const ScreenRect before = areaOf(items);
-        if (!fieldDefinitionAttribute(items, request)) return false;
+        if (!openWindowAttribute(items, request)) return false;
         if (takenAssignment(request)) {
             window.invalidateRectInPanes(before);
             window.showClassItem(items.currentItem());

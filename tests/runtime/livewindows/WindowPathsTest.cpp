@@ -140,6 +140,10 @@ class 5 Start
         Calculate result as con($topwind.$bobjs.$first().$top.$assign(100),'/',$topwind.$bobjs.$first().$top,'/',$topwind.$bobjs.$first().$visible.$canassign,'/',$topwind.$bobjs.$first().$height.$assign(0))
     method 43 43
         Calculate result as con($topwind.$bobjs.$remove($topwind.$bobjs.$first()),'/',$topwind.$bobjs.$first().$width)
+    method 44 44
+        Calculate result as con($topwind.$objs.City.$textcolour.$assign(300),'/',$topwind.$objs.City.$textcolour)
+    method 45 45
+        Calculate result as con($topwind.$objs.City.$forecolour.$assign(300),'/',$topwind.$objs.City.$forecolour,'/',$topwind.$objs.City.$forecolour.$assign(2017),'/',$topwind.$objs.City.$forecolour.$assign(-1),'/',$topwind.$objs.City.$forecolour,'/',$topwind.$objs.City.$forecolour.$assign(2016))
     method 11 11
         Calculate $topwind.$userinfo as 7
         Calculate result as con($topwind.$userinfo,'/',$topwind.$userinfo.$canassign)
@@ -255,6 +259,14 @@ TEST_F(WindowPaths, ColoursAreKeptInTheDefinitionsAndAColourBetweenPaletteAndSys
     runMethod("Start", 1);
     EXPECT_EQ(run(14), "0/5/1002");
     EXPECT_EQ(top().findField(2)->attributes().textColour, kPaletteColour + 5);
+}
+
+TEST_F(WindowPaths, AFieldOfAnOpenWindowTakesItsDefaultColourAndNoNumberBeyondTheSystemColours) {
+    runMethod("Start", 1);
+    EXPECT_EQ(run(14), "0/5/1002");
+    EXPECT_EQ(run(44), "1/300");
+    EXPECT_EQ(top().findField(2)->attributes().textColour, kDefaultColour);
+    EXPECT_EQ(run(45), "1/300/0/0/300/1");
 }
 
 TEST_F(WindowPaths, AKeptFieldItemChangesItsOwnDefinitionAfterFieldsComeAndGo) {
