@@ -201,6 +201,19 @@ std::optional<NumericProgram::WholeForm> NumericProgram::WholeForm::make(const N
 }
 
 bool NumericProgram::WholeForm::run(std::span<const Value* const> cells, Scalar& result) const {
+    int64_t whole = 0;
+    if (!runWhole(cells, whole)) return false;
+    // The kind's places are those that Scalar::ofNumber() gives.
+    result.type = m_resultKind.type;
+    result.subtype = m_resultKind.subtype;
+    if (result.isInteger())
+        result.integer = static_cast<int32_t>(whole);
+    else
+        result.number = static_cast<double>(whole);
+    return true;
+}
+
+bool NumericProgram::WholeForm::runWhole(std::span<const Value* const> cells, int64_t& whole) const {
     int64_t* const registers = m_registers.data();
     for (size_t item = 0; item < m_items; ++item) {
         const Value& cell = *cells[item];
@@ -231,14 +244,7 @@ bool NumericProgram::WholeForm::run(std::span<const Value* const> cells, Scalar&
             default: out = comparesWhole(operation.code, a, b) ? 1 : 0; break;
         }
     }
-    // The kind's places are those that Scalar::ofNumber() gives.
-    const int64_t whole = registers[m_result];
-    result.type = m_resultKind.type;
-    result.subtype = m_resultKind.subtype;
-    if (result.isInteger())
-        result.integer = static_cast<int32_t>(whole);
-    else
-        result.number = static_cast<double>(whole);
+    whole = registers[m_result];
     return true;
 }
 

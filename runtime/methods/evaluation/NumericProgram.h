@@ -32,6 +32,12 @@ public:
     bool run(std::span<const Value* const> cells, calc::Scalar& result) const {
         return (m_whole && m_whole->run(cells, result)) || runGeneral(cells, result);
     }
+    /// The form on whole numbers alone, where the program has one: the whole number that run() would give, as an
+    /// integer where integerResults() says so and else as a number. False, with nothing given, where run() must run.
+    bool runWhole(std::span<const Value* const> cells, int64_t& whole) const {
+        return m_whole && m_whole->runWhole(cells, whole);
+    }
+    bool integerResults() const { return m_whole && m_whole->integerResults(); }
 
 private:
     /// Where an operand comes from: the result of an earlier operation, an item's cell or a literal.
@@ -56,6 +62,8 @@ private:
         static std::optional<WholeForm> make(const NumericProgram& program);
         /// False, with the result unset, where the general form must run.
         bool run(std::span<const Value* const> cells, calc::Scalar& result) const;
+        bool runWhole(std::span<const Value* const> cells, int64_t& whole) const;
+        bool integerResults() const { return m_resultKind.type == DataType::Integer; }
 
     private:
         static constexpr size_t kRegisters = 64;

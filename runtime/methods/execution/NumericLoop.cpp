@@ -35,6 +35,11 @@ bool storesNumbers(const RowValue& row, int column) {
     return true;
 }
 
+/// Whether a cell that takes integers takes a whole result as it stands, as storeResult() would take it.
+bool takesWhole(int64_t whole, bool integer) {
+    return integer ? whole >= INT32_MIN && whole <= INT32_MAX : whole >= -INT32_MAX && whole <= INT32_MAX;
+}
+
 /// Stores a result as storeScalar() would. Once it has stored in a column of integers, a whole number that follows
 /// goes straight into the cell, as long as the loop alone uses the row.
 bool storeResult(const CalculationEvaluator::HeldItem& target, RowValue::IntegerCell& again,
@@ -187,9 +192,8 @@ bool NumericLoop::stillHeld() const {
 
 bool NumericLoop::step(LoopEntry& entry, bool& goesOn) {
     const Value& current = *m_variableValue;
-    if (!isScalarOperand(current)) return false;
     // An integer moved on by a whole step stays an integer, which its cell takes as it is.
-    if (m_variableCell && m_wholeStep && current.type() == DataType::Integer) {
+    if (m_variableCell && m_wholeStep && current.type() == DataType::Integer && current.isPlainScalar()) {
         const int64_t next = int64_t{current.getInt()} + *m_wholeStep;
         if (next >= INT32_MIN && next <= INT32_MAX) {
             m_variableCell.store(static_cast<int32_t>(next));
@@ -201,6 +205,7 @@ bool NumericLoop::step(LoopEntry& entry, bool& goesOn) {
 }
 
 bool NumericLoop::stepAsNumber(LoopEntry& entry, bool& goesOn) {
+    if (!isScalarOperand(*m_variableValue)) return false;
     const double next = m_variableValue->getNumber() + entry.step;
     if (!storeResult(m_variable, m_variableCell, calc::Scalar::ofNumber(next))) return false;
     goesOn = inForRange(next, entry.end, entry.step);
@@ -209,9 +214,14 @@ bool NumericLoop::stepAsNumber(LoopEntry& entry, bool& goesOn) {
 
 bool NumericLoop::runLine(BodyLine& line) {
     if (line.program) {
+        const std::span<const Value* const> cells = std::span(m_cells).subspan(line.firstItem);
+        if (int64_t whole = 0; line.targetCell && line.program->runWhole(cells, whole) &&
+                               takesWhole(whole, line.program->integerResults())) {
+            line.targetCell.store(static_cast<int32_t>(whole));
+            return true;
+        }
         calc::Scalar result;
-        return line.program->run(std::span(m_cells).subspan(line.firstItem), result) &&
-               storeResult(line.target, line.targetCell, result);
+        return line.program->run(cells, result) && storeResult(line.target, line.targetCell, result);
     }
     const ExtendedValue* result =
         CalculationEvaluator::runHeldScalarPlan(*line.plan, std::span(m_items).subspan(line.firstItem));
