@@ -3,6 +3,7 @@
 #include "runtime/builtin/BuiltInWindows.h"
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/builtin/output/ReportWindows.h"
+#include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/app/MethodEngineLink.h"
 #include "runtime/windows/ReportOutput.h"
 #include "support/BuiltInTesting.h"
@@ -71,6 +72,35 @@ TEST_F(ReportWindows, AFileDialogThatIsCancelledKeepsTheDestination) {
     EXPECT_EQ(output.reportDestination(), 1);
     EXPECT_EQ(selectReportDestination(28003), 0);
     EXPECT_EQ(output.reportDestination(), 7);
+}
+
+/// A menu line's or a button's text as the user reads it: without its marks, its dots and its command number.
+std::string shownLabel(std::string_view text) {
+    std::string label;
+    for (const char c : text.substr(0, text.find_first_of(". 0123456789")))
+        if (c != '&') label += c;
+    return label;
+}
+
+TEST_F(ReportWindows, EachLineOfTheDestinationMenuChoosesTheDestinationThatItNames) {
+    // The lines that choose without a dialog first; the destination window's button of each says what it chose.
+    for (const int32_t command : {28002, 28003, 28006, 28007}) {
+        SCOPED_TRACE(command);
+        ASSERT_EQ(selectReportDestination(command), 0);
+        ASSERT_EQ(openReportDestinationWindow(nullptr), 0);
+        ReportDestinationWindow* window = destinationWindow();
+        ASSERT_NE(window, nullptr);
+        int32_t button = 0;
+        for (int32_t id = 1; id <= 7; ++id)
+            if (checked(*window, id)) button = id;
+        ASSERT_NE(button, 0);
+        EXPECT_EQ(shownLabel(resourceText(TextId{command})), shownLabel(window->findChild(button)->text()));
+        tell(*window, builtin_test::cancel());
+    }
+    // The first line opens the printer's set-up, which the printer's button stands for.
+    ASSERT_EQ(openReportDestinationWindow(nullptr), 0);
+    EXPECT_EQ(shownLabel(resourceText(TextId{28001})), shownLabel(destinationWindow()->findChild(1)->text()));
+    tell(*destinationWindow(), builtin_test::cancel());
 }
 
 TEST_F(ReportWindows, PageSettingsShowTheDefaultsForAnEmptyWordAndStoreWhatWasTyped) {
