@@ -183,7 +183,7 @@ bool ManagerToolbars::toolbarAttribute(const ToolbarPlace& place, int16_t proper
         case kFloating: result.setInt(toolbar->isFloating()); return true;
         case kContainerPosition: result.setInt(static_cast<int32_t>(toolbar->container()->position())); return true;
         case kTooltips: result.setInt(toolbar->hasTooltips()); return true;
-        case kVisible: result.setInt(toolbar->container()->isVisible()); return true;
+        case kVisible: result.setInt(toolbar->isShown() && toolbar->container()->isVisible()); return true;
         default: return false;
     }
 }
@@ -197,6 +197,7 @@ std::optional<bool> ManagerToolbars::setToolbarAttribute(const ToolbarPlace& pla
     switch (property) {
         case kFloatable: toolbar->setFloatable(on); break;
         case kTooltips: toolbar->setTooltips(on); break;
+        case kVisible: toolbar->setShown(on); return true;
         default: return std::nullopt;
     }
     toolbar->rebuild();

@@ -84,6 +84,12 @@ void Toolbar::rebuild() {
     if (m_design && m_selectionListener) m_selectionListener(m_selected);
 }
 
+void Toolbar::setShown(bool shown) {
+    if (shown == m_shown) return;
+    m_shown = shown;
+    toolbarHost().toolbarsChanged();
+}
+
 ToolbarCombo* Toolbar::combo(int index) {
     const auto found = m_combos.find(index);
     return found == m_combos.end() ? nullptr : &found->second;

@@ -49,6 +49,9 @@ public:
     void setFloatable(bool floatable) { m_floatable = floatable; }
     bool hasTooltips() const { return m_tooltips; }
     void setTooltips(bool tooltips) { m_tooltips = tooltips; }
+    /// A hidden toolbar keeps its place in its container but is neither drawn nor pressed.
+    bool isShown() const { return m_shown; }
+    void setShown(bool shown);
     /// Within its container.
     const ScreenRect& rectInContainer() const { return m_rect; }
     int extent() const { return m_extent; }
@@ -124,6 +127,7 @@ private:
     int m_key = 0;
     bool m_floatable = false;
     bool m_tooltips = false;
+    bool m_shown = true;
     bool m_floating = false;
     ScreenRect m_rect;
     ScreenRect m_dockedRect;

@@ -182,7 +182,8 @@ ToolbarWindowObject::ToolbarWindowObject(const ToolbarWindow& window, int captio
 void ToolbarWindowObject::rebuild() {
     setRectQuiet(ScreenRect::ofSize(0, 0, m_window.rect().width(), m_window.rect().height()));
     while (!children().empty()) (void)unlinkChild(*children().back());
-    for (const auto& toolbar : m_window.toolbars()) insertChild(std::make_unique<ToolbarObject>(*toolbar));
+    for (const auto& toolbar : m_window.toolbars())
+        if (toolbar->isShown()) insertChild(std::make_unique<ToolbarObject>(*toolbar));
 }
 
 void ToolbarWindowObject::paint(const ScreenRect& area) {
@@ -278,7 +279,7 @@ void ToolbarWindowObject::hover(ScreenPoint point) {
     Toolbar* over = nullptr;
     int index = 0;
     for (const auto& held : m_window.toolbars())
-        if (held->rectInContainer().contains(point)) {
+        if (held->isShown() && held->rectInContainer().contains(point)) {
             over = held.get();
             index = over->itemAt(point);
             break;
@@ -308,7 +309,7 @@ void ToolbarWindowObject::press(ScreenPoint point, bool secondButton) {
     };
     for (const auto& held : m_window.toolbars()) {
         Toolbar& toolbar = *held;
-        if (!toolbar.rectInContainer().contains(point)) continue;
+        if (!toolbar.isShown() || !toolbar.rectInContainer().contains(point)) continue;
         const int index = toolbar.itemAt(point);
         ToolbarItem item;
         const bool onControl = index != 0 && toolbar.items().getItem(index, item) && !item.isSeparator();

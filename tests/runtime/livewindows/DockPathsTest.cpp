@@ -55,6 +55,10 @@ class 5 Start
         Calculate result as con($runtime.$toolbarpos.DockTop.$toolbars.Editing.$buttonstate,'/',$runtime.$toolbarpos.DockTop.$toolbars.Editing.$buttonchecked)
     method 7 7
         Remove toolbar {Tools}
+    method 9 9
+        Calculate result as con($runtime.$toolbarpos.DockTop.$toolbars.Editing.$visible.$assign(0),'/',$runtime.$toolbarpos.DockTop.$toolbars.Editing.$visible,'/',$runtime.$toolbarpos.DockTop.$toolbars.Editing.$visible.$canassign)
+    method 10 10
+        Calculate result as con($runtime.$toolbarpos.DockTop.$toolbars.Editing.$visible.$assign(1),'/',$runtime.$toolbarpos.DockTop.$toolbars.Editing.$visible)
     method 8 8
         Calculate result as con($runtime.$toolbarpos.DockTop.$toolbars.Editing.$name,'/',$runtime.$toolbarpos.DockTop.$toolbars.Editing.$dockpos,'/',$runtime.$toolbarpos.DockTop.$toolbars.Editing.$floating,'/',$runtime.$toolbarpos.DockBottom.$toolbars.Editing.$dockpos)
 )";
@@ -114,6 +118,16 @@ TEST_F(DockPaths, AToolbarIsFoundByNameInItsDockAndWhereItFloats) {
     EXPECT_EQ(run(8), "Editing/7/1/7");
     manager().toggleFloating(*manager().findToolbarByName("Editing"));
     EXPECT_EQ(run(8), "Editing/1/0/");
+}
+
+TEST_F(DockPaths, AHiddenToolbarKeepsItsPlaceButShowsNoControl) {
+    const ScreenRect print = manager().findToolbarByName("Editing")->itemRectInContainer(3);
+    const ScreenPoint onPrint{print.left + 4, print.top + 4};
+    EXPECT_EQ(run(9), "1/0/1");
+    EXPECT_FALSE(asField(objectInTopDock(onPrint)));
+    EXPECT_EQ(manager().findToolbarByName("Editing")->itemRectInContainer(3), print);
+    EXPECT_EQ(run(10), "1/1");
+    EXPECT_TRUE(asField(objectInTopDock(onPrint)));
 }
 
 TEST_F(DockPaths, AToolbarStopsFloatingAndShowingTips) {
