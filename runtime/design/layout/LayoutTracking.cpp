@@ -328,7 +328,11 @@ void LayoutView::finishBand(Rect16 band) {
     setAllSelected(false);
     beginChange();
     const DesignTool tool = m_tool == DesignTool::Pointer ? DesignTool::Field : m_tool;
-    m_currentItem = createItem(tool, band);
+    const int made = createItem(tool, band);
+    // A new field, label or section marker is the one the properties window shows; a graphic is only selected.
+    if (ItemList list = items();
+        made != 0 && list.selectItem(made) && (list.isForegroundKind() || list.isKind16() || list.isKind32()))
+        setCurrentItem(made, true);
     if (!m_keepTool) setTool(DesignTool::Pointer);
 }
 

@@ -11,6 +11,7 @@
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/builtin/catalog/CatalogWindow.h"
 #include "runtime/design/layout/DesignDialogs.h"
+#include "runtime/design/layout/DesignPropertiesWindow.h"
 #include "runtime/design/layout/ItemBlock.h"
 #include "runtime/design/layout/ToolPalette.h"
 #include "runtime/design/layout/WindowClassPropertiesWindow.h"
@@ -340,6 +341,14 @@ TEST_F(WindowLayout, ToolsMakeItemsFromTheirBandAndFallBackToThePointer) {
     EXPECT_EQ(list.itemKind(), 20);
     EXPECT_EQ(list.itemRectangle().left, 200);
     EXPECT_EQ(list.itemRectangle().bottom, 140);
+
+    // A field drawn with the field tool is the one that the properties window shows.
+    view->setTool(DesignTool::Field);
+    drag({{280, 100}, {340, 120}});
+    ASSERT_EQ(view->selectedItems().size(), 1u);
+    EXPECT_EQ(view->currentItem(), view->selectedItems().front());
+    ASSERT_NE(view->propertiesWindow(), nullptr);
+    EXPECT_TRUE(view->propertiesWindow()->nativeWindow()->isVisible());
 
     // Control constrains the line being drawn: nearly flat becomes flat.
     view->setTool(DesignTool::Line);
