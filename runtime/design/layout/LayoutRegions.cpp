@@ -91,7 +91,9 @@ void LayoutView::makeGrid(ItemList& grid) {
     std::ranges::sort(taken, {}, [](const Taken& t) { return t.rect.left; });
     const int left = taken.front().rect.left;
     const int top = std::ranges::min(taken, {}, [](const Taken& t) { return t.rect.top; }).rect.top;
-    std::array<int16_t, 3> heights = startingHeights(kTextLineHeight, 0);
+    // The header and the first row are as high as a line of the view's font.
+    const int lineHeight = viewLineHeight();
+    std::array<int16_t, 3> heights = startingHeights(lineHeight, 0);
     int bottom = 0;
     for (const Taken& column : taken) {
         // The columns stand side by side below the header, as far from one another as they were.
@@ -105,7 +107,7 @@ void LayoutView::makeGrid(ItemList& grid) {
         storeItemRect(list, shown);
         bottom = std::max<int>(bottom, inGrid.bottom);
     }
-    heights = startingHeights(kTextLineHeight, bottom);
+    heights = startingHeights(lineHeight, bottom);
     rebuildRegions();
     addHeadings(number, heights[0]);
     if (grid.selectItem(number)) storeRegionHeights(grid, heights);

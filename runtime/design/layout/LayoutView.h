@@ -159,6 +159,10 @@ public:
         int16_t gridY = 16;
     };
     const GridOptions& grid() const { return m_grid; }
+    /// The font that new items take from the view: its current font (attribute 5) at its current size (6).
+    ItemFont viewFont();
+    /// The height of one line of text in the view's font.
+    int viewLineHeight();
     void setGrid(const GridOptions& grid) { m_grid = grid; }
     /// The geometry functions' view of the grid.
     layout::Grid snapGrid() const;
@@ -643,10 +647,6 @@ private:
     void moveSelectionByLines(int lines);
     /// The columns of a grid that stand beside the ones before them get labels with their names in the header.
     void addHeadings(int grid, int headerHeight);
-    /// The font that new items take from the view: its current font (attribute 5) at its current size (6).
-    ItemFont viewFont();
-    /// The height of one line of text in the view's font.
-    int viewLineHeight();
     /// Makes a label at a point, one text line of the view's font high, and opens its editor.
     void startLabel(Point16 point);
     /// Editing ends: the label takes the editor's text, or goes when it is empty.

@@ -173,6 +173,24 @@ TEST_F(Regions, AnAreaMadeAGridTakesTheFieldsInsideItAndHeadsTheColumnsSideBySid
     EXPECT_EQ(storedOf(kGridColumn), "4: 10 20 60 20");
 }
 
+TEST_F(Regions, AGridMadeWhileTheViewHasALargeFontHasAHeaderALineOfItHigh) {
+    constexpr int kSizeCommands = 4430, kPoints = 24;
+    shown->runCommand(kSizeCommands + kPoints);
+    ToolPalette* palette = shown->toolPalette();
+    ASSERT_NE(palette, nullptr);
+    auto* types = dynamic_cast<ComboField*>(palette->findChild(ToolPalette::kFieldType, true));
+    ASSERT_NE(types, nullptr);
+    ASSERT_TRUE(types->selectChoice(kGridTypeRow));
+    tell(*palette, builtin_test::clickOn(ToolPalette::kFieldType));
+    drag({{10, 5}, {100, 40}, {210, 68}});
+    const int grid = shown->selectedItemNumber();
+    ASSERT_NE(shown->regionOf(grid), nullptr);
+    const int lineHeight = shown->viewLineHeight();
+    EXPECT_GT(lineHeight, 30);
+    EXPECT_EQ(shown->regionOf(grid)->heights[0], lineHeight + 1);
+    EXPECT_EQ(storedOf(kFirstField), std::to_string(grid) + ": 0 " + std::to_string(lineHeight + 1) + " 80 20");
+}
+
 TEST_F(Regions, ACopiedGridTakesItsColumnsAlongAndThePasteHoldsThemInTheNewGrid) {
     click(350, 140);
     editEvent(kUiCopy);
