@@ -3,6 +3,7 @@
 #include <string>
 
 #include "DesignedClass.h"
+#include "runtime/design/layout/DesignPropertiesWindow.h"
 #include "runtime/design/layout/ToolPalette.h"
 #include "runtime/design/layout/WindowLayoutView.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
@@ -16,8 +17,15 @@ using namespace layout_test;
 using layout::Align;
 
 TEST_F(DesignedClassMatchesText, GraphicsDrawnMovedResizedAndAlignedAreStoredAsTheTextSays) {
-    // An empty window class, designed with the tools, the grid, drags and keys.
-    WindowLayoutView* view = design<WindowLayoutView>("class 2 Designed\n", "Designed");
+    // A window class of two fields, designed with the tools, the grid, drags and keys.
+    WindowLayoutView* view = design<WindowLayoutView>(
+        "class 2 Designed\n"
+        "    variables\n"
+        "        Class variable count (Long integer)\n"
+        "        Class variable total (Long integer)\n"
+        "    item 0 21 311 20 30 data count\n"
+        "    item 0 21 371 20 30 data total\n",
+        "Designed");
     ASSERT_NE(view, nullptr);
     const auto drawWith = [&](DesignTool tool, std::initializer_list<ScreenPoint> points, int heldKey = 0) {
         view->setTool(tool);
@@ -76,6 +84,12 @@ TEST_F(DesignedClassMatchesText, GraphicsDrawnMovedResizedAndAlignedAreStoredAsT
         chooseFieldType(kCalculatedRow);
         drawWith(DesignTool::Field, {{180, 110}, {281, 131}});
     });
+    // The properties window that the field brought up is moved below the view, where it covers none of it.
+    ASSERT_NE(view->propertiesWindow(), nullptr);
+    NativeWindow& properties = *view->propertiesWindow()->nativeWindow();
+    const ScreenRect frame = properties.getFrameRect();
+    const int below = view->nativeWindow()->getFrameRect().bottom + 4;
+    properties.move(ScreenRect::ofSize(frame.left, below, frame.width(), frame.height()));
     undoable("the button", [&] {
         chooseFieldType(kPushButtonRow);
         drawWith(DesignTool::Field, {{300, 110}, {381, 131}});
@@ -106,6 +120,14 @@ TEST_F(DesignedClassMatchesText, GraphicsDrawnMovedResizedAndAlignedAreStoredAsT
     undoable("the drag-copy", [&] {
         click(30, 50);
         drag({{30, 50}, {230, 50}}, kVirtualControl);
+    });
+
+    constexpr int kGridRow = 13;
+    // A grid drawn around the two fields that the class had takes them as its columns below a header a line of the
+    // view's font high, 15 + 1 pixels, and heads each with a label of its name as wide as the column.
+    undoable("the grid", [&] {
+        chooseFieldType(kGridRow);
+        drawWith(DesignTool::Field, {{300, 10}, {421, 51}});
     });
 
     view->runCommand(WindowLayoutView::kCommandBase + 2);
