@@ -100,6 +100,27 @@ bool openWindowAttribute(ItemList& items, PropertyRequest& request) {
     return assignOpenFieldColour(items, request) || fieldDefinitionAttribute(items, request);
 }
 
+/// A class's attribute as an open window of the class answers it. The window numbers its background patterns from
+/// 0 to 15, where its class numbers them from 1; the last reads as the first.
+bool openWindowClassAttribute(ItemList& items, PropertyRequest& request) {
+    constexpr int32_t kBackgroundPattern = 417, kLastPattern = 15;
+    if (request.property != kBackgroundPattern) return classDefinitionAttribute(items, request);
+    if (request.access == PropertyRequest::Access::Assign) {
+        const int32_t pattern = request.argument->getInt();
+        if (pattern < 0 || pattern > kLastPattern) {
+            request.result->setInt(0);
+            return true;
+        }
+        const Value fromOne = Value::ofInt(pattern + 1);
+        PropertyRequest counted = request;
+        counted.argument = &fromOne;
+        return classDefinitionAttribute(items, counted);
+    }
+    if (!classDefinitionAttribute(items, request)) return false;
+    if (request.access == PropertyRequest::Access::Read) request.result->setInt(request.result->getInt() - 1);
+    return true;
+}
+
 /// The name of a field or background object without one: made from its identifier.
 std::string unnamedField(int32_t identifier) {
     return "Field" + std::to_string(identifier - paths::LiveField::kIdentifierBase);
@@ -187,7 +208,7 @@ public:
     bool classAttribute(PropertyRequest& request) override {
         WindowInstance& window = *instance();
         ItemList items(window);
-        if (!classDefinitionAttribute(items, request)) return false;
+        if (!openWindowClassAttribute(items, request)) return false;
         if (takenAssignment(request)) takeClassColours(window, items);
         return true;
     }
