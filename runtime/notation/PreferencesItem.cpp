@@ -20,7 +20,10 @@ constexpr int16_t kLibraryOpen = 660;
 constexpr int16_t kBreakOnlyPends = 661;
 constexpr int16_t kKeyboardShortcuts = 662;
 constexpr int16_t kRecordChecks = 663;
+constexpr int16_t kFirstOutputOption = 668;
+constexpr int16_t kLastOutputOption = 670;
 constexpr int16_t kCursorShape = 671;
+constexpr int16_t kCursorHeld = 672;
 constexpr int16_t kWorkAreaHeight = 403;
 constexpr int16_t kWorkAreaWidth = 404;
 }  // namespace preference
@@ -60,10 +63,41 @@ bool answerCursorShape(int16_t method, const CallRecord& call, Value& result) {
             call.argument(1, argument);
             const std::optional<int32_t> shape =
                 argument.type() == DataType::Constant ? argument.constantValue(kCursorConstants) : std::nullopt;
-            if (shape) setCursorShape(static_cast<CursorShape>(*shape));
+            if (shape) {
+                // The method's own choice is taken whether or not the cursor is held.
+                const bool held = isCursorHeld();
+                setCursorHeld(false);
+                setCursorShape(static_cast<CursorShape>(*shape));
+                setCursorHeld(held);
+            }
             answerFlag(result, shape.has_value());
             return true;
         }
+        case property::kCanAssign: answerFlag(result, true); return true;
+        default: return false;
+    }
+}
+
+/// The output's second to fourth option bytes, which preferences 668 to 670 read and set; null for another.
+bool* outputOption(int16_t preference) {
+    if (preference < preference::kFirstOutputOption || preference > preference::kLastOutputOption) return nullptr;
+    return &execution().outputOptionBytes[static_cast<size_t>(preference - preference::kFirstOutputOption + 1)];
+}
+
+/// The preferences that read and set one process-wide flag: the output's option bytes and the cursor's hold.
+bool answerFlagPreference(int16_t preference, int16_t method, const CallRecord& call, Value& result) {
+    bool* const option = outputOption(preference);
+    if (!option && preference != preference::kCursorHeld) return false;
+    switch (method) {
+        case property::kValue: answerFlag(result, option ? *option : isCursorHeld()); return true;
+        case property::kAssign:
+            if (option) {
+                *option = argumentIsSet(call);
+            } else {
+                setCursorHeld(argumentIsSet(call));
+            }
+            answerFlag(result, true);
+            return true;
         case property::kCanAssign: answerFlag(result, true); return true;
         default: return false;
     }
@@ -106,6 +140,7 @@ void PreferencesItem::handleRequest(Request request, const CallRecord& call, Val
     if (answerChoicePreference(asked.group, asked.method, call, result)) return;
     if (asked.group == preference::kCursorShape && answerCursorShape(asked.method, call, result)) return;
     if (answerWorkArea(asked.group, asked.method, result)) return;
+    if (answerFlagPreference(asked.group, asked.method, call, result)) return;
     if (bool* const flag = invertedSwitch(asked.group)) {
         if (reads) return answerFlag(result, !*flag);
         if (asked.method == property::kAssign) {

@@ -9,6 +9,7 @@
 #include "runtime/desktop/metafiles/MetafilePlayer.h"
 #include "runtime/desktop/pictures/Picture.h"
 #include "runtime/desktop/pictures/ResourceImages.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/memory/MemHandle.h"
 #include "runtime/foundation/system/Cursor.h"
@@ -62,6 +63,11 @@ bool DesktopServices::hasHostWindow() const {
 
 bool DesktopServices::isHelpMode() const {
     return windowProcedureHost().isHelpMode();
+}
+
+bool DesktopServices::frontIsWindowInstance() const {
+    const NativeWindow* front = frontWindow();
+    return front && front->windowId() == kInstanceWindowId;
 }
 
 void DesktopServices::showCursor(CursorShape shape) {

@@ -17,6 +17,7 @@ public:
     bool hasHostWindow() const override;
     void showCursor(CursorShape shape) override;
     bool isHelpMode() const override;
+    bool frontIsWindowInstance() const override;
     bool isKeyDown(VirtualKey key) const override;
 
 private:

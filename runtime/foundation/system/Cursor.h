@@ -21,9 +21,14 @@ enum class CursorShape {
     Starting = 21,
 };
 
-/// Waiting does not give way to Busy, and in help mode every request shows Help.
+/// Waiting does not give way to Busy, and in help mode every request shows Help. While the cursor is held and the
+/// front window is a window instance, only ShowAgain, Save and Restore are taken, and the arrow that the windows
+/// ask for shows the current shape again.
 void setCursorShape(CursorShape request);
 CursorShape currentCursorShape();
+/// Holds the shape that a method chose against the runtime's own changes.
+void setCursorHeld(bool held);
+bool isCursorHeld();
 
 /// Shows the busy cursor for the length of a piece of work and gives back the shape that was there before. Work
 /// within work keeps the cursor busy until the outermost piece ends.

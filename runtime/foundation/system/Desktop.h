@@ -67,6 +67,8 @@ public:
     virtual bool isHelpMode() const { return false; }
     /// True while the current event's target looks after the cursor itself.
     virtual bool targetOwnsCursor() const { return false; }
+    /// True while the front window is a window instance.
+    virtual bool frontIsWindowInstance() const { return false; }
 
     virtual bool isKeyDown(VirtualKey /*key*/) const { return false; }
     /// The key that types the character; by default that of an American keyboard.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -52,6 +54,9 @@ struct ExecutionState {
     bool assignmentFailed = false;
     /// sys(4000) and sys(4001): calls of externals are traced.
     bool externalCallDebugging = false;
+    /// The output's four option bytes: a port command sets the first from its flag; the other three are the
+    /// preferences that methods read and set by notation.
+    std::array<bool, 4> outputOptionBytes{};
 };
 
 ExecutionState& execution();
