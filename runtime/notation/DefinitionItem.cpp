@@ -12,6 +12,7 @@
 #include "runtime/notation/GroupDefinitions.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/LibraryItem.h"
+#include "runtime/notation/MethodDefinitions.h"
 #include "runtime/notation/MethodItem.h"
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/TypeConstants.h"
@@ -49,8 +50,10 @@ std::optional<DefinitionList> definitionsOf(const PlainItem& item) {
     return *shared;
 }
 
-bool isChangeable(int32_t group) {
-    return group == item_group::kLibraryVariables || group == item_group::kClassVariables;
+/// The class whose method keeps a stored local variable.
+ClassRef classOfStored(const PlainItem& item) {
+    const ScopeOwner owner = scopeOwnerId(item.scope);
+    return {owner.library, static_cast<ClassNumber>(owner.identifier)};
 }
 
 }  // namespace
@@ -58,8 +61,29 @@ bool isChangeable(int32_t group) {
 DefinitionItem::DefinitionItem(const PlainItem& item, int16_t propertyCode)
     : NotationItem(ItemClass::Definition, propertyCode, kDefinitionProperties), m_item(item) {}
 
+DefinitionItem::DefinitionItem(const PlainItem& item, int16_t method, int16_t propertyCode)
+    : DefinitionItem(item, propertyCode) {
+    m_storedMethod = method;
+}
+
 bool DefinitionItem::sameFields(const NotationItem& other) const {
-    return ItemRef(m_item).sameItem(ItemRef(static_cast<const DefinitionItem&>(other).m_item));
+    const auto& definition = static_cast<const DefinitionItem&>(other);
+    return m_storedMethod == definition.m_storedMethod && ItemRef(m_item).sameItem(ItemRef(definition.m_item));
+}
+
+std::optional<DefinitionList> DefinitionItem::definitions() const {
+    if (m_storedMethod != kNotStored) return readStoredLocals(classOfStored(m_item), m_storedMethod);
+    return definitionsOf(m_item);
+}
+
+bool DefinitionItem::store(const DefinitionList& definitions) const {
+    if (m_storedMethod != kNotStored) return writeStoredLocals(classOfStored(m_item), m_storedMethod, definitions);
+    return storeGroupDefinitions(m_item.scope, m_item.group, definitions);
+}
+
+bool DefinitionItem::isChangeable() const {
+    return m_storedMethod != kNotStored || m_item.group == item_group::kLibraryVariables ||
+           m_item.group == item_group::kClassVariables;
 }
 
 bool DefinitionItem::appendSegmentTokens(PathWriter& out) const {
@@ -73,7 +97,7 @@ void DefinitionItem::handleRequest(Request request, const CallRecord& call, Valu
 bool DefinitionItem::answer(Request request, const CallRecord& call, Value& result) const {
     const auto [code, what, about] = request.codes;
     if (about != 0) return false;
-    const bool changeable = isChangeable(m_item.group);
+    const bool changeable = isChangeable();
     const bool part = code == property::kName || code == property::kDescription ||
                       code == definition_property::kDataType || code == definition_property::kSubtype ||
                       code == definition_property::kLength;
@@ -94,8 +118,8 @@ bool DefinitionItem::answer(Request request, const CallRecord& call, Value& resu
         case property::kLength: dataTypeConstant(code, DataType::Object, kDefinitionSubtype, 0, result); return true;
         case property::kAssign: {
             const auto source = argumentOfClass<DefinitionItem>(call, 1);
-            const std::optional<DefinitionList> from = source ? definitionsOf(source->m_item) : std::nullopt;
-            std::optional<DefinitionList> definitions = changeable ? definitionsOf(m_item) : std::nullopt;
+            const std::optional<DefinitionList> from = source ? source->definitions() : std::nullopt;
+            std::optional<DefinitionList> definitions = changeable ? this->definitions() : std::nullopt;
             if (!from || !definitions || m_item.item > definitions->count()) {
                 answerFlag(result, false);
                 return true;
@@ -104,7 +128,7 @@ bool DefinitionItem::answer(Request request, const CallRecord& call, Value& resu
             definitions->setDescription(m_item.item, from->getDescription(n).view());
             definitions->setType(m_item.item, from->getType(n));
             definitions->setCount(m_item.item, from->getCount(n));
-            answerFlag(result, storeGroupDefinitions(m_item.scope, m_item.group, *definitions));
+            answerFlag(result, store(*definitions));
             return true;
         }
         case property::kCanAssign: answerFlag(result, changeable); return true;
@@ -114,13 +138,17 @@ bool DefinitionItem::answer(Request request, const CallRecord& call, Value& resu
             return true;
         case property::kLibrary: answerItem(result, makeLibraryItem(m_item.scope.library)); return true;
         case property::kMethod:
+            if (m_storedMethod != kNotStored) {
+                answerItem(result, makeClassMethodItem(classOfStored(m_item), m_storedMethod));
+                return true;
+            }
             if (m_item.group != item_group::kLocalVariables) return false;
             answerItem(result, makeInstanceItemOf(m_item.scope));
             return true;
         case property::kNumber: result.setInt(m_item.item); return true;
         default: break;
     }
-    const std::optional<DefinitionList> definitions = definitionsOf(m_item);
+    const std::optional<DefinitionList> definitions = this->definitions();
     if (!definitions || m_item.item < 1 || m_item.item > definitions->count()) return false;
     const TypeDesc type = definitions->getType(m_item.item);
     switch (code) {
@@ -150,7 +178,7 @@ bool DefinitionItem::answer(Request request, const CallRecord& call, Value& resu
 }
 
 bool DefinitionItem::assign(int16_t code, const CallRecord& call) const {
-    std::optional<DefinitionList> definitions = definitionsOf(m_item);
+    std::optional<DefinitionList> definitions = this->definitions();
     const int n = m_item.item;
     if (!definitions || n < 1 || n > definitions->count()) return false;
     Value argument;
@@ -159,8 +187,7 @@ bool DefinitionItem::assign(int16_t code, const CallRecord& call) const {
     switch (code) {
         case property::kName: {
             const std::string name(argument.toText().view());
-            const bool ignoreCase = classLibraries().fileNameCase(m_item.scope.library) == NameCase::Ignore;
-            const int taken = name.empty() ? 0 : definitions->findByName(name, ignoreCase);
+            const int taken = name.empty() ? 0 : definitions->findByName(name, namesIgnoreCase(m_item.scope));
             if (name.empty() || (taken != 0 && taken != n)) return false;
             definitions->setName(n, name);
             break;
@@ -183,7 +210,7 @@ bool DefinitionItem::assign(int16_t code, const CallRecord& call) const {
             break;
         default: return false;
     }
-    return storeGroupDefinitions(m_item.scope, m_item.group, *definitions);
+    return store(*definitions);
 }
 
 std::unique_ptr<NotationItem> makeDefinitionItem(const PlainItem& item) {

@@ -13,6 +13,7 @@
 #include "runtime/methods/scope/MethodScope.h"
 #include "runtime/notation/ClassItem.h"
 #include "runtime/notation/GroupRequests.h"
+#include "runtime/notation/MethodDefinitions.h"
 #include "runtime/notation/NotationHost.h"
 #include "runtime/notation/PathText.h"
 #include "runtime/notation/PropertyNames.h"
@@ -28,6 +29,8 @@ constexpr int32_t kNameLength = 255;
 constexpr int16_t kMethodText = 490;
 /// The variables of the method while it runs, as the running method sees them.
 constexpr int16_t kRunningVariables = 491;
+/// The local variables that the method keeps with its code.
+constexpr int16_t kStoredVariables = 492;
 constexpr int32_t kTextLength = 10000000;
 /// The message of a method text that does not compile; its "$" takes the compiler's message.
 constexpr TextId kTextDoesNotCompile{25208};
@@ -141,6 +144,8 @@ void ClassMethodItem::handleRequest(Request request, const CallRecord& call, Val
     if (asked == property::kNumber && what == 0) return result.setInt(m_method);
     std::unique_ptr<MethodList> methods = isMethodNumber(m_method) ? openMethods(m_ref) : nullptr;
     if (!methods && what == 0 && (asked == property::kValue || asked == property::kMethod)) return answerNone(result);
+    if (methods && asked == kStoredVariables)
+        return answerStoredLocalsGroup(*this, m_ref, m_method, request, call, result);
     if (!methods || deeper != 0) return handleCommonRequest(request, call, result);
     methods->selectRow(m_method);
     const bool reads = what == property::kValue;

@@ -75,46 +75,17 @@ std::optional<int16_t> memberArgument(int32_t group, const CallRecord& call) {
     return variable->item().item;
 }
 
-bool namesIgnoreCase(const ItemScope& scope) {
-    return classLibraries().fileNameCase(scope.library) == NameCase::Ignore;
-}
-
-/// The type that the add methods' arguments after the name give: a data type constant, its subtype and a length
-/// (character and binary) or a display format (dates).
-TypeDesc typeOfArguments(const CallRecord& call, int first) {
-    TypeDesc type{DataType::Character, 0, 0};
-    if (call.argumentCount() < first) return type;
-    Value argument;
-    call.argument(first, argument);
-    const std::optional<int32_t> code = argument.type() == DataType::Constant
-                                            ? argument.constantValue(kDataTypeConstants)
-                                            : std::optional<int32_t>(argument.getInt());
-    if (!code || *code < static_cast<int32_t>(DataType::Untyped) || *code > static_cast<int32_t>(DataType::Block37))
-        return type;
-    type.type = static_cast<DataType>(*code);
-    if (call.argumentCount() > first) {
-        call.argument(first + 1, argument);
-        type.subtype = subtypeFromConstant(type.type, argument);
-    }
-    if (call.argumentCount() > first + 1) applyTypeNumber(type, argumentInt(call, first + 2));
-    return type;
-}
-
 /// Adds a variable of the name that the method's arguments give, in the first unnamed place; its number, or
 /// nothing when the name is empty or taken, or the group is full or cannot be changed.
 std::optional<int16_t> addVariable(int32_t group, const CallRecord& call, int16_t method) {
     std::optional<DefinitionList> definitions = groupDefinitions(call.scope, group);
     if (!definitions) return std::nullopt;
     const GroupRequest asked{0, method, 0};
-    const std::string name = argumentText(call, asked.firstAddArgument());
-    if (name.empty() || definitions->findByName(name, namesIgnoreCase(call.scope)) != 0) return std::nullopt;
-    int place = 1;
-    while (place <= definitions->count() && !definitions->isUnnamed(place)) ++place;
-    if (place >= kMostVariables) return std::nullopt;
-    definitions->setName(place, name);
-    definitions->setType(place, typeOfArguments(call, asked.firstAddArgument() + 1));
-    if (!storeGroupDefinitions(call.scope, group, *definitions)) return std::nullopt;
-    return static_cast<int16_t>(place);
+    const std::optional<int16_t> place =
+        addNamedDefinition(*definitions, argumentText(call, asked.firstAddArgument()),
+                           typeOfAddArguments(call, asked.firstAddArgument() + 1), namesIgnoreCase(call.scope));
+    if (!place || !storeGroupDefinitions(call.scope, group, *definitions)) return std::nullopt;
+    return place;
 }
 
 /// Clears the definition of the variable in argument 1, whose place stays, so that the variables after it keep
@@ -158,6 +129,40 @@ std::optional<int16_t> memberNumber(int32_t group, const CallRecord& call, int16
 }
 
 }  // namespace
+
+bool namesIgnoreCase(const ItemScope& scope) {
+    return classLibraries().fileNameCase(scope.library) == NameCase::Ignore;
+}
+
+std::optional<int16_t> addNamedDefinition(DefinitionList& definitions, std::string_view name, const TypeDesc& type,
+                                          bool ignoreCase) {
+    if (name.empty() || definitions.findByName(name, ignoreCase) != 0) return std::nullopt;
+    int place = 1;
+    while (place <= definitions.count() && !definitions.isUnnamed(place)) ++place;
+    if (place >= kMostVariables) return std::nullopt;
+    definitions.setName(place, name);
+    definitions.setType(place, type);
+    return static_cast<int16_t>(place);
+}
+
+TypeDesc typeOfAddArguments(const CallRecord& call, int first) {
+    TypeDesc type{DataType::Character, 0, 0};
+    if (call.argumentCount() < first) return type;
+    Value argument;
+    call.argument(first, argument);
+    const std::optional<int32_t> code = argument.type() == DataType::Constant
+                                            ? argument.constantValue(kDataTypeConstants)
+                                            : std::optional<int32_t>(argument.getInt());
+    if (!code || *code < static_cast<int32_t>(DataType::Untyped) || *code > static_cast<int32_t>(DataType::Block37))
+        return type;
+    type.type = static_cast<DataType>(*code);
+    if (call.argumentCount() > first) {
+        call.argument(first + 1, argument);
+        type.subtype = subtypeFromConstant(type.type, argument);
+    }
+    if (call.argumentCount() > first + 1) applyTypeNumber(type, argumentInt(call, first + 2));
+    return type;
+}
 
 VariableItem::VariableItem(const PlainItem& item, int16_t propertyCode)
     : NotationItem(ItemClass::Variable, propertyCode, fullPropertyList), m_item(item) {}

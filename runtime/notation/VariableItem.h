@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/foundation/definitions/DefinitionList.h"
 #include "runtime/foundation/items/ItemRef.h"
 #include "runtime/notation/NotationItem.h"
 
@@ -44,6 +45,16 @@ std::unique_ptr<NotationItem> makeVariableItem(const PlainItem& item);
 int16_t rootGroupProperty(int32_t group);
 /// The group code of the variables of a root property; 0 for none.
 int32_t variablesOfRootGroup(int16_t property);
+
+/// Whether the names of the scope's library are compared without case.
+bool namesIgnoreCase(const ItemScope& scope);
+/// Defines a variable of the name and type in the first unnamed place of the definitions; its number, or nothing when
+/// the name is empty or taken or the definitions are full.
+std::optional<int16_t> addNamedDefinition(DefinitionList& definitions, std::string_view name, const TypeDesc& type,
+                                          bool ignoreCase);
+/// The type that the add methods' arguments from `first` on give: a data type constant, its subtype and a length
+/// (character and binary) or a display format (dates). Character without them.
+TypeDesc typeOfAddArguments(const CallRecord& call, int first);
 
 /// Answers the group methods of the variables of one group code, seen from the caller's scope: by name (40), by
 /// number (41), the first (42), the one after another (47); and, for the variables of a library or class, they add

@@ -214,6 +214,24 @@ DefinitionList MethodList::localVariables() {
     return stored ? *stored : DefinitionList();
 }
 
+namespace {
+
+/// The cell of a method's local variables; an empty one for none.
+Value localsCell(const DefinitionList* locals) {
+    Value variables;
+    if (locals && locals->count() > 0) variables.setDefinitionList(std::make_unique<DefinitionList>(*locals));
+    return variables;
+}
+
+}  // namespace
+
+void MethodList::setLocalVariables(const DefinitionList& locals) {
+    ListValue* list = currentForChange();
+    if (!list) return;
+    list->setCellAt(m_current + 1, Locals, localsCell(&locals));
+    changed(Locals);
+}
+
 int16_t MethodList::writeRowCode(int32_t number, Bytes code, const DefinitionList* locals) {
     if (code.size() > kMaxCodeBytes) return kCodeTooLong;
     ListValue* list = currentForChange();
@@ -221,9 +239,7 @@ int16_t MethodList::writeRowCode(int32_t number, Bytes code, const DefinitionLis
     const int32_t row = m_current + 1;
     list->setCellAt(row, Number, Value::ofInt(number));
     list->setCellAt(row, Code, Value::ofBinary(code.empty() ? Bytes(kEmptyCode) : code));
-    Value variables;
-    if (locals && locals->count() > 0) variables.setDefinitionList(std::make_unique<DefinitionList>(*locals));
-    list->setCellAt(row, Locals, std::move(variables));
+    list->setCellAt(row, Locals, localsCell(locals));
     changed(Code);
     return 0;
 }

@@ -79,6 +79,8 @@ public:
     /// The current method's code; one reserved byte for a method without code. Valid until the list changes.
     Bytes codeBytes();
     DefinitionList localVariables();
+    /// Replaces the current method's local-variable definitions; its code stays.
+    void setLocalVariables(const DefinitionList& locals);
     /// Writes number, code and local variables (none when `locals` is null) into the current method. Code over
     /// 30000 bytes gives kCodeTooLong and writes nothing.
     [[nodiscard]] int16_t writeRowCode(int32_t number, Bytes code, const DefinitionList* locals);

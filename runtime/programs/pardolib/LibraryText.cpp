@@ -7,6 +7,7 @@
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/methods/code/CommandLine.h"
+#include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/compiler/MethodText.h"
@@ -27,8 +28,10 @@ constexpr int kLevel = 4;
 constexpr int kBlockIndent = 4;
 /// The line ends within a block of method text, which the compiler splits at.
 constexpr char kLineEnd = '\r';
-constexpr CommandNumber kDeclareClassVariable = 362;
-constexpr CommandNumber kDeclareLibraryVariable = 452;
+using command::kDeclareClassVariable;
+using command::kDeclareLibraryVariable;
+using command::kDeclareLocal;
+using command::kDeclareParameter;
 
 constexpr std::string_view kLibraryHeader = "library variables";
 constexpr std::string_view kClassHeader = "class";
@@ -343,15 +346,29 @@ void dumpMethod(std::string& out, Library& library, const Library::ListedClass& 
     out += fmt::format("{:{}}{} {} {}", "", kLevel, kMethodHeader, index, methodNumber);
     if (!name.empty()) out += fmt::format(" {}", name);
     out += '\n';
+    const DefinitionList locals = methods.localVariables();
     MethodScope scope(&library, number, methodNumber);
-    scope.setLocalVariables(methods.localVariables());
+    scope.setLocalVariables(locals);
     code.recomputeIndentation();
     EditableCommandLine line;
+    std::vector<bool> declared(static_cast<size_t>(locals.count()) + 1, false);
     for (int n = 1; n <= code.lastLine(); ++n) {
         code.loadLine(n, line);
+        if (line.command() == kDeclareLocal || line.command() == kDeclareParameter) {
+            const ItemRef local = line.getValue(scope.itemScope());
+            if (local.groupCode() == item_group::kLocalVariables && local.itemNumber() >= 1 &&
+                local.itemNumber() <= locals.count())
+                declared[static_cast<size_t>(local.itemNumber())] = true;
+        }
         appendLine(out, 2 * kLevel + kBlockIndent * code.indentation(n),
                    lineText(line, {&library, number}, scope.itemScope()));
     }
+    // A local variable that the method keeps without a line declaring it is written as one, after the others.
+    for (int n = 1; n <= locals.count(); ++n)
+        if (!declared[static_cast<size_t>(n)] && !locals.isUnnamed(n))
+            appendLine(out, 2 * kLevel,
+                       declarationText(kDeclareLocal, item_group::kLocalVariables, locals, n, {&library, number},
+                                       scope.itemScope()));
 }
 
 void dumpClass(std::string& out, Library& library, const Library::ListedClass& listed,

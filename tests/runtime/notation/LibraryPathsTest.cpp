@@ -8,11 +8,13 @@
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/foundation/system/Cursor.h"
+#include "runtime/foundation/system/Desktop.h"
 #include "runtime/library/definitions/ClassDefinitions.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/methods/code/MethodReferences.h"
+#include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/notation/ClassItem.h"
 #include "runtime/notation/ClassMemberItems.h"
 #include "runtime/notation/LibraryItem.h"
@@ -389,10 +391,39 @@ TEST_F(ChoicePaths, ThePreferencesNameAndChooseWhatTheCommandsWorkOn) {
          "$prefs.$cursor.$assign(TypeDate),$prefs.$cursor.$assign(7),$prefs.$cursor,'/',"
          "$prefs.$cursor.$assign(ArrowCursor),$prefs.$cursor)\n",
          "1CrossCursor/00CrossCursor/1ArrowCursor"},
+        {"        Calculate result as con($prefs.$optionbyte2.$assign(5),$prefs.$optionbyte2,$prefs.$optionbyte3,"
+         "$prefs.$optionbyte4.$canassign,'/',$prefs.$optionbyte2.$assign(0),$prefs.$optionbyte2)\n",
+         "1101/10"},
     };
     expectResults(cases);
+    pardo::execution().outputOptionBytes = {};
     setCursorShape(CursorShape::Tool);
     EXPECT_EQ(run("        Calculate result as $prefs.$cursor\n"), "ArrowCursor");
+    setCursorShape(CursorShape::Arrow);
+}
+
+/// A desktop whose front window is a window instance, and which notes the shapes it shows.
+class InstanceInFront final : public Desktop {
+public:
+    bool frontIsWindowInstance() const override { return true; }
+    void showCursor(CursorShape shape) override { shown.push_back(shape); }
+    std::vector<CursorShape> shown;
+};
+
+TEST_F(ChoicePaths, AHeldCursorKeepsTheShapeAMethodGaveItWhileAWindowInstanceIsInFront) {
+    InstanceInFront desk;
+    const Service<Desktop>::Scope installed{desk};
+    EXPECT_EQ(run("        Calculate result as con($prefs.$holdcursor.$assign(1),$prefs.$holdcursor,'/',"
+                  "$prefs.$cursor.$assign(CrossCursor),$prefs.$holdcursor)\n"),
+              "11/11");
+    // The runtime's own changes are passed over; the arrow that the windows ask for shows the held shape again.
+    setCursorShape(CursorShape::Busy);
+    setCursorShape(CursorShape::Arrow);
+    EXPECT_EQ(currentCursorShape(), CursorShape::Cross);
+    EXPECT_EQ(desk.shown, (std::vector<CursorShape>{CursorShape::Cross, CursorShape::Cross}));
+    EXPECT_EQ(run("        Calculate result as con($prefs.$holdcursor.$assign(0),$prefs.$holdcursor)\n"), "10");
+    setCursorShape(CursorShape::Busy);
+    EXPECT_EQ(currentCursorShape(), CursorShape::Busy);
     setCursorShape(CursorShape::Arrow);
 }
 
@@ -779,6 +810,48 @@ TEST_F(LibraryPaths, TheRunningMethodGivesItsOwnVariables) {
                   "        Calculate result as con($cclass.$methods.$findident(0).$ivars.$findname('k').$name,'/',"
                   "$cclass.$methods.$findident(1).$ivars.$findname('k').$name)\n"),
               "k/");
+    EXPECT_EQ(reports.errors, "");
+}
+
+TEST_F(LibraryPaths, AMethodsStoredVariablesAreReadAddedChangedAndRemoved) {
+    const std::string stored = "$clib.$classes.Orders.$methods.0.$ivardefs";
+    const auto lines = [&](std::string_view text) { return withShorthand(text, "@", stored); };
+    EXPECT_EQ(run(lines("        Calculate result as con(@.n.$name,'/',@.1.$name,'/',@.$first().$ident,'/',"
+                        "@.n.$container.$ident,'/',@.n.$container.$class().$name,'/',@.$findident(2).$name)\n")),
+              "n/n/1/0/Orders/");
+    EXPECT_EQ(reports.errors, "");
+
+    EXPECT_EQ(run(lines("        Calculate result as con(@.$add('tally',TypeInteger).$ident,'/',"
+                        "@.$add('note',TypeCharacter,0,40).$name,'/',@.$add('N').$name,'/',@.$add('').$name,'/',"
+                        "@.$next(@.n).$name,'/',@.$next(@.tally).$name,'/',@.$next(@.note).$name)\n")),
+              "2/note///tally/note/");
+    EXPECT_NE(
+        dumped().find("class 2 Orders\n    method 0 0\n        Local variable n (Long integer) = 1\n"
+                      "        Local variable tally (Long integer)\n        Local variable note (Character   40)\n"),
+        std::string::npos)
+        << dumped();
+
+    // A name that another variable has is refused; removing leaves the numbers of the others as they were.
+    EXPECT_EQ(run(lines("        Calculate result as con(@.$add('tally',TypeInteger).$name.$assign('total'),'/',"
+                        "@.total.$name.$assign('n'),'/',@.$remove(@.n),'/',@.$remove(@.n),'/',@.$first().$ident,'/',"
+                        "@.$remove($cclass.$methods.0.$ivardefs.$first()))\n")),
+              "1/0/1/0/2/0");
+    const std::string dump = dumped();
+    // The line that declared the variable stays, naming a variable that is no longer defined.
+    EXPECT_NE(dump.find("class 2 Orders\n    method 0 0\n        Local variable #??? (Character   0) = 1\n"
+                        "        Local variable total (Long integer)\n    method 1"),
+              std::string::npos)
+        << dump;
+    EXPECT_EQ(reports.errors, "");
+}
+
+TEST_F(LibraryPaths, ARunOfAMethodStartsFromTheVariablesItKeeps) {
+    EXPECT_EQ(run("        Calculate result as $cclass.$methods.2.$ivardefs.$add('later',TypeInteger).$name\n"
+                  "        Do method Example/2\n"
+                  "    method 2 2 Later\n"
+                  "        Calculate result as con(result,'/',$cinst.$ivars.$first().$name,'/',"
+                  "$cinst.$ivardefs.$first().$objtype)\n"),
+              "later/later/TypeInteger");
     EXPECT_EQ(reports.errors, "");
 }
 
