@@ -5,6 +5,7 @@
 
 #include "runtime/datafiles/commands/ListCommands.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/methods/execution/ErrorHandlers.h"
 #include "runtime/notation/RuntimeOptionsItem.h"
 #include "runtime/shell/objects/AutomationHook.h"
 #include "runtime/widgets/help/HelpManager.h"
@@ -260,6 +261,29 @@ TEST_F(PathRun, AMissingMemberRaisesTheRuntimeError) {
     EXPECT_EQ(currentRuntimeError().number, 25207);
     EXPECT_EQ(currentRuntimeError().text,
               "The path $vars.7.$name cannot be followed at 7: The group has no member of this number.");
+}
+
+TEST_F(PathRun, AfterAPathThatCannotBeFollowedTheMethodGoesOnUnlessAHandlerTakesTheError) {
+    const Case cases[] = {
+        // The value reads empty and the method goes on with its next line, which still sees the error.
+        {"        Calculate result as $vars.7.$name\n"
+         "        Calculate result as con(result,'after ',#ERRCODE)\n",
+         "after 25207"},
+        // An assignment through such a path is not made.
+        {"        Calculate $vars.7 as 3\n"
+         "        Calculate result as con(#ERRCODE,'/',$vars.$findident(7).$name,'/',count)\n",
+         "25207//5"},
+        // A handler takes the error first; the method goes on after the line when the handler says so.
+        {"        Install error handler Example/3\n"
+         "        Calculate result as $vars.7.$name\n"
+         "        Calculate result as con(result,'after')\n"
+         "    method 3 3\n"
+         "        Calculate result as con('handled ',#ERRCODE,'/')\n"
+         "        Continue after error\n",
+         "handled 25207/after"},
+    };
+    expectResults(cases);
+    globalErrorHandlers().clear();
 }
 
 TEST_F(PathRun, AGroupsMembersBecomeListLines) {
