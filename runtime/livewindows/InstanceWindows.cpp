@@ -545,7 +545,7 @@ public:
     void setVisible(bool shown) override { m_field.setVisible(shown); }
     bool isEnabled() const override { return !m_field.isDisabled(); }
     void setEnabled(bool enabled) override { m_field.setDisabled(!enabled); }
-    bool isCurrent() const override { return currentField() == &m_field; }
+    bool isCurrent() const override { return pardo::currentField() == &m_field; }
     /// The field's user value is its accept word, which drops onto it are checked against.
     int32_t userValue() const override { return static_cast<int32_t>(m_field.acceptWord()); }
     void setUserValue(int32_t value) override { m_field.setAcceptWord(static_cast<uint32_t>(value)); }
@@ -863,6 +863,15 @@ bool InstanceWindows::closeWindow(paths::LiveWindow& window) {
     if (!instance) return false;
     closeWindowAndRepaint(*instance);
     return true;
+}
+
+paths::LiveWindows::FieldPlace InstanceWindows::currentField() {
+    const ScreenObject* current = pardo::currentField();
+    if (!current) return {};
+    for (WindowInstance* window : windowInstances())
+        for (FieldObject* field : window->fields())
+            if (field == current) return {&of(*window), field->fieldNumber()};
+    return {};
 }
 
 int32_t InstanceWindows::standardMenuNamed(std::string_view name) {

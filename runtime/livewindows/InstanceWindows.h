@@ -24,6 +24,7 @@ public:
     paths::LiveWindow* findOpenWindowOfClass(const Library* library, int32_t classNumber) override;
     paths::LiveWindow* openWindowOfClass(Library& library, int32_t classNumber) override;
     bool closeWindow(paths::LiveWindow& window) override;
+    FieldPlace currentField() override;
     int32_t standardMenuNamed(std::string_view name) override;
     std::string standardMenuName(int32_t number) override;
 

@@ -82,6 +82,7 @@ std::span<const int16_t> scopeObjectProperties(int16_t code) {
         case scope_object::kDataFile: return DataFileItem(nullptr).properties();
         case scope_object::kWindow:
         case scope_object::kTopWindow: return WindowInstanceItem(nullptr).properties();
+        case scope_object::kField: return InstanceFieldItem(nullptr, 0, false).properties();
         default: return commonPropertyList;
     }
 }

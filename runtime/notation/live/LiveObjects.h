@@ -292,6 +292,14 @@ public:
     /// Closes the window and redraws every window; false when it was not open.
     virtual bool closeWindow(LiveWindow& /*window*/) { return false; }
 
+    /// Where the runtime's current field is: its window and number.
+    struct FieldPlace {
+        LiveWindow* window = nullptr;
+        int32_t number = 0;
+    };
+    /// No window while no field of an open window is current.
+    virtual FieldPlace currentField() { return {}; }
+
     // The standard menus, which menu bars and the menu lists of window classes name as "*" and a title.
 
     /// The standard menu that "*" and its title name, in any case; 0 for none.

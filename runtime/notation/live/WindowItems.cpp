@@ -410,6 +410,11 @@ std::unique_ptr<NotationItem> makeInstanceFieldItem(LiveWindow& window, int32_t 
 // The root's windows.
 
 std::unique_ptr<NotationItem> makeScopeWindowItem(int16_t propertyCode, const ItemScope& scope) {
+    if (propertyCode == scope_object::kField) {
+        const LiveWindows::FieldPlace current = liveWindows().currentField();
+        if (!current.window) return nullptr;
+        return makeItem<InstanceFieldItem>(nullptr, current.window, current.number, false, propertyCode);
+    }
     LiveWindow* window = nullptr;
     if (propertyCode == scope_object::kWindow) {
         const ScopeOwner owner = scopeOwnerId(scope);

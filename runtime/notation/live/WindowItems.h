@@ -109,7 +109,8 @@ std::span<const int16_t> instanceFieldProperties();
 std::unique_ptr<NotationItem> makeInstanceFieldItem(LiveWindow& window, int32_t number, bool background);
 
 /// The root's objects that stand for open windows: the window of the scope's class (66), an item of no window while
-/// the class has none open, and the front window (76), null while no window is open. Null for another property.
+/// the class has none open; the front window (76), null while no window is open; and the runtime's current field
+/// (62), null while there is none. Null for another property.
 std::unique_ptr<NotationItem> makeScopeWindowItem(int16_t propertyCode, const ItemScope& scope);
 /// Answers the methods of the root's group of open windows.
 void answerOpenWindowsGroup(NotationItem& root, Request request, const CallRecord& call, Value& result);
