@@ -104,6 +104,15 @@ bool openWindowAttribute(ItemList& items, PropertyRequest& request) {
 /// 0 to 15, where its class numbers them from 1; the last reads as the first.
 bool openWindowClassAttribute(ItemList& items, PropertyRequest& request) {
     constexpr int32_t kBackgroundPattern = 417, kLastPattern = 15;
+    // The class's style and options show what the window was made with: an open window only reads them.
+    constexpr int32_t kReadOnly[] = {405, 406, 407, 408, 409, 410, 424, 426};
+    if (std::ranges::find(kReadOnly, request.property) != std::end(kReadOnly)) {
+        if (request.access == PropertyRequest::Access::Assign) return false;
+        if (request.access == PropertyRequest::Access::CanAssign) {
+            request.result->setInt(0);
+            return true;
+        }
+    }
     if (request.property != kBackgroundPattern) return classDefinitionAttribute(items, request);
     if (request.access == PropertyRequest::Access::Assign) {
         const int32_t pattern = request.argument->getInt();

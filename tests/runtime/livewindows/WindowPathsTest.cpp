@@ -146,6 +146,8 @@ class 5 Start
         Calculate result as con($topwind.$objs.City.$forecolour.$assign(300),'/',$topwind.$objs.City.$forecolour,'/',$topwind.$objs.City.$forecolour.$assign(2017),'/',$topwind.$objs.City.$forecolour.$assign(-1),'/',$topwind.$objs.City.$forecolour,'/',$topwind.$objs.City.$forecolour.$assign(2016))
     method 46 46
         Calculate result as con($topwind.$backpattern.$assign(0),'/',$topwind.$backpattern,'/',$topwind.$backpattern.$assign(7),'/',$topwind.$backpattern,'/',$topwind.$backpattern.$assign(15),'/',$topwind.$backpattern,'/',$topwind.$backpattern.$assign(16),'/',$topwind.$backpattern.$assign(-1))
+    method 47 47
+        Calculate result as con($topwind.$closebox,'/',$topwind.$closebox.$assign(0),'/',$topwind.$closebox,'/',$topwind.$closebox.$canassign,'/',$topwind.$style.$canassign,'/',$topwind.$option1.$assign(1))
     method 11 11
         Calculate $topwind.$userinfo as 7
         Calculate result as con($topwind.$userinfo,'/',$topwind.$userinfo.$canassign)
@@ -274,6 +276,11 @@ TEST_F(WindowPaths, AFieldOfAnOpenWindowTakesItsDefaultColourAndNoNumberBeyondTh
 TEST_F(WindowPaths, AWindowsBackgroundPatternsRunFrom0To15AndTheLastReadsAsTheFirst) {
     runMethod("Start", 1);
     EXPECT_EQ(run(46), "1/0/1/7/1/0/0/0");
+}
+
+TEST_F(WindowPaths, AnOpenWindowReadsItsClasssStyleAndOptionsAndLeavesThem) {
+    runMethod("Start", 1);
+    EXPECT_EQ(run(47), "Yes/0/Yes/0/0/0");
 }
 
 TEST_F(WindowPaths, AKeptFieldItemChangesItsOwnDefinitionAfterFieldsComeAndGo) {
