@@ -11,6 +11,7 @@
 #include "runtime/design/adhoc/EditorParts.h"
 #include "runtime/design/adhoc/NewReportDialog.h"
 #include "runtime/design/adhoc/QueryPart.h"
+#include "runtime/design/adhoc/ReportLayoutSettings.h"
 #include "runtime/design/classes/EditorPlacement.h"
 #include "runtime/desktop/dialogs/FileDialogs.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -24,6 +25,7 @@
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/commands/CommandServices.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/ObjectCallEvent.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/sql/SelectText.h"
 #include "runtime/widgets/templates/TemplateWindows.h"
@@ -45,6 +47,17 @@ constexpr int16_t kFirstShownError = 100;
 constexpr int32_t kKeepEdits = 9;
 /// The answer of a save whose file was not chosen: a cancellation, not shown.
 constexpr int16_t kSaveDeclined = 3;
+
+/// The frame's menus: their titles, their places on the bar, and the query's commands that the lines menu gives.
+constexpr TextId kViewMenuTitle{15970};
+constexpr TextId kLinesMenuTitle{23200};
+constexpr int32_t kViewMenuPlace = 303;
+constexpr int32_t kLinesMenuPlace = 304;
+constexpr int32_t kFirstLineCommand = 7201;
+constexpr int32_t kLastLineCommand = 7210;
+constexpr int32_t kChangeField = 7202;
+constexpr int32_t kMarkFirst = 7205;
+constexpr int32_t kMarkSecond = 7206;
 
 bool g_fieldsLeftOut = false;
 
@@ -70,6 +83,7 @@ ClassEditorFrame::ClassEditorFrame(std::unique_ptr<TempLibraryFile> document)
     : EditorPartWindow(kWindowId), m_document(std::move(document)) {}
 
 ClassEditorFrame::~ClassEditorFrame() {
+    installMenus(false);
     // The parts see the document's classes: they go before it closes.
     while (!children().empty()) (void)unlinkChild(*children().back());
     if (m_document) (void)m_document->close();
@@ -196,7 +210,10 @@ void ClassEditorFrame::updateTitle() {
 }
 
 void ClassEditorFrame::regenerateReport() {
+    // The report's items come afresh from the layout: the label height typed for it stays.
+    const int16_t labelHeight = readReportLayoutSettings(*m_document, m_reportClass).labelHeight;
     const int16_t result = m_document->generateReport(m_queryClass, m_reportClass, 1);
+    if (labelHeight != 0) (void)writeLabelHeight(*m_document, m_reportClass, labelHeight);
     if (result == TempLibraryFile::kReportTooWide) {
         g_fieldsLeftOut = true;
         return;
@@ -213,6 +230,65 @@ void ClassEditorFrame::regenerateReport() {
 void ClassEditorFrame::refreshParts() {
     if (m_queryPart) m_queryPart->refresh();
     if (m_layoutPart) m_layoutPart->refreshView();
+}
+
+void ClassEditorFrame::installMenus(bool on) {
+    if (!on) {
+        if (m_viewMenu.empty()) return;
+        for (MenuRef* menu : {&m_viewMenu, &m_linesMenu}) {
+            menu->install(0);
+            menu->release();
+        }
+        // The frames share the menus: a frame that came to the front before this one heard of it keeps them.
+        NativeWindow* front = frontWindow();
+        auto* frame =
+            front && front != nativeWindow() ? dynamic_cast<ClassEditorFrame*>(front->windowObject()) : nullptr;
+        if (frame && !frame->m_viewMenu.empty()) frame->placeMenus();
+        updateMenuBar(false);
+        return;
+    }
+    if (m_viewMenu.empty()) {
+        const auto build = [](MenuRef& menu, int32_t number, TextId title) {
+            menu.create(number, resourceText(title));
+            menu.clearItems();
+            menu.buildFromTexts(static_cast<int32_t>(title) + 1, false);
+        };
+        build(m_viewMenu, kViewMenu, kViewMenuTitle);
+        build(m_linesMenu, kLinesMenu, kLinesMenuTitle);
+    }
+    placeMenus();
+    prepareMenus();
+    updateMenuBar(false);
+}
+
+void ClassEditorFrame::placeMenus() {
+    m_viewMenu.install(kViewMenuPlace);
+    m_linesMenu.install(kLinesMenuPlace);
+}
+
+void ClassEditorFrame::prepareMenus() {
+    for (MenuRef* menu : {&m_viewMenu, &m_linesMenu})
+        if (!menu->empty()) prepareMenu(*menu);
+}
+
+void ClassEditorFrame::prepareMenu(MenuRef& menu) {
+    const int32_t number = menu.number();
+    if (number != kViewMenu && number != kLinesMenu) return;
+    for (int32_t command = 0; menu.nextCommand(command);)
+        if (menu.getItemSubmenu(command) == 0)
+            menu.setItemEvent(command, std::make_unique<ObjectCallEvent>(*this, command));
+    if (number == kViewMenu) {
+        constexpr int32_t kViewCommands[] = {editor_view::kShowQuery, editor_view::kShowLayout,
+                                             editor_view::kRunToOutput};
+        for (int32_t view = editor_view::kQuery; view <= editor_view::kOutput; ++view)
+            menu.checkItem(kViewCommands[view - editor_view::kQuery], view == m_currentView);
+        return;
+    }
+    RowTableSource row(*m_document, m_queryClass);
+    const bool current = currentRow(row);
+    for (const int32_t command : {kChangeField, kMarkFirst, kMarkSecond}) menu.enableItem(command, current);
+    menu.checkItem(kMarkFirst, current && row.isFlagBit0Set());
+    menu.checkItem(kMarkSecond, current && row.isFlagBit1Set());
 }
 
 bool ClassEditorFrame::confirmSave(bool yesNoOnly) {
@@ -294,7 +370,11 @@ void ClassEditorFrame::doCommand(int32_t command, int32_t first, int32_t second)
         case kPrint:
         case kPrintAsking: return print(command, first, second);
         case kNextView: return stepView(first != 0);
-        default: return;
+        default:
+            // The lines menu's commands are the query's.
+            if (command >= kFirstLineCommand && command <= kLastLineCommand && m_queryPart)
+                m_queryPart->doCommand(command, first, second);
+            return;
     }
 }
 
@@ -436,6 +516,7 @@ void ClassEditorFrame::activeChanged(bool active) {
     if (m_queryPart) m_queryPart->editor().activationChanged(active);
     if (!active) commitEdits(false, false);
     if (active) m_outputPart->placeReport();
+    installMenus(active);
     refreshEditorMenu();
 }
 
@@ -457,6 +538,7 @@ void ClassEditorFrame::windowClosing() {
     if (!m_quiet) (void)confirmSave(true);
     m_quiet = true;
     m_outputPart->closeOtherReports();
+    installMenus(false);
 }
 
 }  // namespace pardo

@@ -7,6 +7,7 @@
 #include "runtime/design/adhoc/EditorViews.h"
 #include "runtime/design/adhoc/Templates.h"
 #include "runtime/library/LibraryClass.h"
+#include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
 
@@ -26,6 +27,9 @@ public:
     static constexpr int32_t kTemplate = 2205;
     /// The standard placement of a new frame.
     static constexpr int kPlacement = 15;
+    /// The frame's menus on the bar while it is in front: its views, and the lines of its query.
+    static constexpr int32_t kViewMenu = 7100;
+    static constexpr int32_t kLinesMenu = 7200;
 
     /// Opens a frame on the document, which it takes. 0, or the library's error, with no frame left open.
     static int16_t openOn(std::unique_ptr<TempLibraryFile> document, bool changed, ClassEditorFrame** made = nullptr);
@@ -55,6 +59,11 @@ public:
     /// pane; an error is shown and undoes the regeneration.
     void regenerateReport() override;
     void refreshParts();
+    /// Gives the items of the frame's menu their states as it opens; each item calls the frame. Other menus are
+    /// left as they are.
+    void prepareMenu(MenuRef& menu);
+    /// Both of the frame's menus, while they are on the bar.
+    void prepareMenus();
     /// The save question of a changed document: Yes saves, No lets the changes go, Cancel (unless `yesNoOnly`)
     /// keeps the frame open. True when the frame may close: asks nothing of an unchanged document, and a save that
     /// failed or whose file was not chosen keeps it open.
@@ -99,6 +108,9 @@ private:
     int16_t save(bool asNew);
     void revert();
     void activeChanged(bool active);
+    /// The frame's menus join the bar as it comes to the front and leave it as it goes.
+    void installMenus(bool on);
+    void placeMenus();
     void stepView(bool backwards);
 
     std::unique_ptr<TempLibraryFile> m_document;
@@ -113,6 +125,8 @@ private:
     bool m_quiet = true;
     bool m_active = false;
     int32_t m_windowListCommand = 0;
+    MenuRef m_viewMenu;
+    MenuRef m_linesMenu;
 };
 
 }  // namespace pardo

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/design/adhoc/ClassEditorFrame.h"
+#include "runtime/design/adhoc/ReportLayoutSettings.h"
 #include "runtime/design/classes/fileclass/EditorText.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/text/CountedString.h"
@@ -33,9 +34,6 @@ constexpr int32_t kLabelOffset = 900;
 constexpr int32_t kUnitNotice = 7;
 constexpr int32_t kUnitButtons[] = {Window::kInches, Window::kCentimetres};
 
-/// The item that keeps the label height: of item kind 2, whose kind word (its type) is 1.
-constexpr int16_t kLabelItemKind = item_kind::kButton2;
-constexpr int32_t kLabelItemType = 1;
 /// The layout's sections that the window asks about: the record section, spaced by the record spacing when its
 /// option 35 is on, and the subtotals and totals, which may print without the records.
 constexpr int16_t kRecordSection = 2;
@@ -67,29 +65,7 @@ std::string measureText(int32_t thousandths) {
     return std::string(measurementToText(thousandths, false).view());
 }
 
-bool findLabelItem(ItemList& items) {
-    while (items.nextItem(false))
-        if (items.itemKind() == kLabelItemKind && items.getItemColumn(item_column::kKindWord) == kLabelItemType)
-            return true;
-    return false;
-}
-
 }  // namespace
-
-int16_t readLabelHeight(Library& library, ClassNumber report) {
-    ItemList items(library, report, true);
-    return findLabelItem(items) ? static_cast<int16_t>(items.getItemColumn(item_column::kHeight)) : 0;
-}
-
-bool keepsLabelHeight(Library& library, ClassNumber report) {
-    ItemList items(library, report, true);
-    return findLabelItem(items);
-}
-
-void writeLabelHeight(Library& library, ClassNumber report, int16_t height) {
-    ItemList items(library, report, true);
-    if (findLabelItem(items)) items.setItemColumn(item_column::kHeight, height);
-}
 
 DocumentSettingsWindow::DocumentSettingsWindow(const BuiltInWindowRow& row, Library* library, ClassNumber number,
                                                ClassEditorFrame& frame)
@@ -112,7 +88,8 @@ void DocumentSettingsWindow::readLayout() {
 
 void DocumentSettingsWindow::build() {
     readLayout();
-    m_labelHeight = readLabelHeight(*library(), classNumber());
+    const ReportLayoutSettings stored = readReportLayoutSettings(*library(), classNumber());
+    m_labelHeight = stored.labelHeight;
     if (m_labelHeight < 1 && m_labels) m_labelHeight = kPlainLabelHeight;
     setControlText(kLabelsAcross, std::to_string(copy().number7));
     showLengths(true);
@@ -124,7 +101,7 @@ void DocumentSettingsWindow::build() {
     };
     for (const int32_t id : {kLabelsAcross, kLabelWidth, kLabelHeight}) show(id, m_labels);
     // A height that the report could not keep would be lost as it was typed.
-    if (m_labels && !keepsLabelHeight(*library(), classNumber())) enableControl(kLabelHeight, false);
+    if (m_labels && !stored.keepsLabelHeight) enableControl(kLabelHeight, false);
     show(kSpacing, m_hasSpacedItems);
     show(kRepeat, m_hasDetailItems);
     CountedString title(nativeWindow()->getTitle());
@@ -204,7 +181,12 @@ void DocumentSettingsWindow::replaceOwnFields(ReportSettings& stored) const {
 }
 
 void DocumentSettingsWindow::closed(bool accepted) {
-    if (accepted) writeLabelHeight(*library(), classNumber(), m_labelHeight);
+    if (!accepted) return;
+    if (readReportLayoutSettings(*library(), classNumber()).labelHeight == m_labelHeight) return;
+    if (!writeLabelHeight(*library(), classNumber(), m_labelHeight)) return;
+    if (const auto written = static_cast<int32_t>(library()->writeClassData(classNumber(), std::nullopt));
+        written >= editor_text::kFirstShownError)
+        alertMessage(written);
 }
 
 void openDocumentSettings(ClassEditorFrame& frame) {

@@ -54,14 +54,6 @@ private:
     bool m_hasDetailItems = false;
 };
 
-/// The label height of a report class, kept in its first item of item kind 2 with type 1; 0 without one.
-int16_t readLabelHeight(Library& library, ClassNumber report);
-/// Keeps the label height in that item. A report class takes no new items of that kind: without one the height is
-/// not kept, and the window offers it only to be read.
-void writeLabelHeight(Library& library, ClassNumber report, int16_t height);
-/// Whether the report class has the item that keeps its label height.
-bool keepsLabelHeight(Library& library, ClassNumber report);
-
 /// Opens window 7106 on the frame's report class.
 void openDocumentSettings(ClassEditorFrame& frame);
 

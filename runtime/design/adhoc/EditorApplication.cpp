@@ -120,6 +120,10 @@ bool frontWindowIsEditor() {
     return frameOf(frontWindow()) != nullptr;
 }
 
+void prepareEditorMenus() {
+    if (ClassEditorFrame* front = frameOf(frontWindow())) front->prepareMenus();
+}
+
 void buildEditorWindowList(MenuRef& menu) {
     ClassEditorFrame* frame = nullptr;
     int32_t command = kFirstListCommand;

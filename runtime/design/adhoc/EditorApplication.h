@@ -44,6 +44,8 @@ bool frontWindowIsEditor();
 void buildEditorWindowList(MenuRef& menu);
 /// The menu that lists the frames shows them as they are now.
 void refreshEditorMenu();
+/// A menu is about to open: the front frame's own menus take the states of its view and its query's current line.
+void prepareEditorMenus();
 /// Application events that no layer handled: as the last library closes, and as everything closes, every frame
 /// closes, a changed document asking only Yes or No; as design mode ends or is refreshed, the menu is too.
 void handleEditorAppEvent(AppEvent& event, EventSlot& slot);

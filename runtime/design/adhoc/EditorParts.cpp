@@ -13,8 +13,12 @@
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/Library.h"
 #include "runtime/output/windows/ReportWindow.h"
+#include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/ObjectCallEvent.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/widgets/menus/Menus.h"
+#include "runtime/widgets/palette/ColourPaletteWindow.h"
 #include "runtime/widgets/templates/TemplateWindows.h"
 
 namespace pardo {
@@ -25,6 +29,11 @@ constexpr std::pair<int32_t, TextId> kMenuButtonTitles[] = {
     {EditorLayoutPart::kDesignMenuButton, TextId{23600}},
     {EditorLayoutPart::kTextMenuButton, TextId{28120}},
 };
+
+/// The first of the texts of the part's own items in the text menu.
+constexpr int32_t kOwnTextItems = 23691;
+/// Results from this on are errors that are shown.
+constexpr int32_t kFirstAlertedResult = 100;
 
 /// The space between the view buttons and the part's own area below them.
 constexpr int kButtonGap = 3;
@@ -167,13 +176,32 @@ void EditorLayoutPart::dropMenu(int32_t button) {
     if (!field || menu.empty() || !nativeWindow()) return beep();
     m_view->refreshMenus();
     MenuRef shown = menu;
-    if (std::unique_ptr<Event> chosen = shown.popupAt(nativeWindow(), field->visibleRect(), {}))
-        Event::run(std::move(chosen));
+    if (button == kTextMenuButton) addOwnTextItems(shown);
+    std::unique_ptr<Event> chosen = shown.popupAt(nativeWindow(), field->visibleRect(), {});
+    // Let go first: an item that brings another window to the front has the view give up its menus, and a menu
+    // held here would outlive them and keep its cascades.
+    shown.release();
+    if (chosen) Event::run(std::move(chosen));
+}
+
+void EditorLayoutPart::addOwnTextItems(MenuRef& menu) {
+    if (menu.getItemText(kColourMap).empty()) {
+        menu.addItem(0, {});
+        menu.buildFromTexts(kOwnTextItems, false);
+    }
+    menu.setItemEvent(kColourMap, std::make_unique<ObjectCallEvent>(*this, kColourMap));
+}
+
+void EditorLayoutPart::openColourMap() {
+    if (const int32_t result = openColourPaletteWindow(m_reportLibrary); result >= kFirstAlertedResult)
+        alertMessage(result);
+    m_reportLibrary.markClassDataChanged(m_reportClass, true);
 }
 
 void EditorLayoutPart::doCommand(int32_t command, int32_t first, int32_t second) {
     if (command >= editor_view::kShowQuery && command <= editor_view::kNextView && parent())
         return parent()->doCommand(command, first, second);
+    if (command == kColourMap) return openColourMap();
     m_view->runCommand(command);
     (void)second;
 }

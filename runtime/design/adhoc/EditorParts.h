@@ -22,6 +22,8 @@ public:
     static constexpr int32_t kPartNumber = 2;
     static constexpr int32_t kTemplate = 2211;
     enum MenuButton : int32_t { kDesignMenuButton = 31, kTextMenuButton = 32 };
+    /// Opens the colour map of the report's library, from the part's text menu.
+    static constexpr int32_t kColourMap = 7691;
 
     EditorLayoutPart(Library& reportLibrary, ClassNumber reportClass, const ItemScope& queryScope,
                      const ScreenRect& rect);
@@ -61,6 +63,10 @@ private:
     void dropMenu(int32_t button);
     /// The child control with the id shows checked or not; nothing when there is none.
     void setButton(int32_t id, bool on);
+    /// The text menu ends with the part's own items, which the part runs.
+    void addOwnTextItems(MenuRef& menu);
+    /// The report's colours change there: the report counts as changed.
+    void openColourMap();
 
     Library& m_reportLibrary;
     ClassNumber m_reportClass;

@@ -19,6 +19,7 @@
 #include "runtime/design/adhoc/EditorApplication.h"
 #include "runtime/design/adhoc/EditorParts.h"
 #include "runtime/design/adhoc/QueryPart.h"
+#include "runtime/design/adhoc/ReportLayoutSettings.h"
 #include "runtime/design/adhoc/RowLimitPane.h"
 #include "runtime/design/adhoc/SearchClassPanes.h"
 #include "runtime/design/adhoc/VariablesPane.h"
@@ -38,8 +39,12 @@
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/widgets/menus/MenuEvents.h"
+#include "runtime/widgets/menus/MenuHost.h"
 #include "runtime/widgets/menus/MenuRecord.h"
+#include "runtime/widgets/menus/MenuTracking.h"
 #include "runtime/widgets/menus/Menus.h"
+#include "runtime/widgets/palette/ColourPaletteWindow.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 
 namespace pardo {
@@ -237,6 +242,68 @@ TEST_F(Frames, TheLayoutsButtonsDropItsViewsDesignAndTextMenus) {
     EXPECT_NE(view.viewOption(), outlines) << "nothing chosen, nothing done";
 }
 
+/// The runtime's menus hear that one opens, as the program's do: the front frame's menus take their states.
+class EditorMenuHost final : public MenuHost {
+public:
+    void menuOpening() override { prepareEditorMenus(); }
+};
+
+TEST_F(Frames, TheFramesMenusStandOnTheBarWhileItIsInFrontAndTheItemChosenReachesItsCommand) {
+    EditorMenuHost host;
+    Service<MenuHost>::Scope hostScope{host};
+    MenuLayer menuLayer;
+    auto copy = document(kPeople, "people");
+    addQuery(*copy);
+    ClassEditorFrame& frame = open(std::move(copy));
+    MenuRef views, lines;
+    ASSERT_TRUE(views.find(ClassEditorFrame::kViewMenu));
+    ASSERT_TRUE(lines.find(ClassEditorFrame::kLinesMenu));
+    EXPECT_NE(views.installKey(), 0);
+    EXPECT_NE(lines.installKey(), 0);
+    constexpr int kVirtualDown = 0x28, kVirtualReturn = 0x0D;
+    // The keys wait for the menu that opens from the bar with its first item highlighted; the nth item that can be
+    // chosen is chosen.
+    const auto choose = [&](const MenuRef& menu, int item) {
+        for (int n = 1; n < item; ++n) desk.tap(kVirtualDown);
+        desk.tap(kVirtualReturn);
+        MenuTracker::runChosen(MenuTracker::trackBar(menu.index(), true));
+        desk.run();
+    };
+    EXPECT_TRUE(lines.isItemEnabled(7205)) << "the query has its first line current";
+    EXPECT_FALSE(lines.isItemChecked(7205));
+    constexpr int kMarkAItem = 3;
+    choose(lines, kMarkAItem);
+    {
+        RowTableSource rows(frame.document(), frame.queryClass());
+        ASSERT_TRUE(frame.currentRow(rows));
+        EXPECT_TRUE(rows.isFlagBit0Set()) << "the query's line was marked";
+    }
+    frame.prepareMenus();
+    EXPECT_TRUE(lines.isItemChecked(7205));
+
+    constexpr int kLayoutItem = 2;
+    EXPECT_TRUE(views.isItemChecked(kShowQuery));
+    choose(views, kLayoutItem);
+    EXPECT_EQ(frame.currentView(), kLayout);
+    frame.prepareMenus();
+    EXPECT_TRUE(views.isItemChecked(kShowLayout));
+    EXPECT_FALSE(views.isItemChecked(kShowQuery));
+    EXPECT_FALSE(lines.isItemEnabled(7205)) << "the layout has no current line of the query";
+
+    // A second frame in front takes the menus over; they leave the bar with the last frame.
+    ClassEditorFrame& second = open(document(kPeople, "second"));
+    ASSERT_TRUE(views.find(ClassEditorFrame::kViewMenu));
+    EXPECT_NE(views.installKey(), 0);
+    choose(views, kLayoutItem);
+    EXPECT_EQ(second.currentView(), kLayout);
+    second.nativeWindow()->closeWindow(true);
+    frame.nativeWindow()->closeWindow(true);
+    desk.run();
+    EXPECT_FALSE(views.find(ClassEditorFrame::kViewMenu) && views.installKey() != 0);
+    views.release();
+    lines.release();
+}
+
 TEST_F(Frames, TheLayoutsToolButtonsChooseTheViewsToolAndShowTheOneItTakes) {
     ClassEditorFrame& frame = open(document(kPeople, "people"));
     command(frame, kShowLayout);
@@ -264,6 +331,27 @@ TEST_F(Frames, TheLayoutsToolButtonsChooseTheViewsToolAndShowTheOneItTakes) {
     const int before = markers();
     tell(frame, builtin_test::clickOn(403));
     EXPECT_GT(markers(), before);
+}
+
+TEST_F(Frames, TheLayoutsTextMenuOpensTheColourMapOfTheDocumentAndTheReportCountsAsChanged) {
+    ClassEditorFrame& frame = open(document(kPeople, "people"));
+    command(frame, kShowLayout);
+    ASSERT_FALSE(frame.isChanged());
+    const MenuRef& text = frame.layoutPart()->view().menus().text;
+    ASSERT_FALSE(text.empty());
+    // The part's own item comes last, after a separator: every item but the separators can be chosen.
+    int choices = 1;
+    for (const MenuItem& item : text.record()->items) choices += item.separator ? 0 : 1;
+    constexpr int kVirtualDown = 0x28, kVirtualReturn = 0x0D;
+    for (int n = 0; n < choices; ++n) desk.tap(kVirtualDown);
+    desk.tap(kVirtualReturn);
+    tell(frame, builtin_test::clickOn(EditorLayoutPart::kTextMenuButton));
+    NativeWindow* palette = findWindowById(ColourPaletteWindow::kWindowId);
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(&dynamic_cast<ColourPaletteWindow&>(*palette->windowObject()).library(), &frame.document());
+    EXPECT_TRUE(frame.isChanged());
+    palette->closeWindow(true);
+    desk.run();
 }
 
 TEST_F(Frames, TheLayoutPartsViewTakesThePressesAndKeysOfTheUser) {
@@ -421,12 +509,11 @@ TEST_F(Frames, TheDocumentSettingsShowTheLabelValuesOnlyForLabelsAndWriteOnlyWhe
     EXPECT_EQ(window, nullptr);
 }
 
-/// A layout with a record section and the totals.
+/// A layout with a record section and the totals, and a report that has lost its record section.
 constexpr std::string_view kTotalled =
     "class 1 People\n"
     "    field name (Character 10)\n"
     "class 3 #REPORT\n"
-    "    item 32 0 0 -1 30000 section 2 0 0 0 0\n"
     "    item 0 1 0 -1 1000 data People.name\n"
     "    item 32 2 0 -1 30000 section 14 0 0 0 0\n"
     "class 3 #LAYOUT\n"
@@ -456,6 +543,39 @@ TEST_F(Frames, TheSpacingAndTotalsOnlyFollowTheLayoutsSectionsAndALabelHeightIsT
     EXPECT_TRUE(window->findChild(DocumentSettingsWindow::kLabelHeight, true)->isShown());
     EXPECT_TRUE(window->findChild(DocumentSettingsWindow::kLabelHeight, true)->isDisabled())
         << "the report has nowhere to keep a label height";
+    tell(*window, builtin_test::cancel());
+}
+
+TEST_F(Frames, ALabelHeightStaysWithTheReportThroughSavingReopeningAndGeneratingItAgain) {
+    pardo::settings().metric = false;
+    auto copy = document(kPeople, "labelled");
+    setLabels(*copy);
+    const std::filesystem::path file = copy->sourcePath();
+    {
+        ClassEditorFrame& frame = open(std::move(copy));
+        command(frame, kDocumentSettings);
+        DocumentSettingsWindow* window = settingsWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(window->findChild(DocumentSettingsWindow::kLabelHeight, true)->isDisabled());
+        type(*window, DocumentSettingsWindow::kLabelHeight, "2.25");
+        tell(*window, builtin_test::accept());
+        EXPECT_EQ(readReportLayoutSettings(frame.document(), frame.reportClass()).labelHeight, 2250);
+        frame.regenerateReport();
+        EXPECT_EQ(readReportLayoutSettings(frame.document(), frame.reportClass()).labelHeight, 2250)
+            << "the report made again from its layout";
+        EXPECT_TRUE(frame.isChanged());
+        command(frame, kSave);
+        frame.nativeWindow()->closeWindow(true);
+        desk.run();
+    }
+    auto reopened = std::make_unique<TempLibraryFile>(dataClient());
+    ASSERT_EQ(reopened->openCopy(file), DataFileError::None);
+    ClassEditorFrame& frame = open(std::move(reopened));
+    command(frame, kDocumentSettings);
+    DocumentSettingsWindow* window = settingsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->labelHeight(), 2250);
+    EXPECT_EQ(window->findChild(DocumentSettingsWindow::kLabelHeight, true)->text(), "2.25");
     tell(*window, builtin_test::cancel());
 }
 
