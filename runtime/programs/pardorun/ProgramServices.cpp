@@ -447,6 +447,7 @@ void CommandMenuHost::addDesignItems(MenuRef& menu) {
 void CommandMenuHost::menuOpening() {
     if (MenuRef windows; windows.find(menu::kWindowList)) windows.refresh();
     refreshEditorMenu();
+    prepareEditorMenus();
 }
 
 void EditorEventHook::handleAppEvent(AppEvent& event, EventSlot& slot) {
