@@ -548,6 +548,7 @@ public:
         const std::optional<ScreenRect> rect = withEdge(m_field.rect(), edge, value);
         if (!rect) return false;
         m_field.setRect(*rect);
+        storeEdge(edge, value);
         return true;
     }
     bool isVisible() const override { return m_field.isShown(); }
@@ -651,6 +652,16 @@ public:
 
 private:
     static constexpr int32_t kNameProperty = 1;
+
+    /// The field's item takes the edge as well, so that the field keeps it when it is made again from its item.
+    void storeEdge(LiveEdge edge, int32_t value) {
+        ItemList* items = m_window.itemsOf(m_field);
+        if (!items) return;
+        const Value argument = Value::ofInt(value);
+        Value result;
+        PropertyRequest request{static_cast<int32_t>(edge), PropertyRequest::Access::Assign, &argument, &result};
+        if (fieldDefinitionAttribute(*items, request) && takenAssignment(request)) m_window.definitionChanged();
+    }
     static constexpr int32_t kFrameColour = 720;
     static constexpr int32_t kModeNumber = 250;
     static constexpr int32_t kTextColour = 721;

@@ -148,6 +148,11 @@ class 5 Start
         Calculate result as con($topwind.$backpattern.$assign(0),'/',$topwind.$backpattern,'/',$topwind.$backpattern.$assign(7),'/',$topwind.$backpattern,'/',$topwind.$backpattern.$assign(15),'/',$topwind.$backpattern,'/',$topwind.$backpattern.$assign(16),'/',$topwind.$backpattern.$assign(-1))
     method 47 47
         Calculate result as con($topwind.$closebox,'/',$topwind.$closebox.$assign(0),'/',$topwind.$closebox,'/',$topwind.$closebox.$canassign,'/',$topwind.$style.$canassign,'/',$topwind.$option1.$assign(1))
+    method 48 48
+        Calculate $topwind.$objs.City.$left as 25
+        Calculate $topwind.$objs.City.$width as 60
+        Calculate $topwind.$objs.City.$forecolour as 4
+        Calculate result as con($topwind.$objs.City.$left,'/',$topwind.$objs.City.$width,'/',$topwind.$objs.City.$forecolour)
     method 11 11
         Calculate $topwind.$userinfo as 7
         Calculate result as con($topwind.$userinfo,'/',$topwind.$userinfo.$canassign)
@@ -223,6 +228,13 @@ TEST_F(WindowPaths, BackgroundObjectsAreElementsOfTheirGroupAndAnswerFromTheirDe
     EXPECT_EQ(run(43), "1/230");
     EXPECT_EQ(marksIn(moved), 0);
     EXPECT_TRUE(takeErrors().empty());
+}
+
+TEST_F(WindowPaths, AFieldKeepsThePlaceThatMethodsGaveItWhenItIsMadeAgain) {
+    // The colour makes the field again from its item.
+    runMethod("Start", 1);
+    EXPECT_EQ(run(48), "25/60/4");
+    EXPECT_EQ(top().findField(2)->rect(), ScreenRect::ofSize(25, 40, 60, 20));
 }
 
 TEST_F(WindowPaths, FieldsAreFoundByNameIdentifierAndNumber) {
