@@ -109,6 +109,12 @@ std::optional<DefinitionList> groupDefinitions(const ItemScope& scope, int32_t g
     return readClassVariables(*owner->library, owner->number);
 }
 
+void changeKeepingValues(const ItemScope& scope, int32_t group, const std::function<void()>& change) {
+    const KeptValues kept(scope, group);
+    change();
+    if (const std::optional<DefinitionList> after = groupDefinitions(scope, group)) kept.restore(*after);
+}
+
 bool storeGroupDefinitions(const ItemScope& scope, int32_t group, const DefinitionList& definitions) {
     if (group == item_group::kLocalVariables) return storeLocalDefinitions(scope, definitions);
     const std::optional<Owner> owner = ownerOf(scope, group);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "runtime/foundation/definitions/DefinitionList.h"
@@ -16,5 +17,8 @@ std::optional<DefinitionList> groupDefinitions(const ItemScope& scope, int32_t g
 /// and has the data client take them anew; the variables that stay keep their values. False when they could not be
 /// written.
 bool storeGroupDefinitions(const ItemScope& scope, int32_t group, const DefinitionList& definitions);
+/// Makes a change to the definitions of a group of the library or of a class, after which the data client takes them
+/// anew, and gives the variables that are still defined their values back.
+void changeKeepingValues(const ItemScope& scope, int32_t group, const std::function<void()>& change);
 
 }  // namespace pardo::paths

@@ -9,9 +9,11 @@
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/methods/compiler/MethodText.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/LoadedMethod.h"
 #include "runtime/methods/scope/MethodList.h"
 #include "runtime/methods/scope/MethodScope.h"
 #include "runtime/notation/ClassItem.h"
+#include "runtime/notation/GroupDefinitions.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/MethodDefinitions.h"
 #include "runtime/notation/NotationHost.h"
@@ -44,6 +46,12 @@ bool isMethodNumber(int32_t number) {
 
 bool isWriteProtected(const ClassRef& ref) {
     return (ref.library->classFlags(ref.number) & kWriteProtected) != 0;
+}
+
+/// The class keeps the method's new code, which its next run reads.
+void methodChanged(const ClassRef& ref, int16_t method) {
+    ref.library->markClassDataChanged(ref.number, true);
+    discardLoadedMethod(*ref.library, ref.number, method);
 }
 
 /// The method's lines as the method editor shows them, one to a line.
@@ -93,7 +101,9 @@ bool assignMethodText(const ClassRef& ref, MethodList& methods, const CallRecord
         forget();
         return false;
     }
-    methods.storeClassVariables(temporary.classVariables(), true);
+    // The class's variables keep their values while the text's declarations join them.
+    changeKeepingValues(makeScopeRef(ref.library, static_cast<int32_t>(ref.number)), item_group::kClassVariables,
+                        [&] { methods.storeClassVariables(temporary.classVariables(), true); });
     forget();
     return true;
 }
@@ -113,7 +123,7 @@ bool assignWholeMethod(const ClassRef& ref, int16_t method, MethodList& methods,
     MemHandle block;
     if (sourceMethods->packMethod(block) != 0) return false;
     if (methods.unpackMethod(block.bytes()) != 0) return false;
-    ref.library->markClassDataChanged(ref.number, true);
+    methodChanged(ref, method);
     return true;
 }
 
@@ -190,7 +200,7 @@ void ClassMethodItem::handleRequest(Request request, const CallRecord& call, Val
             if (reads) return result.setText(methodText(m_ref, *methods));
             if (what != property::kAssign) break;
             const bool assigned = assignMethodText(m_ref, *methods, call);
-            if (assigned) m_ref.library->markClassDataChanged(m_ref.number, true);
+            if (assigned) methodChanged(m_ref, m_method);
             return answerFlag(result, assigned);
         }
         case kRunningVariables:

@@ -813,6 +813,18 @@ TEST_F(LibraryPaths, TheRunningMethodGivesItsOwnVariables) {
     EXPECT_EQ(reports.errors, "");
 }
 
+TEST_F(LibraryPaths, AMethodRunsWithTheTextAssignedToItAndItsClassKeepsTheValuesOfItsVariables) {
+    // The method ran once before: the text replaces the code that it ran with.
+    EXPECT_EQ(run("        Do method Example/1\n"
+                  "        Calculate result as $cclass.$methods.1.$methodtext.$assign('Calculate count as count+10')\n"
+                  "        Do method Example/1\n"
+                  "        Calculate result as con(count,'/',$cclass.$methods.1.$methodtext)\n"
+                  "        Do method Example/1\n"
+                  "        Calculate result as con(result,'/',count)\n"),
+              "16/Calculate count as count+10/26");
+    EXPECT_EQ(reports.errors, "");
+}
+
 TEST_F(LibraryPaths, AMethodsStoredVariablesAreReadAddedChangedAndRemoved) {
     const std::string stored = "$clib.$classes.Orders.$methods.0.$ivardefs";
     const auto lines = [&](std::string_view text) { return withShorthand(text, "@", stored); };
