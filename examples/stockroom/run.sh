@@ -18,29 +18,36 @@ sed -e "s|@PORT@|$port|g" -e "s|@FOLDER@|$folder|g" "$here/stockroom.txt" >stock
 sed -e "s|@FOLDER@|$folder|g" "$here/restock.xml" >restock.xml
 "$installation/pardolib" build stockroom.txt -o stockroom.lbs
 
+# What the runtime's display layer says of its set-up, which is no message of the application's.
+noise=(-e '^QPainter' -e '^QStandardPaths')
 status=0
 QUELVANE_HOME=$folder/home XDG_DATA_HOME=$folder/share QT_QPA_PLATFORM=offscreen \
     "$installation/pardorun" "$folder/stockroom.lbs" 2>stockroom.err &
 runtime=$!
-# A method error without a handler leaves the runtime waiting for the user: with no one at the keys the session is
-# ended as soon as the error is named.
+# The start-up says nothing until its closing message, after which it quits. Anything else it says is the runtime
+# naming a failure, after which the runtime waits for the user (a method error) or goes idle (a record command that
+# found no data file): with no one at the keys the session is ended once the failure has been named.
 for ((tenth = 0; tenth < longest_run * 10; ++tenth)); do
     kill -0 "$runtime" 2>/dev/null || break
-    grep -q '^Error in method' stockroom.err && break
+    said=$(grep -v "${noise[@]}" stockroom.err | head -n 1 || true)
+    if [[ -n $said && $said != 'Stockroom: every step done'* ]]; then
+        sleep 1
+        break
+    fi
     sleep 0.1
 done
 kill -TERM "$runtime" 2>/dev/null || true
 wait "$runtime" || status=$?
-messages=$(grep -v -e '^QPainter' -e '^QStandardPaths' stockroom.err || true)
+messages=$(grep -v "${noise[@]}" stockroom.err || true)
 done=$(grep '^Stockroom: every step done' <<<"$messages" || true)
 if [[ $status -ne 0 || -z $done ]]; then
-    printf 'The stockroom did not finish (exit status %s):\n%s\n' "$status" "$messages" >&2
+    printf 'The stockroom did not finish (the runtime ended with %s). It said:\n%s\n' "$status" "$messages" >&2
     exit $((status == 0 ? 1 : status))
 fi
 
 printed=$(ls "$folder"/home/print/*.pdf)
 exported=$(wc -l <stockroom.csv)
-copied=$(($(wc -l <restock.csv) - 1))
+copied=$(($(cat restock.csv 2>/dev/null | wc -l) - 1))
 if [[ $exported -ne 10000 || $copied -ne $exported ]]; then
     printf 'The stockroom exported %s rows and the project copied %s.\n' "$exported" "$copied" >&2
     exit 1
