@@ -60,9 +60,9 @@ public:
             }
             case group_method::kFindByNumber: {
                 const int32_t n = argumentInt(m_call, 1);
-                return n >= 1 && n <= kLastLocalNumber && namedLocalFrom(*definitions, n, 1) == n
-                           ? namedLocalFrom(*definitions, n, 1)
-                           : std::nullopt;
+                if (n < 1 || n > std::min(definitions->count(), kLastLocalNumber) || definitions->isUnnamed(n))
+                    return std::nullopt;
+                return static_cast<int16_t>(n);
             }
             case group_method::kFirst: return namedLocalFrom(*definitions, 1, 1);
             case kLastMember: return namedLocalFrom(*definitions, std::min(definitions->count(), kLastLocalNumber), -1);
