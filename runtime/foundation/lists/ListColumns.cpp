@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/foundation/definitions/DefinitionList.h"
+#include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/foundation/lists/RowHeader.h"
 #include "runtime/foundation/text/CharMap.h"
@@ -40,6 +41,15 @@ void readBoundItem(ItemAccess& items, const ItemRef& item, Value& value) {
     if (item.isEmpty()) return;
     if (items.substitutedValue(item, value)) return inboundMap().convertValue(value);
     items.getItemValue(item, DataType::AsStored, kNoSubtype, value);
+}
+
+/// The same through the place where the item was last found, which it keeps for the next read. A place that cannot
+/// be kept is not looked for again while the change count of item places stands.
+void readBoundItem(ItemAccess& items, const ItemRef& item, KeptPlace& place, Value& value) {
+    if (item.isEmpty() || (place.access == &items && items.readKept(place, item, value))) return;
+    readBoundItem(items, item, value);
+    if (place.changeCount != item_places::changeCount() && !items.findPlace(item, place))
+        place = {item_places::changeCount()};
 }
 
 }  // namespace
@@ -85,6 +95,7 @@ void ListValue::setDefinitions(MaybeOwned<DefinitionList> definitions, bool keep
 void ListValue::clearColumns() {
     setDefinitions(nullptr, false);
     m_bindings.clear();
+    m_boundPlaces.clear();
 }
 
 void ListValue::redefine(ListKind kind, bool keepColumns) {
@@ -113,6 +124,7 @@ void ListValue::setBinding(int column, const ItemRef& item, bool nameAfterItem) 
     if (column < 1 || column > columnCount()) return;
     if (column > std::ssize(m_bindings)) m_bindings.resize(column);
     m_bindings[column - 1] = item;
+    m_boundPlaces.clear();
     if (!nameAfterItem || !definitions()) return;
     ownDefinitions().setName(column, itemNames().getItemName(item));
     m_listChanged = true;
@@ -167,6 +179,7 @@ ErrorCode ListValue::storeItemsToRow(ItemAccess& items, int32_t row, const ItemS
     const bool fromParts = hasColumnParts(parameters);
     if (!fromParts && !definitions()) return ErrorCode::Refused;
     ExtendedValue value;
+    if (!fromParts && m_boundPlaces.size() != m_bindings.size()) m_boundPlaces.assign(m_bindings.size(), {});
     // Evaluating may run a method that does anything to this list.
     for (int column = 1; column <= columnCount() && hasRow(row); ++column) {
         value.clear();
@@ -175,7 +188,11 @@ ErrorCode ListValue::storeItemsToRow(ItemAccess& items, int32_t row, const ItemS
             if (part && part->kind != CalculationKind::None) evaluator().evaluateParameter(items, scope, *part, value);
             if (value.type() == DataType::Untyped) continue;
         } else {
-            readBoundItem(items, getBinding(column), value);
+            // Copies, as reading may change the bindings.
+            const bool kept = column <= std::ssize(m_boundPlaces);
+            KeptPlace place = kept ? m_boundPlaces[column - 1] : KeptPlace{};
+            readBoundItem(items, getBinding(column), place, value);
+            if (kept && column <= std::ssize(m_boundPlaces)) m_boundPlaces[column - 1] = place;
         }
         if (hasRow(row)) setLoadedCell(row, column, value, CellAccess::FollowReference);
     }

@@ -34,6 +34,7 @@ void ListValue::swapState(ListValue& other) {
     swap(other);
     std::swap(m_rows, other.m_rows);
     std::swap(m_bindings, other.m_bindings);
+    std::swap(m_boundPlaces, other.m_boundPlaces);
     std::swap(m_emptyRow, other.m_emptyRow);
     std::swap(m_reservedBytes, other.m_reservedBytes);
     std::swap(m_rowCount, other.m_rowCount);

@@ -279,6 +279,9 @@ private:
 
     RowStore m_rows;                  ///< Row 0, the empty row, and the others; nothing until the first row is added.
     std::vector<ItemRef> m_bindings;  ///< The first is that of column 1.
+    /// Where each bound item was last found, for the lines that take its value again and again; empty places are
+    /// looked for anew.
+    std::vector<KeptPlace> m_boundPlaces;
     std::vector<std::unique_ptr<ListValue>> m_linkedLists;
     std::vector<uint8_t> m_emptyRow;           ///< What a new row starts as.
     std::array<uint8_t, 4> m_reservedBytes{};  ///< Those in front of the rows of a stored list, which it keeps.

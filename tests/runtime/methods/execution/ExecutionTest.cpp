@@ -766,6 +766,50 @@ TEST_F(Execution, LoopsThatHandOverToTheLineLoopAtEachPassGiveWhatItGives) {
         }
 }
 
+/// Adding lines reads the variables that the columns are bound to as they are now, also after the columns are bound
+/// anew and from a method whose own variables have the same names.
+TEST_F(Execution, AddedLinesReadTheVariablesTheColumnsAreBoundToNow) {
+    build(R"(class 5 Bound
+    variables
+        Class variable a (Long integer) = 0
+        Class variable b (Long integer) = 0
+        Class variable rows (List)
+    method 1 1
+        Local variable lv (Long integer)
+        Set current list rows
+        Define list {a,b,lv}
+        Calculate a as 1
+        Calculate b as 2
+        Calculate lv as 7
+        Add line to list
+        Define list {b,a,lv}
+        Add line to list
+        Do method 2
+        Add line to list
+    method 2 2
+        Local variable lv (Long integer)
+        Calculate lv as 9
+        Calculate b as lv
+        Add line to list
+)");
+    run("Bound", 1);
+    EXPECT_TRUE(reports.errors.empty());
+    const MethodScope classScope(&library, classNumber("Bound"), 0);
+    ListRef list;
+    list.bindToItem(*itemNames().findItemByName(classScope.itemScope(), "rows", {}));
+    std::vector<std::string> lines;
+    for (int32_t row = 1; row <= list.rowCount(); ++row) {
+        std::string line;
+        for (int column = 1; column <= list.columnCount(); ++column) {
+            Value cell;
+            list.getCell(row, column, DataType::Character, kNoSubtype, cell);
+            line += std::string(cell.toText().view()) + ";";
+        }
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"2;1;7;", "9;1;7;", "9;1;7;"}));
+}
+
 /// Inside a reversible block every change of the loop comes back when the method ends.
 TEST_F(Execution, ALoopInsideAReversibleBlockIsUndoneWhenItsMethodEnds) {
     build(R"(class 5 Undone
