@@ -3,6 +3,7 @@
 #include <array>
 
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/shell/DockedArea.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
@@ -47,15 +48,23 @@ void AppEvent::offer(EventSlot& slot) {
     AppInput input = m_input;
     input.window = window();
     AppEventHandlers& handlers = Service<AppEventHandlers>::get();
-    ScreenObject* field = currentField();
-    ScreenObject* fieldWindow = field ? field->window() : nullptr;
-    if (field) field->processEvent(*this, slot);
-    if (!slot.isEmpty()) return;
+    const bool live = input.window && !input.window->isClosing();
+    auto* object = live ? dynamic_cast<ScreenObject*>(input.window->windowObject()) : nullptr;
+    if (input.window && dockedArea().isToolbarWindow(input.window)) {
+        // An event aimed at a dock or a floating toolbar frame is its window object's, never the current field's.
+        if (object) object->processEvent(*this, slot);
+        if (!slot.isEmpty()) return;
+        object = nullptr;
+    } else if (ScreenObject* field = currentField()) {
+        field->processEvent(*this, slot);
+        if (!slot.isEmpty()) return;
+        // The field's own window had the event through the field.
+        if (object == field->window()) object = nullptr;
+    }
     // The native window's share: first what belongs to the platform, then its window object.
-    if (input.window && !input.window->isClosing()) {
+    if (live) {
         if (answer(handlers.handleWindowEvent(input), slot)) return;
-        auto* object = dynamic_cast<ScreenObject*>(input.window->windowObject());
-        if (object && object != fieldWindow) object->processEvent(*this, slot);
+        if (object) object->processEvent(*this, slot);
         if (!slot.isEmpty()) return;
     }
     shellHost().menusHandleEvent(*this, slot);

@@ -49,12 +49,15 @@ private:
     std::vector<Shown> m_windows;
 };
 
-/// The room that the manager's visible docks leave to windows.
+/// The room that the manager's visible docks leave to windows, and which windows are the manager's.
 class ManagerDockedArea final : public DockedArea {
 public:
     explicit ManagerDockedArea(const ToolbarManager& manager) : m_manager(manager) {}
     ScreenRect freeClientArea(const ScreenRect& mainClient) const override {
         return m_manager.excludeDocks(mainClient);
+    }
+    bool isToolbarWindow(const NativeWindow* window) const override {
+        return m_manager.isShownDockWindow(window) || m_manager.isFloatingWindow(window);
     }
 
 private:

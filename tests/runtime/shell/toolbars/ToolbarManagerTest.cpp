@@ -10,8 +10,10 @@
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/programs/pardolib/LibraryText.h"
 #include "runtime/shell/ShellServices.h"
+#include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/Focus.h"
 #include "runtime/shell/toolbars/IconFile.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarEditing.h"
@@ -581,6 +583,42 @@ TEST_F(ToolbarLibrary, ADocksObjectHoldsItsToolbarsWhoseChildrenAreTheControls) 
     // A hidden dock's window closes; the toolbars that it held are no controls of any window any more.
     manager.hideDock(Top);
     EXPECT_FALSE(shownObject(manager.dock(Top)));
+}
+
+/// A field that keeps the application events that reach it.
+class RecordingField final : public ScreenObject {
+public:
+    RecordingField() : ScreenObject(kEntryFieldKind, 0, nullptr, {}) {}
+    void processEvent(Event& event, EventSlot& /*slot*/) override {
+        if (auto* app = dynamic_cast<AppEvent*>(&event)) seen.push_back(app->code());
+    }
+    std::vector<AppEventCode> seen;
+
+    static constexpr int32_t kEntryFieldKind = 1025;
+};
+
+/// The current field has the application's events first, but not those aimed at a dock or a floating frame.
+TEST_F(ToolbarLibrary, EventsAimedAtAToolbarWindowPassTheCurrentField) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    RuntimeToolbars toolbars;
+    ToolbarManager& manager = toolbarManager();
+    manager.showDock(Top);
+    Toolbar& tools = install(manager, "Tools");
+    RecordingField field;
+    setCurrentField(&field);
+    const auto send = [](NativeWindow* window) {
+        Event::run(std::make_unique<AppEvent>(AppEventCode::Key, window, ScreenPoint{}, KeyCode()));
+    };
+    send(toolbarHost().windowOf(manager.dock(Top)));
+    EXPECT_TRUE(field.seen.empty());
+    manager.setFloating(tools, true);
+    ASSERT_EQ(manager.floatingFrames().size(), 1u);
+    send(toolbarHost().windowOf(*manager.floatingFrames().front()));
+    EXPECT_TRUE(field.seen.empty());
+    send(nullptr);
+    EXPECT_EQ(field.seen, std::vector<AppEventCode>{AppEventCode::Key});
+    setCurrentField(nullptr);
 }
 
 TEST_F(ToolbarLibrary, AClickRunsAControlAndTheSecondButtonFloatsTheToolbar) {
