@@ -200,8 +200,12 @@ int16_t openWindow(CommandLine& line, const ItemScope& scope) {
     const uint16_t style = items.getClassFlags().style;
     if (number == command::kOpenMinimised && (style & kMinimisedStyleBit) != 0) native.minimise(false);
     if (number == command::kOpenMaximised && (style & kMaximisedStyleBit) != 0) native.maximise();
-    native.show(true);
-    native.bringToFront(!(isNew && window->opensBehind()));
+    if (isNew) {
+        window->bringUpNew();
+    } else {
+        native.show(true);
+        native.bringToFront(true);
+    }
     return succeed(true);
 }
 

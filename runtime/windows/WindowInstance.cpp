@@ -69,6 +69,7 @@ WindowInstance::WindowInstance(Library& library, ClassNumber classNumber)
     : WindowObject(kWindowId), m_library(&library), m_classNumber(classNumber) {}
 
 WindowClassOptions WindowClassOptions::of(ItemList& items) {
+    constexpr uint16_t kOpenBehindBit = 1U << 12;
     constexpr uint16_t kStaysInEntryBit = 1U << 13;
     const ClassFlags flags = items.getClassFlags();
     const auto& v = flags.values;
@@ -81,6 +82,7 @@ WindowClassOptions WindowClassOptions::of(ItemList& items) {
     options.nativeOption1 = v[4];
     options.nativeOption2 = v[5];
     options.staysInEntry = (flags.style & kStaysInEntryBit) != 0;
+    options.openBehind = (flags.style & kOpenBehindBit) != 0;
     options.menus = items.getClassListValue();
     // A class that lists menus has a bar to show them in.
     options.menuBar = (parts & kMenuBarBit) != 0 || (options.menus && !options.menus->empty());
@@ -126,8 +128,15 @@ WindowInstance& WindowInstance::openInstance(Library& library, ClassNumber class
     window.redisplayAllFields();
     window.WindowObject::open();
     window.setEntryMode(entry_mode::kApplicationMode);
-    if (!hidden) native.bringToFront(true);
+    if (!hidden) window.bringUpNew();
     return window;
+}
+
+void WindowInstance::bringUpNew() {
+    if (m_options.openBehind)
+        nativeWindow()->showBehindFront();
+    else
+        nativeWindow()->bringToFront(true);
 }
 
 ScreenRect WindowInstance::classClientRect(ItemList& items) const {
@@ -316,7 +325,6 @@ std::string WindowInstance::evaluatedTitle() {
 }
 
 void WindowInstance::buildFromClass(ItemList& items) {
-    m_openBehind = false;
     ClassLayout layout = classLayouts().layoutOf(items);
     m_background = std::move(layout.background);
     int right = layout.backgroundRight;

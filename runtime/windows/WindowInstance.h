@@ -45,6 +45,9 @@ struct WindowClassOptions {
     bool nativeOption1 = false;
     bool nativeOption2 = false;
     bool staysInEntry = false;
+    /// A new window of the class shows behind the window in front, which keeps the activation: bit 12 of the
+    /// style word.
+    bool openBehind = false;
     /// The window's own menu bar and status bar, in bands along its top and bottom edges.
     bool menuBar = false;
     /// The class's menu list, whose menus the window's bar shows from the start.
@@ -107,7 +110,9 @@ public:
     /// Ends the data entry that waits on the window: accepted only when the current field's text is stored. Sets the
     /// method language's flag to whether it was accepted; false when no entry waits or the text was refused.
     bool finishModeStep(bool accept);
-    bool opensBehind() const { return m_openBehind; }
+    /// Shows a window just opened: in front and active, or behind the window in front for a class that opens
+    /// behind.
+    void bringUpNew();
     const WindowClassOptions& classOptions() const { return m_options; }
     /// Whether opening the window put standard menu 107 into the menu bar, which its closing takes out again.
     bool installedMenu107() const { return m_menu107Installed; }
@@ -308,7 +313,6 @@ private:
     int32_t m_entryMode = 0;
     int16_t m_sizeDeltaX = 0;
     int16_t m_sizeDeltaY = 0;
-    bool m_openBehind = false;
     bool m_menu107Installed = false;
     WindowClassOptions m_options;
     uint32_t m_acceptWord = 0;

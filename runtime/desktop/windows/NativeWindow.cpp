@@ -84,6 +84,14 @@ void WindowList::pushBack(NativeWindow& window) {
     if (!m_front) m_front = &window;
 }
 
+void WindowList::insertAfter(NativeWindow& before, NativeWindow& window) {
+    window.m_list = this;
+    window.m_previous = &before;
+    window.m_next = before.m_next;
+    (before.m_next ? before.m_next->m_previous : m_back) = &window;
+    before.m_next = &window;
+}
+
 void WindowList::unlink(NativeWindow& window) {
     if (window.m_list != this) return;
     (window.m_previous ? window.m_previous->m_next : m_front) = window.m_next;

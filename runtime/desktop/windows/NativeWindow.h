@@ -145,6 +145,9 @@ public:
 
     // Stacking and activation.
     void bringToFront(bool show);
+    /// Shows the window just behind the first visible window of its list, which stays in front and keeps the
+    /// activation; with no such window it comes to the front as bringToFront does.
+    void showBehindFront();
     void sendToBack();
     void minimise(bool sendCommand);
     void maximise();
@@ -209,6 +212,8 @@ public:
 
     void pushFront(NativeWindow& window);
     void pushBack(NativeWindow& window);
+    /// Links the window in just behind `before`, which is in this list.
+    void insertAfter(NativeWindow& before, NativeWindow& window);
     void unlink(NativeWindow& window);
 
 private:

@@ -121,6 +121,17 @@ void NativeWindow::bringToFront(bool show) {
     if (list == &second && second.front() == this) restackSecondList();
 }
 
+void NativeWindow::showBehindFront() {
+    WindowList* list = m_list;
+    NativeWindow* front = list ? list->front() : nullptr;
+    while (front && (front == this || !front->isVisible() || isToolbarWindow(front))) front = front->m_next;
+    if (!front) return bringToFront(true);
+    list->unlink(*this);
+    list->insertAfter(*front, *this);
+    windowManager().placeBelow(m_handle, front->handle());
+    show(true);
+}
+
 void restackSecondList() {
     WindowList& first = firstWindowList();
     WindowList& second = secondWindowList();

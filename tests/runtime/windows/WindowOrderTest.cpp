@@ -2,6 +2,7 @@
 
 #include "WindowTestbed.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/core/Ticks.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
@@ -127,6 +128,62 @@ TEST_F(WindowOrder, AWindowInstanceThatBecomesActiveEndsTheModeAndTheMethodsThat
     EXPECT_FALSE(shellHost().modeFlag());
     EXPECT_FALSE(methodQueue().isEmpty());
     methodQueue().clear();
+}
+
+const std::string kFrontAndBehind = R"(class 2 Front
+    item 0 10 10 20 100
+class 2 Behind
+    item 0 10 10 20 100
+class 5 Start
+    method 1 1
+        Open window {Front}
+    method 2 2
+        Open window {Behind}
+)";
+
+/// A class whose style word has bit 12 opens its window behind the window in front, which stays in front and
+/// active; opened again, or with nothing in front, the window comes to the front.
+class OpeningBehind : public WindowTestbed {
+protected:
+    OpeningBehind() {
+        openLibrary(kFrontAndBehind);
+        ItemList items(*library, library->findClass("Behind", {})->number, false);
+        ClassFlags flags = items.getClassFlags();
+        flags.style |= kOpenBehindBit;
+        items.setClassFlags(flags);
+    }
+    static std::string classOf(NativeWindow* window) {
+        auto* instance = window ? dynamic_cast<WindowInstance*>(window->windowObject()) : nullptr;
+        return instance ? std::string(instance->library().className(instance->classNumber()).view()) : "";
+    }
+
+    static constexpr uint16_t kOpenBehindBit = 1U << 12;
+};
+
+TEST_F(OpeningBehind, ANewWindowOfTheClassShowsBehindTheFrontWindow) {
+    runMethod("Start", 1);
+    runMethod("Start", 2);
+    desk.run();
+    NativeWindow* front = firstWindowList().front();
+    ASSERT_TRUE(front && front->nextInList());
+    EXPECT_EQ(classOf(front), "Front");
+    EXPECT_EQ(classOf(front->nextInList()), "Behind");
+    EXPECT_TRUE(front->nextInList()->isVisible());
+    EXPECT_EQ(classOf(frontWindow()), "Front");
+    EXPECT_EQ(windowManager().windowBelow(front->handle()), front->nextInList()->handle());
+
+    // Asked to open again, the open window comes to the front.
+    runMethod("Start", 2);
+    desk.run();
+    EXPECT_EQ(classOf(firstWindowList().front()), "Behind");
+    EXPECT_EQ(classOf(frontWindow()), "Behind");
+}
+
+TEST_F(OpeningBehind, WithNoWindowInFrontTheWindowComesToTheFront) {
+    runMethod("Start", 2);
+    desk.run();
+    EXPECT_EQ(classOf(firstWindowList().front()), "Behind");
+    EXPECT_EQ(classOf(frontWindow()), "Behind");
 }
 
 }  // namespace
