@@ -1,6 +1,10 @@
 #include "runtime/design/layout/WindowClassPropertiesWindow.h"
 
 #include "runtime/design/layout/WindowLayoutView.h"
+#include "runtime/fieldkinds/ChoiceFields.h"
+#include "runtime/foundation/core/Settings.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
 namespace {
@@ -37,6 +41,13 @@ constexpr int kFrameOne = 1;
 constexpr int kFrameFour = 4;
 constexpr uint16_t kFrameKindMask = 0xFF;
 
+/// The toolbar list: the choice of no toolbar, then the four edges.
+constexpr TextId kNoToolbarChoice{4035};
+constexpr TextId kToolbarEdgeChoices{3286};
+constexpr std::array<int32_t, 2> kUnitButtons = {Control::kInches, Control::kCentimetres};
+/// The view hears of a change of its window's bars.
+constexpr int32_t kWindowPartsNotice = 39;
+
 constexpr uint16_t styleBit(int bit) {
     return static_cast<uint16_t>(1u << bit);
 }
@@ -65,7 +76,24 @@ void WindowClassPropertiesWindow::build() {
     setChecked(kVerticalScroll, flags.values[kVerticalValue]);
     for (size_t n = 0; n < kSettingBoxes.size(); ++n) setChecked(kSettingBoxes[n], flags.values[kFirstSetting + n]);
     setChecked(kNotSetting6, !flags.values[kSixthSetting]);
+    const WindowClassOptions parts = WindowClassOptions::of(items);
+    setChecked(kMenuBar, parts.menuBar);
+    setChecked(kStatusLine, parts.statusBar);
+    if (auto* toolbar = dynamic_cast<ComboField*>(findChild(kToolbar))) {
+        toolbar->setChoices(std::string(resourceText(kNoToolbarChoice)) + "+" +
+                            std::string(resourceText(kToolbarEdgeChoices)));
+        (void)toolbar->selectChoice(parts.toolbarLevel + 1);
+    }
+    setChecked(kLargeButtons, parts.largeToolbarButtons);
+    checkButton(kUnitButtons, settings().metric ? kCentimetres : kInches);
     updateControls();
+}
+
+int32_t WindowClassPropertiesWindow::toolbarLevel() const {
+    const auto* toolbar = dynamic_cast<const ComboField*>(findChild(kToolbar));
+    std::string text;
+    const int32_t choice = toolbar != nullptr ? toolbar->getChoice(text) : 0;
+    return std::clamp<int32_t>(choice - 1, 0, WindowClassOptions::kLastToolbarLevel);
 }
 
 void WindowClassPropertiesWindow::updateControls() {
@@ -84,12 +112,29 @@ void WindowClassPropertiesWindow::updateControls() {
     enableControl(kStyleBit11, ownFrame);
     for (const int32_t id : {kSetting1, kSetting2, kSetting3, kNotSetting6, kStyleBit12, kStyleBit13})
         enableControl(id, kind != kFrameFour);
+    enableControl(kLargeButtons, toolbarLevel() != 0);
+}
+
+bool WindowClassPropertiesWindow::storeWindowParts(ItemList& items) {
+    using Options = WindowClassOptions;
+    constexpr int32_t kPartBits = Options::kMenuBarBit | Options::kStatusBarBit |
+                                  Options::kToolbarLevelMask << Options::kToolbarLevelShift | Options::kLargeToolbarBit;
+    const int32_t before = items.getClassColumn(Options::kOptionColumn);
+    const int32_t level = toolbarLevel();
+    int32_t parts = (isChecked(kMenuBar) ? Options::kMenuBarBit : 0) |
+                    (isChecked(kStatusLine) ? Options::kStatusBarBit : 0) | level << Options::kToolbarLevelShift;
+    if (level != 0 && isChecked(kLargeButtons)) parts |= Options::kLargeToolbarBit;
+    const int32_t after = (before & ~kPartBits) | parts;
+    if (after == before) return false;
+    items.setClassColumn(Options::kOptionColumn, after);
+    return true;
 }
 
 void WindowClassPropertiesWindow::store() {
     WindowLayoutView* view = liveViewOf<WindowLayoutView>(m_view);
     if (view == nullptr) return;
     ItemList items(*view);
+    const ClassFlags before = items.getClassFlags();
     const int kind = frameKind();
     ClassFlags flags;
     flags.style = static_cast<uint16_t>(kind);
@@ -110,7 +155,13 @@ void WindowClassPropertiesWindow::store() {
     }
     items.setClassFlags(flags);
     items.setClassTitle(controlText(kTitle));
+    const bool frameChanged = (before.style & kFrameKindMask) != kind ||
+                              before.values[kHorizontalValue] != flags.values[kHorizontalValue] ||
+                              before.values[kVerticalValue] != flags.values[kVerticalValue];
+    // The view shows the window's bars as the class now has them, in a window of its frame.
+    if (storeWindowParts(items) || frameChanged) view->notify(kWindowPartsNotice, 0, 0);
     view->invalidate();
+    settings().metric = isChecked(kCentimetres);
 }
 
 bool WindowClassPropertiesWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
@@ -123,7 +174,7 @@ bool WindowClassPropertiesWindow::handleAction(const WindowAction& action, Event
         closeWindow();
         return true;
     }
-    return takeButtonClick(action, kFrameButtons);
+    return takeButtonClick(action, kFrameButtons) || takeButtonClick(action, kUnitButtons);
 }
 
 WindowClassPropertiesWindow* openClassProperties(WindowLayoutView& view) {

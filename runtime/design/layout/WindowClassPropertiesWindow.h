@@ -33,6 +33,12 @@ public:
         kHorizontalScroll = 65,
         kVerticalScroll = 66,
         kStyleBit11 = 67,
+        kMenuBar = 68,
+        kStatusLine = 69,
+        kToolbar = 70,
+        kLargeButtons = 71,
+        kInches = 80,
+        kCentimetres = 81,
     };
 
     WindowClassPropertiesWindow(const BuiltInWindowRow& row, Library* library, WindowLayoutView& view);
@@ -44,7 +50,12 @@ protected:
 
 private:
     int frameKind() const;
+    /// The toolbar's edge as the list chooses it: 0 none, 1 to 4 top, bottom, left and right.
+    int32_t toolbarLevel() const;
     void store();
+    /// The menu bar, the status line and the toolbar as the controls give them, into the class's options; true when
+    /// any of them changed.
+    bool storeWindowParts(ItemList& items);
 
     Handle<ScreenObject> m_view;
 };

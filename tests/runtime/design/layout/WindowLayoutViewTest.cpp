@@ -24,6 +24,7 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
+#include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/classes/ClassDataUse.h"
@@ -1090,6 +1091,43 @@ TEST_F(WindowLayout, ClassPropertiesStoreWhatTheFrameKindLeavesRoomFor) {
     EXPECT_EQ(items().getClassTitle().view(), "Orders");
     view->undoChange();
     EXPECT_EQ(items().getClassFlags().style & 0xFF, 0) << "undo gives the class as it was";
+}
+
+TEST_F(WindowLayout, ClassPropertiesGiveTheWindowItsBarsAndTheApplicationItsUnits) {
+    using Control = WindowClassPropertiesWindow::Control;
+    view->runCommand(WindowLayoutView::kCommandBase + 8);
+    desk.run();
+    auto* window = BuiltInWindow::find<WindowClassPropertiesWindow>(WindowClassPropertiesWindow::kWindowId);
+    ASSERT_NE(window, nullptr);
+    const auto check = [&](int32_t id) {
+        fieldCheckState().setChecked(*window->findChild(id), true);
+        tell(*window, builtin_test::clickOn(id));
+    };
+    auto* toolbar = dynamic_cast<ComboField*>(window->findChild(Control::kToolbar));
+    ASSERT_NE(toolbar, nullptr);
+    std::string choice;
+    EXPECT_EQ(toolbar->getChoice(choice), 1) << "no toolbar";
+    EXPECT_TRUE(window->findChild(Control::kLargeButtons)->isDisabled()) << "no toolbar, no large buttons";
+    check(Control::kMenuBar);
+    check(Control::kStatusLine);
+    constexpr int kBottomRow = 3;
+    ASSERT_TRUE(toolbar->selectChoice(kBottomRow));
+    tell(*window, builtin_test::clickOn(Control::kToolbar));
+    EXPECT_FALSE(window->findChild(Control::kLargeButtons)->isDisabled());
+    check(Control::kLargeButtons);
+    tell(*window, builtin_test::clickOn(Control::kCentimetres));
+    tell(*window, builtin_test::accept());
+    ItemList list = items();
+    const WindowClassOptions options = WindowClassOptions::of(list);
+    EXPECT_TRUE(options.menuBar);
+    EXPECT_TRUE(options.statusBar);
+    EXPECT_EQ(options.toolbarLevel, 2);
+    EXPECT_TRUE(options.largeToolbarButtons);
+    EXPECT_TRUE(settings().metric);
+    settings().metric = false;
+    // The view shows the bars it was given at once.
+    EXPECT_NE(view->bandsIfAny(), nullptr);
+    EXPECT_NE(view->bandsIfAny()->object(WindowBands::Band::MenuBar), nullptr);
 }
 
 TEST_F(WindowLayout, TheMethodEditorsLinksSelectItemsAndRunCommandsInTheView) {
