@@ -3,8 +3,12 @@
 #include <string>
 
 #include "DesignedClass.h"
+#include "runtime/builtin/FieldCheckState.h"
+#include "runtime/design/layout/DesignDialogs.h"
 #include "runtime/design/layout/DesignPropertiesWindow.h"
+#include "runtime/design/layout/RenumberFieldsWindow.h"
 #include "runtime/design/layout/ToolPalette.h"
+#include "runtime/design/layout/WindowClassPropertiesWindow.h"
 #include "runtime/design/layout/WindowLayoutView.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/programs/pardolib/LibraryText.h"
@@ -130,9 +134,98 @@ TEST_F(DesignedClassMatchesText, GraphicsDrawnMovedResizedAndAlignedAreStoredAsT
         drawWith(DesignTool::Field, {{300, 10}, {421, 51}});
     });
 
+    // Each dialog, cancelled after a change, changes nothing.
+    const auto cancelled = [&](int32_t command, int32_t windowId, const std::function<void(BuiltInWindow&)>& change) {
+        const std::string before = dumped();
+        const LayoutView::GridOptions grid = view->grid();
+        view->runCommand(WindowLayoutView::kCommandBase + command);
+        desk.run();
+        BuiltInWindow* window = BuiltInWindow::find<BuiltInWindow>(windowId);
+        ASSERT_NE(window, nullptr) << windowId;
+        change(*window);
+        tell(*window, builtin_test::cancel());
+        EXPECT_EQ(BuiltInWindow::find<BuiltInWindow>(windowId), nullptr) << windowId;
+        EXPECT_EQ(dumped(), before) << windowId;
+        EXPECT_EQ(view->grid().gridX, grid.gridX) << windowId;
+    };
+    constexpr int32_t kAlignCommand = 20, kGridCommand = 21, kClassCommand = 8, kRenumberCommand = 9;
+    constexpr int32_t kMenuBarBox = 68, kStatusLineBox = 69;
+    const auto check = [&](BuiltInWindow& window, int32_t box) {
+        fieldCheckState().setChecked(*window.findChild(box, true), true);
+        tell(window, builtin_test::clickOn(box));
+    };
+
+    // The button and the grid, lined up on the right through the align window: the button moves 40 across.
+    cancelled(kAlignCommand, AlignWindow::kWindowId,
+              [&](BuiltInWindow& window) { tell(window, builtin_test::clickOn(AlignWindow::kRight)); });
+    undoable("the alignment", [&] {
+        drag({{295, 5}, {430, 140}});
+        ASSERT_EQ(view->selectedItems().size(), 2u);
+        view->runCommand(WindowLayoutView::kCommandBase + kAlignCommand);
+        auto* window = BuiltInWindow::find<AlignWindow>(AlignWindow::kWindowId);
+        ASSERT_NE(window, nullptr);
+        tell(*window, builtin_test::clickOn(AlignWindow::kRight));
+        tell(*window, builtin_test::accept());
+    });
+
+    // Grid 5 through the grid window: the label dragged by (13, 6) snaps to (211, 81), where (210, 80) is the grid
+    // point nearest to (212, 82), a remainder of half a step rounding down.
+    cancelled(kGridCommand, GridSettingsWindow::kWindowGridId,
+              [&](BuiltInWindow& window) { window.findChild(GridSettingsWindow::kAcross)->setText("50", false); });
+    view->runCommand(WindowLayoutView::kCommandBase + kGridCommand);
+    auto* gridWindow = BuiltInWindow::find<GridSettingsWindow>(GridSettingsWindow::kWindowGridId);
+    ASSERT_NE(gridWindow, nullptr);
+    gridWindow->findChild(GridSettingsWindow::kAcross)->setText("5", false);
+    gridWindow->findChild(GridSettingsWindow::kDown)->setText("5", false);
+    tell(*gridWindow, builtin_test::accept());
+    ASSERT_EQ(view->grid().gridX, 5);
+    undoable("the snapped move", [&] {
+        click(210, 85);
+        drag({{210, 85}, {223, 91}});
+    });
+
+    // The entry field and the button renumbered from 1, in the order of their row.
+    drag({{175, 105}, {430, 140}});
+    cancelled(kRenumberCommand, RenumberFieldsWindow::kWindowId, [&](BuiltInWindow& window) {
+        window.findChild(RenumberFieldsWindow::kStart, true)->setText("1", false);
+    });
+    undoable("the renumbering", [&] {
+        drag({{175, 105}, {430, 140}});
+        ASSERT_EQ(view->selectedItems().size(), 2u);
+        view->runCommand(WindowLayoutView::kCommandBase + kRenumberCommand);
+        desk.run();
+        auto* window = BuiltInWindow::find<RenumberFieldsWindow>(RenumberFieldsWindow::kWindowId);
+        ASSERT_NE(window, nullptr);
+        window->findChild(RenumberFieldsWindow::kStart, true)->setText("1", false);
+        tell(*window, builtin_test::accept());
+    });
+
+    // In the class properties the window gets a menu bar and a status line.
+    cancelled(kClassCommand, WindowClassPropertiesWindow::kWindowId,
+              [&](BuiltInWindow& window) { check(window, kMenuBarBox); });
+    undoable("the class properties", [&] {
+        view->runCommand(WindowLayoutView::kCommandBase + kClassCommand);
+        desk.run();
+        auto* window = BuiltInWindow::find<WindowClassPropertiesWindow>(WindowClassPropertiesWindow::kWindowId);
+        ASSERT_NE(window, nullptr);
+        check(*window, kMenuBarBox);
+        check(*window, kStatusLineBox);
+        tell(*window, builtin_test::accept());
+    });
+
     view->runCommand(WindowLayoutView::kCommandBase + 2);
     EXPECT_TRUE(alerts.texts.empty());
     EXPECT_EQ(library_text::dump(library), expected("window.txt"));
+
+    // A change after the saving, reverted, gives the class as it was saved.
+    constexpr int32_t kRevertCommand = 3;
+    click(220, 88);
+    tapKey(kVirtualRight);
+    ASSERT_NE(dumped(), expected("window.txt"));
+    view->runCommand(WindowLayoutView::kCommandBase + kRevertCommand);
+    desk.run();
+    EXPECT_EQ(alerts.texts.size(), 1u) << "the question before reverting";
+    EXPECT_EQ(dumped(), expected("window.txt"));
 }
 
 }  // namespace
