@@ -9,6 +9,7 @@
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/desktop/app/SystemMetrics.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/windows/DesktopObject.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fieldkinds/EntryField.h"
@@ -142,8 +143,11 @@ void WindowInstance::bringUpNew() {
 ScreenRect WindowInstance::classClientRect(ItemList& items) const {
     const ItemList::Bounds bounds = items.getClassBounds();
     ScreenRect client = kDefaultRect;
-    if (bounds.right - bounds.left >= 1 && bounds.bottom - bounds.top >= 1)
-        client = {bounds.left, bounds.top, bounds.right, bounds.bottom};
+    if (bounds.right - bounds.left >= 1 && bounds.bottom - bounds.top >= 1) {
+        // The class counts its top from the top of the work area, below the docked toolbars.
+        const int below = windowSystemHooks().freeClientArea(windowManager().mainClient()).top;
+        client = {bounds.left, bounds.top + below, bounds.right, bounds.bottom + below};
+    }
     // The bars come on top of the class's size, so that the fields have all of it.
     const ScreenPoint room = bandsRoom();
     client.right += room.x;

@@ -91,13 +91,27 @@ int16_t openWindowLayout(Library& library, ClassNumber number, int item) {
     return 0;
 }
 
+namespace {
+
+/// The class's bounds count their top from the top of the main window's work area: its client area less the docked
+/// toolbars.
+int workAreaTop() {
+    return windowSystemHooks().freeClientArea(windowManager().mainClient()).top;
+}
+
+}  // namespace
+
 ScreenRect WindowLayoutView::windowPlace() {
     if (!m_sizeBoxNeedsZoom) return kOwnPlace;
     const ItemList::Bounds bounds = items().getClassBounds();
-    if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) return kDefaultPlace;
     const ScreenRect main = windowManager().mainClient();
+    if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) {
+        // Clear of the docked toolbars, as a window of the class opens.
+        const ScreenRect work = windowSystemHooks().freeClientArea(main);
+        return kDefaultPlace.translated(work.left - main.left, work.top - main.top);
+    }
     const int left = main.left + bounds.left;
-    const int top = main.top + toolbarHost().workArea().top + bounds.top;
+    const int top = workAreaTop() + bounds.top;
     // The rulers lie inside the view's client area, beside the designed window's.
     const int rulers = rulersShown() ? kRulerThickness : 0;
     const ScreenPoint room = windowPartsRoom();
@@ -177,7 +191,7 @@ void WindowLayoutView::storeBounds() {
     const ScreenRect client = windowManager().clientRect(native->handle());
     const ScreenRect main = windowManager().mainClient();
     const int left = client.left - main.left;
-    const int top = client.top - main.top - toolbarHost().workArea().top;
+    const int top = client.top - workAreaTop();
     const int rulers = rulersShown() && !native->isZoomed() ? kRulerThickness : 0;
     const ScreenPoint room = native->isZoomed() ? ScreenPoint{} : windowPartsRoom();
     const auto pair = [](int low, int high) {
