@@ -60,6 +60,11 @@ bool StatusBarField::setPaneWidth(int32_t pane, int32_t width, bool redraw) {
     return change(pane, redraw, [&](StatusPane& p) { p.width = std::max(width, 0); });
 }
 
+int32_t StatusBarField::paneWidth(int32_t pane) const {
+    const StatusPane* found = find(pane);
+    return found ? found->width : 0;
+}
+
 ScreenRect StatusBarField::paneRect(int32_t pane) const {
     if (!find(pane)) return {};
     const ScreenRect bar = getContentRect();

@@ -30,6 +30,7 @@ public:
     bool removePane(int32_t pane);
     /// A width of 0 shares the room that the panes of fixed widths leave.
     bool setPaneWidth(int32_t pane, int32_t width, bool redraw);
+    int32_t paneWidth(int32_t pane) const;
     /// The pane's rectangle within the bar, after the widths are shared out; empty for a pane that the bar lacks.
     ScreenRect paneRect(int32_t pane) const;
 

@@ -399,8 +399,50 @@ private:
             return true;
         }
 
+        std::optional<int32_t> paneAttribute(int32_t pane, int16_t property) const override {
+            const StatusBarField* bar = m_window.statusBar();
+            if (!bar || pane < 1 || pane > bar->paneCount()) return std::nullopt;
+            switch (property) {
+                case kPaneWidth: return bar->paneWidth(pane);
+                case kPaneIcon: return bar->paneIcon(pane);
+                case kPaneColour: return bar->paneColour(pane);
+                case kPaneAlignment:
+                    return alignmentNumber(static_cast<StatusBarField::Alignment>(bar->paneAlignment(pane)));
+                default: return std::nullopt;
+            }
+        }
+        bool setPaneAttribute(int32_t pane, int16_t property, int32_t value) override {
+            StatusBarField* bar = m_window.statusBar();
+            if (!bar || pane < 1 || pane > bar->paneCount()) return false;
+            // A progress pane draws its bar anew as its position moves; its other settings wait for that.
+            const bool redraw = !bar->showsProgress(pane);
+            switch (property) {
+                case kPaneWidth: return value >= kNarrowestPane && bar->setPaneWidth(pane, value, true);
+                case kPaneIcon: return bar->setPaneIcon(pane, value, redraw);
+                case kPaneColour: return bar->setPaneColour(pane, value, redraw);
+                case kPaneAlignment: return bar->setPaneAlignment(pane, alignmentOf(value), redraw);
+                default: return false;
+            }
+        }
+
     private:
         static constexpr int32_t kMostPanes = 20;
+        static constexpr int32_t kNarrowestPane = 10;
+        static constexpr int16_t kPaneWidth = 404, kPaneIcon = 250, kPaneColour = 416, kPaneAlignment = 468;
+        /// Methods number the alignments 0 left, 1 right and any other centred.
+        static constexpr int32_t kLeftNumber = 0, kRightNumber = 1, kCentredNumber = 2;
+
+        static StatusBarField::Alignment alignmentOf(int32_t number) {
+            if (number == kLeftNumber) return StatusBarField::Alignment::Left;
+            return number == kRightNumber ? StatusBarField::Alignment::Right : StatusBarField::Alignment::Centre;
+        }
+        static int32_t alignmentNumber(StatusBarField::Alignment alignment) {
+            switch (alignment) {
+                case StatusBarField::Alignment::Left: return kLeftNumber;
+                case StatusBarField::Alignment::Right: return kRightNumber;
+                default: return kCentredNumber;
+            }
+        }
         /// The range that a pane's progress takes when it starts to show progress.
         static constexpr int32_t kProgressLeast = 0;
         static constexpr int32_t kProgressGreatest = 100;

@@ -151,6 +151,11 @@ public:
     virtual int32_t fontSize() const = 0;
     /// Gives the font the size; the band grows or shrinks with its line height. False without a status bar.
     virtual bool setFontSize(int32_t points) = 0;
+    /// A pane's width (404), icon (250), colour number (416) or text alignment (468: 0 left, 1 right, 2 centred);
+    /// nothing for another property or a pane that the bar lacks.
+    virtual std::optional<int32_t> paneAttribute(int32_t pane, int16_t property) const = 0;
+    /// Sets one of them; false for a pane that the bar lacks or a width below the narrowest.
+    virtual bool setPaneAttribute(int32_t pane, int16_t property, int32_t value) = 0;
 };
 
 /// A menu of a window's own menu bar, known by its key: the library and the number of its menu class, or no library

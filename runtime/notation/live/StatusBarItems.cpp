@@ -33,8 +33,11 @@ constexpr auto kPaneProperties =
     withCommonProperties(std::array<int16_t, 13>{449, 494, 802, 810, 404, kPaneText, 250, kProgressLeast,
                                                  kProgressGreatest, kShowsProgress, kProgressPosition, 468, 416});
 
+/// The pane's attributes that the status bar keeps for it as numbers.
+constexpr int16_t kPaneAttributes[] = {404, 250, 416, 468};
 /// The pane settings that its item answers.
-constexpr int16_t kPaneSettings[] = {kPaneText, kProgressLeast, kProgressGreatest, kProgressPosition, kShowsProgress};
+constexpr int16_t kPaneSettings[] = {
+    kPaneText, kProgressLeast, kProgressGreatest, kProgressPosition, kShowsProgress, 404, 250, 416, 468};
 
 constexpr int16_t kPaneMethods[] = {group_method::kFindByName, group_method::kFindByNumber, group_method::kFirst,
                                     group_method::kAdd,        group_method::kNext,         group_method::kRemove};
@@ -198,6 +201,8 @@ bool StatusPaneItem::answerSetting(LiveStatusBar& bar, Request request, const Ca
 }
 
 int32_t StatusPaneItem::paneSettingOf(const LiveStatusBar& bar, int16_t setting) const {
+    if (std::ranges::find(kPaneAttributes, setting) != std::end(kPaneAttributes))
+        return bar.paneAttribute(m_pane, setting).value_or(0);
     switch (setting) {
         case kProgressLeast: return bar.progressBound(m_pane, false);
         case kProgressGreatest: return bar.progressBound(m_pane, true);
@@ -207,6 +212,8 @@ int32_t StatusPaneItem::paneSettingOf(const LiveStatusBar& bar, int16_t setting)
 }
 
 bool StatusPaneItem::changePaneSetting(LiveStatusBar& bar, int16_t setting, int32_t value) const {
+    if (std::ranges::find(kPaneAttributes, setting) != std::end(kPaneAttributes))
+        return bar.setPaneAttribute(m_pane, setting, value);
     switch (setting) {
         case kProgressLeast: return bar.setProgressBound(m_pane, false, value);
         case kProgressGreatest: return bar.setProgressBound(m_pane, true, value);

@@ -57,6 +57,8 @@ class 5 Start
         Calculate result as con($topwind.$statusbar.$panes.2.$progressmin,'/',$topwind.$statusbar.$panes.2.$progressmax)
     method 5 5
         Calculate result as con($topwind.$statusbar.$shown,'/',$topwind.$statusbar.$currentpane,'/',$topwind.$statusbar.$shown.$canassign)
+    method 13 13
+        Calculate result as con($topwind.$statusbar.$panes.2.$width.$assign(80),'/',$topwind.$statusbar.$panes.2.$width.$assign(9),'/',$topwind.$statusbar.$panes.2.$width,'/',$topwind.$statusbar.$panes.2.$align.$assign(1),'/',$topwind.$statusbar.$panes.2.$align,'/',$topwind.$statusbar.$panes.2.$align.$assign(7),'/',$topwind.$statusbar.$panes.2.$align,'/',$topwind.$statusbar.$panes.2.$forecolour.$assign(5),'/',$topwind.$statusbar.$panes.2.$forecolour,'/',$topwind.$statusbar.$panes.2.$modenumber.$assign(3),'/',$topwind.$statusbar.$panes.2.$modenumber,'/',$topwind.$statusbar.$panes.9.$width.$assign(80))
 )";
 
 class StatusBarPaths : public NotationTestbed {
@@ -106,6 +108,18 @@ TEST_F(StatusBarPaths, PanesAreAddedAtTheEndAndRemovedWithTheCurrentPaneMovingDo
 
     EXPECT_EQ(run(10), "1/2/1/");
     EXPECT_EQ(bar->paneCount(), 2);
+}
+
+TEST_F(StatusBarPaths, APaneTakesAWidthOfTenOrMoreAnAlignmentAColourAndAnIcon) {
+    runMethod("Start", 1);
+    run(9);
+    EXPECT_EQ(run(13), "1/0/80/1/1/1/2/1/5/1/3/");
+    StatusBarField* bar = top().statusBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->paneWidth(2), 80);
+    EXPECT_EQ(bar->paneAlignment(2), static_cast<int32_t>(StatusBarField::Alignment::Centre));
+    EXPECT_EQ(bar->paneColour(2), 5);
+    EXPECT_EQ(bar->paneIcon(2), 3);
 }
 
 TEST_F(StatusBarPaths, AProgressPaneKeepsItsPositionAndItsPercentText) {
