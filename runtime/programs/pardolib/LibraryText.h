@@ -38,6 +38,9 @@ struct ItemEntry {
     std::string dataName;              ///< the name of the item whose value a field shows; empty for none
     int32_t container = 0;             ///< the field number of the grid whose column the field is; 0 for none
     int32_t icon = 0;                  ///< a button's icon, the number that goes with the item's mode; 0 for none
+    int32_t mode = 0;                  ///< a button's mode, which its icon number goes with
+    int32_t style = 0;                 ///< an entry field's entry style, 1 to 4; 0 for none
+    int32_t floats = 0;                ///< the edges that the item follows when its window grows; 0 for none
     int32_t group = 0;                 ///< numbered from 1 in the order in which the text names them; 0 for none
     bool locked = false;               ///< the item stays where it is in design
     std::array<int16_t, 5> section{};  ///< a section marker's kind and words

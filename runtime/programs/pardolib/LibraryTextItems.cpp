@@ -23,6 +23,20 @@ constexpr char kItemLineEnd = '\r';
 /// The bit of an item's second option word that keeps it where it is.
 constexpr uint32_t kLockedBit = item_bits::kFixedAppearance;
 
+/// The words that a number follows at the end of an item's line, the member of the entry that takes the number and
+/// the least number that it may be; none is 0. A button without an icon has the number -1.
+struct NumberWord {
+    std::string_view word;
+    int32_t ItemEntry::*field;
+    int32_t least;
+};
+constexpr NumberWord kNumberWords[] = {
+    {kContainerWord, &ItemEntry::container, 1}, {kIconWord, &ItemEntry::icon, -1},   {kModeWord, &ItemEntry::mode, 1},
+    {kStyleWord, &ItemEntry::style, 1},         {kFloatWord, &ItemEntry::floats, 1}, {kGroupWord, &ItemEntry::group, 1},
+};
+/// Appearance attribute 10, the edges that an item follows as its window grows.
+constexpr int kFloatAttribute = 10;
+
 std::optional<int32_t> number(std::string_view word) {
     int32_t value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
@@ -92,20 +106,18 @@ std::optional<ItemEntry> parseItemLine(std::string_view rest) {
     entry.height = static_cast<int16_t>(values[3]);
     entry.width = static_cast<int16_t>(values[4]);
     size_t end = parts.size();
-    const auto pairWord = [&](std::string_view word) {
-        return word == kDataNameWord || word == kContainerWord || word == kIconWord || word == kGroupWord;
+    const auto numberWord = [](std::string_view word) {
+        return std::ranges::find(kNumberWords, word, &NumberWord::word);
     };
     while (end > kGeometry) {
-        if (end >= kGeometry + 2 && pairWord(parts[end - 2])) {
-            if (parts[end - 2] == kDataNameWord) {
-                entry.dataName = std::string(parts[end - 1]);
-            } else {
-                const auto value = number(parts[end - 1]);
-                if (!value || *value < 1) return std::nullopt;
-                (parts[end - 2] == kIconWord    ? entry.icon
-                 : parts[end - 2] == kGroupWord ? entry.group
-                                                : entry.container) = *value;
-            }
+        const std::string_view before = end >= kGeometry + 2 ? parts[end - 2] : std::string_view();
+        if (before == kDataNameWord) {
+            entry.dataName = std::string(parts[end - 1]);
+            end -= 2;
+        } else if (const auto* named = numberWord(before); named != std::end(kNumberWords)) {
+            const auto value = number(parts[end - 1]);
+            if (!value || *value < named->least || *value == 0) return std::nullopt;
+            entry.*(named->field) = *value;
             end -= 2;
         } else if (parts[end - 1] == kLockedWord) {
             entry.locked = true;
@@ -236,6 +248,7 @@ Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry
         descriptor.height = item.height;
         descriptor.width = item.width;
         if (item.kind == item_kind::kSection) descriptor.section = item.section;
+        if (item.kind == item_kind::kEntry) descriptor.number = item.style;
         if (!item.dataName.empty()) {
             const auto named = itemNames().resolveItemName(items.getScope(), item.dataName);
             if (!named) return {item.line, 1, fmt::format("The data name {} names no item.", item.dataName)};
@@ -243,7 +256,9 @@ Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry
         }
         (void)items.storeItemDescriptor(descriptor, false, true);
         if (item.container != 0) items.setItemOrder(item.container);
-        if (item.icon != 0) items.setItemFlagAndNumber({items.getItemFlagAndNumber().mode, item.icon});
+        if (item.icon != 0 || item.mode != 0) items.setItemFlagAndNumber({static_cast<uint8_t>(item.mode), item.icon});
+        if (item.floats != 0 && items.hasStyleAttribute(kFloatAttribute))
+            items.setStyleAttribute(AttrValue(AttrValue::Kind::Byte10, static_cast<uint32_t>(item.floats)));
         if (item.group != 0) {
             const auto link = groupLinks.try_emplace(item.group, items.itemIdent() + ItemList::kIdentityBase).first;
             items.setItemColumn(item_column::kLink, link->second);
@@ -289,8 +304,15 @@ void dumpItems(std::string& out, Library& library, ClassNumber number, LibraryCl
         if (!d.dataName.isEmpty())
             line += fmt::format(" {} {}", kDataNameWord, itemNames().getItemName(d.dataName).view());
         if (const int32_t grid = items.itemOrder(); grid != 0) line += fmt::format(" {} {}", kContainerWord, grid);
-        if (const int32_t icon = items.getItemFlagAndNumber().number; icon != 0 && item_kind::isButtonKind(d.kind))
-            line += fmt::format(" {} {}", kIconWord, icon);
+        if (item_kind::isButtonKind(d.kind)) {
+            const ItemList::FlagAndNumber mode = items.getItemFlagAndNumber();
+            if (mode.number != 0) line += fmt::format(" {} {}", kIconWord, mode.number);
+            if (mode.mode != 0) line += fmt::format(" {} {}", kModeWord, mode.mode);
+        }
+        if (d.kind == item_kind::kEntry && d.number != 0) line += fmt::format(" {} {}", kStyleWord, d.number);
+        if (items.hasStyleAttribute(kFloatAttribute))
+            if (const uint8_t floats = items.getStyleAttribute(kFloatAttribute).kind10Byte(); floats != 0)
+                line += fmt::format(" {} {}", kFloatWord, floats);
         if (const int32_t link = items.getItemColumn(item_column::kLink); link != 0) {
             const auto group = groupNumbers.try_emplace(link, static_cast<int32_t>(groupNumbers.size()) + 1).first;
             line += fmt::format(" {} {}", kGroupWord, group->second);

@@ -19,6 +19,10 @@ inline constexpr std::string_view kDataNameWord = "data";
 inline constexpr std::string_view kContainerWord = "in";
 /// A button's icon follows it: the number that goes with the item's mode.
 inline constexpr std::string_view kIconWord = "icon";
+/// A button's mode follows it, an entry field's entry style and the float flags of an item that grows with its window.
+inline constexpr std::string_view kModeWord = "mode";
+inline constexpr std::string_view kStyleWord = "style";
+inline constexpr std::string_view kFloatWord = "float";
 /// The number of the item's group follows it: the groups of a class are numbered from 1 in the order of the text.
 inline constexpr std::string_view kGroupWord = "group";
 /// The item is locked in place.

@@ -323,6 +323,33 @@ TEST_F(LibraryTexts, GroupsAndLocksOfItemsReadBackThroughTheirItemLists) {
     EXPECT_EQ(dumped.output, written);
 }
 
+TEST_F(LibraryTexts, ButtonModesEntryStylesAndFloatsReadBackThroughTheirItemLists) {
+    const std::string written =
+        "class 2 Styled\n"
+        "    item 0 10 20 20 100 26 31 34 style 3 float 5\n"
+        "    item 1 40 20 20 100 31 34 icon 201 mode 2\n"
+        "    item 3 70 20 20 100 31 34 icon -1\n";
+    const auto text = folder / "styled.txt";
+    std::ofstream(text, std::ios::binary) << written;
+    const std::string program = test::installedPath("pardolib").string();
+    const auto built = folder / "styled.lbs";
+    ASSERT_EQ(test::run({{program, "build", text.string(), "-o", built.string()}}).exitCode, 0);
+    {
+        Runtime runtime;
+        test::require(runtime.library().open(built.native(), {}, {.readOnly = true}));
+        ItemList window(runtime.library(), runtime.library().findClass("Styled", {})->number, false);
+        window.selectItem(1);
+        EXPECT_EQ(window.getItemColumn(item_column::kNumber), 3);
+        EXPECT_EQ(window.getStyleAttribute(10).kind10Byte(), 5);
+        window.selectItem(2);
+        EXPECT_EQ(window.getItemFlagAndNumber().mode, 2);
+        EXPECT_EQ(window.getItemFlagAndNumber().number, 201);
+        window.selectItem(3);
+        EXPECT_EQ(window.getItemFlagAndNumber().number, -1) << "a button that shows no icon";
+    }
+    EXPECT_EQ(test::run({{program, "dump", built.string()}}).output, written);
+}
+
 TEST_F(LibraryTexts, CalculatedItemsKeepTheirCalculationsCompiledAndReadBackAsText) {
     const auto text = folder / "calculated.txt";
     std::ofstream(text, std::ios::binary) << "class 2 Orders\n"
