@@ -55,11 +55,19 @@ constexpr int32_t kViewMenuPlace = 303;
 constexpr int32_t kLinesMenuPlace = 304;
 constexpr int32_t kFirstLineCommand = 7201;
 constexpr int32_t kLastLineCommand = 7210;
+constexpr int32_t kFirstFormatCommand = 7801;
+constexpr int32_t kLastFormatCommand = 7844;
 constexpr int32_t kChangeField = 7202;
 constexpr int32_t kMarkFirst = 7205;
 constexpr int32_t kMarkSecond = 7206;
 
 bool g_fieldsLeftOut = false;
+
+/// A command of the lines menu or of its cascade of formats.
+bool isQueryCommand(int32_t command) {
+    return (command >= kFirstLineCommand && command <= kLastLineCommand) ||
+           (command >= kFirstFormatCommand && command <= kLastFormatCommand);
+}
 
 void showError(int16_t result) {
     if (result >= kFirstShownError) alertMessage(result);
@@ -271,12 +279,22 @@ void ClassEditorFrame::prepareMenus() {
         if (!menu->empty()) prepareMenu(*menu);
 }
 
+void ClassEditorFrame::callFrameFrom(MenuRef& menu) {
+    for (int32_t command = 0; menu.nextCommand(command);) {
+        // The query's own button shows the lines menu too, with its formats as a cascade.
+        if (const uint16_t cascade = menu.getItemSubmenu(command)) {
+            MenuRef submenu(cascade);
+            callFrameFrom(submenu);
+            continue;
+        }
+        menu.setItemEvent(command, std::make_unique<ObjectCallEvent>(*this, command));
+    }
+}
+
 void ClassEditorFrame::prepareMenu(MenuRef& menu) {
     const int32_t number = menu.number();
     if (number != kViewMenu && number != kLinesMenu) return;
-    for (int32_t command = 0; menu.nextCommand(command);)
-        if (menu.getItemSubmenu(command) == 0)
-            menu.setItemEvent(command, std::make_unique<ObjectCallEvent>(*this, command));
+    callFrameFrom(menu);
     if (number == kViewMenu) {
         constexpr int32_t kViewCommands[] = {editor_view::kShowQuery, editor_view::kShowLayout,
                                              editor_view::kRunToOutput};
@@ -372,8 +390,7 @@ void ClassEditorFrame::doCommand(int32_t command, int32_t first, int32_t second)
         case kNextView: return stepView(first != 0);
         default:
             // The lines menu's commands are the query's.
-            if (command >= kFirstLineCommand && command <= kLastLineCommand && m_queryPart)
-                m_queryPart->doCommand(command, first, second);
+            if (isQueryCommand(command) && m_queryPart) m_queryPart->doCommand(command, first, second);
             return;
     }
 }

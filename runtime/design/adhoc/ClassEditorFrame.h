@@ -111,6 +111,8 @@ private:
     /// The frame's menus join the bar as it comes to the front and leave it as it goes.
     void installMenus(bool on);
     void placeMenus();
+    /// Every item of the menu and of its cascades calls the frame.
+    void callFrameFrom(MenuRef& menu);
     void stepView(bool backwards);
 
     std::unique_ptr<TempLibraryFile> m_document;

@@ -11,6 +11,7 @@
 #include "../classes/ScriptedAlerts.h"
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/builtin/searchlines/SearchClassWindow.h"
+#include "runtime/builtin/searchlines/SearchLineEditor.h"
 #include "runtime/builtin/searchlines/SearchLinesList.h"
 #include "runtime/design/adhoc/AddFieldsPane.h"
 #include "runtime/design/adhoc/ClassEditorFrame.h"
@@ -39,6 +40,7 @@
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/ObjectCallEvent.h"
 #include "runtime/widgets/menus/MenuEvents.h"
 #include "runtime/widgets/menus/MenuHost.h"
 #include "runtime/widgets/menus/MenuRecord.h"
@@ -289,6 +291,17 @@ TEST_F(Frames, TheFramesMenusStandOnTheBarWhileItIsInFrontAndTheItemChosenReache
     EXPECT_TRUE(views.isItemChecked(kShowLayout));
     EXPECT_FALSE(views.isItemChecked(kShowQuery));
     EXPECT_FALSE(lines.isItemEnabled(7205)) << "the layout has no current line of the query";
+
+    // The query's own lines button shows the same menu, with its cascade of formats: from the bar, those reach the
+    // frame too.
+    command(frame, kShowQuery);
+    desk.tap(0x1B);
+    tell(*frame.queryPart(), builtin_test::clickOn(SearchLineEditor::kLineMenu));
+    frame.prepareMenus();
+    constexpr int32_t kFormats = 23800, kNoAlignment = 7841;
+    ASSERT_NE(lines.getItemSubmenu(kFormats), 0);
+    const MenuRef formats(lines.getItemSubmenu(kFormats));
+    EXPECT_NE(dynamic_cast<ObjectCallEvent*>(formats.getItemEvent(kNoAlignment)), nullptr);
 
     // A second frame in front takes the menus over; they leave the bar with the last frame.
     ClassEditorFrame& second = open(document(kPeople, "second"));
