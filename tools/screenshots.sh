@@ -82,14 +82,16 @@ QUELVANE_HOME=$home QUELVANE_WINDOW_SHOTS=$out "$build/tests/sql_window_tests" \
 echo "$out/select-text.png"
 
 # The layout views: a window's with its grid, items, marks and a drag in progress, an area made a grid with headed
-# columns, and a report's with its sections.
+# columns, and a report's with its sections; and each view with its grid, rulers, marks, properties window and field
+# list at once.
 cmake --build "$build" --target design_layout_tests >/dev/null
 QUELVANE_HOME=$home QUELVANE_DESIGN_SHOTS=$out "$build/tests/design_layout_tests" \
-    --gtest_filter='WindowLayout.ShowsGridItemsMarksAndADragOutline:WindowLayout.InRealFrameModeTheWindowsBars*:WindowLayout.TheGridWindow*:WindowLayout.ClassProperties*:ReportLayout.ShowsSectionsGridAndMarks:Regions.AnAreaMade*:AutoFields.Columns*:ReportProperties.APlaceAndSize*:ReportFieldList.*:WindowProperties.ARadio*' \
+    --gtest_filter='WindowLayout.ShowsGridItemsMarksAndADragOutline:WindowLayout.InRealFrameModeTheWindowsBars*:WindowLayout.TheGridWindow*:WindowLayout.ClassProperties*:ReportLayout.ShowsSectionsGridAndMarks:Regions.AnAreaMade*:AutoFields.Columns*:ReportProperties.APlaceAndSize*:ReportFieldList.*:WindowProperties.ARadio*:ViewShots.*:IconChooser.*' \
     >/dev/null
 echo "$out/window-layout.png $out/window-bars.png $out/window-grid.png $out/grid-window.png $out/window-class.png"
 echo "$out/report-layout.png"
 echo "$out/report-properties.png $out/field-list.png $out/window-properties.png $out/report-auto-fields.png"
+echo "$out/window-view-all.png $out/report-view-all.png $out/icon-chooser.png"
 
 # The debugger stopped at a break point: the editor in debug mode at the stopped line, then the trace list in front.
 cmake --build "$build" --target devtools_debugger_tests >/dev/null

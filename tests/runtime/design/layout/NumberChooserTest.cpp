@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "LayoutFixture.h"
@@ -49,6 +50,9 @@ TEST_F(IconChooser, TheChosenIconBecomesTheButtonsNumberAndACancelKeepsIt) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->lineCount(), static_cast<int32_t>(icons.size()));
     list->setCurrentLine(2);
+    desk.run();
+    if (const char* folder = std::getenv("QUELVANE_DESIGN_SHOTS"))
+        desk.grab().savePng(std::string(folder) + "/icon-chooser.png");
     tell(*chooser(), builtin_test::accept());
     EXPECT_EQ(chooser(), nullptr);
     EXPECT_EQ(icon(), icons[1]);
