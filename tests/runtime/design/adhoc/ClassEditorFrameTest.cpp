@@ -154,6 +154,21 @@ protected:
         desk.run();
     }
 
+    /// Opens the people's library with a search class of the adults among them, and the class in its window.
+    ClassNumber openAdults(LibraryFile& library) {
+        const std::string text = std::string(kPeople) +
+                                 "class 4 Adults\n"
+                                 "    form lines\n"
+                                 "    file People\n"
+                                 "    line 1 name People.name\n";
+        EXPECT_EQ(library.open(build(text, "adults").string(), {}, {}), DataFileError::None);
+        useFileClasses(library, "People");
+        const ClassNumber adults = library.findClass("Adults", ClassFilter{})->number;
+        openSearchClassWindow(library, adults, 1);
+        desk.run();
+        return adults;
+    }
+
     /// The layout class prints labels.
     static void setLabels(TempLibraryFile& copy) {
         const auto layout = copy.findClass("#LAYOUT", TempLibraryFile::kEveryClass);
@@ -706,18 +721,9 @@ TEST_F(Frames, TheSearchClassWindowOpensTheSameDialogForTheNumberOfItsSettings) 
 }
 
 TEST_F(Frames, TheSearchClassWindowsPanesAddItsLibrarysFieldsAndVariables) {
-    const std::string text = std::string(kPeople) +
-                             "class 4 Adults\n"
-                             "    form lines\n"
-                             "    file People\n"
-                             "    line 1 name People.name\n";
     LibraryFile library(dataClient());
-    ASSERT_EQ(library.open(build(text, "adults").string(), {}, {}), DataFileError::None);
-    useFileClasses(library, "People");
-    const ClassNumber adults = library.findClass("Adults", ClassFilter{})->number;
     const SearchClassPanes panes;
-    openSearchClassWindow(library, adults, 1);
-    desk.run();
+    const ClassNumber adults = openAdults(library);
     SearchClassWindow* window = SearchClassWindow::findFor(library, adults);
     ASSERT_NE(window, nullptr);
     SearchLineEditor& editor = window->editor();
@@ -768,18 +774,9 @@ TEST_F(Frames, TheSearchClassWindowsPanesAddItsLibrarysFieldsAndVariables) {
 }
 
 TEST_F(Frames, TheSearchClassWindowsPanesCloseWithItAndItsClassKeepsWhatTheyChanged) {
-    const std::string text = std::string(kPeople) +
-                             "class 4 Adults\n"
-                             "    form lines\n"
-                             "    file People\n"
-                             "    line 1 name People.name\n";
     LibraryFile library(dataClient());
-    ASSERT_EQ(library.open(build(text, "adults").string(), {}, {}), DataFileError::None);
-    useFileClasses(library, "People");
-    const ClassNumber adults = library.findClass("Adults", ClassFilter{})->number;
     const SearchClassPanes panes;
-    openSearchClassWindow(library, adults, 1);
-    desk.run();
+    const ClassNumber adults = openAdults(library);
     SearchClassWindow* window = SearchClassWindow::findFor(library, adults);
     ASSERT_NE(window, nullptr);
     window->editor().doCommand(SearchLineEditor::kAddFields);
