@@ -65,6 +65,9 @@ int AppPlatform::init(const ProgramArguments& commandLine, HostRequests& request
     }
     if (m_mainWindow->state() == platform::desktop::WindowState::Hidden)
         m_mainWindow->setState(platform::desktop::WindowState::Normal);
+    // The windows that a start-up opens before the main loop has heard of the main window's size lie in it.
+    const platform::desktop::Size size = m_mainWindow->clientSize();
+    windowManager().resizeMain(size.width, size.height);
     return 0;
 }
 

@@ -6,22 +6,17 @@
 #include "LayoutFixture.h"
 #include "runtime/design/layout/WindowLayoutView.h"
 #include "tests/support/Subprocess.h"
-#include "tests/support/VirtualDisplay.h"
 
 namespace pardo {
 namespace {
 
 using namespace layout_test;
 
-/// A window, and a start-up that opens it from the main loop, once the main window stands, and writes where it
-/// stands and how large it is into shown.txt.
+/// A window, and a start-up that opens it and writes where it stands and how large it is into shown.txt.
 constexpr const char* kShownWindow = R"(class 2 Shown
     item 0 10 10 20 100
 class 5 Startup
-    method 0 0 Wait for the main window
-        Set timer method 1 Startup/1
-    method 1 1 Show the window
-        Clear timer method
+    method 0 0 Show the window
         Open window Shown
         Set print file name {./shown.txt}
         Send text to print file {[$iwindows.Shown.$top] [$iwindows.Shown.$left] [$iwindows.Shown.$height] [$iwindows.Shown.$width]}
@@ -86,15 +81,12 @@ TEST_F(RealFrameBounds, ModeOffAndOnKeepsTheBoundsThatAnotherRuntimeOpensTheWind
     desk.run();
     ASSERT_EQ(library.close(), DataFileError::None);
 
-    // The other runtime on a display of its own, whose main window has the room that the window is opened in.
-    const test::VirtualDisplay display;
-    if (display.name().empty()) GTEST_SKIP() << "no virtual display";
+    // The other runtime, whose start-up opens the window before its main loop runs.
     const std::filesystem::path place = folder.path();
     const test::Outcome run = test::run({{test::installedPath("pardorun").string(), file.string()},
                                          {{"QUELVANE_HOME", (place / "home").string()},
                                           {"XDG_DATA_HOME", (place / "share").string()},
-                                          {"DISPLAY", display.name()},
-                                          {"QT_QPA_PLATFORM", "xcb"}},
+                                          {"QT_QPA_PLATFORM", "offscreen"}},
                                          place});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(platform::readFile(place / "shown.txt"), framed) << run.errors;
