@@ -176,9 +176,13 @@ bool LayoutView::opensOnPress(int item, bool doubleClick) {
         case DesignTool::Label: return list.isKind16();
         case DesignTool::Field: return field;
         case DesignTool::Section: return m_report ? list.isKind32() : field;
-        case DesignTool::Pointer:
-            // The second press of a double click on a locked or grouped item does no more than the first.
-            return doubleClick && list.isKind16() && !isLocked(list) && list.getItemColumn(item_column::kLink) == 0;
+        case DesignTool::Pointer: {
+            // The second press of a double click makes a label, a field or a section marker the only selected item
+            // and the current one; on a locked or grouped item it does no more than the first. A grid's own region
+            // takes its presses.
+            const bool opens = list.isKind16() || list.isKind32() || (field && list.itemKind() != item_kind::kGrid);
+            return doubleClick && opens && !isLocked(list) && list.getItemColumn(item_column::kLink) == 0;
+        }
         default: return false;
     }
 }

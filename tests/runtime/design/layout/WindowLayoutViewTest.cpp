@@ -797,6 +797,16 @@ TEST_F(WindowLayout, ALabelTypedInALargeFontIsOneLineOfItHighAndAsWideAsItsTextI
     EXPECT_EQ(placed.top, 50 - (measure.fontHeight(font.spec) / 2 - 4));
 }
 
+TEST_F(WindowLayout, ADoubleClickOnOneOfTheSelectedFieldsMakesItTheOnlySelectedAndTheCurrentOne) {
+    drag({{5, 5}, {115, 65}});
+    ASSERT_EQ(view->selectedItems().size(), 2u);
+    click(20, 45);
+    view->trackMouse(MouseStep::Pressed, {20, 45}, KeyCode{}, true);  // the second press of a double click
+    view->trackMouse(MouseStep::ReleasedInside, {20, 45}, KeyCode{}, true);
+    EXPECT_EQ(view->selectedItems(), std::vector<int>{2});
+    EXPECT_EQ(view->currentItem(), 2);
+}
+
 TEST_F(WindowLayout, TheFieldToolOnAFieldOpensItAndADoubleClickOnAGroupedLabelDoesNoMoreThanAClick) {
     const int fields = items().foregroundCount();
     view->setTool(DesignTool::Field);
