@@ -439,6 +439,11 @@ bool DesignPropertiesWindow::handleAction(const WindowAction& action, Event& /*e
     LayoutView* shown = view();
     // The view went first: nothing is left to edit.
     if (shown == nullptr) return true;
+    // Undo in the view takes back what a control changed.
+    return shown->undoableChange([&] { return takeAction(*shown, action); });
+}
+
+bool DesignPropertiesWindow::takeAction(LayoutView& shown, const WindowAction& action) {
     using Kind = WindowAction::Kind;
     if (action.control == kKindList && (action.is(Kind::Click) || action.is(Kind::Edited))) {
         std::string text;
@@ -448,19 +453,19 @@ bool DesignPropertiesWindow::handleAction(const WindowAction& action, Event& /*e
     if (action.is(Kind::Click)) {
         switch (action.control) {
             case kDeleteButton:
-                shown->deleteCurrentItem();
+                shown.deleteCurrentItem();
                 showItem(false);
                 return true;
             case kRevertButton: revertItem(); return true;
             case kFollowToggle: toggleFollow(); return true;
-            case kSaveButton: shown->runCommand(kSaveCommand); return true;
-            case kCommand6Button: shown->runCommand(kViewCommand6); return true;
+            case kSaveButton: shown.runCommand(kSaveCommand); return true;
+            case kCommand6Button: shown.runCommand(kViewCommand6); return true;
             default: break;
         }
     }
     if (action.is(Kind::Cancel)) {
-        shown->runCommand(kSaveCommand);
-        shown->setPropertiesShown(false);
+        shown.runCommand(kSaveCommand);
+        shown.setPropertiesShown(false);
         if (NativeWindow* native = nativeWindow()) native->show(false);
         return true;
     }

@@ -70,6 +70,8 @@ protected:
     LayoutView* view() const { return liveViewOf<LayoutView>(m_view); }
     void build() override;
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
+    /// The buttons, the kind list and the controls of the panes, for a view that lives.
+    bool takeAction(LayoutView& shown, const WindowAction& action);
 
     /// The concrete window builds the pane of an item kind, or a detail pane, with `showPane`.
     virtual void buildItemPane(int16_t itemKind) = 0;

@@ -216,13 +216,24 @@ void LayoutView::storeItemRect(ItemList& items, const Rect16& rect) {
 
 // Changes.
 
-void LayoutView::beginChange() {
+std::optional<std::vector<uint8_t>> LayoutView::packedClassData() {
     const ClassDataUse data(*m_library, m_number);
-    if (data.error() != DataFileError::None) return;
+    if (data.error() != DataFileError::None) return std::nullopt;
     RowValue copy(data.row());
     copy.saveRow();
     const Bytes bytes = copy.packedData();
-    m_snapshot.emplace(bytes.begin(), bytes.end());
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+void LayoutView::beginChange() {
+    if (std::optional<std::vector<uint8_t>> bytes = packedClassData()) m_snapshot = std::move(bytes);
+}
+
+bool LayoutView::undoableChange(const std::function<bool()>& change) {
+    std::optional<std::vector<uint8_t>> before = packedClassData();
+    const bool handled = change();
+    if (before && packedClassData() != before) m_snapshot = std::move(before);
+    return handled;
 }
 
 void LayoutView::undoChange() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -337,6 +338,9 @@ public:
 
     // The undo snapshot: one copy of the class data, taken before each change.
     void beginChange();
+    /// Runs what may change the class, such as a control of the properties window, and keeps the class as it was
+    /// before as the snapshot when it did change; gives what the change gives.
+    bool undoableChange(const std::function<bool()>& change);
     bool hasSnapshot() const { return m_snapshot.has_value(); }
     /// Writes the snapshot back as the class data and shows it.
     void undoChange();
@@ -655,6 +659,8 @@ private:
     /// on the side away from its alignment.
     void storeLabelText(ItemList& list, const std::string& text);
     void paintEditor(NativeDrawing& drawing, ScreenPoint origin);
+    /// The class data packed as the snapshot keeps it; none when the class cannot be read.
+    std::optional<std::vector<uint8_t>> packedClassData();
 
     int32_t m_kind;
     bool m_report;

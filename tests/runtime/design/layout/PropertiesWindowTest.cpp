@@ -433,6 +433,23 @@ TEST_F(WindowProperties, AnEntryFieldsStyleAndRowsChangeOnlyWhatTheyName) {
     EXPECT_TRUE(described(1).options.contains(46));
 }
 
+TEST_F(WindowProperties, UndoInTheViewTakesBackWhatAControlChangedAndNoMore) {
+    // A change in the view first, then one in the properties window.
+    shown->selectSingleItem(2);
+    tapKey(kVirtualRight);
+    const int32_t moved = column(2, item_column::kLeft);
+    WindowPropertiesWindow* window = current(1);
+    ASSERT_NE(window, nullptr);
+    press(*window, 38);
+    ASSERT_EQ(column(1, item_column::kNumber), 3);
+    UiEvent undo(kUiUndo);
+    EventSlot slot;
+    shown->defaultEventAction(undo, slot);
+    desk.run();
+    EXPECT_EQ(column(1, item_column::kNumber), 0);
+    EXPECT_EQ(column(2, item_column::kLeft), moved) << "the change before it stays";
+}
+
 TEST_F(WindowProperties, ARadioButtonInModeTwoGetsIcon203) {
     WindowPropertiesWindow* window = current(2);
     ASSERT_NE(window, nullptr);
