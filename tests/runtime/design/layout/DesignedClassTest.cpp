@@ -10,6 +10,8 @@
 #include "runtime/design/layout/ToolPalette.h"
 #include "runtime/design/layout/WindowClassPropertiesWindow.h"
 #include "runtime/design/layout/WindowLayoutView.h"
+#include "runtime/design/layout/WindowPropertiesWindow.h"
+#include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/programs/pardolib/LibraryText.h"
 #include "runtime/widgets/menus/EditMenu.h"
@@ -198,6 +200,62 @@ TEST_F(DesignedClassMatchesText, GraphicsDrawnMovedResizedAndAlignedAreStoredAsT
         ASSERT_NE(window, nullptr);
         window->findChild(RenumberFieldsWindow::kStart, true)->setText("1", false);
         tell(*window, builtin_test::accept());
+    });
+
+    // In the properties window of the item that a double click makes current: the push button becomes a check box,
+    // which in mode 1 shows icon 200; the calculated field becomes a plain one (option 18 off), takes entry style 3
+    // (option 38, which also checks 51) and stretches to the right as its window grows (float flag 1).
+    constexpr int kEntryRow = 1, kCheckBoxRow = 3, kFloatsLine = 4, kButtonLine = 3;
+    constexpr int32_t kStyle38 = 38, kStretchRight = 69, kModeOne = 88;
+    const auto propertiesOf = [&](int x, int y) {
+        view->nativeWindow()->bringToFront(true);
+        desk.run();
+        click(x, y);
+        const Point16 at{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+        view->trackMouse(MouseStep::Pressed, at, KeyCode{}, true);  // the second press of a double click
+        view->trackMouse(MouseStep::ReleasedInside, at, KeyCode{}, true);
+        desk.run();
+        return dynamic_cast<WindowPropertiesWindow*>(view->propertiesWindow());
+    };
+    const auto choose = [&](BuiltInWindow& window, int32_t id, int line) {
+        auto* list = dynamic_cast<ComboField*>(window.findChild(id, true));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->selectChoice(line));
+        tell(window, builtin_test::clickOn(id));
+    };
+    const auto press = [&](BuiltInWindow& window, int32_t id) {
+        if (auto* button = dynamic_cast<ButtonField*>(window.findChild(id, true))) button->press();
+        tell(window, builtin_test::clickOn(id));
+    };
+    undoable("the type change", [&] {
+        WindowPropertiesWindow* window = propertiesOf(380, 121);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(view->currentItem(), 2);
+        choose(*window, WindowPropertiesWindow::kTypeList, kCheckBoxRow);
+    });
+    undoable("the calculated field made a plain one", [&] {
+        WindowPropertiesWindow* window = propertiesOf(230, 121);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(view->currentItem(), 1);
+        choose(*window, WindowPropertiesWindow::kTypeList, kEntryRow);
+    });
+    undoable("the entry style", [&] {
+        WindowPropertiesWindow* window = propertiesOf(230, 121);
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window->findChild(kStyle38, true), nullptr);
+        press(*window, kStyle38);
+    });
+    undoable("the floats", [&] {
+        WindowPropertiesWindow* window = propertiesOf(230, 121);
+        ASSERT_NE(window, nullptr);
+        choose(*window, DesignPropertiesWindow::kKindList, kFloatsLine);
+        press(*window, kStretchRight);
+    });
+    undoable("the icon mode", [&] {
+        WindowPropertiesWindow* window = propertiesOf(380, 121);
+        ASSERT_NE(window, nullptr);
+        choose(*window, DesignPropertiesWindow::kKindList, kButtonLine);
+        press(*window, kModeOne);
     });
 
     // In the class properties the window gets a menu bar and a status line.
