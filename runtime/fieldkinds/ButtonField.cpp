@@ -44,6 +44,13 @@ ButtonField::ButtonField(int32_t objectKind, FieldDefinition definition, Style s
 IconButtonField::IconButtonField(FieldDefinition definition, Style style)
     : ButtonField(kIconButtonField, std::move(definition), style), m_icon(this->definition().icon) {}
 
+bool IconButtonField::handleAttribute(int16_t property, const FieldDefinition& changed) {
+    if (property != field_property::kModeNumber) return ButtonField::handleAttribute(property, changed);
+    if (changed.icon == 0) return false;
+    setIcon(changed.icon);
+    return true;
+}
+
 void IconButtonField::setIcon(int32_t icon) {
     if (m_icon == icon) return;
     m_icon = icon;
@@ -67,6 +74,14 @@ std::unique_ptr<FieldObject> ButtonField::make(FieldDefinition&& definition, Win
     const Style style = styleOfKind(definition.itemKind);
     if (definition.icon != 0) return std::make_unique<IconButtonField>(std::move(definition), style);
     return std::make_unique<ButtonField>(std::move(definition), style);
+}
+
+bool ButtonField::handleAttribute(int16_t property, const FieldDefinition& changed) {
+    if (keepsOwnState() || (property != field_property::kText && property != field_property::kDataName)) return false;
+    takeValueDefinition(changed);
+    redisplayValue();
+    if (isOpen()) invalidate(true, false);
+    return true;
 }
 
 std::vector<ButtonField*> ButtonField::group() const {

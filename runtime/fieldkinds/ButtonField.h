@@ -43,6 +43,8 @@ public:
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
     /// The icon that the button shows in its face; 0 for none.
     virtual int32_t iconNumber() const { return 0; }
+    /// A new caption, or another item whose state the button shows, at once.
+    bool handleAttribute(int16_t property, const FieldDefinition& changed) override;
 
 protected:
     /// The button of a template control, of another object kind.
@@ -77,6 +79,8 @@ public:
     int32_t iconNumber() const override { return m_icon; }
     /// Another icon, shown at once.
     void setIcon(int32_t icon);
+    /// Another icon shows in the same button; no icon makes a plain button again.
+    bool handleAttribute(int16_t property, const FieldDefinition& changed) override;
 
 private:
     int32_t m_icon;

@@ -178,6 +178,16 @@ ComboField::ComboField(const ControlFieldRequest& request) : ComboField(definiti
     setChoices({});
 }
 
+bool ComboField::handleAttribute(int16_t property, const FieldDefinition& changed) {
+    using namespace field_property;
+    if (definition().value.isEmpty() || (property != kText && property != kDataName && property != kMask)) return false;
+    takeValueDefinition(changed);
+    if (property == kText) setChoices(definition().text);
+    redisplayValue();
+    if (isOpen()) invalidate(true, false);
+    return true;
+}
+
 ComboField::~ComboField() = default;
 
 std::unique_ptr<FieldObject> ComboField::make(FieldDefinition&& definition, WindowObject& /*window*/) {

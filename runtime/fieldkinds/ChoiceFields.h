@@ -91,6 +91,8 @@ public:
     /// A combo without an item (a template control) keeps its entry part's text as its own text, both ways.
     void open() override;
     void textChanged(bool redraw) override;
+    /// Other choices, another item or another entry mask show at once.
+    bool handleAttribute(int16_t property, const FieldDefinition& changed) override;
 
     static constexpr int32_t kComboKind = 1030;
     static constexpr int32_t kDropDownListKind = 1034;

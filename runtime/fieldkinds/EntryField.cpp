@@ -19,6 +19,14 @@ void EntryField::redisplayValue() {
     setModified(false);
 }
 
+bool EntryField::handleAttribute(int16_t property, const FieldDefinition& changed) {
+    using namespace field_property;
+    if (property != kDataName && property != kFormat && property != kMask && property != kDataType) return false;
+    takeValueDefinition(changed);
+    if (!m_editing) redisplayValue();
+    return true;
+}
+
 void EntryField::startEditing() {
     m_editing = true;
     showText(std::string(readValue().toText().view()));

@@ -24,6 +24,9 @@ public:
     void processEvent(Event& event, EventSlot& slot) override;
     void gotFocus() override;
     void lostFocus() override;
+    /// Another item, display format, entry mask or data type shows at once; a text being edited stays as typed
+    /// and is checked against what the field now has when it is left.
+    bool handleAttribute(int16_t property, const FieldDefinition& changed) override;
 
 private:
     /// Handles an editing or leaving key; false for any other key.

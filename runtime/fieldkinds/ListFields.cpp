@@ -252,6 +252,16 @@ void ListField::refresh() {
     if (const int32_t line = currentLine(); line > 0) scrollRowIntoView(line);
 }
 
+bool ListField::handleAttribute(int16_t property, const FieldDefinition& changed) {
+    if (valueItem().isEmpty() || (property != field_property::kDataName && property != field_property::kText))
+        return false;
+    takeValueDefinition(changed);
+    m_column = 0;
+    refresh();
+    if (isOpen()) invalidate(true, false);
+    return true;
+}
+
 std::unique_ptr<FieldObject> ListField::make(FieldDefinition&& definition, WindowObject& /*window*/) {
     return std::make_unique<ListField>(std::move(definition));
 }

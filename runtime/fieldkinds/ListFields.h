@@ -77,6 +77,8 @@ public:
     static std::unique_ptr<FieldObject> make(FieldDefinition&& definition, WindowObject& window);
 
     ListValue* list() const override;
+    /// Another list, or another column of it, shows at once from its current line.
+    bool handleAttribute(int16_t property, const FieldDefinition& changed) override;
 
     /// Inserts a line before `position`; 0 appends, or in a sorted list finds the line's place. Gives the line.
     int32_t insertLine(int32_t position, std::string_view text, int32_t datum = 0);

@@ -64,6 +64,18 @@ FieldObject::FieldObject(int32_t objectKind, FieldDefinition&& definition)
     setStateAttributes(m_definition.option(field_option::kDisabled), false);
 }
 
+bool FieldObject::handleAttribute(int16_t /*property*/, const FieldDefinition& /*changed*/) {
+    return false;
+}
+
+void FieldObject::takeValueDefinition(const FieldDefinition& changed) {
+    m_definition.value = changed.value;
+    m_definition.text = changed.text;
+    m_definition.format = changed.format;
+    m_definition.mask = changed.mask;
+    m_mask = EntryMask(m_definition.mask);
+}
+
 bool FieldObject::canEnter() const {
     return isShown() && !isDisabled() && isEnterable();
 }

@@ -27,6 +27,16 @@ constexpr int kUniqueCheck = 29;
 constexpr int kUniqueExempt = 30;
 }  // namespace field_option
 
+/// The properties of a field's definition that a kind may show in place when the notation changes them.
+namespace field_property {
+constexpr int16_t kModeNumber = 250;
+constexpr int16_t kDataName = 443;
+constexpr int16_t kText = 444;
+constexpr int16_t kFormat = 724;
+constexpr int16_t kMask = 725;
+constexpr int16_t kDataType = 726;
+}  // namespace field_property
+
 /// What the field factory reads of an item once, for the field that it makes of it.
 struct FieldDefinition {
     int16_t itemKind = 0;
@@ -148,6 +158,11 @@ public:
     virtual bool adoptColumn(const FieldDefinition& /*column*/) { return false; }
     /// The list whose lines a list-like field shows; null for other kinds.
     virtual ListValue* shownList() const { return nullptr; }
+    /// A property of the field's definition changed in its window's class, which now defines the field as
+    /// `changed`. A kind that shows the change in place takes it and answers true, keeping what the user was doing
+    /// in it (the focus, a text being edited, the current line); false, as here, has the window make the field
+    /// again.
+    virtual bool handleAttribute(int16_t property, const FieldDefinition& changed);
 
     DragKind dragMode() const override { return m_dragKind; }
     /// False, keeping the kind, for a field in a grid, which cannot be moved or copied out of it.
@@ -161,6 +176,9 @@ public:
 
 protected:
     const EntryMask& mask() const { return m_mask; }
+    /// Takes what the changed definition says of the field's value: its item, text, display format and entry mask.
+    /// Its place, number, state and drag settings stay.
+    void takeValueDefinition(const FieldDefinition& changed);
 
 private:
     /// Where the field's value lies when it shows a cell of the current line of the list that it follows: that

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "runtime/desktop/windows/NativeWindow.h"
-#include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/MenuBarField.h"
 #include "runtime/fieldkinds/StatusBarField.h"
@@ -614,15 +613,11 @@ public:
         if (!takenAssignment(request)) return true;
         m_window.definitionChanged();
         const ColourValue colour = colourOfNumber(request.argument->getInt());
-        auto* iconButton = dynamic_cast<IconButtonField*>(&m_field);
         if (request.property == kFrameColour) {
             m_field.setFrameColour(colour);
         } else if (request.property == kTextColour) {
             m_field.setTextColour(colour, true);
-        } else if (request.property == kModeNumber && iconButton && request.argument->getInt() != 0) {
-            // Another icon keeps the icon button; no icon, or a first one, makes the field again.
-            iconButton->setIcon(request.argument->getInt());
-        } else {
+        } else if (!m_window.instance()->showFieldChange(number(), request.property)) {
             m_window.instance()->recreateField(number());
         }
         return true;
@@ -705,7 +700,6 @@ private:
         if (fieldDefinitionAttribute(*items, request) && takenAssignment(request)) m_window.definitionChanged();
     }
     static constexpr int32_t kFrameColour = 720;
-    static constexpr int32_t kModeNumber = 250;
     static constexpr int32_t kTextColour = 721;
 
     /// The window's items with this grid selected; null for a field that is no grid.

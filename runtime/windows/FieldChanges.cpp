@@ -207,6 +207,17 @@ bool WindowInstance::recreateField(int32_t n) {
     return true;
 }
 
+bool WindowInstance::showFieldChange(int32_t n, int16_t property) {
+    FieldObject* field = findField(n);
+    ItemList items(*this);
+    if (!field || !items.selectItem(field->fieldNumber())) return false;
+    ItemDescriptor d;
+    items.describeItem(d, false);
+    const FieldDefinition changed = FieldDefinition::ofCurrentItem(items, d);
+    // Another kind is another object.
+    return changed.itemKind == field->itemKind() && field->handleAttribute(property, changed);
+}
+
 void WindowInstance::removeField(int32_t n) {
     ItemList items(*this);
     // Background numbers lie above the identifiers that name fields.

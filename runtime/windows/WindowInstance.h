@@ -202,6 +202,9 @@ public:
     /// Makes field n's object again from its item; the new one takes over the old one's place and state. False
     /// when field n has no object.
     bool recreateField(int32_t n);
+    /// A property of field n's item changed: the field shows it in place when its kind can (`handleAttribute`).
+    /// False when it cannot, or field n has no object, and the field is then to be made again.
+    bool showFieldChange(int32_t n, int16_t property);
     /// Deletes field n's object and its item; the later fields keep their methods.
     void removeField(int32_t n);
     /// The class, whose data the window shares, gained item n: the window shows it (a field gets its object, a

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "NotationTestbed.h"
+#include "runtime/datafiles/context/ItemServices.h"
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fieldkinds/ButtonField.h"
+#include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/core/Bytes.h"
+#include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/lists/ListValue.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/livewindows/InstanceWindows.h"
@@ -16,6 +22,7 @@
 #include "runtime/notation/live/GridCollections.h"
 #include "runtime/notation/live/GridColumnItems.h"
 #include "runtime/notation/live/WindowItems.h"
+#include "runtime/shell/events/Focus.h"
 #include "runtime/widgets/attributes/GridRecord.h"
 #include "runtime/windows/WindowInstance.h"
 
@@ -576,6 +583,114 @@ TEST_F(IconButtonPaths, TheModeNumberChangesTheIconOfTheButtonOrMakesItAPlainOne
     EXPECT_EQ(top().findField(1)->objectKind(), ScreenObject::kButtonField) << "without an icon it is a plain button";
     assign(*button, 250, 103);
     EXPECT_EQ(top().findField(1)->objectKind(), ScreenObject::kIconButtonField);
+}
+
+/// One field of each kind that shows some changes of its definition in place, and one that shows none.
+const std::string kKindsLibrary = R"(library variables
+    Library variable result (Character 255) = ""
+    Library variable first (Character 30) = "Lund"
+    Library variable second (Character 30) = "Malmo"
+    Library variable agreed (Boolean) = 0
+    Library variable names (List) = ""
+    Library variable others (List) = ""
+class 2 Kinds
+    item 0 10 10 20 100 data first
+    item 3 40 10 20 80
+        Go
+    item 5 70 10 60 100 data names
+    item 8 140 10 20 100 data first
+        a+b
+    item 7 170 10 20 100
+        One+Two
+    item 1 200 10 20 100 data agreed
+        Agree
+class 5 Start
+    method 1 1
+        Open window {Kinds}
+    method 3 3
+        Calculate $topwind.$objs.2.$text as 'Stop'
+    method 5 5
+        Calculate $topwind.$objs.4.$text as 'x+y+z'
+    method 6 6
+        Calculate $topwind.$objs.5.$text as 'Three+Four'
+    method 7 7
+        Calculate $topwind.$objs.6.$text as 'Agreed'
+    method 8 8
+        Calculate $topwind.$objs.1.$fieldoption2 as 1
+    method 9 9
+        Calculate result as con($topwind.$objs.1.$dataname,'/',$topwind.$objs.2.$text,'/',$topwind.$objs.3.$dataname,'/',$topwind.$objs.4.$text,'/',$topwind.$objs.5.$text,'/',$topwind.$objs.6.$text,'/',$topwind.$objs.1.$fieldoption2)
+)";
+
+class FieldChangesInPlace : public NotationTestbed {
+protected:
+    FieldChangesInPlace() {
+        openLibrary(kKindsLibrary);
+        runMethod("Start", 1);
+    }
+    ItemRef variableNamed(std::string_view name) {
+        const auto item = itemNames().findItemByName({.library = library}, name, {});
+        EXPECT_TRUE(item) << name;
+        return item ? *item : ItemRef();
+    }
+    /// Field n of the top window shows the variable of that name.
+    void giveDataName(int32_t n, std::string_view name) {
+        Value argument;
+        argument.setItemReference(variableNamed(name));
+        paths::CallRecord call;
+        call.values = std::span<const Value>(&argument, 1);
+        Value result;
+        paths::makeInstanceFieldItem(windows.of(top()), n, false)
+            ->sendRequest(paths::Request{{kDataName, paths::property::kAssign}}, call, result);
+    }
+
+    static constexpr int16_t kDataName = 443;
+    InstanceWindows windows;
+    Service<paths::LiveWindows>::Scope windowsInstalled{windows};
+};
+
+/// A change that the field's kind shows in place keeps the field's object, and with it what the user was doing in
+/// it; any other change makes the field again from its new definition.
+TEST_F(FieldChangesInPlace, EachKindShowsWhatItCanInPlaceAndIsMadeAgainForTheRest) {
+    const struct {
+        std::function<void()> change;
+        int32_t field;
+        bool inPlace;
+        const char* what;
+    } cases[] = {
+        {[&] { giveDataName(1, "second"); }, 1, true, "an entry field's data name"},
+        {[&] { runMethod("Start", 3); }, 2, true, "a push button's caption"},
+        {[&] { giveDataName(3, "others"); }, 3, true, "a list field's data name"},
+        {[&] { runMethod("Start", 5); }, 4, true, "a combo box's choices"},
+        {[&] { runMethod("Start", 6); }, 5, false, "a pop-up menu's lines"},
+        {[&] { runMethod("Start", 7); }, 6, true, "a check box's caption"},
+        {[&] { runMethod("Start", 8); }, 1, false, "an entry field's option"},
+    };
+    for (const auto& c : cases) {
+        const uint32_t before = top().findField(c.field)->serial();
+        c.change();
+        ASSERT_NE(top().findField(c.field), nullptr) << c.what;
+        EXPECT_EQ(top().findField(c.field)->serial() == before, c.inPlace) << c.what;
+    }
+    EXPECT_EQ(run(9), "second/Stop/others/x+y+z/Three+Four/Agreed/Yes");
+}
+
+TEST_F(FieldChangesInPlace, WhatTheFieldShowsFollowsTheChange) {
+    FieldObject* entry = top().findField(1);
+    setCurrentField(entry);
+    giveDataName(1, "second");
+    EXPECT_EQ(entry->displayText(), "Malmo");
+    EXPECT_EQ(currentField(), entry) << "the field keeps the focus";
+
+    runMethod("Start", 3);
+    EXPECT_EQ(top().findField(2)->definition().text, "Stop");
+    giveDataName(3, "others");
+    EXPECT_EQ(top().findField(3)->shownList(), &itemValuePointer(variableNamed("others"), true)->getList());
+    runMethod("Start", 5);
+    auto* combo = dynamic_cast<ComboField*>(top().findField(4));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->choiceCount(), 3);
+    EXPECT_EQ(combo->choiceText(3), "z");
+    setCurrentField(nullptr);
 }
 
 }  // namespace
