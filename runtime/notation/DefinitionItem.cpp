@@ -82,8 +82,8 @@ bool DefinitionItem::store(const DefinitionList& definitions) const {
 }
 
 bool DefinitionItem::isChangeable() const {
-    return m_storedMethod != kNotStored || m_item.group == item_group::kLibraryVariables ||
-           m_item.group == item_group::kClassVariables;
+    if (m_storedMethod != kNotStored) return canChangeStoredLocals(classOfStored(m_item));
+    return m_item.group == item_group::kLibraryVariables || m_item.group == item_group::kClassVariables;
 }
 
 bool DefinitionItem::appendSegmentTokens(PathWriter& out) const {

@@ -11,6 +11,7 @@
 #include "runtime/notation/DefinitionItem.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/MethodItem.h"
+#include "runtime/notation/NotationHost.h"
 #include "runtime/notation/VariableItem.h"
 
 namespace pardo::paths {
@@ -107,6 +108,10 @@ private:
 
 }  // namespace
 
+bool canChangeStoredLocals(const ClassRef& ref) {
+    return notationHost().isOpenLibrary(ref.library) && !isWriteProtected(ref);
+}
+
 std::optional<DefinitionList> readStoredLocals(const ClassRef& ref, int16_t method) {
     std::unique_ptr<MethodList> methods = method >= 0 ? openMethods(ref) : nullptr;
     if (!methods) return std::nullopt;
@@ -115,7 +120,7 @@ std::optional<DefinitionList> readStoredLocals(const ClassRef& ref, int16_t meth
 }
 
 bool writeStoredLocals(const ClassRef& ref, int16_t method, const DefinitionList& definitions) {
-    std::unique_ptr<MethodList> methods = method >= 0 ? openMethods(ref) : nullptr;
+    std::unique_ptr<MethodList> methods = method >= 0 && canChangeStoredLocals(ref) ? openMethods(ref) : nullptr;
     if (!methods) return false;
     methods->selectRow(method);
     methods->setLocalVariables(definitions);

@@ -14,6 +14,8 @@ namespace pardo::paths {
 
 /// The stored local-variable definitions of the method; none when the class's methods cannot be read.
 std::optional<DefinitionList> readStoredLocals(const ClassRef& ref, int16_t method);
+/// Whether they can be changed: not while the class is locked.
+bool canChangeStoredLocals(const ClassRef& ref);
 /// Replaces them; the method's code stays and the class is marked changed. False when the method cannot be written.
 bool writeStoredLocals(const ClassRef& ref, int16_t method, const DefinitionList& definitions);
 

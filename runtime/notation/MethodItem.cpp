@@ -44,10 +44,6 @@ bool isMethodNumber(int32_t number) {
     return number >= 0 && number <= MethodList::kMaxIndex;
 }
 
-bool isWriteProtected(const ClassRef& ref) {
-    return (ref.library->classFlags(ref.number) & kWriteProtected) != 0;
-}
-
 /// The class keeps the method's new code, which its next run reads.
 void methodChanged(const ClassRef& ref, int16_t method) {
     ref.library->markClassDataChanged(ref.number, true);
@@ -128,6 +124,10 @@ bool assignWholeMethod(const ClassRef& ref, int16_t method, MethodList& methods,
 }
 
 }  // namespace
+
+bool isWriteProtected(const ClassRef& ref) {
+    return (ref.library->classFlags(ref.number) & kWriteProtected) != 0;
+}
 
 std::unique_ptr<MethodList> openMethods(const ClassRef& ref) {
     if (ref.number == 0 || !notationHost().isOpenLibrary(ref.library)) return nullptr;

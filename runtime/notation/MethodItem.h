@@ -41,6 +41,8 @@ std::unique_ptr<NotationItem> makeInstanceItemOf(const ItemScope& scope);
 
 /// The class's method table, when the library is open and the table can be read; else null.
 std::unique_ptr<MethodList> openMethods(const ClassRef& ref);
+/// Whether the class is locked: its methods are then neither read as text nor changed through notation.
+bool isWriteProtected(const ClassRef& ref);
 
 /// The property of a class that groups its methods.
 inline constexpr int16_t kMethodsGroup = 153;

@@ -857,6 +857,29 @@ TEST_F(LibraryPaths, AMethodsStoredVariablesAreReadAddedChangedAndRemoved) {
     EXPECT_EQ(reports.errors, "");
 }
 
+TEST_F(LibraryPaths, AMethodKeepsFourHundredStoredVariablesAndNoMore) {
+    const std::string stored = "$clib.$classes.Orders.$methods.0.$ivardefs";
+    EXPECT_EQ(run(withShorthand("        For count from 2 to 400 step 1\n"
+                                "            Calculate result as @.$add(con('v',count)).$name\n"
+                                "        End for\n"
+                                "        Calculate result as con(result,'/',@.$findident(400).$name,'/',"
+                                "@.$add('more').$name,'/',@.$findident(401).$name)\n",
+                                "@", stored)),
+              "v400/v400//");
+    EXPECT_EQ(reports.errors, "");
+}
+
+TEST_F(LibraryPaths, TheStoredVariablesOfALockedClassStayAsTheyAre) {
+    const std::string stored = "$clib.$classes.Orders.$methods.0.$ivardefs";
+    EXPECT_EQ(run(withShorthand("        Calculate result as con($clib.$classes.Orders.$locked.$assign(1),'/',"
+                                "@.$add('z').$name,'/',@.n.$name.$canassign,@.n.$name.$assign('m'),"
+                                "@.n.$deflength.$assign(8),@.$remove(@.n),'/',@.$first().$name,'/',"
+                                "@.$next(@.n).$name,'/',@.n.$objtype)\n",
+                                "@", stored)),
+              "1//0000/n//TypeInteger");
+    EXPECT_EQ(reports.errors, "");
+}
+
 TEST_F(LibraryPaths, ARunOfAMethodStartsFromTheVariablesItKeeps) {
     EXPECT_EQ(run("        Calculate result as $cclass.$methods.2.$ivardefs.$add('later',TypeInteger).$name\n"
                   "        Do method Example/2\n"
