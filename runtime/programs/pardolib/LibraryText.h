@@ -41,6 +41,8 @@ struct ItemEntry {
     int32_t mode = 0;                  ///< a button's mode, which its icon number goes with
     int32_t style = 0;                 ///< an entry field's entry style, 1 to 4; 0 for none
     int32_t floats = 0;                ///< the edges that the item follows when its window grows; 0 for none
+    int32_t formatKind = 0;            ///< the kind of the item's format
+    std::string format;                ///< as stored: "0" and a table entry's number, or "1" and the text
     int32_t group = 0;                 ///< numbered from 1 in the order in which the text names them; 0 for none
     bool locked = false;               ///< the item stays where it is in design
     std::array<int16_t, 5> section{};  ///< a section marker's kind and words

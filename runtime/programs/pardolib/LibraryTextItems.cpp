@@ -44,17 +44,59 @@ std::optional<int32_t> number(std::string_view word) {
     return value;
 }
 
-std::vector<std::string_view> words(std::string_view text) {
+constexpr char kQuote = '"';
+
+/// The length of the quoted word at the front of the text, its quotes included; a quote inside it is doubled. None
+/// when the closing quote is missing.
+std::optional<size_t> quotedLength(std::string_view text) {
+    for (size_t at = 1; at < text.size(); ++at) {
+        if (text[at] != kQuote) continue;
+        if (at + 1 < text.size() && text[at + 1] == kQuote) {
+            ++at;
+            continue;
+        }
+        return at + 1;
+    }
+    return std::nullopt;
+}
+
+/// The words of the text, split at blanks; a word in quotes may hold blanks. Nothing for an unclosed quote.
+std::optional<std::vector<std::string_view>> words(std::string_view text) {
     std::vector<std::string_view> found;
     while (!text.empty()) {
         const size_t start = text.find_first_not_of(' ');
         if (start == std::string_view::npos) break;
         text.remove_prefix(start);
-        const size_t end = std::min(text.find(' '), text.size());
+        size_t end = std::min(text.find(' '), text.size());
+        if (text.front() == kQuote) {
+            const std::optional<size_t> quoted = quotedLength(text);
+            if (!quoted || (*quoted < text.size() && text[*quoted] != ' ')) return std::nullopt;
+            end = *quoted;
+        }
         found.push_back(text.substr(0, end));
         text.remove_prefix(end);
     }
     return found;
+}
+
+std::string quoted(std::string_view text) {
+    std::string out(1, kQuote);
+    for (const char c : text) {
+        out += c;
+        if (c == kQuote) out += kQuote;
+    }
+    return out + kQuote;
+}
+
+/// The text of a quoted word; none for a word that is not in quotes.
+std::optional<std::string> unquoted(std::string_view word) {
+    if (word.size() < 2 || word.front() != kQuote || word.back() != kQuote) return std::nullopt;
+    std::string text;
+    for (size_t at = 1; at + 1 < word.size(); ++at) {
+        text += word[at];
+        if (word[at] == kQuote) ++at;
+    }
+    return text;
 }
 
 /// The item's text as the text gives it: the lines of the block, one to a line.
@@ -90,7 +132,9 @@ Problem storeCalculation(ItemList& items, const ItemEntry& item, const std::stri
 }  // namespace
 
 std::optional<ItemEntry> parseItemLine(std::string_view rest) {
-    const std::vector<std::string_view> parts = words(rest);
+    const std::optional<std::vector<std::string_view>> split = words(rest);
+    if (!split) return std::nullopt;
+    const std::vector<std::string_view>& parts = *split;
     constexpr size_t kGeometry = 5;
     if (parts.size() < kGeometry) return std::nullopt;
     ItemEntry entry;
@@ -106,6 +150,15 @@ std::optional<ItemEntry> parseItemLine(std::string_view rest) {
     entry.height = static_cast<int16_t>(values[3]);
     entry.width = static_cast<int16_t>(values[4]);
     size_t end = parts.size();
+    // The format comes last: its kind and its stored text in quotes.
+    if (end >= kGeometry + 3 && parts[end - 3] == kFormatWord) {
+        const auto kind = number(parts[end - 2]);
+        std::optional<std::string> text = unquoted(parts[end - 1]);
+        if (!kind || !text) return std::nullopt;
+        entry.formatKind = *kind;
+        entry.format = std::move(*text);
+        end -= 3;
+    }
     const auto numberWord = [](std::string_view word) {
         return std::ranges::find(kNumberWords, word, &NumberWord::word);
     };
@@ -257,6 +310,10 @@ Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry
         (void)items.storeItemDescriptor(descriptor, false, true);
         if (item.container != 0) items.setItemOrder(item.container);
         if (item.icon != 0 || item.mode != 0) items.setItemFlagAndNumber({static_cast<uint8_t>(item.mode), item.icon});
+        if (!item.format.empty() || item.formatKind != 0) {
+            items.setItemValue38(item.formatKind);
+            items.setItemFormat(item.format);
+        }
         if (item.floats != 0 && items.hasStyleAttribute(kFloatAttribute))
             items.setStyleAttribute(AttrValue(AttrValue::Kind::Byte10, static_cast<uint32_t>(item.floats)));
         if (item.group != 0) {
@@ -318,6 +375,9 @@ void dumpItems(std::string& out, Library& library, ClassNumber number, LibraryCl
             line += fmt::format(" {} {}", kGroupWord, group->second);
         }
         if (items.getItemOptions()[1] & kLockedBit) line += fmt::format(" {}", kLockedWord);
+        const CountedString format = items.getItemFormat(false);
+        if (const int32_t formatKind = items.getItemValue38(); !format.empty() || formatKind != 0)
+            line += fmt::format(" {} {} {}", kFormatWord, formatKind, quoted(format.view()));
         out += line + "\n";
         const bool grid = d.kind == item_kind::kGrid;
         if (data.bytes.empty() || (data.kind != parameter_kind::kText && !calculated && !grid)) return;
@@ -356,8 +416,9 @@ void dumpExportFormat(std::string& out, Library& library, ClassNumber number, in
 
 std::optional<SortFieldEntry> parseSortLine(std::string_view rest) {
     constexpr int kFlagCount = 4;
-    const std::vector<std::string_view> parts = words(rest);
-    if (parts.empty()) return std::nullopt;
+    const std::optional<std::vector<std::string_view>> split = words(rest);
+    if (!split || split->empty()) return std::nullopt;
+    const std::vector<std::string_view>& parts = *split;
     SortFieldEntry entry{std::string(parts.front()), {}, 0};
     for (size_t n = 1; n < parts.size(); ++n) {
         const std::optional<int32_t> flag = number(parts[n]);

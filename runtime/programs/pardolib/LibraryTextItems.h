@@ -23,6 +23,8 @@ inline constexpr std::string_view kIconWord = "icon";
 inline constexpr std::string_view kModeWord = "mode";
 inline constexpr std::string_view kStyleWord = "style";
 inline constexpr std::string_view kFloatWord = "float";
+/// Last on the line, the kind of the item's format and its stored text in quotes, a quote in it doubled.
+inline constexpr std::string_view kFormatWord = "format";
 /// The number of the item's group follows it: the groups of a class are numbered from 1 in the order of the text.
 inline constexpr std::string_view kGroupWord = "group";
 /// The item is locked in place.

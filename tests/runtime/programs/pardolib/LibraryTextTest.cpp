@@ -323,10 +323,11 @@ TEST_F(LibraryTexts, GroupsAndLocksOfItemsReadBackThroughTheirItemLists) {
     EXPECT_EQ(dumped.output, written);
 }
 
-TEST_F(LibraryTexts, ButtonModesEntryStylesAndFloatsReadBackThroughTheirItemLists) {
+TEST_F(LibraryTexts, ButtonModesEntryStylesFloatsAndFormatsReadBackThroughTheirItemLists) {
     const std::string written =
         "class 2 Styled\n"
-        "    item 0 10 20 20 100 26 31 34 style 3 float 5\n"
+        "    item 0 10 20 20 100 26 31 34 style 3 float 5 format 3 \"1@ \"\"U\"\"\"\n"
+        "    item 0 40 20 20 100 26 31 34 format 0 \"04\"\n"
         "    item 1 40 20 20 100 31 34 icon 201 mode 2\n"
         "    item 3 70 20 20 100 31 34 icon -1\n";
     const auto text = folder / "styled.txt";
@@ -341,10 +342,14 @@ TEST_F(LibraryTexts, ButtonModesEntryStylesAndFloatsReadBackThroughTheirItemList
         window.selectItem(1);
         EXPECT_EQ(window.getItemColumn(item_column::kNumber), 3);
         EXPECT_EQ(window.getStyleAttribute(10).kind10Byte(), 5);
+        EXPECT_EQ(window.getItemValue38(), 3);
+        EXPECT_EQ(window.getItemFormat(false).view(), "1@ \"U\"") << "a format's blanks and quotes";
         window.selectItem(2);
+        EXPECT_EQ(window.getItemFormat(false).view(), "04");
+        window.selectItem(3);
         EXPECT_EQ(window.getItemFlagAndNumber().mode, 2);
         EXPECT_EQ(window.getItemFlagAndNumber().number, 201);
-        window.selectItem(3);
+        window.selectItem(4);
         EXPECT_EQ(window.getItemFlagAndNumber().number, -1) << "a button that shows no icon";
     }
     EXPECT_EQ(test::run({{program, "dump", built.string()}}).output, written);
