@@ -204,7 +204,7 @@ TEST_F(DesignedClassMatchesText, GraphicsDrawnMovedResizedAndAlignedAreStoredAsT
 
     // In the properties window of the item that a double click makes current: the push button becomes a check box,
     // which in mode 1 shows icon 200; the calculated field becomes a plain one (option 18 off), takes entry style 3
-    // (option 38, which also checks 51) and stretches to the right as its window grows (float flag 1).
+    // (option 38, which also checks 51), a format, and stretches to the right as its window grows (float flag 1).
     constexpr int kEntryRow = 1, kCheckBoxRow = 3, kFloatsLine = 4, kButtonLine = 3;
     constexpr int32_t kStyle38 = 38, kStretchRight = 69, kModeOne = 88;
     const auto propertiesOf = [&](int x, int y) {
@@ -245,6 +245,17 @@ TEST_F(DesignedClassMatchesText, GraphicsDrawnMovedResizedAndAlignedAreStoredAsT
         ASSERT_NE(window->findChild(kStyle38, true), nullptr);
         press(*window, kStyle38);
     });
+    // A format that the number formats' table holds is kept as its entry, "0" and 4; a new one as typed, "1" first.
+    constexpr int kFormatLine = 2;
+    const auto typeFormat = [&](std::string_view text) {
+        WindowPropertiesWindow* window = propertiesOf(230, 121);
+        ASSERT_NE(window, nullptr);
+        choose(*window, DesignPropertiesWindow::kKindList, kFormatLine);
+        window->findChild(DesignPropertiesWindow::kFormatText, true)->setText(text, false);
+        tell(*window, builtin_test::editOf(DesignPropertiesWindow::kFormatText));
+    };
+    undoable("the table's format", [&] { typeFormat("#,##0"); });
+    undoable("a typed format", [&] { typeFormat("0.000"); });
     undoable("the floats", [&] {
         WindowPropertiesWindow* window = propertiesOf(230, 121);
         ASSERT_NE(window, nullptr);
