@@ -7,6 +7,7 @@
 #include "runtime/methods/evaluation/BuiltinFunctions.h"
 #include "runtime/methods/evaluation/CalculationPlan.h"
 #include "runtime/methods/evaluation/CompiledCalculation.h"
+#include "runtime/methods/evaluation/NumericProgram.h"
 #include "runtime/methods/evaluation/OperandLexer.h"
 #include "runtime/methods/evaluation/Operators.h"
 #include "runtime/methods/evaluation/Precedence.h"
@@ -81,8 +82,32 @@ ExtendedValue* CalculationEvaluator::runScalarPlan(ItemAccess& items, const Item
     if (!plan.isScalar()) return nullptr;
     ValueStack& stack = valueStack();
     const int entryDepth = stack.depth();
+    if (ExtendedValue* result = runNumericProgram(items, scope, stack, entryDepth, plan)) return result;
     if (!runScalars(items, scope, stack, entryDepth, plan)) return nullptr;
     return scalarResult(stack, entryDepth);
+}
+
+ExtendedValue* CalculationEvaluator::runNumericProgram(ItemAccess& items, const ItemScope& scope, ValueStack& stack,
+                                                       int entryDepth, CalculationPlan& plan) {
+    constexpr size_t kMostCells = 16;
+    const NumericProgram* program = plan.numericProgram();
+    if (!program || plan.itemCount() > kMostCells || entryDepth + plan.depth() + 1 >= ValueStack::kLevels)
+        return nullptr;
+    plan.seeFrom(scope);
+    std::array<const Value*, kMostCells> cells{};
+    for (size_t n = 0; n < plan.itemCount(); ++n) {
+        const KeptPlace& place = plan.item(n).place;
+        RowValue* row = place.access == &items ? items.holdRow(place) : nullptr;
+        if (!row || !(cells[n] = row->currentCellValue(place.column))) return nullptr;
+    }
+    calc::Scalar result;
+    if (!program->run(std::span(cells.data(), plan.itemCount()), result)) return nullptr;
+    const int level = entryDepth + 1;
+    ExtendedValue& value = stack.value(level);
+    result.writeTo(value);
+    stack.clearSource(level);
+    stack.setResultMark(level);
+    return &value;
 }
 
 ExtendedValue* CalculationEvaluator::runHeldScalarPlan(CalculationPlan& plan, std::span<const HeldItem> held) {

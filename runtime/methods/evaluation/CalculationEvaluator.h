@@ -100,6 +100,10 @@ private:
     static bool runScalarSteps(ItemAccess* items, ValueStack& stack, int entryDepth, CalculationPlan& plan,
                                const HeldItem* held);
     static ExtendedValue* scalarResult(ValueStack& stack, int entryDepth);
+    /// runScalars() by the plan's program on numbers, on the cells of its items where the rows that hold them may be
+    /// held (ItemAccess::holdRow()): the result's level, or null, with nothing changed, where runScalars() must run.
+    static ExtendedValue* runNumericProgram(ItemAccess& items, const ItemScope& scope, ValueStack& stack,
+                                            int entryDepth, CalculationPlan& plan);
     /// Reads the operand at the position, if any, into the top level; gives the code that follows it.
     uint8_t readOperand(ValueStack& stack, bool& read);
     uint8_t readTokenOperand(ValueStack& stack, bool& read);

@@ -1,11 +1,13 @@
 #include "runtime/methods/evaluation/CalculationPlan.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/methods/evaluation/BuiltinFunctions.h"
 #include "runtime/methods/evaluation/CalculationEvaluator.h"
 #include "runtime/methods/evaluation/CompiledCalculation.h"
+#include "runtime/methods/evaluation/NumericProgram.h"
 #include "runtime/methods/evaluation/Precedence.h"
 
 namespace pardo {
@@ -178,6 +180,17 @@ private:
     int m_depth = 0;  ///< relative to the entry depth
     std::vector<Pending> m_pending;
 };
+
+CalculationPlan::CalculationPlan() = default;
+CalculationPlan::~CalculationPlan() = default;
+
+const NumericProgram* CalculationPlan::numericProgram() {
+    if (!std::exchange(m_programTried, true)) {
+        std::optional<NumericProgram> program = NumericProgram::make(*this);
+        if (program && program->computes()) m_program = std::make_unique<NumericProgram>(std::move(*program));
+    }
+    return m_program.get();
+}
 
 std::unique_ptr<CalculationPlan> CalculationPlan::make(Bytes compiled) {
     auto plan = std::make_unique<CalculationPlan>();

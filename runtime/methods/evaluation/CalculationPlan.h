@@ -48,6 +48,8 @@ struct PlanStep {
 /// plan where the notation lends the variable or field that it stands for; seen from a scope where one stands for
 /// anything else, the plan is not used (usableFrom()). A plan belongs to the compiled bytes it was made from and is
 /// dropped with them; its kept places check themselves.
+class NumericProgram;
+
 class CalculationPlan {
 public:
     using Op = PlanOp;
@@ -65,6 +67,8 @@ public:
         uint64_t fixedUnder = 0;
     };
 
+    CalculationPlan();
+    ~CalculationPlan();
     static std::unique_ptr<CalculationPlan> make(Bytes compiled);
 
     const std::vector<Step>& steps() const { return m_steps; }
@@ -94,6 +98,9 @@ public:
     /// (CalculationEvaluator::runScalars()).
     bool isScalar() const { return m_scalar; }
     void stopScalars() { m_scalar = false; }
+    /// The plan as a program on numbers that computes at least one operation, made when first asked for; null where
+    /// it has none.
+    const NumericProgram* numericProgram();
     /// Whether its items may be read without copies of their data: nothing that the plan calls changes an item or
     /// the text of an operand in place, so a read stays valid while the plan runs. What is left on the stack when it
     /// ends is made a value of its own.
@@ -131,6 +138,8 @@ private:
     bool m_readsInPlace = true;
     int m_depth = 0;
     std::unique_ptr<CalculationPlan> m_appended;
+    std::unique_ptr<NumericProgram> m_program;
+    bool m_programTried = false;
     std::optional<std::string> m_constantText;
     size_t m_appendedItem = 0;  ///< the item that con() starts from
 };

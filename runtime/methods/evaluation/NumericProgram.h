@@ -38,6 +38,8 @@ public:
         return m_whole && m_whole->runWhole(cells, whole);
     }
     bool integerResults() const { return m_whole && m_whole->integerResults(); }
+    /// Whether it has an operation to compute, rather than giving one of its items or literals as it stands.
+    bool computes() const { return !m_operations.empty(); }
 
 private:
     /// Where an operand comes from: the result of an earlier operation, an item's cell or a literal.

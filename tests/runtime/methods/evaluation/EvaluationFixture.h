@@ -8,6 +8,7 @@
 
 #include "../calculation/CalculationNames.h"
 #include "runtime/foundation/items/ItemPlaces.h"
+#include "runtime/foundation/rows/RowValue.h"
 #include "runtime/methods/evaluation/BuiltinFunctions.h"
 #include "runtime/methods/evaluation/CalculationPlan.h"
 #include "runtime/methods/evaluation/CompiledCalculation.h"
@@ -46,6 +47,13 @@ public:
         const auto found = m_values.find(key(item));
         return found == m_values.end() ? nullptr : &found->second;
     }
+    /// A row whose cell holds the item's value as it is now, so that calculations also run on cells in rows.
+    RowValue* holdRow(const KeptPlace& place) override {
+        const auto found = m_values.find({place.group, place.column});
+        if (found == m_values.end()) return nullptr;
+        m_held.setCell(place.column, found->second, CellAccess::Direct, Precision::Keep);
+        return &m_held;
+    }
 
     Value& operator[](std::pair<int32_t, int16_t> item) { return m_values[item]; }
 
@@ -53,6 +61,7 @@ private:
     static std::pair<int32_t, int16_t> key(const ItemRef& item) { return {item.groupCode(), item.itemNumber()}; }
 
     std::map<std::pair<int32_t, int16_t>, Value> m_values;
+    RowValue m_held;
 };
 
 /// What one evaluation gave, in a form that two evaluations can be compared by.
