@@ -131,6 +131,7 @@ public:
 
     // ItemWindow
     Library& library() override { return *m_library; }
+    bool belongsToLibrary(const Library& library) const override { return m_library == &library; }
     ClassNumber classNumber() const override { return m_number; }
     bool isReport() const override { return m_report; }
     ItemScope scope() const override;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <vector>
 
 #include "platform/desktop/MainWindow.h"
 #include "runtime/datafiles/context/DataFileServices.h"
@@ -364,7 +365,31 @@ void AppLibraries::closeLibrary(OpenLibrary* library, bool internalToo) {
     closeOne(*library);
 }
 
+namespace {
+
+/// Every window that belongs to the library closes at once, while what it holds can still be stored in the library.
+/// A closing window may open or close others, so the windows are looked at again until none of the library is left;
+/// one that stays open when asked to close is asked once only.
+void closeWindowsOfLibrary(const Library& library) {
+    std::vector<Handle<DesktopObject>> asked;
+    for (;;) {
+        NativeWindow* found = nullptr;
+        for (NativeWindow* window = nullptr; !found && nextWindow(window);) {
+            auto* object = dynamic_cast<ScreenObject*>(window->windowObject());
+            if (object && !window->isClosing() && object->belongsToLibrary(library) &&
+                std::ranges::none_of(asked, [&](const auto& handle) { return handle.get() == object; }))
+                found = window;
+        }
+        if (!found) return;
+        asked.push_back(Handle<DesktopObject>(*found->windowObject()));
+        found->closeWindow(true);
+    }
+}
+
+}  // namespace
+
 void AppLibraries::closeOne(OpenLibrary& library) {
+    closeWindowsOfLibrary(library.file());
     (void)library.m_preferences.write(library.file());
     Service<LibraryLifecycle>::get().libraryClosing(library.file());
     system_tables::forget(library.file());

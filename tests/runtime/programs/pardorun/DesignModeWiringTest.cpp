@@ -10,8 +10,10 @@
 #include "runtime/builtin/values/ValuesWindow.h"
 #include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/design/layout/WindowLayoutView.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/devtools/editor/EditorOpening.h"
+#include "runtime/devtools/editor/MethodEditorWindow.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/FieldKindRegistry.h"
 #include "runtime/foundation/items/ItemAccess.h"
@@ -20,6 +22,7 @@
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/library/views/ItemWindow.h"
 #include "runtime/library/views/OpenClassEvent.h"
 #include "runtime/library/windows/ClassBrowser.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
@@ -273,6 +276,35 @@ TEST_F(DesignModeWiring, AClassWhoseEditorIsOpenIsDeletedOnlyWithItsWindowsClose
     EXPECT_EQ(ref.library->saveChangedClasses(), DataFileError::None);
     EXPECT_FALSE(ref.library->classExists(ref.number)) << "the editor stored the class as it closed";
     app.closeLibrary(app.findByFile(ref.library));
+}
+
+TEST_F(DesignModeWiring, AClosingLibraryClosesItsDesignWindowsFirst) {
+    const ClassRef ref = newWindowClass("CLOSING.lbs");
+    ASSERT_NE(ref.library, nullptr);
+    RecentClasses recent;
+    ApplicationClassNotices notices(recent);
+    registerFieldKinds();
+    registerMethodEditorOpening();
+    registerWindowLayoutOpening();
+    for (const int operation : {class_operation::kDesign, class_operation::kMethodDesign}) {
+        ClassRef target = ref;
+        ASSERT_EQ(doClassOperation(target, operation), 0);
+    }
+    while (mainEventQueue().runOne()) {
+    }
+    const auto designWindows = [] {
+        int count = 0;
+        for (NativeWindow* cursor = nullptr; nextWindow(cursor);)
+            if (cursor->windowObject() && !cursor->isClosing() &&
+                (dynamic_cast<ItemWindow*>(cursor->windowObject()) ||
+                 dynamic_cast<MethodEditorWindow*>(cursor->windowObject())))
+                ++count;
+        return count;
+    };
+    ASSERT_EQ(designWindows(), 2) << "the layout view and the method editor";
+    app.closeLibrary(app.findByFile(ref.library));
+    EXPECT_EQ(designWindows(), 0);
+    desk.run();
 }
 
 TEST_F(DesignModeWiring, RenamingAClassRetitlesTheEditorThatShowsIt) {
