@@ -42,10 +42,13 @@ stockroom_shot() {
     sed -e "$script" "$stockroom/stockroom.txt" >"$stockroom/shot-$picture.txt"
     "$installation/pardolib" build "$stockroom/shot-$picture.txt" -o "$stockroom/shot-$picture.lbs"
     rm -rf "$stockroom/home" "$stockroom/stockroom.df1" "$stockroom/ready.txt"
+    local started=$SECONDS
     (cd "$stockroom" && QUELVANE_HOME=$stockroom/home XDG_DATA_HOME=$stockroom/share DISPLAY=$display \
         QT_QPA_PLATFORM=xcb exec "$installation/pardorun" "$stockroom/shot-$picture.lbs" 2>/dev/null) &
     runtime=$!
     for _ in $(seq 600); do [[ -e $stockroom/ready.txt ]] && break; sleep 0.05; done
+    # The start-up screen closes itself six seconds after the start; the windows are drawn once it has gone.
+    while ((SECONDS - started < startup_screen_seconds)); do sleep 0.2; done
     sleep 0.5
     DISPLAY=$display import -window root "$out/$picture.png"
     kill -TERM "$runtime"
@@ -53,10 +56,11 @@ stockroom_shot() {
     echo "$out/$picture.png"
 }
 ready='        Set print file name {.\/ready.txt}\n        Close print file'
+startup_screen_seconds=7
 
-# Its window once the start-up has run, under the message that the start-up ends with, which the start-up reaches
-# without ending the program.
-stockroom_shot stockroom "s/^        Quit program$//; s/^        If len(failures)>0$/$ready\n&/"
+# Its window once the start-up has run, which then neither says that every step was done nor ends the program.
+stockroom_shot stockroom \
+    "s/^        Quit program$//; /^            OK message {Stockroom: every step done/d; s/^        If len(failures)>0$/$ready\n&/"
 # The method editor on its start-up class, and the layout view of its window, each opened by a start-up that does
 # nothing else.
 stockroom_shot stockroom-methods "s/^    method 0 0 .*$/&\n        Open method design {Startup}\n$ready\n        Quit method/"
