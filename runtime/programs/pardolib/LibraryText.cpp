@@ -118,6 +118,12 @@ private:
         if (takeWord(rest) == kExportHeader && owner.kind == LibraryClassKind::Report)
             return readExport(owner, rest, number);
         rest = header;
+        if (takeWord(rest) == kMainFileHeader && owner.kind == LibraryClassKind::Report && !rest.empty()) {
+            owner.mainFile = std::string(withoutSpaces(rest, true, true));
+            owner.mainFileLine = number;
+            return {};
+        }
+        rest = header;
         if (takeWord(rest) == kSortHeader && owner.kind == LibraryClassKind::Report)
             return readSortField(owner, rest, number);
         rest = header;
@@ -304,6 +310,7 @@ Problem buildClass(Library& library, const ClassEntry& entry) {
     if (entry.bars) buildBars(library, number, *entry.bars);
     if (entry.menus) buildMenus(library, number, *entry.menus);
     if (entry.exportFormat) buildExportFormat(library, number, *entry.exportFormat);
+    if (Problem problem = buildMainFile(library, number, entry)) return problem;
     if (Problem problem = buildSortFields(library, number, entry)) return problem;
     return entry.toolbar ? buildToolbar(library, number, *entry.toolbar) : Problem();
 }
@@ -390,6 +397,7 @@ void dumpClass(std::string& out, Library& library, const Library::ListedClass& l
     if (listed.kind == LibraryClassKind::RowTable) return dumpSearchClass(out, library, listed.number, kLevel);
     if (listed.kind == LibraryClassKind::Report) {
         dumpExportFormat(out, library, listed.number, kLevel);
+        dumpMainFile(out, library, listed.number, kLevel);
         dumpSortFields(out, library, listed.number, kLevel);
     }
     if (listed.kind != LibraryClassKind::Menu) dumpItems(out, library, listed.number, listed.kind, kLevel);
@@ -420,9 +428,12 @@ Problem build(Library& library, const LibraryEntry& entry) {
     ClassRef compiled;
     Problem problem = entry.variables.text.empty() ? Problem() : compileBlock(library, entry.variables, none, compiled);
     if (compiled.library) library.forgetClass(compiled.number);
-    for (const ClassEntry& classEntry : entry.classes) {
-        if (problem) break;
-        problem = buildClass(library, classEntry);
+    // File classes first: the windows and reports of the text name their fields wherever they stand in it.
+    for (const bool fileClasses : {true, false}) {
+        for (const ClassEntry& classEntry : entry.classes) {
+            if (problem) break;
+            if ((classEntry.kind == LibraryClassKind::File) == fileClasses) problem = buildClass(library, classEntry);
+        }
     }
     return problem ? problem : linkFileClasses(library, entry);
 }

@@ -162,6 +162,9 @@ struct ClassEntry {
     FileClassSettings fileSettings;
     /// The exchange format that a report writes its records in instead of printing them; none for a printing one.
     std::optional<int16_t> exportFormat;
+    /// The file class that a report prints the records of, by name, and the line that names it.
+    std::string mainFile;
+    int mainFileLine = 0;
     std::vector<SortFieldEntry> sortFields;
     SearchEntry search;
     /// A system table's block, in hexadecimal.

@@ -414,6 +414,27 @@ void dumpExportFormat(std::string& out, Library& library, ClassNumber number, in
     out += fmt::format("{:{}}{} {}\n", "", indent, kExportHeader, name.empty() ? "?" : name);
 }
 
+Problem buildMainFile(Library& library, ClassNumber number, const ClassEntry& entry) {
+    if (entry.mainFile.empty()) return {};
+    const std::optional<Library::ListedClass> file = library.findClass(entry.mainFile, {});
+    if (!file || file->kind != LibraryClassKind::File)
+        return {entry.mainFileLine, 1, fmt::format("The main file {} is no file class.", entry.mainFile)};
+    ItemList items(library, number, true);
+    ReportSettings settings = items.readClassSettings();
+    settings.mainFile = ItemRef({&library, 0, 0}, static_cast<int32_t>(library.fileClassRecord(file->number)), 0);
+    items.writeClassSettings(settings);
+    return {};
+}
+
+void dumpMainFile(std::string& out, Library& library, ClassNumber number, int indent) {
+    const ReportSettings settings = ItemList(library, number, true).readClassSettings();
+    if (settings.mainFile.isEmpty() || settings.mainFile.groupCode() == 0) return;
+    for (auto listed = library.findClassOfKind(0, LibraryClassKind::File, {}); listed;
+         listed = library.findClassOfKind(listed->number, LibraryClassKind::File, {}))
+        if (static_cast<int32_t>(library.fileClassRecord(listed->number)) == settings.mainFile.groupCode())
+            out += fmt::format("{:{}}{} {}\n", "", indent, kMainFileHeader, listed->name.view());
+}
+
 std::optional<SortFieldEntry> parseSortLine(std::string_view rest) {
     constexpr int kFlagCount = 4;
     const std::optional<std::vector<std::string_view>> split = words(rest);

@@ -34,6 +34,13 @@ inline constexpr std::string_view kSectionWord = "section";
 /// The item's text is a calculation, which the class's names resolve.
 inline constexpr std::string_view kCalculationWord = "calculation";
 
+/// `main CLASS`, inside a report, names the file class whose records it prints unless told otherwise.
+inline constexpr std::string_view kMainFileHeader = "main";
+/// Gives the report its main file: the file class of the name; a name that is no file class's is refused.
+Problem buildMainFile(Library& library, ClassNumber number, const ClassEntry& entry);
+/// The main line of a report that has a main file, indented by `indent`.
+void dumpMainFile(std::string& out, Library& library, ClassNumber number, int indent);
+
 /// `sort FIELD FLAG...`, inside a report, is one of its sort fields, in order, with the numbers of its flags that
 /// are on.
 inline constexpr std::string_view kSortHeader = "sort";

@@ -220,6 +220,25 @@ TEST_F(FileClassTexts, AWindowFieldShowsAFileFieldAndADataFileGetsTheClassWithIt
     EXPECT_EQ(made->indexOnColumn(kBalance), nullptr);
 }
 
+TEST_F(FileClassTexts, AReportShowsAndPrintsTheFieldsOfAFileClassThatComesAfterItInTheText) {
+    // A dump may write a report before the file class whose fields it shows and whose records it prints.
+    const auto library = folder / "listing.lbs";
+    const std::string listing =
+        "class 3 Listing\n    main Stock\n    item 0 1 0 -1 1000 data code\nclass 1 Stock\n    field code (Character "
+        "6)\n";
+    const test::Outcome built = build(write("listing.txt", listing), library);
+    ASSERT_EQ(built.exitCode, 0) << built.errors;
+    const std::string dumped = dump(library).output;
+    EXPECT_NE(dumped.find("class 3 Listing\n    main Stock\n"), std::string::npos) << dumped;
+    EXPECT_NE(dumped.find(" data code\n"), std::string::npos) << dumped;
+
+    std::string misnamed = listing;
+    misnamed.replace(misnamed.find("main Stock"), 10, "main Listing");
+    const test::Outcome refused = build(write("misnamed.txt", misnamed), folder / "misnamed.lbs");
+    EXPECT_NE(refused.errors.find("misnamed.txt:2:1: The main file Listing is no file class."), std::string::npos)
+        << refused.errors;
+}
+
 TEST_F(FileClassTexts, FieldsOfATypeAsAWholeKeepWhatIsStoredForAnotherRecordContext) {
     enum EventField { kKey = 1, kWhen, kAmount };
     const auto library = folder / "events.lbs";
