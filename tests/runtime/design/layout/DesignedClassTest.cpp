@@ -47,41 +47,45 @@ TEST_F(DesignedClassMatchesText, GraphicsDrawnMovedResizedAndAlignedAreStoredAsT
         tell(*palette, builtin_test::clickOn(ToolPalette::kFieldType));
     };
     // A box, an ellipse and a flat line, drawn while no grid is on.
-    drawWith(DesignTool::Box, {{20, 20}, {80, 60}});
-    drawWith(DesignTool::Ellipse, {{100, 20}, {160, 60}});
-    drawWith(DesignTool::Line, {{20, 100}, {160, 106}}, kVirtualControl);
+    undoable("the box", [&] { drawWith(DesignTool::Box, {{20, 20}, {80, 60}}); });
+    undoable("the ellipse", [&] { drawWith(DesignTool::Ellipse, {{100, 20}, {160, 60}}); });
+    undoable("the line", [&] { drawWith(DesignTool::Line, {{20, 100}, {160, 106}}, kVirtualControl); });
 
     // With grid 10 and snapping, a drag by (23, 17) puts the box's corner one pixel inside the grid at (41, 41); the
     // ellipse dragged with Shift moves across only, to (141, 21).
     view->setGrid({.snapPositions = true, .gridX = 10, .gridY = 10});
-    click(50, 40);
-    drag({{50, 40}, {73, 57}});
-    click(130, 40);
-    drag({{130, 40}, {170, 45}}, kVirtualShift);
+    undoable("the snapped drag", [&] {
+        click(50, 40);
+        drag({{50, 40}, {73, 57}});
+    });
+    undoable("the drag with Shift", [&] {
+        click(130, 40);
+        drag({{130, 40}, {170, 45}}, kVirtualShift);
+    });
 
     // Arrows step the box a grid step on; with Control they grow it a pixel, as sizes do not snap.
-    click(60, 60);
-    tapKey(kVirtualRight);
-    tapKey(kVirtualDown);
-    tapKey(kVirtualRight, kVirtualControl);
-    tapKey(kVirtualDown, kVirtualControl);
+    for (const auto& [key, held] :
+         {std::pair{kVirtualRight, 0}, std::pair{kVirtualDown, 0}, std::pair{kVirtualRight, kVirtualControl},
+          std::pair{kVirtualDown, kVirtualControl}})
+        undoable("an arrow", [&] {
+            click(60, 60);
+            tapKey(key, held);
+        });
 
-    // The ellipse's bottom right handle dragged with Control makes it a square of the longer side; undo gives the
-    // class as it was before the drag.
-    click(170, 40);
-    const std::string beforeResize = library_text::dump(library);
-    drag({{201, 61}, {211, 71}}, kVirtualControl);
-    EXPECT_NE(library_text::dump(library), beforeResize);
-    editEvent(kUiUndo);
-    EXPECT_EQ(library_text::dump(library), beforeResize);
-    click(170, 40);
-    drag({{201, 61}, {211, 71}}, kVirtualControl);
+    // The ellipse's bottom right handle dragged with Control makes it a square of the longer side.
+    undoable("the square", [&] {
+        click(170, 40);
+        drag({{201, 61}, {211, 71}}, kVirtualControl);
+    });
 
     // All three lined up on the left, then on their common centre down.
-    drag({{5, 5}, {230, 120}});
-    ASSERT_EQ(view->selectedItems().size(), 3u);
-    view->alignSelection(Align::Start, Align::None);
-    view->alignSelection(Align::None, Align::Centre);
+    const auto alignAll = [&](Align across, Align down) {
+        drag({{5, 5}, {230, 120}});
+        ASSERT_EQ(view->selectedItems().size(), 3u);
+        view->alignSelection(across, down);
+    };
+    undoable("the alignment on the left", [&] { alignAll(Align::Start, Align::None); });
+    undoable("the alignment on the centre", [&] { alignAll(Align::None, Align::Centre); });
 
     // With the palette's setting a calculated entry field, the field tool makes one, and then a push button; their
     // bands start on the grid.
