@@ -7,6 +7,7 @@
 #include "runtime/datafiles/client/ClassLibraries.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/client/RecordContext.h"
+#include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/foundation/definitions/DefinitionList.h"
 #include "runtime/notation/ClassItem.h"
 #include "runtime/notation/GroupDefinitions.h"
@@ -26,6 +27,7 @@ constexpr int16_t kSubtype = 600;
 constexpr int16_t kLength = 601;
 constexpr int16_t kSecondFlag = 602;
 constexpr int16_t kFirstFlag = 603;
+constexpr int16_t kInitialValue = 606;
 }  // namespace definition_property
 
 constexpr auto kDefinitionProperties =
@@ -98,6 +100,7 @@ bool DefinitionItem::answer(Request request, const CallRecord& call, Value& resu
     const auto [code, what, about] = request.codes;
     if (about != 0) return false;
     const bool changeable = isChangeable();
+    if (code == definition_property::kInitialValue) return answerInitialValue(what, changeable, call, result);
     const bool part = code == property::kName || code == property::kDescription ||
                       code == definition_property::kDataType || code == definition_property::kSubtype ||
                       code == definition_property::kLength;
@@ -175,6 +178,35 @@ bool DefinitionItem::answer(Request request, const CallRecord& call, Value& resu
             return true;
         default: return false;
     }
+}
+
+bool DefinitionItem::answerInitialValue(int16_t what, bool changeable, const CallRecord& call, Value& result) const {
+    if (what == property::kCanAssign) {
+        answerFlag(result, changeable);
+        return true;
+    }
+    std::optional<DefinitionList> definitions = this->definitions();
+    const int n = m_item.item;
+    if (!definitions || n < 1 || n > definitions->count()) return false;
+    if (what == property::kValue) {
+        const MemHandle text = calculationText().detokenizeText(m_item.scope, definitions->getExtraParameter(n));
+        result.setText(text.text());
+        return true;
+    }
+    if (what != property::kAssign) return false;
+    answerFlag(result, changeable && assignInitialValue(*definitions, argumentText(call, 1)));
+    return true;
+}
+
+bool DefinitionItem::assignInitialValue(DefinitionList& definitions, std::string_view text) const {
+    MemHandle tokens;
+    // An empty text leaves the variable without an initial value.
+    if (!text.empty() &&
+        calculationText().tokenizeText(m_item.scope, CalculationKind::Tokens, text, tokens).code != ErrorCode::None)
+        return false;
+    definitions.setExtraParameter(m_item.item,
+                                  text.empty() ? Calculation{} : Calculation{CalculationKind::Tokens, tokens.bytes()});
+    return store(definitions);
 }
 
 bool DefinitionItem::assign(int16_t code, const CallRecord& call) const {

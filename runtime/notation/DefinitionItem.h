@@ -33,6 +33,10 @@ private:
     bool answer(Request request, const CallRecord& call, Value& result) const;
     /// The parts of the definition that a method can change; false when it was refused.
     bool assign(int16_t code, const CallRecord& call) const;
+    /// The calculation of the initial value as text, which libraries' and classes' variables and a method's stored
+    /// locals take anew; a text that does not compile is refused.
+    bool answerInitialValue(int16_t what, bool changeable, const CallRecord& call, Value& result) const;
+    bool assignInitialValue(DefinitionList& definitions, std::string_view text) const;
     /// The definitions that this one is a member of, as they stand; none when they cannot be read.
     std::optional<DefinitionList> definitions() const;
     bool store(const DefinitionList& definitions) const;

@@ -857,6 +857,21 @@ TEST_F(LibraryPaths, AMethodsStoredVariablesAreReadAddedChangedAndRemoved) {
     EXPECT_EQ(reports.errors, "");
 }
 
+TEST_F(LibraryPaths, ADefinitionGivesItsInitialCalculationAndTakesANewOne) {
+    // A text that does not compile is refused; the empty text leaves no initial value.
+    const std::string line =
+        "        Calculate result as con(@.$definitial,'/',@.$definitial.$canassign,@.$definitial.$assign('2+3'),"
+        "@.$definitial.$assign('con('),'/',@.$definitial,'/',$clib.$classes.Orders.$methods.0.$ivardefs.n.$definitial,"
+        "'/',$hashvars.1.$window().$definitial.$canassign,$hashvars.1.$window().$definitial.$assign('1'))\n";
+    EXPECT_EQ(run(withShorthand(line, "@", "$cclass.$vardefs.count.$window()")), "5/110/2+3/1/00");
+    EXPECT_NE(dumped().find("Class variable count (Long integer) = 2+3\n"), std::string::npos) << dumped();
+    EXPECT_EQ(run("        Calculate result as con($cclass.$vardefs.count.$window().$definitial.$assign(''),"
+                  "$cclass.$vardefs.count.$window().$definitial)\n"),
+              "1");
+    EXPECT_NE(dumped().find("Class variable count (Long integer)\n"), std::string::npos) << dumped();
+    EXPECT_EQ(reports.errors, "");
+}
+
 TEST_F(LibraryPaths, AMethodKeepsFourHundredStoredVariablesAndNoMore) {
     const std::string stored = "$clib.$classes.Orders.$methods.0.$ivardefs";
     EXPECT_EQ(run(withShorthand("        For count from 2 to 400 step 1\n"
