@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 #include "platform/Path.h"
@@ -22,14 +23,31 @@ constexpr mode_t kOwnerOnly = 0700;
 constexpr int kBacklog = 8;
 constexpr size_t kFrameHead = 2 * sizeof(uint32_t);
 
-sockaddr_un addressOf(const std::filesystem::path& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string& name = path.native();
-    if (name.size() >= sizeof(address.sun_path)) throw std::system_error(ENAMETOOLONG, std::generic_category(), name);
-    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
-    return address;
-}
+/// A socket's address. A path longer than an address holds, as a home deep in a build folder gives, is reached
+/// through a descriptor of its folder, whose name under /proc/self/fd is short; the descriptor stays open as long as
+/// the address is in use.
+class SocketAddress {
+public:
+    explicit SocketAddress(const std::filesystem::path& path) {
+        m_address.sun_family = AF_UNIX;
+        std::string name = path.native();
+        if (name.size() >= sizeof(m_address.sun_path)) {
+            m_folder = platform::Descriptor(::open(path.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!m_folder) platform::throwLastError(path.parent_path().native());
+            name = "/proc/self/fd/" + std::to_string(m_folder.get()) + "/" + path.filename().native();
+        }
+        if (name.size() >= sizeof(m_address.sun_path))
+            throw std::system_error(ENAMETOOLONG, std::generic_category(), path.native());
+        std::memcpy(m_address.sun_path, name.c_str(), name.size() + 1);
+    }
+
+    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&m_address); }
+    static socklen_t size() { return sizeof(sockaddr_un); }
+
+private:
+    sockaddr_un m_address{};
+    platform::Descriptor m_folder;
+};
 
 platform::Descriptor newSocket() {
     platform::Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -60,10 +78,9 @@ std::filesystem::path userSocketFolder() {
 
 LocalSocket LocalSocket::listen(const std::filesystem::path& path) {
     platform::Descriptor socket = newSocket();
-    const sockaddr_un address = addressOf(path);
+    const SocketAddress address(path);
     ::unlink(path.c_str());
-    if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
-        platform::throwLastError(path.native());
+    if (::bind(socket.get(), address.get(), SocketAddress::size()) != 0) platform::throwLastError(path.native());
     if (::listen(socket.get(), kBacklog) != 0) platform::throwLastError(path.native());
     if (::fcntl(socket.get(), F_SETFL, O_NONBLOCK) != 0) platform::throwLastError(path.native());
     return LocalSocket(std::move(socket));
@@ -71,9 +88,9 @@ LocalSocket LocalSocket::listen(const std::filesystem::path& path) {
 
 std::optional<LocalSocket> LocalSocket::connect(const std::filesystem::path& path) {
     platform::Descriptor socket = newSocket();
-    const sockaddr_un address = addressOf(path);
-    const int result = platform::retryInterrupted(
-        [&] { return ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)); });
+    const SocketAddress address(path);
+    const int result =
+        platform::retryInterrupted([&] { return ::connect(socket.get(), address.get(), SocketAddress::size()); });
     if (result != 0) return std::nullopt;
     return LocalSocket(std::move(socket));
 }

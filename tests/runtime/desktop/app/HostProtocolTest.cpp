@@ -231,6 +231,26 @@ TEST(SocketFolder, OnlyAFolderOfTheUsersOwnIsTaken) {
     }
 }
 
+TEST(LocalSockets, ASocketDeepInALongFolderIsListenedOnAndReached) {
+    const test::TempDir home;
+    // Longer than a socket address holds, as a home in a deep build folder is.
+    const std::filesystem::path folder = home.path() / std::string(120, 'f');
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path path = folder / "pardorun-1.socket";
+    const LocalSocket listening = LocalSocket::listen(path);
+    EXPECT_TRUE(std::filesystem::exists(path)) << "the socket lies where it was named";
+    std::optional<LocalSocket> peer = LocalSocket::connect(path);
+    ASSERT_TRUE(peer.has_value());
+    std::optional<LocalSocket> accepted;
+    for (int tries = 0; !accepted && tries < 100; ++tries) accepted = listening.tryAccept();
+    ASSERT_TRUE(accepted.has_value());
+    peer->send({1, 2, 3});
+    std::vector<uint8_t> received;
+    ASSERT_TRUE(accepted->receive(received, 3));
+    EXPECT_EQ(received, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(LocalSocket::connect(folder / "nobody.socket").has_value());
+}
+
 TEST_F(HostProtocol, AnotherUsersProcessIsRefused) {
     if (::getuid() != 0) GTEST_SKIP() << "only the superuser can become another user";
     constexpr uid_t kNobody = 65534;
