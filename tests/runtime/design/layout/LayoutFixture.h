@@ -103,6 +103,14 @@ protected:
         desk.run();
     }
     ItemList items() { return ItemList(library, designed, shown->isReport()); }
+    /// The item's left, top, width and height as the class stores them.
+    std::string placeOf(int item) {
+        ItemList list = items();
+        if (!list.selectItem(item)) return "none";
+        using namespace item_column;
+        return std::to_string(list.getItemColumn(kLeft)) + " " + std::to_string(list.getItemColumn(kTop)) + " " +
+               std::to_string(list.getItemColumn(kWidth)) + " " + std::to_string(list.getItemColumn(kHeight));
+    }
     /// The user does something in a built-in window; the loop then runs until nothing is left to do.
     void tell(BuiltInWindow& window, EventDescription description) {
         builtin_test::DescribedEvent event(description);

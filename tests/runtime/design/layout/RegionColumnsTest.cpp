@@ -30,14 +30,6 @@ class RegionColumns : public LayoutFixture {
 protected:
     RegionColumns() : LayoutFixture(kPriceGrid, "Prices", WindowLayoutView::kOpenCode) {}
 
-    /// Left, top, width and height in the grid, as the class stores them.
-    std::string placeOf(int item) {
-        ItemList list = items();
-        if (!list.selectItem(item)) return "none";
-        using namespace item_column;
-        return std::to_string(list.getItemColumn(kLeft)) + " " + std::to_string(list.getItemColumn(kTop)) + " " +
-               std::to_string(list.getItemColumn(kWidth)) + " " + std::to_string(list.getItemColumn(kHeight));
-    }
     int heading() {
         ItemList list = items();
         while (list.nextItem(false))

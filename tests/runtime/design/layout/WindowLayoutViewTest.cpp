@@ -74,14 +74,6 @@ protected:
         view = WindowLayoutView::findFor(library, form);
     }
 
-    /// The item's left, top, width and height as the class stores them.
-    std::string placeOf(int item) {
-        ItemList list = items();
-        if (!list.selectItem(item)) return "none";
-        using namespace item_column;
-        return std::to_string(list.getItemColumn(kLeft)) + " " + std::to_string(list.getItemColumn(kTop)) + " " +
-               std::to_string(list.getItemColumn(kWidth)) + " " + std::to_string(list.getItemColumn(kHeight));
-    }
     int32_t linkOf(int item) {
         ItemList list = items();
         return list.selectItem(item) ? list.getItemColumn(item_column::kLink) : -1;
