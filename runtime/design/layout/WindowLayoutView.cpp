@@ -105,16 +105,17 @@ ScreenRect WindowLayoutView::windowPlace() {
     if (!m_sizeBoxNeedsZoom) return kOwnPlace;
     const ItemList::Bounds bounds = items().getClassBounds();
     const ScreenRect main = windowManager().mainClient();
+    // The rulers lie inside the view's client area, beside the designed window's, and so do the window's bars.
+    const int rulers = rulersShown() ? kRulerThickness : 0;
+    const ScreenPoint room = windowPartsRoom();
     if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) {
         // Clear of the docked toolbars, as a window of the class opens.
         const ScreenRect work = windowSystemHooks().freeClientArea(main);
-        return kDefaultPlace.translated(work.left - main.left, work.top - main.top);
+        const ScreenRect place = kDefaultPlace.translated(work.left - main.left, work.top - main.top);
+        return {place.left, place.top, place.right + rulers + room.x, place.bottom + rulers + room.y};
     }
     const int left = main.left + bounds.left;
     const int top = workAreaTop() + bounds.top;
-    // The rulers lie inside the view's client area, beside the designed window's.
-    const int rulers = rulersShown() ? kRulerThickness : 0;
-    const ScreenPoint room = windowPartsRoom();
     return {left, top, left + (bounds.right - bounds.left) + rulers + room.x,
             top + (bounds.bottom - bounds.top) + rulers + room.y};
 }

@@ -705,6 +705,25 @@ TEST_F(WindowLayout, InRealFrameModeTheWindowsBarsStandAlongItsEdgesOutsideTheDe
     EXPECT_EQ(items().getClassBounds().bottom - items().getClassBounds().top, before.height());
 }
 
+/// A window class with a menu bar and a status line and no bounds of its own.
+class BarredWindow : public LayoutFixture {
+protected:
+    BarredWindow() : LayoutFixture("class 2 Barred\n    bars 1 1 0 0\n", "Barred", WindowLayoutView::kOpenCode) {}
+};
+
+TEST_F(BarredWindow, WithoutBoundsTheDesignedAreaHasItsDefaultSizeBesideTheBars) {
+    using Band = WindowBands::Band;
+    auto* view = WindowLayoutView::findFor(library, designed);
+    ASSERT_NE(view, nullptr);
+    const WindowBands& parts = view->bands();
+    ASSERT_NE(parts.object(Band::MenuBar), nullptr);
+    ASSERT_NE(parts.object(Band::StatusBar), nullptr);
+    const ScreenRect client = windowManager().clientRect(view->nativeWindow()->handle());
+    constexpr int kDefaultWidth = 445, kDefaultHeight = 160;
+    EXPECT_EQ(client.width(), kDefaultWidth);
+    EXPECT_EQ(client.height() - parts.height(Band::MenuBar) - parts.height(Band::StatusBar), kDefaultHeight);
+}
+
 TEST_F(WindowLayout, TheSizeBoxGrowsTheDesignedWindowAndFloatingItemsFollow) {
     click(20, 15);
     view->runCommand(WindowLayoutView::kCommandBase + 34);  // stretch with the right edge
