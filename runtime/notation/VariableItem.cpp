@@ -24,7 +24,7 @@ constexpr int16_t kLastItemNumber = INT16_MAX;
 /// The properties that a variable holding a list answers for the list.
 constexpr int16_t kFirstListProperty = 620;
 constexpr int16_t kLastListProperty = 625;
-/// The most variables a group holds, numbered from 1.
+/// A variable is added only in a place below this one.
 constexpr int kMostVariables = 400;
 
 bool exists(const ItemRef& item) {
@@ -139,7 +139,7 @@ std::optional<int16_t> addNamedDefinition(DefinitionList& definitions, std::stri
     if (name.empty() || definitions.findByName(name, ignoreCase) != 0) return std::nullopt;
     int place = 1;
     while (place <= definitions.count() && !definitions.isUnnamed(place)) ++place;
-    if (place > kMostVariables) return std::nullopt;
+    if (place >= kMostVariables) return std::nullopt;
     definitions.setName(place, name);
     definitions.setType(place, type);
     return static_cast<int16_t>(place);

@@ -872,15 +872,15 @@ TEST_F(LibraryPaths, ADefinitionGivesItsInitialCalculationAndTakesANewOne) {
     EXPECT_EQ(reports.errors, "");
 }
 
-TEST_F(LibraryPaths, AMethodKeepsFourHundredStoredVariablesAndNoMore) {
+TEST_F(LibraryPaths, AStoredVariableIsAddedInAPlaceBelow400) {
     const std::string stored = "$clib.$classes.Orders.$methods.0.$ivardefs";
-    EXPECT_EQ(run(withShorthand("        For count from 2 to 400 step 1\n"
+    EXPECT_EQ(run(withShorthand("        For count from 2 to 399 step 1\n"
                                 "            Calculate result as @.$add(con('v',count)).$name\n"
                                 "        End for\n"
-                                "        Calculate result as con(result,'/',@.$findident(400).$name,'/',"
-                                "@.$add('more').$name,'/',@.$findident(401).$name)\n",
+                                "        Calculate result as con(result,'/',@.$findident(399).$name,'/',"
+                                "@.$add('more').$name,'/',@.$findident(400).$name)\n",
                                 "@", stored)),
-              "v400/v400//");
+              "v399/v399//");
     EXPECT_EQ(reports.errors, "");
 }
 
