@@ -259,6 +259,21 @@ std::optional<Rect16> LayoutView::draggedColumnRect(const Drag& drag, Point16 po
     return layout::moveCorner(column, layout::Corner::Whole, dx, 0);
 }
 
+bool LayoutView::nudgeColumn(bool resize, int dx) {
+    const int column = selectedItemNumber();
+    ItemList list = items();
+    if (column <= 0 || !list.selectItem(column) || regionOf(list.itemOrder()) == nullptr) return false;
+    // The column's own press, moved by the step: the drag's rules keep it in its grid and its heading with it.
+    const Rect16 r = layout::normalised(itemViewRect(list));
+    const Point16 from = resize ? Point16{r.right, r.top} : Point16{r.left, r.top};
+    const Drag step{.mode = resize ? DragMode::ColumnEdge : DragMode::RegionColumn,
+                    .dragStart = from,
+                    .dragCurrent = {static_cast<int16_t>(from.x + dx), from.y},
+                    .pressedItem = column};
+    finishRegionColumn(step);
+    return true;
+}
+
 void LayoutView::finishRegionColumn(const Drag& drag) {
     const std::optional<Rect16> wanted = draggedColumnRect(drag, drag.dragCurrent);
     ItemList list = items();

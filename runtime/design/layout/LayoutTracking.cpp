@@ -420,6 +420,7 @@ void LayoutView::nudge(KeyCode key, int dx, int dy) {
                        : std::max<int>(m_grid.gridX, 1);
         if (!m_report) dy *= std::max<int>(m_grid.gridY, 1);
     }
+    if (!m_report && nudgeColumn(resize, dx)) return;
     beginChange();
     if (m_report && dy != 0 && !resize) return moveSelectionByLines(dy > 0 ? 1 : -1);
     if (m_report && dy != 0 && snap) {

@@ -640,6 +640,9 @@ private:
     void setRegionSelected(bool select, int32_t container);
     void repaintSelectionMarks(const std::vector<int>& items);
     void nudge(KeyCode key, int dx, int dy);
+    /// An arrow on a grid's column selected alone moves it sideways inside its grid, or with Control makes it wider or
+    /// narrower; false when the selection is no such column.
+    bool nudgeColumn(bool resize, int dx);
     /// The text style bits become the view's and the selection's.
     void applyTextStyle(int bits);
     /// The next larger or smaller size of the size menu becomes the view's and the selection's.

@@ -73,5 +73,19 @@ TEST_F(RegionColumns, AColumnsRightEdgeSetsItsWidthAndItsHeadingsToo) {
     EXPECT_EQ(placeOf(kArticle), "20 20 80 20");
 }
 
+TEST_F(RegionColumns, ArrowsMoveASelectedColumnSidewaysAndControlArrowsSetItsWidth) {
+    click(230, 95);
+    ASSERT_EQ(shown->selectedItems(), std::vector<int>{kArticle});
+    tapKey(kVirtualRight);
+    EXPECT_EQ(placeOf(kArticle), "11 20 60 20");
+    EXPECT_EQ(placeOf(heading()), "11 0 60 15");
+    tapKey(kVirtualDown);
+    EXPECT_EQ(placeOf(kArticle), "11 20 60 20") << "a column keeps to its row";
+    tapKey(kVirtualRight, kVirtualControl);
+    EXPECT_EQ(placeOf(kArticle), "11 20 61 20");
+    editEvent(kUiUndo);
+    EXPECT_EQ(placeOf(kArticle), "11 20 60 20");
+}
+
 }  // namespace
 }  // namespace pardo
