@@ -61,9 +61,9 @@ startup_screen_seconds=7
 # Its window once the start-up has run, which then neither says that every step was done nor ends the program.
 stockroom_shot stockroom \
     "s/^        Quit program$//; /^            OK message {Stockroom: every step done/d; s/^        If len(failures)>0$/$ready\n&/"
-# The method editor on its start-up class, and the layout view of its window, each opened by a start-up that does
-# nothing else.
-stockroom_shot stockroom-methods "s/^    method 0 0 .*$/&\n        Open method design {Startup}\n$ready\n        Quit method/"
+# The method editor on its start-up class, opened once the start-up has run, so that the start-up's own lines show;
+# and the layout view of its window, opened by a start-up that does nothing else.
+stockroom_shot stockroom-methods "s/^        Quit program$//; /^            OK message {Stockroom: every step done/d; s/^        If len(failures)>0$/        Open method design {Startup}\n$ready\n&/"
 stockroom_shot stockroom-layout "s/^    method 0 0 .*$/&\n        Open class design {Stock}\n$ready\n        Quit method/"
 
 # The method editor, drawn on the offscreen desk of its tests: its lists with the parameter area, and its text view.
