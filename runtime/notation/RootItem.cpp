@@ -20,6 +20,8 @@ namespace {
 constexpr auto kRootProperties = withCommonProperties(
     std::array<int16_t, 20>{72, 73, 491, 146, 106, 71, 68, 69, 70, 74, 75, 61, 62, 63, 64, 65, 66, 76, 67, 34});
 
+/// The definitions of the hash variables, whose own group is 72.
+constexpr int16_t kHashDefinitions = 73;
 /// Answers 1 whatever its arguments; methods call it to test that paths are evaluated.
 constexpr int16_t kAlwaysTrue = 34;
 constexpr uint8_t kRootSubtype = static_cast<uint8_t>(ItemClass::Root);
@@ -46,7 +48,9 @@ void RootItem::handleRequest(Request request, const CallRecord& call, Value& res
         if (request.codes[1] == property::kValue) return answerGroupItem(call, request.codes[0], result);
         CallRecord groupCall = call;
         groupCall.groupProperty = request.codes[0];
-        if (answerVariablesGroup(group, request.codes[1], groupCall, result)) return;
+        const GroupMembers members =
+            request.codes[0] == kHashDefinitions ? GroupMembers::Definitions : GroupMembers::Variables;
+        if (answerVariablesGroup(group, request.codes[1], groupCall, result, members)) return;
     }
     if (request.codes[1] == 0) {
         switch (request.codes[0]) {

@@ -39,17 +39,19 @@ struct VariableGroup {
     int32_t group;
 };
 constexpr VariableGroup kVariableGroups[] = {
-    {71, item_group::kConstants},       {72, item_group::kSystem},          {106, item_group::kLibraryVariables},
-    {146, item_group::kClassVariables}, {491, item_group::kLocalVariables},
+    {71, item_group::kConstants},         {72, item_group::kSystem},          {73, item_group::kSystem},
+    {106, item_group::kLibraryVariables}, {146, item_group::kClassVariables}, {491, item_group::kLocalVariables},
 };
 
 /// The member, with a copy of the group's chain above it.
-void answerMember(const CallRecord& call, int32_t group, int16_t number, Value& result) {
+void answerMember(const CallRecord& call, int32_t group, int16_t number, GroupMembers members, Value& result) {
     const PlainItem plain{call.scope, group, number};
     std::unique_ptr<NotationItem> parent;
     if (call.receiver)
         if (const NotationItem* owner = call.receiver->findByPropertyRange(call.groupProperty, call.groupProperty))
             parent = owner->cloneItemChain();
+    if (members == GroupMembers::Definitions)
+        return result.setObject(MaybeOwned<NotationObject>(makeItem<DefinitionItem>(std::move(parent), plain)));
     result.setObject(MaybeOwned<NotationObject>(makeItem<VariableItem>(std::move(parent), plain)));
 }
 
@@ -66,13 +68,17 @@ std::optional<int16_t> namedFrom(int32_t group, const ItemScope& scope, int32_t 
                                                                      : std::nullopt;
 }
 
-/// The number of the variable item in argument 1 when it belongs to the group; nothing otherwise.
+/// The number of the variable or definition item in argument 1 when it belongs to the group; nothing otherwise.
 std::optional<int16_t> memberArgument(int32_t group, const CallRecord& call) {
     Value argument;
     call.argument(1, argument);
-    const auto* variable = dynamic_cast<const VariableItem*>(argument.heldObject());
-    if (!variable || variable->item().group != group) return std::nullopt;
-    return variable->item().item;
+    const PlainItem* member = nullptr;
+    if (const auto* variable = dynamic_cast<const VariableItem*>(argument.heldObject())) member = &variable->item();
+    if (const auto* definition = dynamic_cast<const DefinitionItem*>(argument.heldObject());
+        definition && definition->storedMethod() == DefinitionItem::kNotStored)
+        member = &definition->item();
+    if (!member || member->group != group) return std::nullopt;
+    return member->item;
 }
 
 /// Adds a variable of the name that the method's arguments give, in the first unnamed place; its number, or
@@ -303,7 +309,7 @@ std::unique_ptr<NotationItem> makeVariableItem(const PlainItem& item) {
     return makeItem<VariableItem>(std::move(owner), item);
 }
 
-bool answerVariablesGroup(int32_t group, int16_t method, const CallRecord& call, Value& result) {
+bool answerVariablesGroup(int32_t group, int16_t method, const CallRecord& call, Value& result, GroupMembers members) {
     if (method == group_method::kRemove) {
         const std::optional<bool> removed = removeVariable(group, call);
         if (removed) answerFlag(result, *removed);
@@ -311,7 +317,7 @@ bool answerVariablesGroup(int32_t group, int16_t method, const CallRecord& call,
     }
     const std::optional<int16_t> number = memberNumber(group, call, method);
     if (!number) return false;
-    answerMember(call, group, *number, result);
+    answerMember(call, group, *number, members, result);
     return true;
 }
 

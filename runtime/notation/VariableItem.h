@@ -56,9 +56,13 @@ std::optional<int16_t> addNamedDefinition(DefinitionList& definitions, std::stri
 /// (character and binary) or a display format (dates). Character without them.
 TypeDesc typeOfAddArguments(const CallRecord& call, int first);
 
+/// What the members of a group of variables stand for: the variables, or their definitions.
+enum class GroupMembers { Variables, Definitions };
+
 /// Answers the group methods of the variables of one group code, seen from the caller's scope: by name (40), by
 /// number (41), the first (42), the one after another (47); and, for the variables of a library or class, they add
 /// (44 to 46) and remove (49) variables.
-bool answerVariablesGroup(int32_t group, int16_t method, const CallRecord& call, Value& result);
+bool answerVariablesGroup(int32_t group, int16_t method, const CallRecord& call, Value& result,
+                          GroupMembers members = GroupMembers::Variables);
 
 }  // namespace pardo::paths

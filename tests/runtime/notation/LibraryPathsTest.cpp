@@ -857,6 +857,14 @@ TEST_F(LibraryPaths, AMethodsStoredVariablesAreReadAddedChangedAndRemoved) {
     EXPECT_EQ(reports.errors, "");
 }
 
+TEST_F(LibraryPaths, TheRootGivesTheDefinitionsOfTheHashVariables) {
+    EXPECT_EQ(run("        Calculate result as con($hashdefs.1.$name,'/',$hashdefs.$first().$objtype,'/',"
+                  "$hashdefs.$findname('#2').$ident,'/',$hashdefs.$next($hashdefs.1).$name,'/',"
+                  "$hashdefs.1.$name.$canassign,$hashdefs.1.$name.$assign('x'),'/',$hashdefs.$add('y').$name)\n"),
+              "#1/TypeNumber/2/#2/00/");
+    EXPECT_EQ(reports.errors, "");
+}
+
 TEST_F(LibraryPaths, ADefinitionGivesItsInitialCalculationAndTakesANewOne) {
     // A text that does not compile is refused; the empty text leaves no initial value.
     const std::string line =
