@@ -37,15 +37,6 @@ TEST_F(DesignedClassMatchesText, GraphicsDrawnMovedResizedAndAlignedAreStoredAsT
         view->setTool(tool);
         drag(points, heldKey);
     };
-    // The field tool makes fields of the palette's current row.
-    const auto chooseFieldType = [&](int row) {
-        ToolPalette* palette = view->toolPalette();
-        ASSERT_NE(palette, nullptr);
-        auto* types = dynamic_cast<ComboField*>(palette->findChild(ToolPalette::kFieldType, true));
-        ASSERT_NE(types, nullptr);
-        ASSERT_TRUE(types->selectChoice(row));
-        tell(*palette, builtin_test::clickOn(ToolPalette::kFieldType));
-    };
     // A box, an ellipse and a flat line, drawn while no grid is on.
     undoable("the box", [&] { drawWith(DesignTool::Box, {{20, 20}, {80, 60}}); });
     undoable("the ellipse", [&] { drawWith(DesignTool::Ellipse, {{100, 20}, {160, 60}}); });
@@ -156,10 +147,6 @@ TEST_F(DesignedClassMatchesText, GraphicsDrawnMovedResizedAndAlignedAreStoredAsT
     };
     constexpr int32_t kAlignCommand = 20, kGridCommand = 21, kClassCommand = 8, kRenumberCommand = 9;
     constexpr int32_t kMenuBarBox = 68, kStatusLineBox = 69;
-    const auto check = [&](BuiltInWindow& window, int32_t box) {
-        fieldCheckState().setChecked(*window.findChild(box, true), true);
-        tell(window, builtin_test::clickOn(box));
-    };
 
     // The button and the grid, lined up on the right through the align window: the button moves 40 across.
     cancelled(kAlignCommand, AlignWindow::kWindowId,

@@ -8,12 +8,15 @@
 
 #include "../../builtin/support/BuiltInTesting.h"
 #include "../../widgets/ScriptedInput.h"
+#include "runtime/builtin/FieldCheckState.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/client/RecordContext.h"
 #include "runtime/design/layout/DesignLayoutHooks.h"
 #include "runtime/design/layout/LayoutView.h"
+#include "runtime/design/layout/ToolPalette.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
@@ -124,6 +127,20 @@ protected:
         desk.clock.advance(1000);
         desk.click(window.nativeWindow()->toMainClient({(at.left + at.right) / 2, (at.top + at.bottom) / 2}));
         desk.run();
+    }
+    /// The user checks a box of a window, and the window hears of the click.
+    void check(BuiltInWindow& window, int32_t box) {
+        fieldCheckState().setChecked(*window.findChild(box, true), true);
+        tell(window, builtin_test::clickOn(box));
+    }
+    /// The user chooses a row of the tool palette's field types, which the field tool then makes.
+    void chooseFieldType(int row) {
+        ToolPalette* palette = shown->toolPalette();
+        ASSERT_NE(palette, nullptr);
+        auto* types = dynamic_cast<ComboField*>(palette->findChild(ToolPalette::kFieldType, true));
+        ASSERT_NE(types, nullptr);
+        ASSERT_TRUE(types->selectChoice(row));
+        tell(*palette, builtin_test::clickOn(ToolPalette::kFieldType));
     }
     /// An event of the Edit menu, as the menu sends it to the front window.
     void editEvent(int32_t code) {

@@ -133,12 +133,7 @@ TEST_F(Regions, TheLinesUnderTheHeaderAndTheFirstRowAreDraggedToTheirHeights) {
 }
 
 TEST_F(Regions, AnAreaMadeAGridTakesTheFieldsInsideItAndHeadsTheColumnsSideBySide) {
-    ToolPalette* palette = shown->toolPalette();
-    ASSERT_NE(palette, nullptr);
-    auto* types = dynamic_cast<ComboField*>(palette->findChild(ToolPalette::kFieldType, true));
-    ASSERT_NE(types, nullptr);
-    ASSERT_TRUE(types->selectChoice(kGridTypeRow));
-    tell(*palette, builtin_test::clickOn(ToolPalette::kFieldType));
+    chooseFieldType(kGridTypeRow);
     drag({{10, 5}, {100, 40}, {210, 68}});
     ItemList list = items();
     const int grid = shown->selectedItemNumber();
@@ -176,12 +171,7 @@ TEST_F(Regions, AnAreaMadeAGridTakesTheFieldsInsideItAndHeadsTheColumnsSideBySid
 TEST_F(Regions, AGridMadeWhileTheViewHasALargeFontHasAHeaderALineOfItHigh) {
     constexpr int kSizeCommands = 4430, kPoints = 24;
     shown->runCommand(kSizeCommands + kPoints);
-    ToolPalette* palette = shown->toolPalette();
-    ASSERT_NE(palette, nullptr);
-    auto* types = dynamic_cast<ComboField*>(palette->findChild(ToolPalette::kFieldType, true));
-    ASSERT_NE(types, nullptr);
-    ASSERT_TRUE(types->selectChoice(kGridTypeRow));
-    tell(*palette, builtin_test::clickOn(ToolPalette::kFieldType));
+    chooseFieldType(kGridTypeRow);
     drag({{10, 5}, {100, 40}, {210, 68}});
     const int grid = shown->selectedItemNumber();
     ASSERT_NE(shown->regionOf(grid), nullptr);

@@ -1086,12 +1086,9 @@ TEST_F(WindowLayout, ClassPropertiesStoreWhatTheFrameKindLeavesRoomFor) {
     const auto checked = [&](int32_t id) { return fieldCheckState().isChecked(*window->findChild(id)); };
     const auto enabled = [&](int32_t id) { return !window->findChild(id)->isDisabled(); };
     /// The user checks a box, and the window hears of the click.
-    const auto check = [&](int32_t id) {
-        fieldCheckState().setChecked(*window->findChild(id), true);
-        tell(*window, builtin_test::clickOn(id));
-    };
     EXPECT_FALSE(enabled(Control::kStyleBit11)) << "only frame kinds 1 and 4 have their own frame";
-    for (const int32_t box : {Control::kStyleBit8, Control::kStyleBit12, Control::kHorizontalScroll}) check(box);
+    for (const int32_t box : {Control::kStyleBit8, Control::kStyleBit12, Control::kHorizontalScroll})
+        check(*window, box);
 
     // Frame kind 1 takes option 8 only with option 11.
     tell(*window, builtin_test::clickOn(Control::kFrameKind0 + 1));
@@ -1101,8 +1098,8 @@ TEST_F(WindowLayout, ClassPropertiesStoreWhatTheFrameKindLeavesRoomFor) {
 
     // Frame kind 4 keeps only options 8 and 11, and no scroll bars.
     tell(*window, builtin_test::clickOn(Control::kFrameKind4));
-    check(Control::kStyleBit8);
-    check(Control::kStyleBit11);
+    check(*window, Control::kStyleBit8);
+    check(*window, Control::kStyleBit11);
     window->findChild(Control::kTitle)->setText("Orders", false);
     tell(*window, builtin_test::accept());
     const ClassFlags flags = items().getClassFlags();
@@ -1120,22 +1117,18 @@ TEST_F(WindowLayout, ClassPropertiesGiveTheWindowItsBarsAndTheApplicationItsUnit
     desk.run();
     auto* window = BuiltInWindow::find<WindowClassPropertiesWindow>(WindowClassPropertiesWindow::kWindowId);
     ASSERT_NE(window, nullptr);
-    const auto check = [&](int32_t id) {
-        fieldCheckState().setChecked(*window->findChild(id), true);
-        tell(*window, builtin_test::clickOn(id));
-    };
     auto* toolbar = dynamic_cast<ComboField*>(window->findChild(Control::kToolbar));
     ASSERT_NE(toolbar, nullptr);
     std::string choice;
     EXPECT_EQ(toolbar->getChoice(choice), 1) << "no toolbar";
     EXPECT_TRUE(window->findChild(Control::kLargeButtons)->isDisabled()) << "no toolbar, no large buttons";
-    check(Control::kMenuBar);
-    check(Control::kStatusLine);
+    check(*window, Control::kMenuBar);
+    check(*window, Control::kStatusLine);
     constexpr int kBottomRow = 3;
     ASSERT_TRUE(toolbar->selectChoice(kBottomRow));
     tell(*window, builtin_test::clickOn(Control::kToolbar));
     EXPECT_FALSE(window->findChild(Control::kLargeButtons)->isDisabled());
-    check(Control::kLargeButtons);
+    check(*window, Control::kLargeButtons);
     tell(*window, builtin_test::clickOn(Control::kCentimetres));
     tell(*window, builtin_test::accept());
     ItemList list = items();
