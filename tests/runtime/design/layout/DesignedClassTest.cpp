@@ -22,7 +22,7 @@ namespace {
 using namespace layout_test;
 using layout::Align;
 
-TEST_F(DesignedClassMatchesText, GraphicsDrawnMovedResizedAndAlignedAreStoredAsTheTextSays) {
+TEST_F(DesignedClassMatchesText, AWindowDesignedStepByStepIsStoredAsTheTextSays) {
     // A window class of two fields, designed with the tools, the grid, drags and keys.
     WindowLayoutView* view = design<WindowLayoutView>(
         "class 2 Designed\n"
