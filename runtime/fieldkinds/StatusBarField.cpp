@@ -44,14 +44,17 @@ bool StatusBarField::change(int32_t pane, bool redraw, Change apply) {
 
 void StatusBarField::setPaneCount(int32_t count) {
     m_panes.resize(static_cast<size_t>(std::max(count, 1)));
-    m_current = std::clamp(m_current, 1, paneCount());
+    if (m_current > paneCount()) m_current = kNoPane;
     if (isOpen()) invalidate(true, false);
 }
 
 bool StatusBarField::removePane(int32_t pane) {
     if (!find(pane) || paneCount() == 1) return false;
     m_panes.erase(m_panes.begin() + (pane - 1));
-    m_current = std::clamp(m_current, 1, paneCount());
+    if (pane == m_current)
+        m_current = kNoPane;
+    else if (pane < m_current)
+        --m_current;
     if (isOpen()) invalidate(true, false);
     return true;
 }
@@ -71,7 +74,7 @@ ScreenRect StatusBarField::paneRect(int32_t pane) const {
     int fixed = 0, shared = 0;
     for (const StatusPane& p : m_panes) {
         fixed += p.width;
-        shared += p.width == 0 ? 1 : 0;
+        shared += p.stretches() ? 1 : 0;
     }
     const int gaps = kPaneGap * (paneCount() - 1);
     const int room = std::max(bar.width() - fixed - gaps, 0);
@@ -80,10 +83,10 @@ ScreenRect StatusBarField::paneRect(int32_t pane) const {
     for (int32_t n = 1; n <= pane; ++n) {
         const StatusPane& p = m_panes[static_cast<size_t>(n - 1)];
         int width = p.width;
-        if (width == 0) {
+        if (p.stretches()) {
             // The shared room goes out evenly, the last shared pane taking what division leaves.
             ++sharedSoFar;
-            width = room * sharedSoFar / shared - room * (sharedSoFar - 1) / shared;
+            width += room * sharedSoFar / shared - room * (sharedSoFar - 1) / shared;
         }
         if (n == pane) return {left, bar.top, left + width, bar.bottom};
         left += width + kPaneGap;
@@ -92,7 +95,7 @@ ScreenRect StatusBarField::paneRect(int32_t pane) const {
 }
 
 bool StatusBarField::setCurrentPane(int32_t pane) {
-    if (!find(pane)) return false;
+    if (pane != kNoPane && !find(pane)) return false;
     m_current = pane;
     return true;
 }
@@ -126,11 +129,21 @@ bool StatusBarField::setPaneColour(int32_t pane, int32_t colour, bool redraw) {
 
 int32_t StatusBarField::paneAlignment(int32_t pane) const {
     const StatusPane* found = find(pane);
-    return found ? static_cast<int32_t>(found->alignment) : 0;
+    return found ? static_cast<int32_t>(found->alignment()) : 0;
 }
 
 bool StatusBarField::setPaneAlignment(int32_t pane, Alignment alignment, bool redraw) {
-    return change(pane, redraw, [&](StatusPane& p) { p.alignment = alignment; });
+    return change(pane, redraw,
+                  [&](StatusPane& p) { p.flags = (p.flags & ~kAlignmentBits) | static_cast<uint32_t>(alignment); });
+}
+
+uint32_t StatusBarField::paneFlags(int32_t pane) const {
+    const StatusPane* found = find(pane);
+    return found ? found->flags : 0;
+}
+
+bool StatusBarField::setPaneFlags(int32_t pane, uint32_t flags, bool redraw) {
+    return change(pane, redraw, [&](StatusPane& p) { p.flags = flags; });
 }
 
 int32_t StatusBarField::progressLeast(int32_t pane) const {
@@ -185,6 +198,12 @@ std::string StatusBarField::shownText(const StatusPane& pane) {
 
 void StatusBarField::paintOne(NativeDrawing& record, const StatusPane& pane, const ScreenRect& area) {
     record.drawRectangle(rect16(area), kLightGreyColour, PenSpec{}, 0);
+    if (pane.flags & kBorderBits) {
+        // Sunken: the shadow along the top and the left edge.
+        record.fillRect(Rect16::of(area.left, area.top, area.right, area.top + 1), kShadowColour, kShadowColour, 0, 0);
+        record.fillRect(Rect16::of(area.left, area.top, area.left + 1, area.bottom), kShadowColour, kShadowColour, 0,
+                        0);
+    }
     if (pane.progress) {
         const int filled = (area.width() - 2) * progressPercent(pane) / kWholePercent;
         record.fillRect(Rect16::of(area.left + 1, area.top + 1, area.left + 1 + filled, area.bottom - 1),
@@ -194,12 +213,12 @@ void StatusBarField::paintOne(NativeDrawing& record, const StatusPane& pane, con
     const FontSpec& font = attributes().font;
     const int room = area.width() - 2 * kTextInset;
     int x = area.left + kTextInset;
-    if (pane.alignment != Alignment::Left) {
+    if (pane.alignment() == Alignment::Centre || pane.alignment() == Alignment::Right) {
         const int spare = std::max(0, room - record.textWidth(text, font, 0));
-        x += pane.alignment == Alignment::Right ? spare : spare / 2;
+        x += pane.alignment() == Alignment::Right ? spare : spare / 2;
     }
     const int y = area.top + std::max(0, (area.height() - record.fontHeight(font)) / 2);
-    record.drawText(x, y, text, font, 0, kBlackColour);
+    record.drawText(x, y, text, font, 0, (pane.flags & kEnabledBit) ? kBlackColour : kShadowColour);
 }
 
 void StatusBarField::paintPane(const PaneView& view, const ScreenRect& clip) {

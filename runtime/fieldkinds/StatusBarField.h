@@ -34,8 +34,11 @@ public:
     /// The pane's rectangle within the bar, after the widths are shared out; empty for a pane that the bar lacks.
     ScreenRect paneRect(int32_t pane) const;
 
+    /// The pane that shows the messages; kNoPane for none. Removing it leaves none, and removing a pane before it
+    /// moves it down by one.
     int32_t currentPane() const { return m_current; }
     bool setCurrentPane(int32_t pane);
+    static constexpr int32_t kNoPane = 0;
 
     std::string paneText(int32_t pane) const;
     bool setPaneText(int32_t pane, std::string_view text, bool redraw);
@@ -45,6 +48,9 @@ public:
     bool setPaneColour(int32_t pane, int32_t colour, bool redraw);
     int32_t paneAlignment(int32_t pane) const;
     bool setPaneAlignment(int32_t pane, Alignment alignment, bool redraw);
+    /// The pane's flag word, as a window class stores it for the pane; its low bits are the pane's alignment.
+    uint32_t paneFlags(int32_t pane) const;
+    bool setPaneFlags(int32_t pane, uint32_t flags, bool redraw);
 
     // A pane that shows progress draws a bar for its position between the least and the greatest value.
     int32_t progressLeast(int32_t pane) const;
@@ -59,7 +65,16 @@ public:
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
 
     static constexpr int32_t kObjectKind = 31995;
+    /// The flag word's bits: a pane whose enabled bit is clear shows its text greyed, one with a border bit is drawn
+    /// sunken, and one with a stretch bit takes a share of the room that the others leave beside its own width.
+    static constexpr uint32_t kEnabledBit = 0x40000000;
+    static constexpr uint32_t kBorderBits = 0x70;
+    static constexpr uint32_t kStretchBits = 0x380;
+    static constexpr uint32_t kAlignmentBits = 0xF;
+    /// The flags of a new pane: enabled, its text centred.
+    static constexpr uint32_t kNewPaneFlags = kEnabledBit | 1;
     static constexpr int32_t kNoColour = -1;
+    static constexpr ColourValue kShadowColour = 0x808080;
     static constexpr int kPaneGap = 2;
     static constexpr int kTextInset = 3;
     static constexpr ColourValue kProgressColour = 0xD77800;
@@ -74,11 +89,15 @@ private:
         int32_t width = 0;
         int32_t icon = 0;
         int32_t colour = 0;
-        Alignment alignment = Alignment::Left;
         int32_t least = 0;
         int32_t greatest = 100;
         int32_t position = 0;
         bool progress = false;
+        uint32_t flags = kNewPaneFlags;
+
+        bool stretches() const { return width == 0 || (flags & kStretchBits) != 0; }
+        /// The low bits of the flag word.
+        Alignment alignment() const { return static_cast<Alignment>(flags & kAlignmentBits); }
     };
 
     const StatusPane* find(int32_t pane) const;

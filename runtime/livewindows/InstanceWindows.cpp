@@ -340,11 +340,7 @@ private:
         }
         bool removePane(int32_t pane) override {
             StatusBarField* bar = m_window.statusBar();
-            if (!bar) return false;
-            const int32_t current = bar->currentPane();
-            if (!bar->removePane(pane)) return false;
-            if (pane < current) bar->setCurrentPane(current - 1);
-            return true;
+            return bar && bar->removePane(pane);
         }
         std::string paneText(int32_t pane) const override {
             const StatusBarField* bar = m_window.statusBar();
@@ -396,6 +392,30 @@ private:
             font.size = static_cast<uint8_t>(points);
             m_window.setStatusBarFont(font);
             return true;
+        }
+        FontRecord font() const override {
+            const StatusBarField* bar = m_window.statusBar();
+            if (!bar) return {};
+            const FontSpec& font = bar->attributes().font;
+            return {.name = std::string(font.faceName()), .size = font.size};
+        }
+        bool setFont(const FontRecord& record) override {
+            const StatusBarField* bar = m_window.statusBar();
+            if (!bar) return false;
+            FontSpec font = bar->attributes().font;
+            setFontSpec(font, record.name, record.size != 0 ? record.size : font.size, font.pitchAndFamily,
+                        font.charset, font.extraLeading);
+            m_window.setStatusBarFont(font);
+            return true;
+        }
+        std::optional<uint32_t> paneFlags(int32_t pane) const override {
+            const StatusBarField* bar = m_window.statusBar();
+            if (!bar || pane < 1 || pane > bar->paneCount()) return std::nullopt;
+            return bar->paneFlags(pane);
+        }
+        bool setPaneFlags(int32_t pane, uint32_t flags) override {
+            StatusBarField* bar = m_window.statusBar();
+            return bar && bar->setPaneFlags(pane, flags, true);
         }
 
         std::optional<int32_t> paneAttribute(int32_t pane, int16_t property) const override {

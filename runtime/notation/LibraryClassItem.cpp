@@ -12,6 +12,7 @@
 #include "runtime/notation/SortFieldItems.h"
 #include "runtime/notation/TypeConstants.h"
 #include "runtime/notation/live/MenuItems.h"
+#include "runtime/notation/live/StatusBarItems.h"
 #include "runtime/widgets/attributes/ClassAttributes.h"
 
 namespace pardo::paths {
@@ -66,6 +67,12 @@ bool LibraryClassItem::sameFields(const NotationItem& other) const {
 std::unique_ptr<NotationItem> makeLibraryClassItem(const ClassRef& ref, LibraryClassKind kind) {
     std::unique_ptr<NotationItem> owner = makeGenericClassItem(ref, kind);
     return NotationItem::childOf(owner, kOwnView, false);
+}
+
+std::unique_ptr<NotationItem> LibraryClassItem::makeChild(int16_t code) const {
+    if (code != kStatusBarProperty || m_kind != LibraryClassKind::Window || !isValid())
+        return NotationItem::makeChild(code);
+    return std::make_unique<StatusBarItem>(m_ref);
 }
 
 void LibraryClassItem::handleRequest(Request request, const CallRecord& call, Value& result) {

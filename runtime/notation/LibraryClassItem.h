@@ -26,6 +26,8 @@ public:
     std::unique_ptr<NotationItem> clone() const override { return std::make_unique<LibraryClassItem>(*this); }
     bool sameFields(const NotationItem& other) const override;
     void handleRequest(Request request, const CallRecord& call, Value& result) override;
+    /// A window class's status bar (800) is the class's own, as the class stores it.
+    std::unique_ptr<NotationItem> makeChild(int16_t code) const override;
 
 private:
     bool dispatchFileClassProperty(Request request, const CallRecord& call, Value& result) const;

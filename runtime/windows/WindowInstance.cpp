@@ -88,6 +88,7 @@ WindowClassOptions WindowClassOptions::of(ItemList& items) {
     // A class that lists menus has a bar to show them in.
     options.menuBar = (parts & kMenuBarBit) != 0 || (options.menus && !options.menus->empty());
     options.statusBar = (parts & kStatusBarBit) != 0;
+    options.statusBarDescription = items.getClassStatusBar();
     const int32_t level = (parts >> kToolbarLevelShift) & kToolbarLevelMask;
     options.toolbarLevel = level <= kLastToolbarLevel ? level : 0;
     options.largeToolbarButtons = (parts & kLargeToolbarBit) != 0;
@@ -171,9 +172,12 @@ void WindowInstance::makeBands() {
     using Band = WindowBands::Band;
     if (m_options.menuBar)
         bands().set(Band::MenuBar, std::make_unique<WindowMenuBar>(ScreenRect{}), screenMetrics().menuBarHeight);
-    if (m_options.statusBar)
-        bands().set(Band::StatusBar, std::make_unique<StatusBarField>(ScreenRect{}),
-                    statusBandHeight(attributes().font));
+    if (m_options.statusBar) {
+        auto bar = std::make_unique<StatusBarField>(ScreenRect{});
+        if (m_options.statusBarDescription) describeStatusBar(*bar, *m_options.statusBarDescription);
+        const int height = statusBandHeight(bar->attributes().font);
+        bands().set(Band::StatusBar, std::move(bar), height);
+    }
     if (m_madeToolbar) placeToolbarBand(std::move(m_madeToolbar));
 }
 
@@ -241,6 +245,20 @@ void WindowInstance::removeMenuBar() {
     const int height = bands().height(WindowBands::Band::MenuBar);
     bands().set(WindowBands::Band::MenuBar, nullptr, 0);
     growBy(-height);
+}
+
+void WindowInstance::describeStatusBar(StatusBarField& bar, const ClassStatusBar& description) const {
+    if (!description.panes.empty()) bar.setPaneCount(static_cast<int32_t>(description.panes.size()));
+    for (size_t i = 0; i < description.panes.size(); ++i) {
+        const auto pane = static_cast<int32_t>(i) + 1;
+        bar.setPaneFlags(pane, description.panes[i].flags, false);
+        bar.setPaneWidth(pane, description.panes[i].width, false);
+    }
+    bar.setCurrentPane(std::max(description.currentPane, StatusBarField::kNoPane));
+    if (description.font.name.empty() || description.font.size == 0) return;
+    FontSpec font = attributes().font;
+    setFontSpec(font, description.font.name, description.font.size, kVariableSwiss, 0, 0);
+    bar.setFont(font, bar.attributes().textStyle);
 }
 
 StatusBarField* WindowInstance::statusBar() const {

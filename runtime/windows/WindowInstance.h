@@ -9,6 +9,7 @@
 
 #include "runtime/fields/FieldObject.h"
 #include "runtime/library/LibraryClass.h"
+#include "runtime/library/views/ItemList.h"
 #include "runtime/library/views/ItemWindow.h"
 #include "runtime/shell/objects/WindowObject.h"
 #include "runtime/windows/ClassLayout.h"
@@ -53,6 +54,8 @@ struct WindowClassOptions {
     /// The class's menu list, whose menus the window's bar shows from the start.
     std::optional<std::vector<std::string>> menus;
     bool statusBar = false;
+    /// The class's status bar description, which the window's status bar takes from the start.
+    std::optional<ClassStatusBar> statusBarDescription;
     /// The edge of the window's toolbar band: 0 none, 1 top, 2 bottom, 3 left, 4 right; and whether its buttons
     /// are large.
     int32_t toolbarLevel = 0;
@@ -299,6 +302,8 @@ private:
     /// How much the bands that the class asks for add to the client area's width and height.
     ScreenPoint bandsRoom() const;
     int statusBandHeight(const FontSpec& font) const;
+    /// Gives a new status bar the panes, the current pane and the font of the class's description.
+    void describeStatusBar(StatusBarField& bar, const ClassStatusBar& description) const;
     /// Moves the native window's right edge by `dx` and its bottom edge by `dy`, keeping everything else.
     void growBy(int dx, int dy);
     void growBy(int dy) { growBy(0, dy); }

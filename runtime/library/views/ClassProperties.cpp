@@ -45,6 +45,13 @@ constexpr int kBitsColumn = 2;
 constexpr int kMenuListName = 1;
 /// The bit of the option column that says the class has a menu list.
 constexpr int32_t kMenuListBit = 1 << 7;
+/// A status pane's row, and the bytes of the status bar's font record: its size in points, then its face name.
+constexpr int kStatusPaneFlags = 1;
+constexpr int kStatusPaneWidth = 2;
+constexpr size_t kFontSizeByte = 0;
+constexpr size_t kFontNameStart = 1;
+/// Column 26 while the class stores no status bar.
+constexpr int32_t kNoStatusBar = 0;
 
 DefinitionList typedColumns(std::initializer_list<std::pair<int, DataType>> special, int last) {
     DefinitionList list;
@@ -64,7 +71,9 @@ const DefinitionList& propertyColumns() {
                                                         {pc::kReportSettings, DataType::Row},
                                                         {pc::kSortFields, DataType::List},
                                                         {pc::kBlockList, DataType::List},
-                                                        {pc::kMenuList, DataType::List}},
+                                                        {pc::kMenuList, DataType::List},
+                                                        {pc::kStatusBarFont, DataType::Binary},
+                                                        {pc::kStatusBarPanes, DataType::List}},
                                                        pc::kLast);
     return columns;
 }
@@ -83,6 +92,11 @@ const DefinitionList& sortColumns() {
 
 const DefinitionList& blockColumns() {
     static const DefinitionList columns = typedColumns({{kBlockColumn, DataType::Binary}}, kBlockColumn);
+    return columns;
+}
+
+const DefinitionList& statusPaneColumns() {
+    static const DefinitionList columns = typedColumns({}, kStatusPaneWidth);
     return columns;
 }
 
@@ -164,9 +178,10 @@ ListValue* ItemList::propertyList(int column) {
     Value* cell = owner ? owner->cellValue(column) : nullptr;
     if (!cell) return nullptr;
     ListValue& list = cell->getList();
-    defineIfBare(list, column == pc::kSortFields ? sortColumns()
-                       : column == pc::kMenuList ? menuListColumns()
-                                                 : blockColumns());
+    defineIfBare(list, column == pc::kSortFields       ? sortColumns()
+                       : column == pc::kMenuList       ? menuListColumns()
+                       : column == pc::kStatusBarPanes ? statusPaneColumns()
+                                                       : blockColumns());
     return &list;
 }
 
@@ -215,6 +230,50 @@ void ItemList::setClassListValue(std::span<const std::string> names) {
     if (RowValue* owner = properties()) owner->markColumnChanged(pc::kMenuList);
     setPropertyInt(pc::kColourFlags, propertyInt(pc::kColourFlags) | kMenuListBit);
     propertiesChanged(pc::kMenuList);
+}
+
+// The status bar.
+
+std::optional<ClassStatusBar> ItemList::getClassStatusBar() {
+    RowValue* owner = properties();
+    ListValue* list = propertyList(pc::kStatusBarPanes);
+    if (!owner || !list || owner->getCellInt(pc::kStatusBarPane) == kNoStatusBar) return std::nullopt;
+    ClassStatusBar bar;
+    bar.currentPane = owner->getCellInt(pc::kStatusBarPane);
+    const Value* font = owner->cellValue(pc::kStatusBarFont);
+    const Bytes record = font ? font->bytes() : Bytes();
+    if (record.size() > kFontNameStart) {
+        bar.font.size = record[kFontSizeByte];
+        bar.font.name.assign(reinterpret_cast<const char*>(record.data()) + kFontNameStart,
+                             record.size() - kFontNameStart);
+    }
+    for (int32_t row = 1; row <= list->rowCount(); ++row) {
+        const Value* flags = list->cellAt(row, kStatusPaneFlags);
+        const Value* width = list->cellAt(row, kStatusPaneWidth);
+        bar.panes.push_back({static_cast<uint32_t>(flags ? flags->getInt() : 0), width ? width->getInt() : 0});
+    }
+    return bar;
+}
+
+void ItemList::setClassStatusBar(const ClassStatusBar& bar) {
+    RowValue* owner = properties();
+    ListValue* list = propertyList(pc::kStatusBarPanes);
+    if (!owner || !list) return;
+    if (list->setRowCount(static_cast<int32_t>(bar.panes.size())) != ErrorCode::None)
+        fatalError(ErrorCode::OutOfMemory);
+    for (size_t i = 0; i < bar.panes.size(); ++i) {
+        const auto row = static_cast<int32_t>(i) + 1;
+        list->setCellAt(row, kStatusPaneFlags, Value::ofInt(static_cast<int32_t>(bar.panes[i].flags)));
+        list->setCellAt(row, kStatusPaneWidth, Value::ofInt(bar.panes[i].width));
+    }
+    std::vector<uint8_t> record(kFontNameStart);
+    record[kFontSizeByte] = bar.font.size;
+    record.insert(record.end(), bar.font.name.begin(), bar.font.name.end());
+    owner->setCell(pc::kStatusBarFont, Value::ofBinary(record));
+    owner->setCellInt(pc::kStatusBarPane, bar.currentPane == kNoStatusBar ? ClassStatusBar::kNoPane : bar.currentPane);
+    for (const int column : {pc::kStatusBarFont, pc::kStatusBarPane, pc::kStatusBarPanes})
+        owner->markColumnChanged(column);
+    propertiesChanged(pc::kStatusBarPanes);
 }
 
 // Initialisation.

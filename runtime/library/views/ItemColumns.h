@@ -66,7 +66,12 @@ enum : int {
     kFlag22 = 22,
     /// A window's menu list, present while bit 7 of kColourFlags is set.
     kMenuList = 24,
-    kLast = kMenuList,
+    /// A window's status bar description: its font record, its current pane (0 while the class has no description,
+    /// -1 for none) and its panes, a flag word and a width each.
+    kStatusBarFont = 25,
+    kStatusBarPane = 26,
+    kStatusBarPanes = 27,
+    kLast = kStatusBarPanes,
 };
 }  // namespace property_column
 

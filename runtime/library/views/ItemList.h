@@ -85,6 +85,22 @@ struct ClassFlags {
     std::array<bool, 6> values{};
 };
 
+/// A window class's status bar as the class stores it: the font of its texts, the pane that shows messages (from 1,
+/// or kNoPane) and each pane's flag word and width in pixels.
+struct ClassStatusBar {
+    struct Pane {
+        uint32_t flags = 0;
+        int32_t width = 0;
+        bool operator==(const Pane&) const = default;
+    };
+    static constexpr int32_t kNoPane = -1;
+
+    FontRecord font;
+    int32_t currentPane = kNoPane;
+    std::vector<Pane> panes;
+    bool operator==(const ClassStatusBar&) const = default;
+};
+
 /// The fields and background objects of a window or report class, and the properties of the class as a whole.
 ///
 /// Items are numbered 1 to 0x3FFF in the foreground list and 0x4000 + n in the background list; the numbers change as
@@ -329,6 +345,10 @@ public:
     std::optional<std::vector<std::string>> getClassListValue();
     /// Stores the names as the class's menu list, which the class has from then on.
     void setClassListValue(std::span<const std::string> names);
+    /// A window class's status bar description; nothing while the class has none.
+    std::optional<ClassStatusBar> getClassStatusBar();
+    /// Stores the description, which the class has from then on.
+    void setClassStatusBar(const ClassStatusBar& bar);
     GridSettings getGridSettings();
     void setGridSettings(const GridSettings& settings);
     /// Empty when the class has no block.

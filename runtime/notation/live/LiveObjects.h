@@ -12,6 +12,7 @@
 #include "runtime/foundation/items/ItemRef.h"
 #include "runtime/foundation/items/NotationObject.h"
 #include "runtime/foundation/memory/MemHandle.h"
+#include "runtime/foundation/system/Appearance.h"
 #include "runtime/methods/scope/PropertyRequest.h"
 #include "runtime/notation/live/LiveToolbars.h"
 #include "runtime/widgets/attributes/GridLayout.h"
@@ -127,9 +128,9 @@ public:
     /// Showing makes the status bar when the window has none; hiding keeps it in a band of no height.
     virtual void setShown(bool shown) = 0;
     virtual int32_t paneCount() const = 0;
-    /// The pane that shows the messages, from 1.
+    /// The pane that shows the messages, from 1; 0 for none.
     virtual int32_t currentPane() const = 0;
-    /// False for a pane that the status bar lacks.
+    /// 0 leaves no current pane; false for a pane that the status bar lacks.
     virtual bool setCurrentPane(int32_t pane) = 0;
     /// Appends a pane of the width in pixels; its number, 0 when the bar is full or there is none.
     virtual int32_t addPane(int32_t width) = 0;
@@ -156,6 +157,16 @@ public:
     virtual std::optional<int32_t> paneAttribute(int32_t pane, int16_t property) const = 0;
     /// Sets one of them; false for a pane that the bar lacks or a width below the narrowest.
     virtual bool setPaneAttribute(int32_t pane, int16_t property, int32_t value) = 0;
+    /// The pane's flag word (enabled, border, stretch and alignment bits); nothing for a pane that the bar lacks.
+    virtual std::optional<uint32_t> paneFlags(int32_t pane) const = 0;
+    /// The pane is laid out again; false for a pane that the bar lacks.
+    virtual bool setPaneFlags(int32_t pane, uint32_t flags) = 0;
+    /// The font of the status bar's texts, as a font table holds it; its name is empty for the default font.
+    virtual FontRecord font() const = 0;
+    /// The band follows the new line height; false without a status bar.
+    virtual bool setFont(const FontRecord& font) = 0;
+    /// Whether the status bar belongs to an open window, whose panes also have texts, icons, colours and progress.
+    virtual bool isLive() const { return true; }
 };
 
 /// A menu of a window's own menu bar, known by its key: the library and the number of its menu class, or no library

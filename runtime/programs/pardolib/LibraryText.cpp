@@ -136,6 +136,9 @@ private:
         if (takeWord(rest) == kMenusHeader && owner.kind == LibraryClassKind::Window)
             return readMenus(owner, rest, number);
         rest = header;
+        if (takeWord(rest) == kStatusBarHeader && owner.kind == LibraryClassKind::Window)
+            return readStatusBar(owner, rest, number);
+        rest = header;
         const auto index = takeWord(rest) == kMethodHeader ? numberIn(takeWord(rest)) : std::nullopt;
         const auto methodNumber = numberIn(takeWord(rest));
         if (!index || !methodNumber || *index < 0 || *index > MethodList::kMaxIndex) {
@@ -208,6 +211,14 @@ private:
     Problem readMenus(ClassEntry& owner, std::string_view rest, int number) {
         owner.menus = parseMenusLine(rest);
         if (!owner.menus) return problemAt(number, kLevel, "Expected \"menus NAME | NAME...\", at most 24 names.");
+        return {};
+    }
+
+    Problem readStatusBar(ClassEntry& owner, std::string_view rest, int number) {
+        owner.statusBar = parseStatusBarLine(rest);
+        if (!owner.statusBar)
+            return problemAt(number, kLevel,
+                             "Expected \"statusbar CURRENT SIZE FLAGS/WIDTH... FONT\", at most 20 panes.");
         return {};
     }
 
@@ -309,6 +320,7 @@ Problem buildClass(Library& library, const ClassEntry& entry) {
     if (Problem problem = buildItems(library, number, entry)) return problem;
     if (entry.bars) buildBars(library, number, *entry.bars);
     if (entry.menus) buildMenus(library, number, *entry.menus);
+    if (entry.statusBar) buildStatusBar(library, number, *entry.statusBar);
     if (entry.exportFormat) buildExportFormat(library, number, *entry.exportFormat);
     if (Problem problem = buildMainFile(library, number, entry)) return problem;
     if (Problem problem = buildSortFields(library, number, entry)) return problem;
@@ -403,6 +415,7 @@ void dumpClass(std::string& out, Library& library, const Library::ListedClass& l
     if (listed.kind != LibraryClassKind::Menu) dumpItems(out, library, listed.number, listed.kind, kLevel);
     if (listed.kind == LibraryClassKind::Window) dumpBars(out, library, listed.number, kLevel);
     if (listed.kind == LibraryClassKind::Window) dumpMenus(out, library, listed.number, kLevel);
+    if (listed.kind == LibraryClassKind::Window) dumpStatusBar(out, library, listed.number, kLevel);
     if (listed.kind != LibraryClassKind::Report) dumpToolbar(out, library, listed.number, kLevel);
 }
 

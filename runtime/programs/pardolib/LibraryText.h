@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/library/Library.h"
+#include "runtime/library/views/ItemList.h"
 
 /// The readable form of a library: its variables and its classes with their variables and methods, as method text.
 /// See docs/library-text.md.
@@ -157,6 +158,8 @@ struct ClassEntry {
     std::optional<WindowBarsEntry> bars;
     /// A window's menu list, as its `menus` line gives it.
     std::optional<std::vector<std::string>> menus;
+    /// A window's status bar description, as its `statusbar` line gives it.
+    std::optional<ClassStatusBar> statusBar;
     std::vector<FieldEntry> fields;
     std::vector<IndexEntry> indexes;
     FileClassSettings fileSettings;

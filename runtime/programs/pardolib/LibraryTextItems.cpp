@@ -280,6 +280,57 @@ void dumpMenus(std::string& out, Library& library, ClassNumber number, int inden
                        fmt::join(*names, std::string(" ") + window_menus::kSeparator + " "));
 }
 
+namespace status_bar {
+constexpr size_t kMostPanes = 20;
+constexpr char kPaneSeparator = '/';
+constexpr std::string_view kHexMark = "0x";
+constexpr int kHexBase = 16;
+
+/// A pane's "FLAGS/WIDTH", the flag word in hexadecimal.
+std::optional<ClassStatusBar::Pane> pane(std::string_view word) {
+    const size_t slash = word.find(kPaneSeparator);
+    if (slash == std::string_view::npos || !word.starts_with(kHexMark)) return std::nullopt;
+    const std::string_view flags = word.substr(kHexMark.size(), slash - kHexMark.size());
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(flags.data(), flags.data() + flags.size(), value, kHexBase);
+    const auto width = number(word.substr(slash + 1));
+    if (error != std::errc() || end != flags.data() + flags.size() || !width) return std::nullopt;
+    return ClassStatusBar::Pane{value, *width};
+}
+}  // namespace status_bar
+
+std::optional<ClassStatusBar> parseStatusBarLine(std::string_view rest) {
+    ClassStatusBar bar;
+    const auto current = number(takeWord(rest));
+    const auto size = number(takeWord(rest));
+    if (!current || !size || *size < 0 || *size > UINT8_MAX) return std::nullopt;
+    bar.currentPane = *current;
+    bar.font.size = static_cast<uint8_t>(*size);
+    for (std::string_view word = rest; word.starts_with(status_bar::kHexMark); word = rest) {
+        const auto pane = status_bar::pane(takeWord(rest));
+        if (!pane) return std::nullopt;
+        bar.panes.push_back(*pane);
+    }
+    if (bar.panes.size() > status_bar::kMostPanes) return std::nullopt;
+    if (bar.currentPane != ClassStatusBar::kNoPane &&
+        (bar.currentPane < 1 || bar.currentPane > static_cast<int32_t>(bar.panes.size())))
+        return std::nullopt;
+    bar.font.name.assign(rest);
+    return bar;
+}
+
+void buildStatusBar(Library& library, ClassNumber number, const ClassStatusBar& bar) {
+    ItemList(library, number, false).setClassStatusBar(bar);
+}
+
+void dumpStatusBar(std::string& out, Library& library, ClassNumber number, int indent) {
+    const std::optional<ClassStatusBar> bar = ItemList(library, number, false).getClassStatusBar();
+    if (!bar) return;
+    out += fmt::format("{:{}}{} {} {}", "", indent, kStatusBarHeader, bar->currentPane, bar->font.size);
+    for (const ClassStatusBar::Pane& pane : bar->panes) out += fmt::format(" 0x{:X}/{}", pane.flags, pane.width);
+    out += bar->font.name.empty() ? std::string("\n") : fmt::format(" {}\n", bar->font.name);
+}
+
 Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry) {
     if (entry.items.empty()) return {};
     ItemList items(library, number, entry.kind == LibraryClassKind::Report);

@@ -71,6 +71,15 @@ void buildMenus(Library& library, ClassNumber number, std::span<const std::strin
 /// The menus line of a window that has a menu list, indented by `indent`.
 void dumpMenus(std::string& out, Library& library, ClassNumber number, int indent);
 
+/// `statusbar CURRENT SIZE FLAGS/WIDTH... FONT`, inside a window, is its status bar description: its current pane
+/// (-1 for none), its font's size and each pane's flag word and width, then the font's face name, which may be empty.
+inline constexpr std::string_view kStatusBarHeader = "statusbar";
+/// Nothing when the rest of the line is not that description, or gives more than 20 panes.
+std::optional<ClassStatusBar> parseStatusBarLine(std::string_view rest);
+void buildStatusBar(Library& library, ClassNumber number, const ClassStatusBar& bar);
+/// The statusbar line of a window that has a status bar description, indented by `indent`.
+void dumpStatusBar(std::string& out, Library& library, ClassNumber number, int indent);
+
 /// `bars MENU STATUS TOOLBAR LARGE`, inside a window, gives its own bars: 1 or 0 for a menu bar and a status bar,
 /// the edge of its toolbar band (0 none, 1 top, 2 bottom, 3 left, 4 right) and 1 or 0 for large toolbar buttons.
 inline constexpr std::string_view kBarsHeader = "bars";

@@ -12,7 +12,9 @@
 #include "runtime/livewindows/InstanceWindows.h"
 #include "runtime/notation/live/StatusBarItems.h"
 #include "runtime/shell/objects/WindowBands.h"
+#include "runtime/systemtables/LibraryAppearance.h"
 #include "runtime/windows/WindowInstance.h"
+#include "tests/support/Subprocess.h"
 
 namespace pardo {
 namespace {
@@ -22,6 +24,10 @@ const std::string kBandsLibrary = R"(library variables
     Library variable result (Character 255) = ""
 class 2 Form
     item 0 10 10 20 100 data result
+class 2 Barred
+    item 0 10 10 20 100 data result
+    bars 0 1 0 0
+    statusbar 1 9 0x40000001/80 0x40000071/40 Courier
 class 5 Start
     method 1 1
         Open window {Form}
@@ -57,6 +63,21 @@ class 5 Start
         Calculate result as con($topwind.$statusbar.$panes.2.$progressmin,'/',$topwind.$statusbar.$panes.2.$progressmax)
     method 5 5
         Calculate result as con($topwind.$statusbar.$shown,'/',$topwind.$statusbar.$currentpane,'/',$topwind.$statusbar.$shown.$canassign)
+    method 14 14
+        Calculate result as con($topwind.$statusbar.$panes.2.$checked,'/',$topwind.$statusbar.$panes.2.$mode,'/',$topwind.$statusbar.$panes.2.$paneborder,'/',$topwind.$statusbar.$panes.2.$panestretch)
+    method 15 15
+        Calculate result as con($topwind.$statusbar.$panes.2.$checked.$assign(0),'/',$topwind.$statusbar.$panes.2.$checked.$assign(2),'/',$topwind.$statusbar.$panes.2.$mode.$assign(AlignRight),'/',$topwind.$statusbar.$panes.2.$mode.$assign(7),'/',$topwind.$statusbar.$panes.2.$paneborder.$assign(PaneSunken),'/',$topwind.$statusbar.$panes.2.$panestretch.$assign(PaneStretches),'/',$topwind.$statusbar.$panes.2.$panestretch.$assign('Nothing'))
+    method 16 16
+        Calculate $topwind.$statusbar.$shown as 1
+        Calculate result as con($topwind.$statusbar.$font.$assign(2),'/',$topwind.$statusbar.$font,'/',$topwind.$statusbar.$font.$assign(17),'/',$topwind.$statusbar.$font.$assign(0),'/',$topwind.$statusbar.$font)
+    method 20 20
+        Calculate result as con($clib.$classes.Barred.$classdata.$statusbar.$shown,'/',$clib.$classes.Barred.$classdata.$statusbar.$currentpane,'/',$clib.$classes.Barred.$classdata.$statusbar.$panes.2.$paneborder,'/',$clib.$classes.Barred.$classdata.$statusbar.$panes.2.$width,'/',$clib.$classes.Barred.$classdata.$statusbar.$fontsize,'/',$clib.$classes.Barred.$classdata.$statusbar.$font,'/',$clib.$classes.Form.$classdata.$statusbar.$currentpane,'/',$clib.$classes.Form.$classdata.$statusbar.$panes.$first().$ident)
+    method 21 21
+        Calculate result as con($clib.$classes.Barred.$classdata.$statusbar.$panes.$add(5).$ident,'/',$clib.$classes.Barred.$classdata.$statusbar.$panes.3.$width.$assign(9),'/',$clib.$classes.Barred.$classdata.$statusbar.$currentpane.$assign(3),'/',$clib.$classes.Barred.$classdata.$statusbar.$currentpane.$assign(4),'/',$clib.$classes.Barred.$classdata.$statusbar.$panes.$remove($clib.$classes.Barred.$classdata.$statusbar.$panes.1),'/',$clib.$classes.Barred.$classdata.$statusbar.$currentpane,'/',$clib.$classes.Barred.$classdata.$statusbar.$fontsize.$assign(73),'/',$clib.$classes.Barred.$classdata.$statusbar.$fontsize.$assign(12),'/',$clib.$classes.Barred.$classdata.$statusbar.$panes.1.$mode.$assign(AlignRight),'/',$clib.$classes.Barred.$classdata.$statusbar.$panes.1.$mode)
+    method 22 22
+        Open window {Barred}
+    method 23 23
+        Calculate result as con($clib.$classes.Barred.$classdata.$statusbar.$panes.$remove($clib.$classes.Barred.$classdata.$statusbar.$panes.1),'/',$clib.$classes.Barred.$classdata.$statusbar.$currentpane,'/',$clib.$classes.Form.$classdata.$statusbar.$panes.$add().$ident,'/',$clib.$classes.Form.$classdata.$statusbar.$currentpane,'/',$clib.$classes.Form.$classdata.$statusbar.$currentpane.$assign(1))
     method 13 13
         Calculate result as con($topwind.$statusbar.$panes.2.$width.$assign(80),'/',$topwind.$statusbar.$panes.2.$width.$assign(9),'/',$topwind.$statusbar.$panes.2.$width,'/',$topwind.$statusbar.$panes.2.$align.$assign(1),'/',$topwind.$statusbar.$panes.2.$align,'/',$topwind.$statusbar.$panes.2.$align.$assign(7),'/',$topwind.$statusbar.$panes.2.$align,'/',$topwind.$statusbar.$panes.2.$forecolour.$assign(5),'/',$topwind.$statusbar.$panes.2.$forecolour,'/',$topwind.$statusbar.$panes.2.$modenumber.$assign(3),'/',$topwind.$statusbar.$panes.2.$modenumber,'/',$topwind.$statusbar.$panes.9.$width.$assign(80))
 )";
@@ -120,6 +141,58 @@ TEST_F(StatusBarPaths, APaneTakesAWidthOfTenOrMoreAnAlignmentAColourAndAnIcon) {
     EXPECT_EQ(bar->paneAlignment(2), static_cast<int32_t>(StatusBarField::Alignment::Centre));
     EXPECT_EQ(bar->paneColour(2), 5);
     EXPECT_EQ(bar->paneIcon(2), 3);
+}
+
+TEST_F(StatusBarPaths, APaneKeepsAFlagWordWhoseSettingsAreReadAsConstantNamesAndRefuseOtherValues) {
+    runMethod("Start", 1);
+    run(9);
+    EXPECT_EQ(run(14), "1/AlignCentre/PaneFlat/PaneFixed");
+    EXPECT_EQ(run(15), "1/0/1/0/1/1/0");
+    EXPECT_EQ(run(14), "0/AlignRight/PaneSunken/PaneStretches");
+    StatusBarField* bar = top().statusBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->paneFlags(2), 0x70U | 0x380U | 2U);
+    EXPECT_EQ(bar->paneAlignment(2), static_cast<int32_t>(StatusBarField::Alignment::Right));
+    // A stretching pane takes a share of the room beside its own width.
+    EXPECT_GT(bar->paneRect(2).width(), 10);
+}
+
+TEST_F(StatusBarPaths, TheFontIsGivenByItsPlaceInTheLibrarysFontTable) {
+    runMethod("Start", 1);
+    EXPECT_EQ(run(16), "1/2/0/0/2");
+    ASSERT_NE(top().statusBar(), nullptr);
+    const FontTable& table = LibraryAppearance(*library).fontTable(FontTableChoice::First);
+    EXPECT_EQ(top().statusBar()->attributes().font.faceName(), table.fonts[1].name);
+}
+
+TEST_F(StatusBarPaths, AClassKeepsItsStatusBarWhichItsWindowsShowAndAnotherProcessReads) {
+    EXPECT_EQ(run(20), "1/1/PaneSunken/40/9/2/0/0");  // a class without a description has no pane
+    EXPECT_EQ(run(21), "3/0/1/0/1/2/0/1/1/AlignRight");
+    runMethod("Start", 22);
+    StatusBarField* bar = top().statusBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->paneCount(), 2);
+    EXPECT_EQ(bar->paneWidth(1), 40);
+    EXPECT_EQ(bar->paneWidth(2), 10);
+    EXPECT_EQ(bar->currentPane(), 2);
+    EXPECT_EQ(bar->paneAlignment(1), static_cast<int32_t>(StatusBarField::Alignment::Right));
+    EXPECT_EQ(bar->attributes().font.size, 12);
+    EXPECT_EQ(bar->attributes().font.faceName(), "Courier");
+
+    const test::Outcome dump =
+        test::run({{test::installedPath("pardolib").string(), "dump", (folder / "app.lbs").string()}});
+    ASSERT_EQ(dump.exitCode, 0) << dump.errors;
+    EXPECT_NE(dump.output.find("    statusbar 2 12 0x40000072/40 0x40000001/10 Courier\n"), std::string::npos)
+        << dump.output;
+}
+
+TEST_F(StatusBarPaths, RemovingAClassesCurrentPaneLeavesNoneAndAClassWithoutADescriptionGetsOne) {
+    EXPECT_EQ(run(23), "1/0/1/0/1");
+    const test::Outcome dump =
+        test::run({{test::installedPath("pardolib").string(), "dump", (folder / "app.lbs").string()}});
+    ASSERT_EQ(dump.exitCode, 0) << dump.errors;
+    EXPECT_NE(dump.output.find("    statusbar -1 9 0x40000071/40 Courier\n"), std::string::npos) << dump.output;
+    EXPECT_NE(dump.output.find("    statusbar 1 0 0x40000001/60\n"), std::string::npos) << dump.output;
 }
 
 TEST_F(StatusBarPaths, AProgressPaneKeepsItsPositionAndItsPercentText) {

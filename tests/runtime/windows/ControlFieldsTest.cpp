@@ -297,12 +297,16 @@ TEST_F(ControlFields, AStatusBarSharesItsWidthAmongItsPanesAndAnswersForPanesItH
     EXPECT_EQ(bar.paneIcon(0), 0);
     EXPECT_EQ(bar.progressGreatest(4), 0);
     EXPECT_FALSE(bar.setPaneText(4, "x", false));
-    EXPECT_FALSE(bar.setCurrentPane(0));
+    EXPECT_FALSE(bar.setCurrentPane(4));
+    EXPECT_TRUE(bar.setCurrentPane(0));  // none
+    EXPECT_EQ(bar.currentPane(), StatusBarField::kNoPane);
     EXPECT_TRUE(bar.setCurrentPane(3));
 
     EXPECT_TRUE(bar.removePane(1));
     EXPECT_EQ(bar.paneText(1), "Ready");
     EXPECT_EQ(bar.currentPane(), 2);
+    EXPECT_TRUE(bar.removePane(2));  // the current pane: none is current afterwards
+    EXPECT_EQ(bar.currentPane(), StatusBarField::kNoPane);
     EXPECT_EQ(StatusBarField::of(window), &bar);
 }
 
