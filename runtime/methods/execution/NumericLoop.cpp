@@ -1,5 +1,6 @@
 #include "runtime/methods/execution/NumericLoop.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/datafiles/client/ItemHooks.h"
@@ -33,6 +34,17 @@ bool storesNumbers(const RowValue& row, int column) {
     if (!target.row->storeScalar(target.column, value)) return false;
     again = target.row->integerCellAfterStore(target.column);
     return true;
+}
+
+/// The whole number that an integer stepped up stays at or below, or stepped down at or above, while inForRange()
+/// holds for it; beyond every integer's reach where the range has no end that way, and short of it where no number
+/// lies within an end that is not a number.
+int64_t wholeBound(double end, bool steppingUp) {
+    constexpr int64_t kBeyondIntegers = int64_t{1} << 40;
+    if (std::isnan(end)) return steppingUp ? -kBeyondIntegers : kBeyondIntegers;
+    const double bound = steppingUp ? std::floor(end) : std::ceil(end);
+    constexpr auto kBeyond = static_cast<double>(kBeyondIntegers);
+    return static_cast<int64_t>(std::clamp(bound, -kBeyond, kBeyond));
 }
 
 /// Whether a cell that takes integers takes a whole result as it stands, as storeResult() would take it.
@@ -101,10 +113,10 @@ std::optional<int16_t> NumericLoop::run(MethodInstance& instance, LoopEntry& ent
         ~Finished() { running = false; }
     } finished{m_running};
 
-    bool goesOn = false;
-    if (!step(entry, goesOn)) return std::nullopt;
+    std::optional<bool> goesOn = step(entry);
+    if (!goesOn) return std::nullopt;
     for (;;) {
-        if (!goesOn) {
+        if (!*goesOn) {
             instance.popLoop();
             return result_code::kGoOn;
         }
@@ -124,7 +136,7 @@ std::optional<int16_t> NumericLoop::run(MethodInstance& instance, LoopEntry& ent
         bool asked = false;
         if (breakQuits(asked)) return result_code::kQuitAll;
         // Other code may have run meanwhile: from here the End For line checks for itself.
-        if ((asked && !holdAgain(entry, scope)) || !step(entry, goesOn)) {
+        if ((asked && !holdAgain(entry, scope)) || !(goesOn = step(entry))) {
             instance.moveTo(m_end);
             return result_code::kGoOn;
         }
@@ -140,6 +152,8 @@ bool NumericLoop::hold(LoopEntry& entry, const ItemScope& scope) {
     m_followsPaths = false;
     const bool whole = std::trunc(entry.step) == entry.step && std::fabs(entry.step) <= INT32_MAX;
     m_wholeStep = whole ? std::optional(static_cast<int32_t>(entry.step)) : std::nullopt;
+    m_steppingUp = entry.step > 0;
+    m_wholeBound = wholeBound(entry.end, m_steppingUp);
     for (BodyLine& line : m_lines)
         if (!holdLine(items, line, scope)) return false;
     m_heldCount = item_places::changeCount();
@@ -190,26 +204,24 @@ bool NumericLoop::stillHeld() const {
            !interests.overridesValues && !(interests.watchesChanges && itemChangeNotification());
 }
 
-bool NumericLoop::step(LoopEntry& entry, bool& goesOn) {
+std::optional<bool> NumericLoop::step(LoopEntry& entry) {
     const Value& current = *m_variableValue;
     // An integer moved on by a whole step stays an integer, which its cell takes as it is.
     if (m_variableCell && m_wholeStep && current.type() == DataType::Integer && current.isPlainScalar()) {
         const int64_t next = int64_t{current.getInt()} + *m_wholeStep;
         if (next >= INT32_MIN && next <= INT32_MAX) {
             m_variableCell.store(static_cast<int32_t>(next));
-            goesOn = inForRange(static_cast<double>(next), entry.end, entry.step);
-            return true;
+            return m_steppingUp ? next <= m_wholeBound : next >= m_wholeBound;
         }
     }
-    return stepAsNumber(entry, goesOn);
+    return stepAsNumber(entry);
 }
 
-bool NumericLoop::stepAsNumber(LoopEntry& entry, bool& goesOn) {
-    if (!isScalarOperand(*m_variableValue)) return false;
+std::optional<bool> NumericLoop::stepAsNumber(LoopEntry& entry) {
+    if (!isScalarOperand(*m_variableValue)) return std::nullopt;
     const double next = m_variableValue->getNumber() + entry.step;
-    if (!storeResult(m_variable, m_variableCell, calc::Scalar::ofNumber(next))) return false;
-    goesOn = inForRange(next, entry.end, entry.step);
-    return true;
+    if (!storeResult(m_variable, m_variableCell, calc::Scalar::ofNumber(next))) return std::nullopt;
+    return inForRange(next, entry.end, entry.step);
 }
 
 bool NumericLoop::runLine(BodyLine& line) {

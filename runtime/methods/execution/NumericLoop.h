@@ -78,10 +78,11 @@ private:
     bool stillHeld() const;
     /// Finds the current cell of every held item; false when one has none.
     bool findCells();
-    /// The loop's step and test; false, with nothing changed, when its variable holds no plain number.
-    bool step(LoopEntry& entry, bool& goesOn);
+    /// The loop's step and test: whether it goes on; nothing, with nothing changed, when its variable holds no plain
+    /// number.
+    std::optional<bool> step(LoopEntry& entry);
     /// The step of any other variable, or past the integers; out of line, so that step() stays short.
-    [[gnu::noinline]] bool stepAsNumber(LoopEntry& entry, bool& goesOn);
+    [[gnu::noinline]] std::optional<bool> stepAsNumber(LoopEntry& entry);
     /// One body line; false, with nothing changed, when it must run through the line loop.
     bool runLine(BodyLine& line);
 
@@ -95,6 +96,8 @@ private:
     const Value* m_variableValue = nullptr;  ///< its current cell, found with m_cells
     RowValue::IntegerCell m_variableCell;
     std::optional<int32_t> m_wholeStep;  ///< the loop's step, when it is a whole number
+    bool m_steppingUp = true;
+    int64_t m_wholeBound = 0;  ///< where an integer that the whole step moves stays within the range (wholeBound())
     uint64_t m_heldCount = 0;
     uint64_t m_handOver = 0;      ///< the mark that the loop left in its entry when it last handed over
     bool m_followsPaths = false;  ///< whether an item or target was found through a notation path

@@ -595,6 +595,13 @@ TEST_F(Execution, LoopsOnWholeNumbersGiveWhatTheLineLoopGives) {
          "    Calculate total as total*3+mod(i,3)+mod(i,0-4)\n"
          "    Calculate num as num+mod(0-i,0)\n",
          loopOf(-5, 5, [](int64_t t, int64_t i) { return t * 3 + i % 3 + i % -4; }), "0"},
+        // Ends that are no whole numbers, stepping up and down.
+        {"For i from 1 to 7.5 step 2\n"
+         "    Calculate total as total*10+i\n",
+         "1357", "0"},
+        {"For i from 5 to 0-2.5 step -2\n"
+         "    Calculate total as total*10+i\n",
+         "5309", "0"},
         // A negative step, with a remainder that is a negative zero on the last pass.
         {"For i from 5 to -5 step -3\n"
          "    Calculate total as total*10+mod(i,4)\n",
