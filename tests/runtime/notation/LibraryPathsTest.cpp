@@ -64,6 +64,10 @@ protected:
     }
     void libraryOpen(Library* library) override { application.library = library; }
 
+    /// Runs the method's lines with "@" standing for the stored variables of method 0 of Orders.
+    std::string runOnStoredLocals(std::string_view lines) {
+        return run(withShorthand(lines, "@", "$clib.$classes.Orders.$methods.0.$ivardefs"));
+    }
     /// Opens the built library as the application's; false when it does not open.
     bool openBuilt(LibraryFile& library) {
         if (library.open(built.string(), {}, {}) != DataFileError::None) return false;
@@ -881,24 +885,20 @@ TEST_F(LibraryPaths, ADefinitionGivesItsInitialCalculationAndTakesANewOne) {
 }
 
 TEST_F(LibraryPaths, AStoredVariableIsAddedInAPlaceBelow400) {
-    const std::string stored = "$clib.$classes.Orders.$methods.0.$ivardefs";
-    EXPECT_EQ(run(withShorthand("        For count from 2 to 399 step 1\n"
+    EXPECT_EQ(runOnStoredLocals("        For count from 2 to 399 step 1\n"
                                 "            Calculate result as @.$add(con('v',count)).$name\n"
                                 "        End for\n"
                                 "        Calculate result as con(result,'/',@.$findident(399).$name,'/',"
-                                "@.$add('more').$name,'/',@.$findident(400).$name)\n",
-                                "@", stored)),
+                                "@.$add('more').$name,'/',@.$findident(400).$name)\n"),
               "v399/v399//");
     EXPECT_EQ(reports.errors, "");
 }
 
 TEST_F(LibraryPaths, TheStoredVariablesOfALockedClassStayAsTheyAre) {
-    const std::string stored = "$clib.$classes.Orders.$methods.0.$ivardefs";
-    EXPECT_EQ(run(withShorthand("        Calculate result as con($clib.$classes.Orders.$locked.$assign(1),'/',"
+    EXPECT_EQ(runOnStoredLocals("        Calculate result as con($clib.$classes.Orders.$locked.$assign(1),'/',"
                                 "@.$add('z').$name,'/',@.n.$name.$canassign,@.n.$name.$assign('m'),"
                                 "@.n.$deflength.$assign(8),@.$remove(@.n),'/',@.$first().$name,'/',"
-                                "@.$next(@.n).$name,'/',@.n.$objtype)\n",
-                                "@", stored)),
+                                "@.$next(@.n).$name,'/',@.n.$objtype)\n"),
               "1//0000/n//TypeInteger");
     EXPECT_EQ(reports.errors, "");
 }
