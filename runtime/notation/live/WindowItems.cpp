@@ -398,6 +398,12 @@ std::unique_ptr<NotationItem> InstanceFieldItem::fieldMethod(bool withParent) co
 }
 
 std::unique_ptr<NotationItem> InstanceFieldItem::makeChild(int16_t code) const {
+    // A field is its own enclosing object of the window kind: the paths below it are the field's.
+    if (code == property::kWindow) {
+        LiveWindow* window = liveWindow();
+        if (!window) return NotationItem::makeChild(code);
+        return std::make_unique<InstanceFieldItem>(window, currentNumber(), m_background, code);
+    }
     if (code != property::kMethod) return NotationItem::makeChild(code);
     std::unique_ptr<NotationItem> method = fieldMethod(false);
     return method ? std::move(method) : NotationItem::makeChild(code);

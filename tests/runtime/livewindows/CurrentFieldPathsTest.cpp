@@ -17,10 +17,13 @@ const std::string kTwoWindows = R"(library variables
 class 2 Form
     item 0 10 10 20 100 data result
     item 0 40 10 20 100 data result
+    item 0 70 10 20 100 data result
     method 1 1 Customer
         Calculate noted as con('1:',$cfield.$name,'/',$cfield.$ident)
     method 2 2 City
         Do method Start/9
+    method 3 3 Street
+        Calculate noted as con($cfield.$window.$name,'/',$cfield.$window.$ident)
 class 2 Other
     item 0 10 10 20 100 data result
     method 1 1 Town
@@ -74,6 +77,12 @@ TEST_F(CurrentFieldPaths, TheCurrentFieldIsTheFieldWhoseMethodRunsAndStaysItInTh
     EXPECT_EQ(variable("Start", "noted"), "9:City");
     EXPECT_EQ(run(3), "City");
     EXPECT_TRUE(takeErrors().empty());
+}
+
+TEST_F(CurrentFieldPaths, AFieldIsItsOwnEnclosingObjectAndThePathsBelowItAreTheFields) {
+    runMethod("Start", 1);
+    clickField(3);
+    EXPECT_EQ(variable("Start", "noted"), "Street/1003");
 }
 
 TEST_F(CurrentFieldPaths, WithNoCurrentFieldThePathNamesNoObject) {
