@@ -67,8 +67,15 @@ const MenuTexts& textsOf(bool report) {
 }
 
 /// Opens a submenu from its title text and its lines, which follow the title.
+/// Makes the menu, or takes the record left under its number by another holder and empties it: built on, its items
+/// would stand there twice, and the view would rebuild its menus without end.
+void startMenu(MenuRef& menu, int32_t number, std::string_view title) {
+    menu.create(number, title);
+    menu.clearItems();
+}
+
 void openSubmenu(MenuRef& menu, int32_t number, int32_t title) {
-    menu.create(number, resourceText(TextId{title}));
+    startMenu(menu, number, resourceText(TextId{title}));
     menu.buildFromTexts(title + 1, false);
 }
 
@@ -98,10 +105,10 @@ void LayoutView::installMenus(bool on) {
     }
     if (!m.main.empty()) return refreshMenus();
     const MenuTexts& texts = textsOf(m_report);
-    m.main.create(m_kind + kMainMenu, resourceText(TextId{texts.mainTitle}));
+    startMenu(m.main, m_kind + kMainMenu, resourceText(TextId{texts.mainTitle}));
     m.main.buildFromTexts(fieldListWindow() != nullptr ? texts.mainLinesWithFieldList : texts.mainLines, false);
 
-    m.options.create(m_kind + kOptionsMenu, resourceText(TextId{texts.optionsTitle}));
+    startMenu(m.options, m_kind + kOptionsMenu, resourceText(TextId{texts.optionsTitle}));
     m.options.buildFromTexts(texts.optionsLines, false);
     if (!m_report) {
         openSubmenu(m.floats, m_kind + kFloatMenu, kFloatTitle);
@@ -109,14 +116,14 @@ void LayoutView::installMenus(bool on) {
     }
     addGroupMenus();
 
-    m.text.create(m_kind + kTextMenu, resourceText(TextId{texts.textTitle}));
+    startMenu(m.text, m_kind + kTextMenu, resourceText(TextId{texts.textTitle}));
     m.text.buildFromTexts(texts.textLines, false);
-    m.font.create(m_kind + kFontMenu, resourceText(kFontTitle));
+    startMenu(m.font, m_kind + kFontMenu, resourceText(kFontTitle));
     buildFontMenu(m.font, m_library, m_report, menuCommand(layout_view::kFirstFontCommand));
     if (m.font.itemCount() > 0) m.font.addItem(0, {});
     m.font.buildFromTexts(texts.fontLines, false);
     m.text.setItemSubmenu(texts.fontCascade, m.font);
-    m.size.create(m_kind + kSizeMenu, resourceText(TextId{texts.sizeTitle}));
+    startMenu(m.size, m_kind + kSizeMenu, resourceText(TextId{texts.sizeTitle}));
     for (const int size : menuSizes())
         m.size.addItem(menuCommand(layout_view::kFirstSizeCommand + size), std::to_string(size));
     m.size.addItem(0, {});

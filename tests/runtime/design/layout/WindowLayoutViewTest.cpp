@@ -1247,6 +1247,20 @@ TEST_F(WindowLayout, UndoAfterTheViewCameBackToTheFrontKeepsWhatOtherWindowsChan
     EXPECT_EQ(placeOf(2), "70 40 100 20");
 }
 
+TEST_F(WindowLayout, MenusMadeAgainStartFreshThoughAnotherHolderKeptTheirRecord) {
+    const int items = view->menus().main.itemCount();
+    ASSERT_GT(items, 0);
+    MenuRef kept;
+    ASSERT_TRUE(kept.find(view->menus().main.number()));
+    openWindowInstanceOfClass(library, form);
+    desk.run();
+    ASSERT_TRUE(view->menus().main.empty());
+    view->nativeWindow()->bringToFront(true);
+    desk.run();
+    EXPECT_EQ(view->menus().main.itemCount(), items) << "each item once, not added to what was left";
+    kept.release();
+}
+
 TEST_F(WindowLayout, ANameFromTheCatalogBecomesAFieldShowingItAtTheInsertionPoint) {
     const int fields = items().foregroundCount();
     EXPECT_FALSE(view->takeName("nobody")) << "a name the class does not know";
