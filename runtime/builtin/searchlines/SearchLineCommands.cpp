@@ -23,9 +23,6 @@ constexpr int32_t kFormatTextBase = 16050;
 constexpr TextId kAlignmentMarks{716};
 constexpr int kAlignmentMarkAt[] = {20, 0, 1};  ///< characters 21, 1 and 2 of the marks text
 
-/// The operators of the operator menu.
-constexpr uint8_t kMenuOperators[] = {21, 15, 24, 23, 22, 16, 1, 3, 2, 4, 25, 26, 27, 28, 29};
-
 constexpr int32_t kViewButtons[] = {SearchLineEditor::kNormalView, SearchLineEditor::kTextsView,
                                     SearchLineEditor::kVariablesView};
 
@@ -297,6 +294,12 @@ void SearchLineEditor::buildMenu(MenuRef& menu, int32_t number) {
         number == kOperatorMenu && m_textCalculations ? kTextOperatorMenuText : number + kMenuTextOffset;
     if (!menu.find(number)) menu.create(number, resourceText(TextId{title}));
     menu.clearItems();
+    if (number == kOperatorMenu) {
+        // The items show the operators that they insert.
+        for (size_t n = 0; n < std::size(kMenuOperators); ++n)
+            menu.addItem(kFirstInsertOperator + static_cast<int32_t>(n), buttonText(operatorText(kMenuOperators[n])));
+        return;
+    }
     menu.buildFromTexts(title + 1, false);
     if (number == kLineMenuNumber) {
         MenuRef formats;

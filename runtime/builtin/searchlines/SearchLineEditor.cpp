@@ -59,23 +59,6 @@ Bytes bytesOf(const std::string& text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
-std::string operatorText(uint8_t code) {
-    if (code == text_scan::op::kUnaryMinus) return "-";
-    if (code >= 1 && code <= text_scan::op::kLast) {
-        std::string_view entry = text_scan::kOperatorTable.substr((code - 1) * 2, 2);
-        if (entry.back() == ' ') entry.remove_suffix(1);
-        return std::string(entry);
-    }
-    return std::string(functionName(code)) + "(";
-}
-
-/// A button shows "&" as the mark of its key; a doubled one stands for itself.
-std::string buttonText(std::string_view text) {
-    std::string shown;
-    for (const char c : text) shown.append(c == '&' ? "&&" : std::string(1, c));
-    return shown;
-}
-
 bool isItemKind(int32_t kind) {
     return kind == row_line::kField || kind == row_line::kText;
 }
@@ -95,6 +78,22 @@ bool libraryWritesTextCalculations(Library& own) {
 }  // namespace
 
 using namespace search_line_parts;
+
+std::string search_line_parts::operatorText(uint8_t code) {
+    if (code == text_scan::op::kUnaryMinus) return "-";
+    if (code >= 1 && code <= text_scan::op::kLast) {
+        std::string_view entry = text_scan::kOperatorTable.substr((code - 1) * 2, 2);
+        if (entry.back() == ' ') entry.remove_suffix(1);
+        return std::string(entry);
+    }
+    return std::string(functionName(code)) + "(";
+}
+
+std::string search_line_parts::buttonText(std::string_view text) {
+    std::string shown;
+    for (const char c : text) shown.append(c == '&' ? "&&" : std::string(1, c));
+    return shown;
+}
 
 SearchLineEditor::SearchLineEditor(Library& library, ClassNumber number, SearchLineHost& host, bool embedded)
     : m_library(library),
@@ -181,6 +180,18 @@ void SearchLineEditor::replacePlaceholders() {
     field->setNumber(kCalculation);
     field->setMaxLength(kCalculationLength);
     (void)window.replaceChild(std::move(field), fieldPlace);
+
+    if (ScreenObject* buttonPlace = window.findChild(kOperatorPane)) {
+        ControlFieldRequest button;
+        button.kind = ControlFieldKind::Button;
+        button.id = kOperatorPane;
+        button.rect = buttonPlace->rect();
+        button.text = std::string(buttonPlace->text());
+        if (std::unique_ptr<ScreenObject> made = m_host.makeControl(kOperatorPane, button)) {
+            made->setNumber(kOperatorPane);
+            (void)window.replaceChild(std::move(made), *buttonPlace);
+        }
+    }
 }
 
 void SearchLineEditor::arrangeLayout() {

@@ -16,6 +16,7 @@ class HeadedListField;
 class Library;
 class MenuRef;
 class ScreenObject;
+struct ControlFieldRequest;
 class TextField;
 class WindowObject;
 class SearchLinesList;
@@ -49,6 +50,11 @@ public:
     /// Asks for the number of the settings (dialog 7404): 0 when it was changed, an error number of 100 or more, or
     /// kNoDialog.
     virtual int32_t askSettingsNumber(double& /*number*/) { return kNoDialog; }
+    /// The field that takes the place of the template's operator button (104); none keeps the template's button. The
+    /// field then drops the operator menu itself and hands the command chosen to the host window.
+    virtual std::unique_ptr<ScreenObject> makeControl(int32_t /*control*/, const ControlFieldRequest& /*request*/) {
+        return nullptr;
+    }
 
     static constexpr int32_t kNoDialog = -1;
     /// Answers from this number on are errors to be shown.
@@ -185,6 +191,9 @@ public:
     void doCommand(int32_t command, int32_t argument = 0);
     /// Gives the items of one of the part's menus their states.
     void prepareMenu(MenuRef& menu);
+    /// Fills the part's menu `number` (7200, 7300, 7400 or the operators' 7500) with its items and their states,
+    /// making the menu when there is none.
+    void buildMenu(MenuRef& menu, int32_t number);
     /// Notification 11: 0 shows the lines again, 1 follows a change of the class's variables.
     void notify(int32_t code, int32_t argument);
     /// The host came to the front (a snapshot is taken) or left it (the snapshot goes).
@@ -235,7 +244,6 @@ private:
     void setMode(LineViewMode mode);
     void changeOrder(int32_t command);
     void popupMenu(int32_t control);
-    void buildMenu(MenuRef& menu, int32_t number);
     void setFormatForSelected(int32_t command);
     std::vector<int> selectedRows() const;
     std::vector<int> selectedItemRows() const;

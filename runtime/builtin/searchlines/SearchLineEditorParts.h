@@ -3,6 +3,8 @@
 // What the files of the search-line editor share: its menus and the buttons that insert operators.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace pardo::search_line_parts {
 
@@ -20,5 +22,13 @@ constexpr uint8_t kButtonOperators[] = {20, 14, 0, 21, 10, 11, 13, 12};
 /// On a connector line these buttons move its level.
 constexpr int32_t kDeeperButton = 105;
 constexpr int32_t kShallowerButton = 108;
+
+/// The operators of the operator menu, inserted by its commands in order.
+constexpr uint8_t kMenuOperators[] = {21, 15, 24, 23, 22, 16, 1, 3, 2, 4, 25, 26, 27, 28, 29};
+
+/// How an operator or function is written in a calculation; a function with its opening parenthesis.
+std::string operatorText(uint8_t code);
+/// A button or menu item shows "&" as the mark of its key; a doubled one stands for itself.
+std::string buttonText(std::string_view text);
 
 }  // namespace pardo::search_line_parts

@@ -62,6 +62,7 @@ public:
     /// Gives the items of the frame's menu their states as it opens; each item calls the frame. Other menus are
     /// left as they are.
     void prepareMenu(MenuRef& menu);
+    using EditorPartWindow::prepareMenu;
     /// Both of the frame's menus, while they are on the bar.
     void prepareMenus();
     /// The save question of a changed document: Yes saves, No lets the changes go, Cancel (unless `yesNoOnly`)

@@ -8,6 +8,7 @@
 
 namespace pardo {
 
+class MenuRef;
 class RowTableSource;
 
 /// A view of an ad hoc report document: the frame's native window shows one part at a time, each a child window
@@ -43,6 +44,8 @@ public:
     }
     virtual void setCurrentRowName(const ItemRef& /*name*/) {}
     /// Keeps a copy of the class data that restoreSnapshot() writes back.
+    /// Fills the menu that the part's pop-up button `control` drops; false when the button has none.
+    virtual bool prepareMenu(int32_t /*control*/, MenuRef& /*menu*/) { return false; }
     virtual void takeSnapshot() {}
     virtual void restoreSnapshot() {}
 

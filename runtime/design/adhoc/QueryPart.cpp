@@ -3,6 +3,7 @@
 #include "runtime/builtin/WindowAction.h"
 #include "runtime/design/adhoc/ClassEditorFrame.h"
 #include "runtime/design/adhoc/EditorViews.h"
+#include "runtime/design/adhoc/QueryMenuButton.h"
 #include "runtime/design/adhoc/RowLimitPane.h"
 #include "runtime/design/adhoc/SearchClassPanes.h"
 #include "runtime/library/Library.h"
@@ -10,6 +11,9 @@
 
 namespace pardo {
 namespace {
+
+/// The menu of the operator button.
+constexpr int32_t kOperatorMenu = 7500;
 
 /// The answer of a dialog that was not asked: the row-limit pane writes the number when it is accepted.
 constexpr int32_t kPaneWrites = 1;
@@ -54,6 +58,17 @@ bool QueryPart::openDesignPane(int32_t pane, int32_t mode) {
 int32_t QueryPart::askSettingsNumber(double& /*number*/) {
     openRowLimitPane(m_editor->library(), m_editor->classNumber());
     return kPaneWrites;
+}
+
+std::unique_ptr<ScreenObject> QueryPart::makeControl(int32_t control, const ControlFieldRequest& request) {
+    if (control == SearchLineEditor::kOperatorPane) return std::make_unique<QueryMenuButton>(request);
+    return nullptr;
+}
+
+bool QueryPart::prepareMenu(int32_t control, MenuRef& menu) {
+    if (control != SearchLineEditor::kOperatorPane) return false;
+    m_editor->buildMenu(menu, kOperatorMenu);
+    return true;
 }
 
 void QueryPart::defaultEventAction(Event& event, EventSlot& slot) {

@@ -40,6 +40,12 @@ public:
     bool openDesignPane(int32_t pane, int32_t mode) override;
     /// The row-limit pane opens, and writes the limit itself when it is accepted: nothing is written here.
     int32_t askSettingsNumber(double& number) override;
+    /// The query's own fields in place of the template's: the operator button.
+    std::unique_ptr<ScreenObject> makeControl(int32_t control, const ControlFieldRequest& request) override;
+
+    // EditorPartWindow
+    /// The operator button drops the editor's operator menu.
+    bool prepareMenu(int32_t control, MenuRef& menu) override;
 
     // WindowObject
     void defaultEventAction(Event& event, EventSlot& slot) override;

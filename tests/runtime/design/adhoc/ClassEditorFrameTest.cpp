@@ -19,6 +19,7 @@
 #include "runtime/design/adhoc/DocumentSettingsWindow.h"
 #include "runtime/design/adhoc/EditorApplication.h"
 #include "runtime/design/adhoc/EditorParts.h"
+#include "runtime/design/adhoc/QueryMenuButton.h"
 #include "runtime/design/adhoc/QueryPart.h"
 #include "runtime/design/adhoc/ReportLayoutSettings.h"
 #include "runtime/design/adhoc/RowLimitPane.h"
@@ -698,6 +699,63 @@ TEST_F(Frames, TheQueryOfADocumentBoundToAnSqlSessionKeepsItsCalculationsAsText)
         frame.nativeWindow()->closeWindow(true);
         desk.run();
     }
+}
+
+TEST_F(Frames, TheOperatorButtonDropsItsMenuBelowItAndTheOperatorChosenGoesIntoTheRowsCalculation) {
+    auto copy = document(kPeople, "people");
+    addQuery(*copy);
+    ClassEditorFrame& frame = open(std::move(copy));
+    QueryPart& part = *frame.queryPart();
+    auto* button = dynamic_cast<QueryMenuButton*>(part.findChild(SearchLineEditor::kOperatorPane));
+    ASSERT_NE(button, nullptr);
+    SearchLineEditor& editor = part.editor();
+    editor.selectLine(1);
+    TextField& field = editor.calculationField();
+    field.setText("age ", false);
+    field.setSelection(4, 4);
+    {
+        MenuRef menu;
+        ASSERT_TRUE(part.prepareMenu(SearchLineEditor::kOperatorPane, menu));
+        EXPECT_EQ(menu.itemCount(), 15) << "one item for each operator the menu inserts";
+        EXPECT_EQ(menu.getItemText(7507), "+");
+        menu.release();
+    }
+    const ScreenRect shown = button->visibleRect();
+    const ScreenPoint at =
+        button->nativeWindow()->toMainClient({(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2});
+    // The keys after the press choose from the menu that it drops, where no item is highlighted yet: the seventh
+    // item inserts the plus.
+    constexpr int kVirtualDown = 0x28, kVirtualReturn = 0x0D, kVirtualEscape = 0x1B;
+    constexpr int kPlusItem = 7;
+    const auto pressAndChoose = [&](const std::vector<int>& keys) {
+        desk.click(at);
+        for (const int key : keys) desk.tap(key);
+        desk.run();
+        desk.clock.advance(1000);
+    };
+    std::vector<int> toPlus(kPlusItem, kVirtualDown);
+    toPlus.push_back(kVirtualReturn);
+    pressAndChoose(toPlus);
+    EXPECT_EQ(field.text(), "age + ") << "the operator went in where the caret was";
+    EXPECT_FALSE(button->isPressedLook()) << "the button looks as usual once its menu is gone";
+    pressAndChoose({kVirtualEscape});
+    EXPECT_EQ(field.text(), "age + ") << "nothing chosen, nothing inserted";
+
+    editor.selectLine(0);
+    EXPECT_TRUE(button->isDisabled()) << "without a row to edit the button drops nothing";
+}
+
+TEST_F(Frames, TheOperatorMenuIsTitledForSqlTextInADocumentBoundToASession) {
+    auto copy = document(kPeople, "bound");
+    addQuery(*copy);
+    copy->setSqlMode(true, "people");
+    ClassEditorFrame& frame = open(std::move(copy));
+    MenuRef menu;
+    ASSERT_TRUE(frame.queryPart()->prepareMenu(SearchLineEditor::kOperatorPane, menu));
+    EXPECT_EQ(menu.number(), 7500);
+    EXPECT_EQ(menuTable().record(menu.index())->title, "SQL Operators");
+    EXPECT_FALSE(frame.queryPart()->prepareMenu(SearchLineEditor::kLineMenu, menu)) << "only the operator button";
+    menu.release();
 }
 
 TEST_F(Frames, TheSearchClassWindowOpensTheSameDialogForTheNumberOfItsSettings) {
