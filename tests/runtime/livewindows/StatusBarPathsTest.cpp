@@ -178,6 +178,7 @@ TEST_F(StatusBarPaths, AClassKeepsItsStatusBarWhichItsWindowsShowAndAnotherProce
     EXPECT_EQ(bar->paneAlignment(1), static_cast<int32_t>(StatusBarField::Alignment::Right));
     EXPECT_EQ(bar->attributes().font.size, 12);
     EXPECT_EQ(bar->attributes().font.faceName(), "Courier");
+    saveShot("class-status-bar");
 
     const test::Outcome dump =
         test::run({{test::installedPath("pardolib").string(), "dump", (folder / "app.lbs").string()}});
