@@ -75,6 +75,16 @@ std::unique_ptr<NotationItem> LibraryClassItem::makeChild(int16_t code) const {
     return std::make_unique<StatusBarItem>(m_ref);
 }
 
+bool openWindowClassItems(const ClassRef& ref, std::optional<ItemList>& items) {
+    items.reset();
+    if (!notationHost().isOpenLibrary(ref.library) || ref.number == 0) return false;
+    DataFileError error = DataFileError::None;
+    items.emplace(*ref.library, ref.number, false, &error);
+    if (error == DataFileError::None && items->hasRow()) return true;
+    items.reset();
+    return false;
+}
+
 void LibraryClassItem::handleRequest(Request request, const CallRecord& call, Value& result) {
     const int16_t asked = request.codes[0];
     const bool onItself = request.codes[1] == 0 && request.codes[2] == 0;

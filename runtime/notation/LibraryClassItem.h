@@ -3,9 +3,12 @@
 #include "runtime/library/LibraryClass.h"
 #include "runtime/notation/NotationItem.h"
 
+#include <optional>
+
 namespace pardo {
 class ClassDefinitions;
-}
+class ItemList;
+}  // namespace pardo
 
 namespace pardo::paths {
 
@@ -40,6 +43,10 @@ private:
 
 /// The class's own view below its class item.
 std::unique_ptr<NotationItem> makeLibraryClassItem(const ClassRef& ref, LibraryClassKind kind);
+
+/// Opens the item list of a window class of an open library into `items`, for one request; false, leaving it empty,
+/// when the class cannot be read.
+bool openWindowClassItems(const ClassRef& ref, std::optional<ItemList>& items);
 
 /// A file class's definitions, open for one request. Changes reach the library's file with commit().
 class OpenDefinitions {

@@ -87,14 +87,7 @@ constexpr size_t kMostListedMenus = LiveMenuBar::kMostMenus;
 class ClassMenuList {
 public:
     explicit ClassMenuList(const ClassRef& ref) : m_ref(ref) {
-        if (!notationHost().isOpenLibrary(ref.library) || ref.number == 0) return;
-        DataFileError error = DataFileError::None;
-        m_items.emplace(*ref.library, ref.number, false, &error);
-        if (error != DataFileError::None || !m_items->hasRow()) {
-            m_items.reset();
-            return;
-        }
-        m_names = m_items->getClassListValue();
+        if (openWindowClassItems(ref, m_items)) m_names = m_items->getClassListValue();
     }
 
     /// Whether the class could be read.

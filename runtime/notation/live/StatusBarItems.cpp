@@ -83,14 +83,7 @@ constexpr int32_t kStatusBarBit = 1 << 2;
 class ClassStatusBarView final : public LiveStatusBar {
 public:
     explicit ClassStatusBarView(const ClassRef& ref) : m_ref(ref) {
-        if (!notationHost().isOpenLibrary(ref.library) || ref.number == 0) return;
-        DataFileError error = DataFileError::None;
-        m_items.emplace(*ref.library, ref.number, false, &error);
-        if (error != DataFileError::None || !m_items->hasRow()) {
-            m_items.reset();
-            return;
-        }
-        m_bar = m_items->getClassStatusBar();
+        if (openWindowClassItems(ref, m_items)) m_bar = m_items->getClassStatusBar();
     }
 
     bool isOpen() const { return m_items.has_value(); }
