@@ -176,9 +176,10 @@ void SearchLineEditor::replacePlaceholders() {
     entry.id = kCalculation;
     entry.rect = fieldPlace.rect();
     entry.border = true;
-    auto field = std::make_unique<TextField>(entry);
+    std::unique_ptr<ScreenObject> field = m_host.makeControl(kCalculation, entry);
+    if (!field) field = std::make_unique<TextField>(entry);
     field->setNumber(kCalculation);
-    field->setMaxLength(kCalculationLength);
+    dynamic_cast<TextField&>(*field).setMaxLength(kCalculationLength);
     (void)window.replaceChild(std::move(field), fieldPlace);
 
     if (ScreenObject* buttonPlace = window.findChild(kOperatorPane)) {

@@ -4,10 +4,13 @@
 #include "runtime/design/adhoc/ClassEditorFrame.h"
 #include "runtime/design/adhoc/EditorViews.h"
 #include "runtime/design/adhoc/QueryMenuButton.h"
+#include "runtime/design/adhoc/QueryTextField.h"
 #include "runtime/design/adhoc/RowLimitPane.h"
 #include "runtime/design/adhoc/SearchClassPanes.h"
 #include "runtime/library/Library.h"
+#include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
+#include "runtime/shell/fields/FieldFactory.h"
 
 namespace pardo {
 namespace {
@@ -62,6 +65,7 @@ int32_t QueryPart::askSettingsNumber(double& /*number*/) {
 
 std::unique_ptr<ScreenObject> QueryPart::makeControl(int32_t control, const ControlFieldRequest& request) {
     if (control == SearchLineEditor::kOperatorPane) return std::make_unique<QueryMenuButton>(request);
+    if (control == SearchLineEditor::kCalculation) return std::make_unique<QueryTextField>(request);
     return nullptr;
 }
 
@@ -78,12 +82,58 @@ void QueryPart::defaultEventAction(Event& event, EventSlot& slot) {
         slot.setNull();
         return;
     }
+    beginOrEndEdit(action);
     bool handled = action.described.key.isCharacterKey() && m_editor->handleKey(action.described.key);
     if (!handled) handled = m_editor->handleAction(action);
     if (handled)
         slot.setNull();
     else
         LineEditorPart::defaultEventAction(event, slot);
+}
+
+QueryTextField& QueryPart::textField() {
+    return dynamic_cast<QueryTextField&>(m_editor->calculationField());
+}
+
+void QueryPart::beginOrEndEdit(const WindowAction& action) {
+    QueryTextField& field = textField();
+    if (field.isDisabled()) return;
+    if (action.described.key.isCharacterKey()) return field.beginEdit(true);
+    const bool leaves =
+        action.control == SearchLineEditor::kReturnToList || action.control == SearchLineEditor::kRestoreAndReturn;
+    if (action.kind == WindowAction::Kind::Click && leaves)
+        field.endEdit(action.control == SearchLineEditor::kRestoreAndReturn);
+}
+
+bool QueryPart::moveFromField(KeyNumber key) {
+    const int32_t line = m_editor->currentLine();
+    const int32_t lines = m_editor->list().lineCount();
+    switch (key) {
+        case KeyNumber::Up:
+        case KeyNumber::Down: {
+            const int32_t target = key == KeyNumber::Up ? line - 1 : line + 1;
+            if (line == 0 || target < 1 || target > lines) return true;
+            textField().endEdit(false);
+            m_editor->takeSnapshot();
+            m_editor->selectLine(target);
+            return true;
+        }
+        case KeyNumber::Enter:
+            textField().endEdit(false);
+            m_editor->storeField();
+            setCurrentField(&m_editor->list());
+            return true;
+        default: return false;
+    }
+}
+
+void QueryPart::childEvent(ScreenObject* child, Event& event, EventSlot& slot) {
+    const std::optional<KeyCode> key = keyOfEvent(event);
+    if (child && child->number() == SearchLineEditor::kCalculation && key && moveFromField(key->virtualKey())) {
+        slot.setNull();
+        return;
+    }
+    LineEditorPart::childEvent(child, event, slot);
 }
 
 void QueryPart::doCommand(int32_t command, int32_t first, int32_t second) {

@@ -10,10 +10,14 @@
 namespace pardo {
 
 class Library;
+class QueryTextField;
+enum class KeyNumber : uint8_t;
 
 /// The frame's view of the query (part 7101): the line editor of the query class fills it, and its row operations
 /// are the line editor's. Clicks on the view buttons go to the frame. A query of a document bound to an SQL session
-/// keeps its calculations as SQL text.
+/// keeps its calculations as SQL text. The query's own fields edit the rows: in the row's entry field the arrows move
+/// to the row above or below and Return goes back to the list; an edit begun by typing over the row keeps a copy of
+/// its text, which the restoring button puts back.
 class QueryPart final : public LineEditorPart, public SearchLineHost {
 public:
     static constexpr int32_t kPartNumber = 1;
@@ -40,7 +44,7 @@ public:
     bool openDesignPane(int32_t pane, int32_t mode) override;
     /// The row-limit pane opens, and writes the limit itself when it is accepted: nothing is written here.
     int32_t askSettingsNumber(double& number) override;
-    /// The query's own fields in place of the template's: the operator button.
+    /// The query's own fields in place of the template's: the row's entry field and the operator button.
     std::unique_ptr<ScreenObject> makeControl(int32_t control, const ControlFieldRequest& request) override;
 
     // EditorPartWindow
@@ -50,8 +54,14 @@ public:
     // WindowObject
     void defaultEventAction(Event& event, EventSlot& slot) override;
     void doCommand(int32_t command, int32_t first, int32_t second) override;
+    void childEvent(ScreenObject* child, Event& event, EventSlot& slot) override;
 
 private:
+    QueryTextField& textField();
+    /// What a key of the row's entry field does in the query; false for a key it leaves to the field.
+    bool moveFromField(KeyNumber key);
+    void beginOrEndEdit(const WindowAction& action);
+
     /// Read while the editor is made: it comes first.
     bool m_sqlText;
     std::unique_ptr<SearchLineEditor> m_editor;

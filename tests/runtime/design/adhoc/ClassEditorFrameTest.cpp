@@ -13,6 +13,7 @@
 #include "runtime/builtin/searchlines/SearchClassWindow.h"
 #include "runtime/builtin/searchlines/SearchLineEditor.h"
 #include "runtime/builtin/searchlines/SearchLinesList.h"
+#include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/design/adhoc/AddFieldsPane.h"
 #include "runtime/design/adhoc/ClassEditorFrame.h"
 #include "runtime/design/adhoc/DestinationWindow.h"
@@ -21,6 +22,7 @@
 #include "runtime/design/adhoc/EditorParts.h"
 #include "runtime/design/adhoc/QueryMenuButton.h"
 #include "runtime/design/adhoc/QueryPart.h"
+#include "runtime/design/adhoc/QueryTextField.h"
 #include "runtime/design/adhoc/ReportLayoutSettings.h"
 #include "runtime/design/adhoc/RowLimitPane.h"
 #include "runtime/design/adhoc/SearchClassPanes.h"
@@ -42,6 +44,7 @@
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
+#include "runtime/shell/events/UiEvent.h"
 #include "runtime/widgets/menus/MenuEvents.h"
 #include "runtime/widgets/menus/MenuHost.h"
 #include "runtime/widgets/menus/MenuRecord.h"
@@ -743,6 +746,50 @@ TEST_F(Frames, TheOperatorButtonDropsItsMenuBelowItAndTheOperatorChosenGoesIntoT
 
     editor.selectLine(0);
     EXPECT_TRUE(button->isDisabled()) << "without a row to edit the button drops nothing";
+}
+
+TEST_F(Frames, TheRowsEntryFieldMovesBetweenTheRowsAndTheRestoringButtonPutsBackWhatWasTypedOver) {
+    auto copy = document(kPeople, "people");
+    addQuery(*copy);
+    ClassEditorFrame& frame = open(std::move(copy));
+    QueryPart& part = *frame.queryPart();
+    SearchLineEditor& editor = part.editor();
+    auto* field = dynamic_cast<QueryTextField*>(&editor.calculationField());
+    ASSERT_NE(field, nullptr) << "the query's own entry field";
+    const auto fieldKey = [&](KeyNumber number) {
+        UiEvent pressed(kUiKey);
+        pressed.setKey(makeVirtualKeyCode(number));
+        EventSlot slot;
+        field->processEvent(pressed, slot);
+        desk.run();
+    };
+    const auto typeOver = [&](char character) { tell(part, {.key = makeCharKeyCode(character, {})}); };
+    const auto calculationOf = [&](int row) {
+        RowTableSource rows(frame.document(), frame.queryClass());
+        rows.setCurrentRow(row);
+        return std::string(calculationText().detokenizeText(rows.classScope(), rows.calculation()).text());
+    };
+
+    editor.selectLine(1);
+    typeOver('1');
+    EXPECT_TRUE(field->holdsCopy()) << "typing over the row began an edit that keeps the text";
+    EXPECT_EQ(field->text(), "1");
+    tell(part, builtin_test::clickOn(SearchLineEditor::kRestoreAndReturn));
+    EXPECT_EQ(field->text(), "");
+    EXPECT_FALSE(field->holdsCopy());
+    EXPECT_EQ(calculationOf(1), "") << "nothing typed was kept";
+
+    typeOver('2');
+    fieldKey(KeyNumber::Down);
+    EXPECT_EQ(editor.currentLine(), 2) << "Down moved to the next row";
+    EXPECT_EQ(calculationOf(1), "2") << "the row left kept what was typed";
+    fieldKey(KeyNumber::Down);
+    EXPECT_EQ(editor.currentLine(), 2) << "no row below the last";
+    fieldKey(KeyNumber::Up);
+    EXPECT_EQ(editor.currentLine(), 1);
+    EXPECT_EQ(field->text(), "2");
+    fieldKey(KeyNumber::Enter);
+    EXPECT_EQ(currentField(), &editor.list()) << "Return went back to the rows";
 }
 
 TEST_F(Frames, TheOperatorMenuIsTitledForSqlTextInADocumentBoundToASession) {
