@@ -166,7 +166,8 @@ void SearchLineEditor::replacePlaceholders() {
     request.rect = listPlace.rect();
     request.border = true;
     request.verticalScroll = true;
-    auto made = std::make_unique<SearchLinesList>(request);
+    std::unique_ptr<ScreenObject> made = m_host.makeControl(kList, request);
+    if (!made) made = std::make_unique<SearchLinesList>(request);
     made->setNumber(kList);
     (void)window.replaceChild(std::move(made), listPlace);
 

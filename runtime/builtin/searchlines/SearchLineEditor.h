@@ -50,8 +50,9 @@ public:
     /// Asks for the number of the settings (dialog 7404): 0 when it was changed, an error number of 100 or more, or
     /// kNoDialog.
     virtual int32_t askSettingsNumber(double& /*number*/) { return kNoDialog; }
-    /// The field that takes the place of the template's entry field (2, a text field) or operator button (104); none
-    /// keeps the editor's own. Such a button drops the operator menu itself and hands the command chosen to the host.
+    /// The field that takes the place of the template's list (1, a list of search lines), entry field (2, a text
+    /// field) or operator button (104); none keeps the editor's own. Such a button drops the operator menu itself and
+    /// hands the command chosen to the host.
     virtual std::unique_ptr<ScreenObject> makeControl(int32_t /*control*/, const ControlFieldRequest& /*request*/) {
         return nullptr;
     }

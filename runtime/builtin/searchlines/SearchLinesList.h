@@ -23,7 +23,7 @@ ColumnHeading columnHeading(std::string_view headings, std::string_view marks, s
 /// Between its lines the list can show an insertion marker, where pasted lines and added fields go. A press in the
 /// gap above a line's text places it before that line, and a press below the last line places it after the last; the
 /// marker then stands alone, no line current or selected. Choosing a line, by a press or a key, takes it away.
-class SearchLinesList final : public HeadedListField {
+class SearchLinesList : public HeadedListField {
 public:
     explicit SearchLinesList(const ControlFieldRequest& request) : HeadedListField(request) {}
 

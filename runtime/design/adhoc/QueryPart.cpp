@@ -4,6 +4,7 @@
 #include "runtime/design/adhoc/ClassEditorFrame.h"
 #include "runtime/design/adhoc/EditorViews.h"
 #include "runtime/design/adhoc/QueryMenuButton.h"
+#include "runtime/design/adhoc/QueryRowsList.h"
 #include "runtime/design/adhoc/QueryTextField.h"
 #include "runtime/design/adhoc/RowLimitPane.h"
 #include "runtime/design/adhoc/SearchClassPanes.h"
@@ -66,7 +67,15 @@ int32_t QueryPart::askSettingsNumber(double& /*number*/) {
 std::unique_ptr<ScreenObject> QueryPart::makeControl(int32_t control, const ControlFieldRequest& request) {
     if (control == SearchLineEditor::kOperatorPane) return std::make_unique<QueryMenuButton>(request);
     if (control == SearchLineEditor::kCalculation) return std::make_unique<QueryTextField>(request);
+    if (control == SearchLineEditor::kList) return std::make_unique<QueryRowsList>(request);
     return nullptr;
+}
+
+void QueryPart::rowChosen() {
+    WindowAction chosen;
+    chosen.kind = WindowAction::Kind::Click;
+    chosen.control = SearchLineEditor::kList;
+    (void)m_editor->handleAction(chosen);
 }
 
 bool QueryPart::prepareMenu(int32_t control, MenuRef& menu) {
@@ -127,9 +136,25 @@ bool QueryPart::moveFromField(KeyNumber key) {
     }
 }
 
+bool QueryPart::editFromRows(KeyCode key) {
+    QueryTextField& field = textField();
+    if (field.isDisabled()) return false;
+    if (key.isCharacterKey()) {
+        field.beginEdit(true);
+        return m_editor->handleKey(key);
+    }
+    if (key.virtualKey() != KeyNumber::Enter) return false;
+    field.beginEdit(true);
+    setCurrentField(&field);
+    return true;
+}
+
 void QueryPart::childEvent(ScreenObject* child, Event& event, EventSlot& slot) {
     const std::optional<KeyCode> key = keyOfEvent(event);
-    if (child && child->number() == SearchLineEditor::kCalculation && key && moveFromField(key->virtualKey())) {
+    const int32_t from = child ? child->number() : 0;
+    const bool taken = key && ((from == SearchLineEditor::kCalculation && moveFromField(key->virtualKey())) ||
+                               (from == SearchLineEditor::kList && editFromRows(*key)));
+    if (taken) {
         slot.setNull();
         return;
     }

@@ -15,7 +15,8 @@ enum class KeyNumber : uint8_t;
 
 /// The frame's view of the query (part 7101): the line editor of the query class fills it, and its row operations
 /// are the line editor's. Clicks on the view buttons go to the frame. A query of a document bound to an SQL session
-/// keeps its calculations as SQL text. The query's own fields edit the rows: in the row's entry field the arrows move
+/// keeps its calculations as SQL text. The query's own fields edit the rows: Return in the rows edits the current
+/// one and a character typed there types over it; in the row's entry field the arrows move
 /// to the row above or below and Return goes back to the list; an edit begun by typing over the row keeps a copy of
 /// its text, which the restoring button puts back.
 class QueryPart final : public LineEditorPart, public SearchLineHost {
@@ -48,6 +49,8 @@ public:
     std::unique_ptr<ScreenObject> makeControl(int32_t control, const ControlFieldRequest& request) override;
 
     // EditorPartWindow
+    /// A row chosen in the rows list becomes the row edited; the gap leaves none edited.
+    void rowChosen() override;
     /// The operator button drops the editor's operator menu.
     bool prepareMenu(int32_t control, MenuRef& menu) override;
 
@@ -60,6 +63,8 @@ private:
     QueryTextField& textField();
     /// What a key of the row's entry field does in the query; false for a key it leaves to the field.
     bool moveFromField(KeyNumber key);
+    /// Return or a typed character in the rows: the current row is edited, a character typing over its text.
+    bool editFromRows(KeyCode key);
     void beginOrEndEdit(const WindowAction& action);
 
     /// Read while the editor is made: it comes first.

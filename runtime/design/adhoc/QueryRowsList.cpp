@@ -3,19 +3,22 @@
 #include <algorithm>
 #include <optional>
 
+#include "runtime/design/adhoc/EditorPartWindow.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/shell/objects/WindowObject.h"
 #include "runtime/shell/painting/DrawingPass.h"
 
 namespace pardo {
 
-QueryRowsList::QueryRowsList(const ControlFieldRequest& request) : HeadedListField(request) {}
+QueryRowsList::QueryRowsList(const ControlFieldRequest& request) : SearchLinesList(request) {}
 
 void QueryRowsList::setGap(int32_t line) {
-    const int32_t gap = std::clamp(line, kNoGap, lineCount() + 1);
-    if (gap == m_gap) return;
-    m_gap = gap;
-    if (isOpen()) invalidate(true, false);
+    setMarker(std::clamp(line, kNoGap, lineCount() + 1));
+}
+
+void QueryRowsList::chosen() {
+    valueChanged();
+    if (auto* owner = dynamic_cast<EditorPartWindow*>(window())) owner->rowChosen();
 }
 
 int32_t QueryRowsList::linesPerPage() const {
@@ -41,7 +44,7 @@ void QueryRowsList::press(const PressTarget& target, KeyCode key) {
         const auto [from, to] = std::minmax(m_anchor, target.line);
         for (int32_t line = from; line <= to; ++line) selectLine(line, true);
         setCurrentLine(target.line, false);
-    } else if (m_gap == kNoGap) {
+    } else if (gap() == kNoGap) {
         setCurrentLine(target.line, true);
     }
     m_anchor = target.line;
@@ -51,15 +54,15 @@ void QueryRowsList::mouseAction(int code, ScreenPoint point, int32_t /*column*/,
                                 bool secondButton, EventSlot& /*reply*/) {
     if (secondButton) return;
     if (code == kPressed || code == kPressedWithShift) press(pressTarget(point, row), key);
-    if (code == kReleasedInside) valueChanged();
+    if (code == kReleasedInside) chosen();
 }
 
 std::optional<int32_t> QueryRowsList::lineFromGap(KeyNumber key) const {
     switch (key) {
-        case KeyNumber::Up: return m_gap - 1;
-        case KeyNumber::Down: return m_gap;
-        case KeyNumber::PageUp: return m_gap - linesPerPage();
-        case KeyNumber::PageDown: return m_gap + linesPerPage();
+        case KeyNumber::Up: return gap() - 1;
+        case KeyNumber::Down: return gap();
+        case KeyNumber::PageUp: return gap() - linesPerPage();
+        case KeyNumber::PageDown: return gap() + linesPerPage();
         case KeyNumber::Home: return 1;
         case KeyNumber::End: return lineCount();
         default: return std::nullopt;
@@ -72,7 +75,7 @@ void QueryRowsList::selectFromGap(int32_t line) {
     if (target < 1) return;
     setCurrentLine(target, true);
     m_anchor = target;
-    valueChanged();
+    chosen();
 }
 
 void QueryRowsList::processEvent(Event& event, EventSlot& slot) {
@@ -83,7 +86,7 @@ void QueryRowsList::processEvent(Event& event, EventSlot& slot) {
             if (WindowObject* owner = window()) owner->childEvent(this, event, slot);
             return;
         }
-        if (m_gap != kNoGap) {
+        if (gap() != kNoGap) {
             if (const std::optional<int32_t> line = lineFromGap(number)) {
                 selectFromGap(*line);
                 slot.setNull();
@@ -91,14 +94,19 @@ void QueryRowsList::processEvent(Event& event, EventSlot& slot) {
             }
         }
     }
-    HeadedListField::processEvent(event, slot);
+    SearchLinesList::processEvent(event, slot);
+}
+
+void QueryRowsList::paintPane(const PaneView& view, const ScreenRect& clip) {
+    // The gap is drawn with the rows, not as the editor's bar.
+    HeadedListField::paintPane(view, clip);
 }
 
 void QueryRowsList::paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,
                              ColourValue ink) {
-    HeadedListField::paintRow(record, list, row, line, ink);
-    const bool above = row == m_gap;
-    const bool below = m_gap == lineCount() + 1 && row == lineCount();
+    SearchLinesList::paintRow(record, list, row, line, ink);
+    const bool above = row == gap();
+    const bool below = gap() == lineCount() + 1 && row == lineCount();
     if (!above && !below) return;
     const int y = above ? line.top : line.bottom - 1;
     record.fillRect(rect16(ScreenRect{line.left, y, line.right, y + 1}), kBlackColour, kBlackColour, 0, 0);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/builtin/searchlines/SearchLinesList.h"
 
 namespace pardo {
 
@@ -11,8 +11,9 @@ namespace pardo {
 /// two rows, where the rows the panes add go in. A press on the boundary between two lines opens the gap there, a
 /// press below the last line opens it after that line, and any other press closes it; while the gap is open, the
 /// arrow, page, Home and End keys move the selection from the gap rather than from the current line. Return and
-/// typed characters belong to the owning window, which edits the current row.
-class QueryRowsList final : public HeadedListField {
+/// typed characters belong to the owning window, which edits the current row. The gap is the line editor's
+/// insertion marker, where the rows that the panes add go in; it shows as a line one pixel high.
+class QueryRowsList final : public SearchLinesList {
 public:
     /// No gap.
     static constexpr int32_t kNoGap = 0;
@@ -22,11 +23,12 @@ public:
     explicit QueryRowsList(const ControlFieldRequest& request);
 
     /// The gap lies above this line; line count + 1 puts it below the last line. kNoGap for none.
-    int32_t gap() const { return m_gap; }
+    int32_t gap() const { return marker(); }
     /// Moves the gap, limited to the lines there are, and redraws where it was and where it is.
     void setGap(int32_t line);
 
     void processEvent(Event& event, EventSlot& slot) override;
+    void paintPane(const PaneView& view, const ScreenRect& clip) override;
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
                      EventSlot& reply) override;
 
@@ -47,8 +49,9 @@ private:
     std::optional<int32_t> lineFromGap(KeyNumber key) const;
     void selectFromGap(int32_t line);
     int32_t linesPerPage() const;
+    /// Tells the owning part that the user chose a row, or the gap.
+    void chosen();
 
-    int32_t m_gap = kNoGap;
     int32_t m_anchor = 0;
 };
 

@@ -22,6 +22,7 @@
 #include "runtime/design/adhoc/EditorParts.h"
 #include "runtime/design/adhoc/QueryMenuButton.h"
 #include "runtime/design/adhoc/QueryPart.h"
+#include "runtime/design/adhoc/QueryRowsList.h"
 #include "runtime/design/adhoc/QueryTextField.h"
 #include "runtime/design/adhoc/ReportLayoutSettings.h"
 #include "runtime/design/adhoc/RowLimitPane.h"
@@ -790,6 +791,45 @@ TEST_F(Frames, TheRowsEntryFieldMovesBetweenTheRowsAndTheRestoringButtonPutsBack
     EXPECT_EQ(field->text(), "2");
     fieldKey(KeyNumber::Enter);
     EXPECT_EQ(currentField(), &editor.list()) << "Return went back to the rows";
+}
+
+TEST_F(Frames, TheRowsGapIsWhereAddedRowsGoAndTheKeysInTheRowsEditTheCurrentOne) {
+    auto copy = document(kPeople, "people");
+    addQuery(*copy);
+    ClassEditorFrame& frame = open(std::move(copy));
+    SearchLineEditor& editor = frame.queryPart()->editor();
+    auto* rows = dynamic_cast<QueryRowsList*>(&editor.list());
+    ASSERT_NE(rows, nullptr) << "the query's own rows list";
+    ASSERT_EQ(rows->lineCount(), 2);
+    const auto rowsKey = [&](KeyCode key) {
+        UiEvent pressed(kUiKey);
+        pressed.setKey(key);
+        EventSlot slot;
+        rows->processEvent(pressed, slot);
+        desk.run();
+    };
+
+    rows->setGap(2);
+    EXPECT_EQ(editor.markerRow(), 2) << "a row added now goes above the second";
+    rows->setGap(3);
+    EXPECT_EQ(editor.markerRow(), 0) << "below the last row: at the end";
+    rowsKey(makeVirtualKeyCode(KeyNumber::Up));
+    EXPECT_EQ(rows->gap(), QueryRowsList::kNoGap);
+    EXPECT_EQ(editor.currentLine(), 2) << "Up from the gap below the last row chose the last";
+
+    const ScreenRect lines = rows->getContentRect();
+    const ScreenPoint onFirst{lines.left + 20, lines.top + rows->lineHeight() / 2};
+    desk.click(rows->nativeWindow()->toMainClient(onFirst));
+    desk.run();
+    EXPECT_EQ(editor.currentLine(), 1) << "a press inside the first row chose it";
+
+    rowsKey(makeCharKeyCode('7', {}));
+    auto& field = dynamic_cast<QueryTextField&>(editor.calculationField());
+    EXPECT_EQ(field.text(), "7") << "a character typed in the rows types over the current row";
+    EXPECT_TRUE(field.holdsCopy());
+    setCurrentField(rows);
+    rowsKey(makeVirtualKeyCode(KeyNumber::Enter));
+    EXPECT_EQ(currentField(), &field) << "Return in the rows edits the current row";
 }
 
 TEST_F(Frames, TheOperatorMenuIsTitledForSqlTextInADocumentBoundToASession) {
