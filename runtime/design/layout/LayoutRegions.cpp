@@ -262,7 +262,8 @@ std::optional<Rect16> LayoutView::draggedColumnRect(const Drag& drag, Point16 po
 bool LayoutView::nudgeColumn(bool resize, int dx) {
     const int column = selectedItemNumber();
     ItemList list = items();
-    if (column <= 0 || !list.selectItem(column) || regionOf(list.itemOrder()) == nullptr) return false;
+    if (column <= 0 || !list.selectItem(column) || isLocked(list) || regionOf(list.itemOrder()) == nullptr)
+        return false;
     // The column's own press, moved by the step: the drag's rules keep it in its grid and its heading with it.
     const Rect16 r = layout::normalised(itemViewRect(list));
     const Point16 from = resize ? Point16{r.right, r.top} : Point16{r.left, r.top};

@@ -87,5 +87,17 @@ TEST_F(RegionColumns, ArrowsMoveASelectedColumnSidewaysAndControlArrowsSetItsWid
     EXPECT_EQ(placeOf(kArticle), "11 20 60 20");
 }
 
+TEST_F(RegionColumns, ALockedColumnStaysWhereItIs) {
+    constexpr int kLockCommand = 42;
+    click(230, 95);
+    ASSERT_EQ(shown->selectedItems(), std::vector<int>{kArticle});
+    shown->runCommand(WindowLayoutView::kCommandBase + kLockCommand);
+    tapKey(kVirtualRight);
+    tapKey(kVirtualRight, kVirtualControl);
+    drag({{230, 95}, {245, 95}, {260, 95}});
+    EXPECT_EQ(placeOf(kArticle), "10 20 60 20");
+    EXPECT_EQ(placeOf(heading()), "10 0 60 15");
+}
+
 }  // namespace
 }  // namespace pardo
