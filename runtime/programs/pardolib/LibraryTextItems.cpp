@@ -4,6 +4,7 @@
 #include <fmt/ranges.h>
 
 #include <charconv>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -24,15 +25,22 @@ constexpr char kItemLineEnd = '\r';
 constexpr uint32_t kLockedBit = item_bits::kFixedAppearance;
 
 /// The words that a number follows at the end of an item's line, the member of the entry that takes the number and
-/// the least number that it may be; none is 0. A button without an icon has the number -1.
+/// the least and greatest numbers that the item can keep; none is 0. A button without an icon has the number -1.
 struct NumberWord {
     std::string_view word;
     int32_t ItemEntry::*field;
     int32_t least;
+    int32_t most;
 };
+constexpr int32_t kNoLimit = std::numeric_limits<int32_t>::max();
+/// A button's modes are 0 to 2, an entry field's styles 0 to 4; an item's float flags are a byte.
+constexpr int32_t kLastMode = 2;
+constexpr int32_t kLastStyle = 4;
+constexpr int32_t kLastFloats = std::numeric_limits<uint8_t>::max();
 constexpr NumberWord kNumberWords[] = {
-    {kContainerWord, &ItemEntry::container, 1}, {kIconWord, &ItemEntry::icon, -1},   {kModeWord, &ItemEntry::mode, 1},
-    {kStyleWord, &ItemEntry::style, 1},         {kFloatWord, &ItemEntry::floats, 1}, {kGroupWord, &ItemEntry::group, 1},
+    {kContainerWord, &ItemEntry::container, 1, kNoLimit}, {kIconWord, &ItemEntry::icon, -1, kNoLimit},
+    {kModeWord, &ItemEntry::mode, 1, kLastMode},          {kStyleWord, &ItemEntry::style, 1, kLastStyle},
+    {kFloatWord, &ItemEntry::floats, 1, kLastFloats},     {kGroupWord, &ItemEntry::group, 1, kNoLimit},
 };
 /// Appearance attribute 10, the edges that an item follows as its window grows.
 constexpr int kFloatAttribute = 10;
@@ -169,7 +177,7 @@ std::optional<ItemEntry> parseItemLine(std::string_view rest) {
             end -= 2;
         } else if (const auto* named = numberWord(before); named != std::end(kNumberWords)) {
             const auto value = number(parts[end - 1]);
-            if (!value || *value < named->least || *value == 0) return std::nullopt;
+            if (!value || *value < named->least || *value > named->most || *value == 0) return std::nullopt;
             entry.*(named->field) = *value;
             end -= 2;
         } else if (parts[end - 1] == kLockedWord) {

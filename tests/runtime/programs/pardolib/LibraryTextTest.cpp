@@ -464,6 +464,7 @@ TEST_F(LibraryTexts, AMethodThatDoesNotCompileIsRefusedWithItsPlace) {
 
 TEST_F(LibraryTexts, WhatTheLibraryCouldNotKeepAsWrittenIsRefused) {
     const std::string longName(CountedString::kMaxCapacity + 1, 'N');
+    const std::string refusedItem = "2:5: Expected \"item KIND TOP LEFT HEIGHT WIDTH OPTION...\".";
     struct Case {
         std::string text;
         std::string refusal;
@@ -479,6 +480,15 @@ TEST_F(LibraryTexts, WhatTheLibraryCouldNotKeepAsWrittenIsRefused) {
         {"class 3 Listing\n    export XLS\n", "2:5: Expected \"export FORMAT\" with the name of a format."},
         {"class 3 Listing\n    sort nothing\n", "2:1: The sort field nothing names no item."},
         {"class 3 Listing\n    sort nothing 5\n", "2:5: Expected \"sort FIELD FLAG...\" with flags from 1 to 4."},
+        // An item's numbers that it cannot keep as written, a group without a number and a format's stray quote.
+        {"class 2 Styled\n    item 1 10 20 20 100 31 34 mode 3\n", refusedItem},
+        {"class 2 Styled\n    item 1 10 20 20 100 31 34 mode 257\n", refusedItem},
+        {"class 2 Styled\n    item 0 10 20 20 100 31 34 style 5\n", refusedItem},
+        {"class 2 Styled\n    item 0 10 20 20 100 31 34 float 256\n", refusedItem},
+        {"class 2 Styled\n    item 0 10 20 20 100 31 34 group 0\n", refusedItem},
+        {"class 2 Styled\n    item 0 10 20 20 100 31 34 group -2\n", refusedItem},
+        {"class 2 Styled\n    item 0 10 20 20 100 31 34 format 1 \"1#\"0\"\n", refusedItem},
+        {"class 2 Styled\n    item 0 10 20 20 100 31 34 format 1 \"1#\n", refusedItem},
     };
     const std::string program = test::installedPath("pardolib").string();
     const auto text = folder / "refused.txt";
