@@ -35,6 +35,15 @@ QueryRowsList::PressTarget QueryRowsList::pressTarget(ScreenPoint point, int32_t
     return {.line = line, .gap = kNoGap};
 }
 
+void QueryRowsList::setCursorAt(ScreenPoint point) {
+    if (scrollBarCursorAt(point)) return;
+    const ScreenRect lines = getContentRect();
+    const bool inside = lines.contains(point) && lineHeight() > 0;
+    const int32_t row = inside ? (point.y - lines.top) / lineHeight() : 0;
+    const bool boundary = inside && row < lineCount() && pressTarget(point, row).gap != kNoGap;
+    setCursorShape(boundary ? kBoundaryCursor : CursorShape::Arrow);
+}
+
 void QueryRowsList::press(const PressTarget& target, KeyCode key) {
     setGap(target.gap);
     if (target.line < 1) return;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "runtime/builtin/searchlines/SearchLinesList.h"
+#include "runtime/foundation/system/Cursor.h"
 
 namespace pardo {
 
@@ -26,6 +27,10 @@ public:
     int32_t gap() const { return marker(); }
     /// Moves the gap, limited to the lines there are, and redraws where it was and where it is.
     void setGap(int32_t line);
+
+    /// Over a boundary between two lines, where a press opens the gap, the cursor shows it.
+    void setCursorAt(ScreenPoint point) override;
+    static constexpr CursorShape kBoundaryCursor = CursorShape::Tool;
 
     void processEvent(Event& event, EventSlot& slot) override;
     void paintPane(const PaneView& view, const ScreenRect& clip) override;

@@ -76,6 +76,17 @@ TEST_F(QueryRows, APressOnTheBoundaryBetweenTwoRowsOpensTheGapThereAndTheArrowsL
     EXPECT_FALSE(list->isLineSelected(3));
 }
 
+TEST_F(QueryRows, TheCursorShowsWhereAPressWouldOpenTheGap) {
+    const auto cursorAt = [&](int32_t line, int down) {
+        list->setCursorAt(pointOn(line, down));
+        return currentCursorShape();
+    };
+    EXPECT_EQ(cursorAt(3, 0), QueryRowsList::kBoundaryCursor);
+    EXPECT_EQ(cursorAt(3, list->lineHeight() - 1), QueryRowsList::kBoundaryCursor);
+    EXPECT_EQ(cursorAt(3, list->lineHeight() / 2), CursorShape::Arrow);
+    EXPECT_EQ(cursorAt(kRows + 2, list->lineHeight() / 2), CursorShape::Arrow) << "below the rows";
+}
+
 TEST_F(QueryRows, APressBelowTheLastRowOpensTheGapAfterIt) {
     pressAt(kRows + 2, 5);
     EXPECT_EQ(list->gap(), kRows + 1);
