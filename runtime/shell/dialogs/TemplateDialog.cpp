@@ -164,12 +164,14 @@ void showScreen() {
 }
 
 /// Runs the dialog until it ends: its own messages go to it, every key too, and whatever keeps the other windows
-/// alive (painting, timers, the end of the session) is handled as usual.
+/// alive (painting, timers, the end of the session) is handled as usual. A window that closed itself meanwhile, as
+/// the start-up screen does when its time is up, goes at the next turn, as it would in the main loop.
 void runModal(WindowId id, const Handle<ScreenObject>& dialogHandle) {
     MessagePump& pump = messagePump();
     const bool nobodyAnswers = headless();
     const auto dialog = [&] { return static_cast<DialogWindow*>(dialogHandle.get()); };
     while (dialog() && !dialog()->isEnded()) {
+        (void)destroyPendingWindows();
         showScreen();
         const std::optional<Message> message = pump.getNextMessage(!nobodyAnswers);
         if (!message) {

@@ -4,6 +4,8 @@
 #include "runtime/builtin/about/AboutWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/system/KeyCode.h"
+#include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/dialogs/AlertDialog.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "support/BuiltInTesting.h"
 
@@ -64,6 +66,18 @@ TEST_F(About, ATimedWindowStaysOnAClickAndClosesWhenItsTimeIsUp) {
     desk.clock.advance(AboutWindow::kTimerMilliseconds + 1);
     desk.run();
     EXPECT_EQ(window(), nullptr);
+}
+
+TEST_F(About, ATimedWindowGoesWhenItsTimeIsUpWhileAnAlertWaits) {
+    ASSERT_EQ(openAbout(true), 0);
+    const WindowId shown = window()->nativeWindow()->handle();
+    desk.clock.advance(AboutWindow::kTimerMilliseconds + 1);
+    // Its timer arrives while the alert waits for an answer; nothing after the alert destroys windows, so the start-up
+    // screen is gone only when the alert's own loop took it away.
+    TemplateAlerts alerts;
+    (void)showAlert({.buttons = AlertButtons::Ok}, 0, "The order is locked.");
+    EXPECT_EQ(nativeWindowOf(shown), nullptr);
+    EXPECT_FALSE(windowManager().exists(shown));
 }
 
 /// The machine's memory in kilobytes as the system counts its pages.
