@@ -6,12 +6,15 @@
 #include "runtime/foundation/core/Ticks.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/WaitEvent.h"
 #include "runtime/shell/objects/WindowObject.h"
+#include "runtime/shell/toolbars/ToolbarBand.h"
+#include "runtime/shell/toolbars/ToolbarHost.h"
 #include "runtime/windows/WindowInstance.h"
 #include "runtime/windows/WindowOrder.h"
 
@@ -131,7 +134,10 @@ TEST_F(WindowOrder, AWindowInstanceThatBecomesActiveEndsTheModeAndTheMethodsThat
 }
 
 const std::string kFrontAndBehind = R"(class 2 Front
+    bars 0 0 1 0
     item 0 10 10 20 100
+    toolbar 1 0 1 Front tools
+        2 12 0 24 behind | Behind | | Start/2 | Opens the window behind
 class 2 Behind
     item 0 10 10 20 100
 class 5 Start
@@ -177,6 +183,46 @@ TEST_F(OpeningBehind, ANewWindowOfTheClassShowsBehindTheFrontWindow) {
     desk.run();
     EXPECT_EQ(classOf(firstWindowList().front()), "Behind");
     EXPECT_EQ(classOf(frontWindow()), "Behind");
+}
+
+/// The window in front keeps its current field, so that what is typed still goes to it.
+TEST_F(OpeningBehind, TheWindowInFrontKeepsItsCurrentField) {
+    runMethod("Start", 1);
+    desk.run();
+    ScreenObject* current = currentField();
+    ASSERT_NE(current, nullptr);
+    runMethod("Start", 2);
+    desk.run();
+    EXPECT_EQ(currentField(), current);
+    ASSERT_NE(currentField(), nullptr);
+    EXPECT_EQ(classOf(currentField()->nativeWindow()), "Front");
+}
+
+/// Opened from a control of the front window's toolbar, the window shows behind it all the same.
+TEST_F(OpeningBehind, AWindowOpenedByAControlOfTheFrontWindowsToolbarShowsBehindIt) {
+    /// The control's method runs at the head of the method queue, as in the program.
+    class MethodRunningHost : public ToolbarHost {
+    public:
+        void postMethod(const ClassRef& owner, int32_t method, int /*control*/) override {
+            methodQueue().postFront(std::make_unique<MethodInstance>(owner.library, owner.number, method));
+        }
+    } host;
+    Service<ToolbarHost>::Scope hosting{host};
+    runMethod("Start", 1);
+    desk.run();
+    auto* front = dynamic_cast<WindowInstance*>(firstWindowList().front()->windowObject());
+    ASSERT_TRUE(front && front->toolbarBand());
+    ToolbarBand& band = *front->toolbarBand();
+    const ScreenRect item = band.toolbar().itemRectInContainer(1).translated(band.getContentRect().topLeft());
+    const ScreenRect client = windowManager().clientRect(front->nativeWindow()->handle());
+    desk.click({client.left + item.left + 3, client.top + item.top + 3});
+    desk.run();
+    runQueuedMethods();
+    desk.run();
+    ASSERT_TRUE(firstWindowList().front()->nextInList());
+    EXPECT_EQ(classOf(firstWindowList().front()->nextInList()), "Behind");
+    EXPECT_EQ(classOf(firstWindowList().front()), "Front");
+    EXPECT_EQ(classOf(frontWindow()), "Front");
 }
 
 TEST_F(OpeningBehind, WithNoWindowInFrontTheWindowComesToTheFront) {
