@@ -103,6 +103,8 @@ int ToolbarBand::tooltipControlAt(ScreenPoint inMainClient) {
     if (!window || !window->isVisible()) return 0;
     if (!getContentRect().translated(window->toMainClient({0, 0})).contains(inMainClient) || !placeContainer())
         return 0;
+    // Only where the band's window is the one that shows under the pointer, not where another covers it.
+    if (windowObjectAtPoint(inMainClient) != window->windowObject()) return 0;
     const int index = toolbar().itemAt(inMainClient - m_container.rect().topLeft());
     ToolbarItem item;
     return index != 0 && toolbar().items().getItem(index, item) && (item.isButton() || item.isComboBox()) ? index : 0;

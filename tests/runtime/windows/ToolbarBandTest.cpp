@@ -228,6 +228,40 @@ TEST_F(ToolbarBands, InTheFlatStyleTheControlUnderThePointerIsHotInItsBandAlone)
     manager.removeClassToolbar(*library, library->findClass("Form", {})->number);
 }
 
+/// A window that closes while a control of its band is hot, shows its tooltip and lies under the pointer leaves
+/// nothing of it behind: the pointer's later moves and ticks find no control.
+TEST_F(ToolbarBands, AWindowClosedWhileItsBandsControlIsUnderThePointerLeavesNoControlBehind) {
+    FlatQueueingToolbarHost flat;
+    Service<ToolbarHost>::Scope flatHosting{flat};
+    ToolbarBand& band = openForm(1);
+    ToolbarManager& manager = toolbarManager();
+    const ScreenRect item = band.toolbar().itemRectInContainer(1).translated(band.getContentRect().topLeft());
+    const ScreenPoint inWindow{item.left + 3, item.top + 3};
+    const ScreenPoint inMain = top().nativeWindow()->toMainClient(inWindow);
+    const ScreenPoint onDesk = client().topLeft() + inWindow;
+    windowManager().feed({.kind = RawInput::Kind::MouseMove, .point = onDesk + windowManager().mainClientOrigin()});
+    desk.run();
+    ASSERT_TRUE(manager.isHotControl(band.toolbar(), 1));
+    for (int tick = 0; tick < ToolbarManager::kTooltipTicks; ++tick) manager.tooltipTick(inMain);
+    ASSERT_EQ(manager.tooltipText(), "Count once more");
+    ScreenObject* under = top().objectAt(inWindow, HitMode::Cursor);
+    ASSERT_TRUE(under && toolbarControlOf(under));
+    const Handle<ScreenObject> control(*under);
+
+    closeTop();
+    desk.run();
+    EXPECT_FALSE(control);
+    EXPECT_FALSE(manager.hasHotControl());
+    EXPECT_EQ(manager.tooltipText(), "");
+    windowManager().feed({.kind = RawInput::Kind::MouseMove, .point = onDesk + windowManager().mainClientOrigin()});
+    desk.run();
+    for (int tick = 0; tick < ToolbarManager::kTooltipTicks; ++tick) manager.tooltipTick(inMain);
+    EXPECT_EQ(manager.tooltipText(), "");
+    EXPECT_FALSE(manager.hasHotControl());
+    runQueuedMethods();
+    EXPECT_TRUE(takeErrors().empty());
+}
+
 TEST_F(ToolbarBands, AControlsTooltipShowsAfterFiveTicksBelowItAndGoesWhenThePointerLeaves) {
     ToolbarBand& band = openForm(1);
     ToolbarManager& manager = toolbarManager();
@@ -246,6 +280,24 @@ TEST_F(ToolbarBands, AControlsTooltipShowsAfterFiveTicksBelowItAndGoesWhenThePoi
     EXPECT_EQ(manager.tooltipText(), "");
     closeTop();
     EXPECT_FALSE(manager.wantsTooltipTimer());
+}
+
+/// A control of a band that another window covers shows no tooltip: the pointer rests on the window in front.
+TEST_F(ToolbarBands, ACoveredBandShowsNoTooltip) {
+    ToolbarBand& band = openForm(1);
+    ToolbarManager& manager = toolbarManager();
+    const ScreenRect item = band.toolbar().itemRectInContainer(1).translated(band.getContentRect().topLeft());
+    const ScreenPoint over = top().nativeWindow()->toMainClient({item.left + 3, item.top + 3});
+    runMethod("Start", 2);
+    desk.run();
+    ASSERT_EQ(windowObjectAtPoint(over), top().nativeWindow()->windowObject());
+    ASSERT_EQ(top().toolbarBand(), nullptr);
+    for (int tick = 0; tick < ToolbarManager::kTooltipTicks; ++tick) manager.tooltipTick(over);
+    EXPECT_EQ(manager.tooltipText(), "");
+    closeTop();
+    desk.run();
+    for (int tick = 0; tick < ToolbarManager::kTooltipTicks; ++tick) manager.tooltipTick(over);
+    EXPECT_EQ(manager.tooltipText(), "Count once more");
 }
 
 TEST_F(ToolbarBands, AComboOfTheBandDropsItsLinesBelowItAndAChosenLineRunsItsMethod) {
