@@ -51,6 +51,8 @@ public:
     // EditorPartWindow
     /// A row chosen in the rows list becomes the row edited; the gap leaves none edited.
     void rowChosen() override;
+    /// As the heading strip's: the frame shows its next view, with Shift the one before.
+    void rowsHeadingDoubleClicked(bool shift) override { headingCommand(shift); }
     /// The operator button drops the editor's operator menu.
     bool prepareMenu(int32_t control, MenuRef& menu) override;
 

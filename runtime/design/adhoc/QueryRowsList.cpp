@@ -44,6 +44,17 @@ void QueryRowsList::setCursorAt(ScreenPoint point) {
     setCursorShape(boundary ? kBoundaryCursor : CursorShape::Arrow);
 }
 
+void QueryRowsList::clickOutsidePanes(ScreenPoint point, KeyCode key, bool secondButton, EventSlot& reply) {
+    const bool onHeading = point.y < getContentRect().top;
+    auto* owner = dynamic_cast<EditorPartWindow*>(window());
+    if (!secondButton && onHeading && isTrackingDoubleClick() && owner) {
+        owner->rowsHeadingDoubleClicked(key.hasShift());
+        reply.setNull();
+        return;
+    }
+    SearchLinesList::clickOutsidePanes(point, key, secondButton, reply);
+}
+
 void QueryRowsList::press(const PressTarget& target, KeyCode key) {
     setGap(target.gap);
     if (target.line < 1) return;

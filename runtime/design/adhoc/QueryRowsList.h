@@ -33,6 +33,8 @@ public:
     static constexpr CursorShape kBoundaryCursor = CursorShape::Tool;
 
     void processEvent(Event& event, EventSlot& slot) override;
+    /// A double click on the heading is the owning part's.
+    void clickOutsidePanes(ScreenPoint point, KeyCode key, bool secondButton, EventSlot& reply) override;
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
                      EventSlot& reply) override;

@@ -830,6 +830,14 @@ TEST_F(Frames, TheRowsGapIsWhereAddedRowsGoAndTheKeysInTheRowsEditTheCurrentOne)
     setCurrentField(rows);
     rowsKey(makeVirtualKeyCode(KeyNumber::Enter));
     EXPECT_EQ(currentField(), &field) << "Return in the rows edits the current row";
+
+    const ScreenPoint onHeading = rows->nativeWindow()->toMainClient({lines.left + 20, lines.top - 2});
+    for (int press = 0; press < 2; ++press) {
+        desk.press(onHeading);
+        desk.release(onHeading);
+    }
+    desk.run();
+    EXPECT_EQ(frame.currentView(), kLayout) << "a double click on the rows' heading showed the next view";
 }
 
 TEST_F(Frames, TheOperatorMenuIsTitledForSqlTextInADocumentBoundToASession) {
