@@ -107,6 +107,25 @@ std::optional<std::string> unquoted(std::string_view word) {
     return text;
 }
 
+/// The name of the file class that has the record; empty for none.
+std::string fileClassName(Library& library, int32_t record) {
+    for (auto listed = library.findClassOfKind(0, LibraryClassKind::File, {}); listed;
+         listed = library.findClassOfKind(listed->number, LibraryClassKind::File, {}))
+        if (static_cast<int32_t>(library.fileClassRecord(listed->number)) == record)
+            return std::string(listed->name.view());
+    return {};
+}
+
+/// The name of the item that a field shows as it reads back: alone, unless it then names another, as a field of
+/// another file class of the same name does; then with its file class in front.
+std::string dataNameText(Library& library, ItemList& items, const ItemRef& data) {
+    std::string name(itemNames().getItemName(data).view());
+    const std::optional<ItemRef> named = itemNames().resolveItemName(items.getScope(), name);
+    if (named && named->groupCode() == data.groupCode() && named->itemNumber() == data.itemNumber()) return name;
+    const std::string file = fileClassName(library, data.groupCode());
+    return file.empty() ? name : fmt::format("{}.{}", file, name);
+}
+
 /// The item's text as the text gives it: the lines of the block, one to a line.
 std::string itemText(const ItemEntry& entry) {
     std::string text = entry.text.text;
@@ -418,7 +437,7 @@ void dumpItems(std::string& out, Library& library, ClassNumber number, LibraryCl
         const bool calculated = !data.bytes.empty() && isCalculationKind(data.kind) && d.kind != item_kind::kGrid;
         if (calculated) line += fmt::format(" {}", kCalculationWord);
         if (!d.dataName.isEmpty())
-            line += fmt::format(" {} {}", kDataNameWord, itemNames().getItemName(d.dataName).view());
+            line += fmt::format(" {} {}", kDataNameWord, dataNameText(library, items, d.dataName));
         if (const int32_t grid = items.itemOrder(); grid != 0) line += fmt::format(" {} {}", kContainerWord, grid);
         if (item_kind::isButtonKind(d.kind)) {
             const ItemList::FlagAndNumber mode = items.getItemFlagAndNumber();
@@ -488,10 +507,8 @@ Problem buildMainFile(Library& library, ClassNumber number, const ClassEntry& en
 void dumpMainFile(std::string& out, Library& library, ClassNumber number, int indent) {
     const ReportSettings settings = ItemList(library, number, true).readClassSettings();
     if (settings.mainFile.isEmpty() || settings.mainFile.groupCode() == 0) return;
-    for (auto listed = library.findClassOfKind(0, LibraryClassKind::File, {}); listed;
-         listed = library.findClassOfKind(listed->number, LibraryClassKind::File, {}))
-        if (static_cast<int32_t>(library.fileClassRecord(listed->number)) == settings.mainFile.groupCode())
-            out += fmt::format("{:{}}{} {}\n", "", indent, kMainFileHeader, listed->name.view());
+    if (const std::string file = fileClassName(library, settings.mainFile.groupCode()); !file.empty())
+        out += fmt::format("{:{}}{} {}\n", "", indent, kMainFileHeader, file);
 }
 
 std::optional<SortFieldEntry> parseSortLine(std::string_view rest) {

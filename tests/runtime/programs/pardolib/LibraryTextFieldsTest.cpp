@@ -195,6 +195,31 @@ TEST_F(FileClassTexts, DescriptionsMasksIndexesAndTheClassSettingsComeBackAsThey
     }
 }
 
+TEST_F(FileClassTexts, AFieldNameThatTwoFileClassesHaveIsDumpedWithItsClass) {
+    // The first file class's field has the name too: the second's is named with its class, and reads back as it.
+    const std::string text =
+        "class 1 Things\n    field code (Character   12)\n"
+        "class 1 Stock\n    field name (Character   30)\n    field code (Character   6)\n"
+        "class 3 Listing\n    main Stock\n    item 0 6 0 -1 700 data Stock.code\n"
+        "    item 0 8 0 -1 700 data name\n";
+    const auto first = folder / "first.lbs";
+    ASSERT_EQ(build(write("stock.txt", text), first).exitCode, 0);
+    const std::string dumped = dump(first).output;
+    EXPECT_NE(dumped.find("    item 0 6 0 -1 700 data Stock.code\n    item 0 8 0 -1 700 data name\n"),
+              std::string::npos)
+        << dumped;
+    const auto again = folder / "again.lbs";
+    ASSERT_EQ(build(write("again.txt", dumped), again).exitCode, 0);
+    Opened opened(again);
+    ItemList report(opened.library(), opened.classNumber("Listing"), true);
+    ASSERT_TRUE(report.selectItem(1));
+    ItemDescriptor field;
+    report.describeItem(field, false);
+    EXPECT_EQ(field.dataName.groupCode(),
+              static_cast<int32_t>(opened.library().fileClassRecord(opened.classNumber("Stock"))));
+    EXPECT_EQ(field.dataName.itemNumber(), 2);
+}
+
 TEST_F(FileClassTexts, AWindowFieldShowsAFileFieldAndADataFileGetsTheClassWithItsIndexes) {
     const auto library = folder / "customers.lbs";
     ASSERT_EQ(build(write("customers.txt", kCustomers), library).exitCode, 0);
