@@ -76,6 +76,7 @@ void QueryPart::rowChosen() {
     chosen.kind = WindowAction::Kind::Click;
     chosen.control = SearchLineEditor::kList;
     (void)m_editor->handleAction(chosen);
+    textField().resetText();
 }
 
 bool QueryPart::prepareMenu(int32_t control, MenuRef& menu) {
@@ -125,6 +126,7 @@ bool QueryPart::moveFromField(KeyNumber key) {
             textField().endEdit(false);
             m_editor->takeSnapshot();
             m_editor->selectLine(target);
+            textField().resetText();
             return true;
         }
         case KeyNumber::Enter:

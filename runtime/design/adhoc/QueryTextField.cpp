@@ -20,6 +20,11 @@ void QueryTextField::endEdit(bool restore) {
     m_changesAtBegin = m_changes;
 }
 
+void QueryTextField::resetText() {
+    showText(text());
+    setSelection(0, 0);
+}
+
 void QueryTextField::userEdited() {
     ++m_changes;
     TextField::userEdited();

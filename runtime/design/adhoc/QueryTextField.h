@@ -23,6 +23,8 @@ public:
     void endEdit(bool restore);
     using TextField::endEdit;
     bool holdsCopy() const { return m_savedText.has_value(); }
+    /// Shows the whole text again from its start, the caret there, as after another row's text came in.
+    void resetText();
 
     void processEvent(Event& event, EventSlot& slot) override;
 

@@ -789,6 +789,7 @@ TEST_F(Frames, TheRowsEntryFieldMovesBetweenTheRowsAndTheRestoringButtonPutsBack
     fieldKey(KeyNumber::Up);
     EXPECT_EQ(editor.currentLine(), 1);
     EXPECT_EQ(field->text(), "2");
+    EXPECT_EQ(field->editor().selectionEnd(), 0u) << "the row's text shows from its start";
     fieldKey(KeyNumber::Enter);
     EXPECT_EQ(currentField(), &editor.list()) << "Return went back to the rows";
 }
