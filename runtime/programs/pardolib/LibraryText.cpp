@@ -37,6 +37,7 @@ constexpr std::string_view kLibraryHeader = "library variables";
 constexpr std::string_view kClassHeader = "class";
 constexpr std::string_view kVariablesHeader = "variables";
 constexpr std::string_view kMethodHeader = "method";
+constexpr std::string_view kLockedHeader = "locked";
 constexpr char kComment = '#';
 /// The library keeps no longer class name whole.
 constexpr size_t kLongestClassName = CountedString::kMaxCapacity;
@@ -101,13 +102,17 @@ private:
         if (rest.empty()) return problemAt(number, 0, "The class has no name.");
         if (rest.size() > kLongestClassName)
             return problemAt(number, 0, fmt::format("A class name has at most {} characters.", kLongestClassName));
-        m_entry.classes.push_back({*known, std::string(rest), number, {}, {}, {}});
+        m_entry.classes.push_back({*known, std::string(rest), number, false, {}, {}});
         return {};
     }
 
     Problem readClassPart(std::string_view header, int number) {
         ClassEntry& owner = m_entry.classes.back();
         m_block = nullptr;
+        if (header == kLockedHeader) {
+            owner.locked = true;
+            return {};
+        }
         if (owner.kind == LibraryClassKind::File) return readField(owner, header, number);
         if (owner.kind == LibraryClassKind::SystemTable) return readTableBlock(owner, header, number);
         if (header == kVariablesHeader) return open(owner.variables, number, 2 * kLevel);
@@ -327,6 +332,19 @@ Problem buildClass(Library& library, const ClassEntry& entry) {
     return entry.toolbar ? buildToolbar(library, number, *entry.toolbar) : Problem();
 }
 
+/// Locks the classes that the text marks locked. They are locked last: until then the classes of the text find one
+/// another by name.
+Problem lockClasses(Library& library, const LibraryEntry& entry) {
+    for (const ClassEntry& classEntry : entry.classes) {
+        if (!classEntry.locked) continue;
+        const auto listed = library.findClass(classEntry.name, {});
+        const int32_t flags = listed ? library.classFlags(listed->number) | class_flag::kHidden : 0;
+        if (!listed || library.setClassFlags(listed->number, flags) != DataFileError::None)
+            return {classEntry.line, 1, fmt::format("The class {} cannot be locked.", classEntry.name)};
+    }
+    return {};
+}
+
 std::string lineText(const CommandLine& line, const ClassRef& owner, const ItemScope& scope) {
     return std::string(asText(line.renderText(owner, scope, true).bytes()));
 }
@@ -393,6 +411,9 @@ void dumpMethod(std::string& out, Library& library, const Library::ListedClass& 
 void dumpClass(std::string& out, Library& library, const Library::ListedClass& listed,
                std::vector<std::string>* unreadable) {
     out += fmt::format("{} {} {}\n", kClassHeader, static_cast<int>(listed.kind), listed.name.view());
+    // Locking a class sets the flag that hides it: the library keeps no other mark of the lock.
+    if ((library.classFlags(listed.number) & class_flag::kHidden) != 0)
+        out += fmt::format("{:{}}{}\n", "", kLevel, kLockedHeader);
     if (listed.kind == LibraryClassKind::File) return dumpFields(out, library, listed.number, kLevel);
     if (listed.kind == LibraryClassKind::SystemTable) return dumpSystemTable(out, library, listed.number, kLevel);
     MethodList methods(library, listed.number);
@@ -448,7 +469,8 @@ Problem build(Library& library, const LibraryEntry& entry) {
             if ((classEntry.kind == LibraryClassKind::File) == fileClasses) problem = buildClass(library, classEntry);
         }
     }
-    return problem ? problem : linkFileClasses(library, entry);
+    if (!problem) problem = linkFileClasses(library, entry);
+    return problem ? problem : lockClasses(library, entry);
 }
 
 std::string dump(Library& library, std::vector<std::string>* unreadable) {
@@ -463,7 +485,9 @@ std::string dump(Library& library, std::vector<std::string>* unreadable) {
             out, kLevel,
             declarationText(kDeclareLibraryVariable, item_group::kLibraryVariables, variables, n, {&library}, scope));
     }
-    for (auto listed = library.nextClass(0, {}); listed; listed = library.nextClass(listed->number, {})) {
+    // Hidden classes too: a locked class is one.
+    const ClassFilter every{.includeAll = true};
+    for (auto listed = library.nextClass(0, every); listed; listed = library.nextClass(listed->number, every)) {
         // The system table of the library variables is written as their declarations above.
         const bool ofLibraryVariables =
             listed->kind == LibraryClassKind::SystemTable && listed->name.view() == kLibraryVariablesClass;

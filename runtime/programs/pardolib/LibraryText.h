@@ -150,6 +150,8 @@ struct ClassEntry {
     LibraryClassKind kind = LibraryClassKind::Menu;
     std::string name;
     int line = 0;
+    /// Its `locked` line: the class is built locked, which the library stores as its hidden flag.
+    bool locked = false;
     TextBlock variables;
     std::vector<MethodEntry> methods;
     std::vector<ItemEntry> items;

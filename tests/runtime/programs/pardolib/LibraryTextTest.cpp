@@ -528,6 +528,34 @@ TEST_F(LibraryTexts, ADamagedMethodIsLeftOutOfTheDumpAndTold) {
     EXPECT_EQ(dumped.errors, "pardolib: left out class Startup, method 1: error 1056\n");
 }
 
+TEST_F(LibraryTexts, ALockedClassIsDumpedWithItsLockAndBuiltLockedAgain) {
+    const std::string text =
+        "class 1 Ledger\n"
+        "    locked\n"
+        "    field id (Sequence)\n"
+        "class 5 Open\n"
+        "    method 0 0\n"
+        "        OK message {two}\n"
+        "class 5 Startup\n"
+        "    locked\n"
+        "    method 0 0\n"
+        "        OK message {one}\n";
+    const std::filesystem::path built = builtAndDumpedAgain(text, "locked");
+    ASSERT_FALSE(built.empty());
+    const std::string program = test::installedPath("pardolib").string();
+    const test::Outcome dumped = test::run({{program, "dump", built.string()}});
+    EXPECT_EQ(dumped.output, text);
+    expectTheDumpBuildsTheSameAgain(program, dumped.output);
+
+    Runtime runtime;
+    test::require(runtime.library().open(built.native(), {}, {.readOnly = true}));
+    for (const auto& [name, locked] : {std::pair{"Ledger", true}, {"Startup", true}, {"Open", false}}) {
+        const auto listed = runtime.library().findClass(name, {.includeAll = true});
+        ASSERT_TRUE(listed) << name;
+        EXPECT_EQ((runtime.library().classFlags(listed->number) & class_flag::kHidden) != 0, locked) << name;
+    }
+}
+
 TEST_F(LibraryTexts, APathWithTooManyArgumentsIsRefusedWithTheCountsItTakes) {
     const auto text = folder / "arguments.txt";
     std::ofstream(text, std::ios::binary) << "class 5 Startup\n    variables\n        Class variable total (Number)\n"
