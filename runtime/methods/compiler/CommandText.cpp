@@ -147,6 +147,13 @@ private:
             }
             return true;
         }
+        // A declaration that names no variable is its command alone, as such a line is written: one whose
+        // variable's definition was removed reads back as it is shown.
+        if (layout.has(layout_position::kDeclaration) && name.words.size() == m_words.size()) {
+            m_line.reset();
+            m_line.setCommand(command);
+            return true;
+        }
         if (match.fault && !m_fault) m_fault = match.fault;
         m_error = pattern.hasFields() ? compile_error::kPatternMismatch : compile_error::kNothingMayFollow;
         return false;

@@ -393,9 +393,12 @@ void dumpMethod(std::string& out, Library& library, const Library::ListedClass& 
         code.loadLine(n, line);
         if (line.command() == kDeclareLocal || line.command() == kDeclareParameter) {
             const ItemRef local = line.getValue(scope.itemScope());
-            if (local.groupCode() == item_group::kLocalVariables && local.itemNumber() >= 1 &&
-                local.itemNumber() <= locals.count())
-                declared[static_cast<size_t>(local.itemNumber())] = true;
+            const bool ofLocals = local.groupCode() == item_group::kLocalVariables;
+            const bool defined = local.itemNumber() >= 1 && local.itemNumber() <= locals.count() &&
+                                 !locals.isUnnamed(local.itemNumber());
+            if (ofLocals && defined) declared[static_cast<size_t>(local.itemNumber())] = true;
+            // A declaration whose variable was removed declares none, and is written as one that names none.
+            if (ofLocals && !defined) line = EditableCommandLine(line.command());
         }
         appendLine(out, 2 * kLevel + kBlockIndent * code.indentation(n),
                    lineText(line, {&library, number}, scope.itemScope()));

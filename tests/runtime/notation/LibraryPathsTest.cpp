@@ -853,12 +853,18 @@ TEST_F(LibraryPaths, AMethodsStoredVariablesAreReadAddedChangedAndRemoved) {
                         "@.$remove($cclass.$methods.0.$ivardefs.$first()))\n")),
               "1/0/1/0/2/0");
     const std::string dump = dumped();
-    // The line that declared the variable stays, naming a variable that is no longer defined.
-    EXPECT_NE(dump.find("class 2 Orders\n    method 0 0\n        Local variable #??? (Character   0) = 1\n"
+    // The line that declared the variable stays and declares none; the text builds the same library again.
+    EXPECT_NE(dump.find("class 2 Orders\n    method 0 0\n        Local variable\n"
                         "        Local variable total (Long integer)\n    method 1"),
               std::string::npos)
         << dump;
     EXPECT_EQ(reports.errors, "");
+    const auto text = folder / "removed.txt";
+    std::ofstream(text, std::ios::binary) << dump;
+    const test::Outcome again =
+        test::run({{test::installedPath("pardolib").string(), "build", text.string(), "-o", built.string()}});
+    ASSERT_EQ(again.exitCode, 0) << again.errors;
+    EXPECT_EQ(dumped(), dump);
 }
 
 TEST_F(LibraryPaths, TheRootGivesTheDefinitionsOfTheHashVariables) {

@@ -135,6 +135,13 @@ protected:
         ASSERT_EQ(test::run({{program, "build", text.string(), "-o", again.string()}}).exitCode, 0);
         EXPECT_EQ(test::run({{program, "dump", again.string()}}).output, dumped);
     }
+    /// Expects the program to dump the library as the text, and that text to build the same library again.
+    void expectDumpedAs(const std::filesystem::path& library, const std::string& text) {
+        const std::string program = test::installedPath("pardolib").string();
+        const test::Outcome dumped = test::run({{program, "dump", library.string()}});
+        EXPECT_EQ(dumped.output, text);
+        expectTheDumpBuildsTheSameAgain(program, dumped.output);
+    }
     /// The library that the program builds from a text, which it dumps as that text again; empty when it fails.
     std::filesystem::path builtAndDumpedAgain(const std::string& written, const std::string& name) {
         const auto text = folder / (name + ".txt");
@@ -542,10 +549,7 @@ TEST_F(LibraryTexts, ALockedClassIsDumpedWithItsLockAndBuiltLockedAgain) {
         "        OK message {one}\n";
     const std::filesystem::path built = builtAndDumpedAgain(text, "locked");
     ASSERT_FALSE(built.empty());
-    const std::string program = test::installedPath("pardolib").string();
-    const test::Outcome dumped = test::run({{program, "dump", built.string()}});
-    EXPECT_EQ(dumped.output, text);
-    expectTheDumpBuildsTheSameAgain(program, dumped.output);
+    expectDumpedAs(built, text);
 
     Runtime runtime;
     test::require(runtime.library().open(built.native(), {}, {.readOnly = true}));
@@ -554,6 +558,39 @@ TEST_F(LibraryTexts, ALockedClassIsDumpedWithItsLockAndBuiltLockedAgain) {
         ASSERT_TRUE(listed) << name;
         EXPECT_EQ((runtime.library().classFlags(listed->number) & class_flag::kHidden) != 0, locked) << name;
     }
+}
+
+TEST_F(LibraryTexts, ADeclarationWhoseStoredLocalWasRemovedDumpsAsOneThatBuildsAgain) {
+    const std::string text =
+        "class 5 Startup\n"
+        "    method 0 0\n"
+        "        Local variable n (Long integer) = 1\n"
+        "        Local variable total (Long integer)\n"
+        "        Calculate total as 2\n";
+    const std::filesystem::path built = builtAndDumpedAgain(text, "removed");
+    ASSERT_FALSE(built.empty());
+    {
+        // As removing a stored variable through notation does: its definition is cleared, the others keep their
+        // numbers, and the line that declared it stays.
+        Runtime runtime;
+        test::require(runtime.library().open(built.native(), {}, {}));
+        const auto listed = runtime.library().findClass("Startup", {});
+        ASSERT_TRUE(listed);
+        MethodList methods(runtime.library(), listed->number);
+        methods.selectRow(0);
+        DefinitionList locals = methods.localVariables();
+        locals.clearDefinition(1);
+        const std::vector<uint8_t> code(methods.codeBytes().begin(), methods.codeBytes().end());
+        ASSERT_EQ(methods.writeRowCode(methods.methodNumber(), code, &locals), 0);
+        test::require(runtime.library().saveChangedClasses());
+        test::require(runtime.library().close());
+    }
+    expectDumpedAs(built,
+                   "class 5 Startup\n"
+                   "    method 0 0\n"
+                   "        Local variable\n"
+                   "        Local variable total (Long integer)\n"
+                   "        Calculate total as 2\n");
 }
 
 TEST_F(LibraryTexts, APathWithTooManyArgumentsIsRefusedWithTheCountsItTakes) {
