@@ -1,6 +1,7 @@
 #include "runtime/notation/DefinitionItem.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/foundation/definitions/DefinitionList.h"
 #include "runtime/notation/ClassItem.h"
+#include "runtime/notation/FileIndexItems.h"
 #include "runtime/notation/GroupDefinitions.h"
 #include "runtime/notation/GroupRequests.h"
 #include "runtime/notation/LibraryItem.h"
@@ -27,16 +29,34 @@ constexpr int16_t kSubtype = 600;
 constexpr int16_t kLength = 601;
 constexpr int16_t kSecondFlag = 602;
 constexpr int16_t kFirstFlag = 603;
+constexpr int16_t kReference = 604;
+constexpr int16_t kIndexed = 605;
 constexpr int16_t kInitialValue = 606;
+constexpr int16_t kStoredNumber = 246;
+constexpr int16_t kIndex = 595;
 }  // namespace definition_property
 
 constexpr auto kDefinitionProperties =
-    withCommonProperties(std::array<int16_t, 9>{441, 600, 601, 606, 602, 603, 604, 605, 246});
+    withCommonProperties(std::array<int16_t, 10>{441, 600, 601, 606, 602, 603, 604, 605, 246, 595});
 constexpr auto kDefinitionSubtype = static_cast<uint8_t>(ItemClass::Definition);
 constexpr std::string_view kUnnamedDefinition = "#???";
 /// The bits of a definition's flag word that properties 603 and 602 give.
 constexpr int32_t kFirstFlagBit = 1;
 constexpr int32_t kSecondFlagBit = 2;
+
+/// A reference packed into one word: its flags above its number.
+int32_t packedReference(DefinitionList::Reference reference) {
+    constexpr int kFlagsShift = 16;
+    constexpr uint32_t kNumberMask = 0xFFFF;
+    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(reference.flags)) << kFlagsShift) |
+                                (static_cast<uint32_t>(reference.number) & kNumberMask));
+}
+
+bool isFieldProperty(int16_t code) {
+    using namespace definition_property;
+    return code == kSecondFlag || code == kFirstFlag || code == kReference || code == kIndexed ||
+           code == kStoredNumber || code == kIndex;
+}
 
 /// The groups of definitions of a library's and of a class's variables.
 constexpr int16_t kLibraryDefinitions = 107;
@@ -85,7 +105,12 @@ bool DefinitionItem::store(const DefinitionList& definitions) const {
 
 bool DefinitionItem::isChangeable() const {
     if (m_storedMethod != kNotStored) return canChangeStoredLocals(classOfStored(m_item));
-    return m_item.group == item_group::kLibraryVariables || m_item.group == item_group::kClassVariables;
+    return m_item.group == item_group::kLibraryVariables || m_item.group == item_group::kClassVariables ||
+           isFileField();
+}
+
+bool DefinitionItem::isFileField() const {
+    return m_storedMethod == kNotStored && item_group::isFileClass(m_item.group);
 }
 
 bool DefinitionItem::appendSegmentTokens(PathWriter& out) const {
@@ -100,7 +125,10 @@ bool DefinitionItem::answer(Request request, const CallRecord& call, Value& resu
     const auto [code, what, about] = request.codes;
     if (about != 0) return false;
     const bool changeable = isChangeable();
-    if (code == definition_property::kInitialValue) return answerInitialValue(what, changeable, call, result);
+    // A file class's fields take no initial value.
+    if (code == definition_property::kInitialValue)
+        return answerInitialValue(what, changeable && !isFileField(), call, result);
+    if (isFieldProperty(code)) return answerFieldProperty(code, what, call, result);
     const bool part = code == property::kName || code == property::kDescription ||
                       code == definition_property::kDataType || code == definition_property::kSubtype ||
                       code == definition_property::kLength;
@@ -170,14 +198,69 @@ bool DefinitionItem::answer(Request request, const CallRecord& call, Value& resu
         case definition_property::kLength:
             dataTypeConstant(property::kLength, type.type, type.subtype, type.length, result);
             return true;
-        case definition_property::kSecondFlag:
-            answerFlag(result, (definitions->getCount(m_item.item) & kSecondFlagBit) != 0);
-            return true;
-        case definition_property::kFirstFlag:
-            answerFlag(result, (definitions->getCount(m_item.item) & kFirstFlagBit) != 0);
-            return true;
         default: return false;
     }
+}
+
+bool DefinitionItem::answerFieldProperty(int16_t code, int16_t what, const CallRecord& call, Value& result) const {
+    using namespace definition_property;
+    const bool field = isFileField();
+    const bool assignable = field && code != kReference && code != kIndex;
+    if (what == property::kCanAssign) {
+        // The flags and the index answer as the definition's other parts do, the stored number for fields only.
+        const bool shared = code == kSecondFlag || code == kFirstFlag || code == kIndexed;
+        answerFlag(result, shared ? isChangeable() : assignable);
+        return true;
+    }
+    std::optional<DefinitionList> definitions = this->definitions();
+    const int n = m_item.item;
+    if (!definitions || n < 1 || n > definitions->count()) return false;
+    if (what == property::kAssign) {
+        answerFlag(result, assignable && assignFieldProperty(code, *definitions, argumentInt(call, 1)));
+        return true;
+    }
+    if (what != property::kValue) return false;
+    switch (code) {
+        case kSecondFlag: answerFlag(result, (definitions->getCount(n) & kSecondFlagBit) != 0); return true;
+        case kFirstFlag: answerFlag(result, (definitions->getCount(n) & kFirstFlagBit) != 0); return true;
+        case kReference: result.setInt(packedReference(definitions->getReference(n))); return true;
+        case kIndexed: answerFlag(result, field && definitions->findIndexForField(n) != 0); return true;
+        case kStoredNumber: result.setInt(field ? definitions->getAccess(n) : 0); return true;
+        case kIndex: {
+            const int index = field ? definitions->findIndexForField(n) : 0;
+            if (index == 0) return false;
+            const ClassRef ref{m_item.scope.library, static_cast<ClassNumber>(m_item.group)};
+            answerItem(result, makeFileIndexItem(ref, static_cast<int16_t>(index)));
+            return true;
+        }
+        default: return false;
+    }
+}
+
+bool DefinitionItem::assignFieldProperty(int16_t code, DefinitionList& definitions, int32_t value) const {
+    using namespace definition_property;
+    const int n = m_item.item;
+    const bool on = value != 0;
+    switch (code) {
+        case kSecondFlag:
+        case kFirstFlag: {
+            const int32_t bit = code == kSecondFlag ? kSecondFlagBit : kFirstFlagBit;
+            const int32_t word = definitions.getCount(n);
+            definitions.setCount(n, on ? (word | bit) : (word & ~bit));
+            break;
+        }
+        case kIndexed: {
+            if (on == (definitions.findIndexForField(n) != 0)) return true;
+            if (on)
+                definitions.setSingleFieldIndex(definitions.indexCount() + 1,
+                                                IndexComponent{.field = static_cast<uint16_t>(n)}, 0);
+            for (int index = 0; !on && (index = definitions.findIndexForField(n)) != 0;) definitions.deleteIndex(index);
+            break;
+        }
+        case kStoredNumber: definitions.setAccess(n, value); break;
+        default: return false;
+    }
+    return store(definitions);
 }
 
 bool DefinitionItem::answerInitialValue(int16_t what, bool changeable, const CallRecord& call, Value& result) const {

@@ -41,6 +41,11 @@ private:
     std::optional<DefinitionList> definitions() const;
     bool store(const DefinitionList& definitions) const;
     bool isChangeable() const;
+    /// A field of a file class, whose flags, index and stored number a method can change too.
+    bool isFileField() const;
+    /// The properties that only a file class's fields have: their flags, reference, index and stored number.
+    bool answerFieldProperty(int16_t code, int16_t what, const CallRecord& call, Value& result) const;
+    bool assignFieldProperty(int16_t code, DefinitionList& definitions, int32_t value) const;
 
     PlainItem m_item;
     int16_t m_storedMethod = kNotStored;

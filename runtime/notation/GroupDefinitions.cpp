@@ -11,6 +11,9 @@
 #include "runtime/library/Library.h"
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/classes/ClassDataUse.h"
+#include "runtime/library/definitions/ClassDefinitions.h"
+#include "runtime/library/definitions/FileClassNumbers.h"
+#include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/methods/scope/MethodScope.h"
 #include "runtime/methods/scope/ScopeClassLibraries.h"
@@ -38,6 +41,10 @@ std::optional<Owner> ownerOf(const ItemScope& scope, int32_t group) {
         if (!isReachable(scope.library)) return std::nullopt;
         return Owner{scope.library, 0};
     }
+    if (item_group::isFileClass(group)) {
+        if (!isReachable(scope.library)) return std::nullopt;
+        return Owner{scope.library, static_cast<ClassNumber>(group)};
+    }
     if (group != item_group::kClassVariables) return std::nullopt;
     const ScopeOwner owner = scopeOwnerId(scope);
     if (owner.identifier <= 0 || !isReachable(owner.library)) return std::nullopt;
@@ -53,6 +60,21 @@ bool writeVariables(Library& library, ClassNumber number, const DefinitionList& 
     data.row().setCell(root_column::kVariables, std::move(stored));
     library.markClassDataChanged(number, true);
     return library.writeClassData(number, std::nullopt) == DataFileError::None;
+}
+
+/// A file class keeps its fields in its class data, in the library that holds its definitions; the class is marked
+/// changed and written.
+bool writeFileClassFields(Library& library, ClassNumber number, const DefinitionList& definitions) {
+    const auto [owner, ownerNumber] = resolveFileClassOwner(library, number);
+    DataFileError error = DataFileError::None;
+    {
+        ClassDefinitions view(*owner, ownerNumber, &error);
+        if (error != DataFileError::None || !view.hasRow()) return false;
+        view.setDefinitions(definitions);
+        view.save(true);
+    }
+    owner->markClassDataChanged(ownerNumber, true);
+    return owner->writeClassData(ownerNumber, std::nullopt) == DataFileError::None;
 }
 
 /// The values of a group's variables, kept while the data client takes their changed definitions anew, which
@@ -106,6 +128,10 @@ std::optional<DefinitionList> groupDefinitions(const ItemScope& scope, int32_t g
     const std::optional<Owner> owner = ownerOf(scope, group);
     if (!owner) return std::nullopt;
     if (owner->number == 0) return readLibraryVariables(*owner->library);
+    if (item_group::isFileClass(group)) {
+        const std::unique_ptr<DefinitionList> fields = fileClassDefinitions(*owner->library, owner->number);
+        return fields ? std::optional(*fields) : std::nullopt;
+    }
     return readClassVariables(*owner->library, owner->number);
 }
 
@@ -122,6 +148,13 @@ bool storeGroupDefinitions(const ItemScope& scope, int32_t group, const Definiti
     const KeptValues kept(scope, group);
     Library& library = *owner->library;
     ClassNumber number = owner->number;
+    if (item_group::isFileClass(group)) {
+        const bool written = writeFileClassFields(library, number, definitions);
+        library.client().dropClassData({.library = &library}, group);
+        kept.restore(definitions);
+        item_places::noteChange();
+        return written;
+    }
     ItemScope clientScope = makeScopeRef(&library, static_cast<int32_t>(number));
     if (number == 0) {
         // The library's variables live in a class of their own, made when the library has none yet.

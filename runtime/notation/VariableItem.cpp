@@ -84,6 +84,8 @@ std::optional<int16_t> memberArgument(int32_t group, const CallRecord& call) {
 /// Adds a variable of the name that the method's arguments give, in the first unnamed place; its number, or
 /// nothing when the name is empty or taken, or the group is full or cannot be changed.
 std::optional<int16_t> addVariable(int32_t group, const CallRecord& call, int16_t method) {
+    // A file class's fields are added in its editor, not through its group.
+    if (item_group::isFileClass(group)) return std::nullopt;
     std::optional<DefinitionList> definitions = groupDefinitions(call.scope, group);
     if (!definitions) return std::nullopt;
     const GroupRequest asked{0, method, 0};
@@ -97,7 +99,7 @@ std::optional<int16_t> addVariable(int32_t group, const CallRecord& call, int16_
 /// Clears the definition of the variable in argument 1, whose place stays, so that the variables after it keep
 /// their numbers. Nothing when the argument is no variable of the group or the group cannot be changed.
 std::optional<bool> removeVariable(int32_t group, const CallRecord& call) {
-    const std::optional<int16_t> number = memberArgument(group, call);
+    const std::optional<int16_t> number = item_group::isFileClass(group) ? std::nullopt : memberArgument(group, call);
     std::optional<DefinitionList> definitions = number ? groupDefinitions(call.scope, group) : std::nullopt;
     if (!definitions) return std::nullopt;
     if (*number < 1 || *number > definitions->count() || definitions->isUnnamed(*number)) return false;

@@ -334,6 +334,35 @@ TEST_F(FileClassPaths, AFileClassGivesItsDataFileItsModeAndItsSlot) {
     expectResults(cases);
 }
 
+TEST_F(FileClassPaths, AFieldsDefinitionTakesItsFlagsIndexAndNumber) {
+    // Only a file class's fields have flags, an index and a stored number to change; no initial calculation.
+    const std::string line =
+        "        Calculate result as con(@.$defflag1,@.$defflag2,@.$defindexed,@.$classword,'/',"
+        "@.$defflag1.$assign(0),@.$defflag2.$assign(1),@.$defindexed.$assign(1),@.$classword.$assign(7),'/',"
+        "@.$defflag1,@.$defflag2,@.$defindexed,@.$classword,@.$index().$ident,'/',"
+        "@.$definitial.$canassign,@.$definitial.$assign('1'),@.$defref.$canassign,@.$index.$canassign,"
+        "@.$classword.$canassign,'/',$cclass.$vardefs.count.$window().$classword,"
+        "$cclass.$vardefs.count.$window().$classword.$canassign,"
+        "$cclass.$vardefs.count.$window().$defflag1.$assign(0),$cclass.$vardefs.count.$window().$defflag1)\n";
+    EXPECT_EQ(run(withShorthand(line, "@", "$clib.$files.Customers.$objs.code.$window()")),
+              "1000/1111/01171/00001/0001");
+    EXPECT_NE(dumped().find("    field code (Character   10) indexed nullable empty-as-null\n"), std::string::npos)
+        << dumped();
+    EXPECT_EQ(reports.errors, "");
+}
+
+TEST_F(FileClassPaths, AFieldsDefinitionIsRetypedLosesItsIndexAndIsRenamed) {
+    // The path names the field, so the renaming comes last.
+    const std::string line =
+        "        Calculate result as con(@.$defindexed.$assign(1),@.$deflength.$assign(20),'/',"
+        "@.$defindexed.$assign(0),@.$defindexed,@.$index().$ident,@.$defindexed.$assign(0),'/',"
+        "@.$name.$assign('CODE'),@.$name.$assign(''),@.$name.$assign('key'),'/',"
+        "$clib.$files.Customers.$objs.$first().$name)\n";
+    EXPECT_EQ(run(withShorthand(line, "@", "$clib.$files.Customers.$objs.code.$window()")), "11/101/101/key");
+    EXPECT_NE(dumped().find("    field key (Character   20)\n"), std::string::npos) << dumped();
+    EXPECT_EQ(reports.errors, "");
+}
+
 /// The application keeps what the record, list and print commands work on.
 class ChoiceHost final : public NotationHost {
 public:
