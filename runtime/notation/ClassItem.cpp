@@ -210,7 +210,7 @@ private:
     bool answerName(bool description);
     bool answerFlagBit(int32_t bit);
     bool answerDirectoryField(int field, bool assignable);
-    bool answerVariables(int32_t group, const ItemScope& scope);
+    bool answerVariables(int32_t group, const ItemScope& scope, GroupMembers members = GroupMembers::Variables);
     bool answerFileFields(bool fromOutside);
     bool answerClassData();
     bool assignWholeClass();
@@ -277,20 +277,21 @@ bool ClassRequest::answerDirectoryField(int field, bool assignable) {
     return true;
 }
 
-bool ClassRequest::answerVariables(int32_t group, const ItemScope& scope) {
+bool ClassRequest::answerVariables(int32_t group, const ItemScope& scope, GroupMembers members) {
     if (reads() && m_request.codes[2] == 0) return false;
     CallRecord groupCall = m_call;
     groupCall.groupProperty = m_request.codes[0];
     groupCall.scope = scope;
-    return answerVariablesGroup(group, what(), groupCall, m_result);
+    return answerVariablesGroup(group, what(), groupCall, m_result, members);
 }
 
 bool ClassRequest::answerFileFields(bool fromOutside) {
     if (m_item.kind() != LibraryClassKind::File) return false;
     const ClassNumber file = m_library.fileClassRecord(m_number);
     if (file == 0) return false;
-    (void)fromOutside;
-    return answerVariables(static_cast<int32_t>(file), classScope());
+    // Seen from outside the class, a file class's fields are their definitions.
+    return answerVariables(static_cast<int32_t>(file), classScope(),
+                           fromOutside ? GroupMembers::Definitions : GroupMembers::Variables);
 }
 
 bool ClassRequest::answerClassData() {
@@ -327,7 +328,7 @@ bool ClassRequest::answer() {
         return answerVariables(item_group::kClassVariables, m_call.scope);
     }
     if (asked == class_property::kVariablesFromOutside)
-        return answerVariables(item_group::kClassVariables, classScope());
+        return answerVariables(item_group::kClassVariables, classScope(), GroupMembers::Definitions);
     if (classMembersGroup(m_item, m_request, m_call, m_result)) return true;
     if (asked == class_property::kFileFields) return answerFileFields(false);
     if (asked == class_property::kFileFieldsFromOutside) return answerFileFields(true);

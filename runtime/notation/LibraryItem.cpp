@@ -90,14 +90,16 @@ int32_t usageBytes(Library& library, bool free) {
     return static_cast<int32_t>((free ? usage.free : usage.size) * kBlockBytes);
 }
 
-/// The variables of the library, as its methods see them or as seen from outside.
+/// The variables of the library as its methods see them, or their definitions as seen from outside.
 bool answerVariables(Library* library, Request request, const CallRecord& call, Value& result) {
     const int16_t group = request.codes[0];
     if (group == library_property::kVariables && call.scope.library != library) return false;
     CallRecord groupCall = call;
     groupCall.groupProperty = group;
-    if (group == library_property::kVariablesFromOutside) groupCall.scope = ItemScope{library, 0, 0};
-    return answerVariablesGroup(item_group::kLibraryVariables, request.codes[1], groupCall, result);
+    const bool outside = group == library_property::kVariablesFromOutside;
+    if (outside) groupCall.scope = ItemScope{library, 0, 0};
+    return answerVariablesGroup(item_group::kLibraryVariables, request.codes[1], groupCall, result,
+                                outside ? GroupMembers::Definitions : GroupMembers::Variables);
 }
 
 }  // namespace

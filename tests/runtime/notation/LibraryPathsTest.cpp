@@ -363,6 +363,16 @@ TEST_F(FileClassPaths, AFieldsDefinitionIsRetypedLosesItsIndexAndIsRenamed) {
     EXPECT_EQ(reports.errors, "");
 }
 
+TEST_F(FileClassPaths, TheGroupsSeenFromOutsideGiveDefinitions) {
+    EXPECT_EQ(
+        run("        Calculate result as con($cclass.$vardefs.count.$objtype,'/',$cclass.$vardefs.count.$definitial,"
+            "'/',$clib.$files.Customers.$objs.code.$objtype,'/',$clib.$libvardefs.$add('shared').$objtype,'/',"
+            "$clib.$libvardefs.shared.$desc.$assign('kept'),$clib.$libvardefs.$first().$desc,'/',"
+            "$cclass.$vars.count)\n"),
+        "TypeInteger/5/TypeCharacter/TypeCharacter/1kept/5");
+    EXPECT_EQ(reports.errors, "");
+}
+
 /// The application keeps what the record, list and print commands work on.
 class ChoiceHost final : public NotationHost {
 public:
