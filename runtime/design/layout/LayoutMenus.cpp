@@ -3,9 +3,10 @@
 #include <charconv>
 
 #include "runtime/design/layout/LayoutViewParts.h"
+#include "runtime/desktop/colours/LibraryColourMaps.h"
 #include "runtime/foundation/text/Resources.h"
-#include "runtime/library/views/ItemHost.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
+#include "runtime/systemtables/SystemTables.h"
 
 namespace pardo {
 namespace {
@@ -55,11 +56,13 @@ enum MenuOffset : int32_t {
 };
 
 /// The library's fonts for windows or reports, one item each (first + n for font n), named as far as menus name them.
-void buildFontMenu(MenuRef& menu, Library* library, bool report, int32_t first) {
-    const FontTable& fonts = itemHost().fontTable(library, report);
-    for (size_t n = 0; n < fonts.fonts.size() && n < layout_view::kFontCommands; ++n)
-        if (const std::string& name = fonts.fonts[n].name; !name.empty())
-            menu.addItem(first + static_cast<int32_t>(n), name.substr(0, layout_view::kFontNameLength));
+/// A library whose tables were never loaded lists those of the current library.
+void buildFontMenu(MenuRef& menu, const Library* library, bool report, int32_t first) {
+    const Library* owner = system_tables::of(library) != nullptr ? library : colourHost().currentLibrary();
+    const FontTableKind kind = report ? FontTableKind::Report : FontTableKind::Window;
+    for (int n = 0; n < LibraryFontTable::kStoredCount && n < layout_view::kFontCommands; ++n)
+        if (const std::string name = system_tables::fontTableFontName(owner, kind, n); !name.empty())
+            menu.addItem(first + n, name.substr(0, layout_view::kFontNameLength));
 }
 
 const MenuTexts& textsOf(bool report) {

@@ -39,6 +39,7 @@
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/objects/WindowBands.h"
 #include "runtime/shell/painting/PaneScrollBars.h"
+#include "runtime/systemtables/SystemTables.h"
 #include "runtime/widgets/menus/EditMenu.h"
 #include "runtime/widgets/menus/Menus.h"
 #include "runtime/windows/WindowInstance.h"
@@ -965,6 +966,27 @@ TEST_F(WindowLayout, TheTextMenusSetTheSelectionsFontSizeStyleAlignmentAndFloats
     click(20, 45);  // the second field
     EXPECT_FALSE(menus.size.isItemChecked(4441));
     EXPECT_TRUE(menus.floats.isItemChecked(2433));
+}
+
+TEST_F(WindowLayout, TheFontMenuListsTheLibrarysWindowFonts) {
+    system_tables::loadSystemTables(library);
+    view->installMenus(false);
+    view->installMenus(true);
+    const MenuRef& font = view->menus().font;
+    const char* const faces[] = {"Arial", "Courier", "Helv", "MS Sans Serif", "System"};
+    for (int n = 0; n < 5; ++n) EXPECT_EQ(font.getItemText(4400 + n), faces[n]) << n;
+    EXPECT_EQ(font.itemCount(), 5 + 3) << "the fonts, a separator, the font tables and another size";
+    EXPECT_EQ(font.getItemText(2451).substr(0, 11), "Font Tables");
+
+    click(20, 85);  // the label
+    const int label = view->selectedItemNumber();
+    view->doCommand(4403, 0, 0);
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(label));
+    EXPECT_EQ(list.getStyleAttribute(5).fontIndex(), 3);
+    EXPECT_TRUE(font.isItemChecked(4403));
+    EXPECT_FALSE(font.isItemChecked(4400));
+    system_tables::forget(library);
 }
 
 TEST_F(WindowLayout, NewItemsTakeTheViewsAppearance) {
