@@ -14,6 +14,7 @@
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/library/views/ItemBits.h"
+#include "runtime/library/views/ItemFonts.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/printer/Printers.h"
 #include "runtime/shell/app/Alerts.h"
@@ -170,6 +171,7 @@ void ReportLayoutView::recomputeLines() {
     heights.fill(0);
     m_lineStartsSection.fill(false);
     ItemList list = items();
+    NativeDrawing measure;
     while (list.nextItem(false)) {
         const int line = std::clamp(list.getItemColumn(item_column::kTop), 0, LineTable::kLines - 1);
         if (list.isKind32()) {
@@ -179,9 +181,9 @@ void ReportLayoutView::recomputeLines() {
         const bool text = list.itemKind() == item_kind::kEntry || list.isKind16();
         const bool ownHeight = (list.getItemOptions()[0] & item_bits::kBit26) != 0;
         if (!text || ownHeight || !list.hasStyleAttribute(kFontAttribute)) continue;
-        const int points = list.getStyleAttribute(kFontAttribute).fontSize();
+        // A line holds its tallest font whole: ascent, descent and leading, as printing measures it.
         heights[static_cast<size_t>(line)] =
-            std::max(heights[static_cast<size_t>(line)], layout::lineHeightForPoints(points, layout::kPixelsPerInch));
+            std::max(heights[static_cast<size_t>(line)], measure.fontHeight(itemFont(list).spec));
     }
     const int plain = layout::lineHeightForPoints(kPlainLinePoints, layout::kPixelsPerInch);
     for (size_t line = 0; line < heights.size(); ++line) {

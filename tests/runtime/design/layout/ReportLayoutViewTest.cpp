@@ -8,6 +8,7 @@
 #include "../../output/destinations/RecordingHost.h"
 #include "LayoutFixture.h"
 #include "platform/desktop/Clipboard.h"
+#include "platform/desktop/Font.h"
 #include "runtime/design/layout/DesignDialogs.h"
 #include "runtime/design/layout/ItemBlock.h"
 #include "runtime/design/layout/ReportAutoFieldsWindow.h"
@@ -15,6 +16,7 @@
 #include "runtime/design/layout/ToolPalette.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/library/classes/ClassData.h"
+#include "runtime/library/views/ItemFonts.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/printer/Printers.h"
 #include "runtime/shell/painting/PaneScrollBars.h"
@@ -75,6 +77,23 @@ TEST_F(ReportLayout, LinesStackUnderTheirSectionsAndItemsShowWhereTheirLinesAre)
     EXPECT_EQ(view->lineTop(6) - view->lineTop(5), 16) << "a line without text is 12 points";
     EXPECT_EQ(view->lineAt(view->lineTop(3) + 1), 3);
     EXPECT_EQ(view->grid().gridX, 200) << "a class without grid settings";
+}
+
+TEST_F(ReportLayout, ALineHoldsItsTallestFontWithItsDescent) {
+    constexpr int kPoints = 14;
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(fieldNumber()));
+    list.setStyleAttribute(AttrValue::ofFont(0, kPoints));
+    view->recomputeLines();
+    const ItemFont font = itemFont(list);
+    ASSERT_EQ(font.spec.size, kPoints);
+    const int height = view->lineTop(4) - view->lineTop(3);
+    EXPECT_GT(height, layout::lineHeightForPoints(kPoints, layout::kPixelsPerInch)) << "more than the em";
+    const platform::desktop::Font drawn({.face = std::string(font.spec.faceName()),
+                                         .pixelHeight = layout::lineHeightForPoints(kPoints, layout::kPixelsPerInch)});
+    EXPECT_GE(height, drawn.metrics().ascent + drawn.metrics().descent);
+    EXPECT_GT(view->lineTop(2) - view->lineTop(1), layout::lineHeightForPoints(10, layout::kPixelsPerInch))
+        << "the text in the table's ten points";
 }
 
 TEST_F(ReportLayout, ScrollBarsAndPageKeysScrollTheLinesAndTheBarsGiveWayToTheRulers) {
