@@ -657,14 +657,29 @@ void readDataName(ItemList& items, Value& result) {
                                                  : itemNames().getItemName(descriptor.dataName).view());
 }
 
+/// The item that an assigned data name designates: a reference as it stands, a text as the name of an item seen from
+/// the item's class. An empty text or reference takes the data name away; nothing for a name that designates no item.
+std::optional<ItemRef> designatedDataName(ItemList& items, const Value& argument) {
+    if (const ItemRef* held = argument.heldItemReference()) return *held;
+    ItemRef reference(items.getScope(), item_group::kNone, 0);
+    if (argument.type() == DataType::Character) {
+        CountedString scratch;
+        const std::string_view name = argument.peekText(scratch);
+        if (name.empty()) return reference;
+        if (reference.fromName(items.getScope(), name).code != ErrorCode::None) return std::nullopt;
+    } else {
+        reference = argument.toItemRef(items.getScope());
+    }
+    if (reference.isEmpty()) return std::nullopt;
+    return reference;
+}
+
 bool assignDataName(ItemList& items, PropertyRequest& request) {
-    const Value& argument = *request.argument;
-    const ItemRef* held = argument.heldItemReference();
-    const ItemRef reference = held ? *held : argument.toItemRef(items.getScope());
-    if (!held && reference.isEmpty()) return false;
+    const std::optional<ItemRef> reference = designatedDataName(items, *request.argument);
+    if (!reference) return false;
     ItemDescriptor descriptor;
     items.describeItem(descriptor, false);
-    descriptor.dataName = reference;
+    descriptor.dataName = *reference;
     items.storeItemDescriptor(descriptor, true);
     return answeredTrue(request);
 }

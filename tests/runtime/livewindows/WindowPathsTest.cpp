@@ -693,5 +693,42 @@ TEST_F(FieldChangesInPlace, WhatTheFieldShowsFollowsTheChange) {
     setCurrentField(nullptr);
 }
 
+/// An open window's fields, reached through the windows of the runtime.
+class DataNamesAsText : public NotationTestbed {
+protected:
+    InstanceWindows windows;
+    Service<paths::LiveWindows>::Scope windowsInstalled{windows};
+};
+
+/// A data name assigned as a text: the field shows the item that the name designates, a file class's field or a
+/// variable; a name that designates nothing changes nothing.
+TEST_F(DataNamesAsText, ATextGivenAsADataNameDesignatesTheItemOfThatName) {
+    openLibrary(R"(library variables
+    Library variable result (Character 255) = ""
+    Library variable first (Character 30) = "Lund"
+    Library variable second (Character 30) = "Malmo"
+class 1 Orders
+    field code (Character 10)
+class 2 Entry
+    item 0 10 10 20 100 data first
+class 5 Start
+    method 1 1
+        Open window {Entry}
+    method 2 2
+        Calculate $topwind.$objs.1.$dataname as 'Orders.code'
+        Calculate result as $topwind.$objs.1.$dataname
+    method 3 3
+        Calculate result as con($topwind.$objs.1.$dataname.$assign('second'),'/',$topwind.$objs.1.$dataname)
+    method 4 4
+        Calculate $topwind.$objs.1.$dataname as 'nothing'
+        Calculate result as con($topwind.$objs.1.$dataname.$assign(''),'/',$topwind.$objs.1.$dataname)
+)");
+    runMethod("Start", 1);
+    EXPECT_EQ(run(2), "Orders.code");
+    EXPECT_EQ(run(3), "1/second");
+    EXPECT_EQ(top().findField(1)->displayText(), "Malmo");
+    EXPECT_EQ(run(4), "1/") << "an unknown name is refused; an empty text takes the data name away";
+}
+
 }  // namespace
 }  // namespace pardo
