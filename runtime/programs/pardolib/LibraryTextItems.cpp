@@ -109,8 +109,10 @@ std::optional<std::string> unquoted(std::string_view word) {
 
 /// The name of the file class that has the record; empty for none.
 std::string fileClassName(Library& library, int32_t record) {
-    for (auto listed = library.findClassOfKind(0, LibraryClassKind::File, {}); listed;
-         listed = library.findClassOfKind(listed->number, LibraryClassKind::File, {}))
+    // Locked file classes too: locking hides a class.
+    constexpr ClassFilter kEvery{.includeAll = true};
+    for (auto listed = library.findClassOfKind(0, LibraryClassKind::File, kEvery); listed;
+         listed = library.findClassOfKind(listed->number, LibraryClassKind::File, kEvery))
         if (static_cast<int32_t>(library.fileClassRecord(listed->number)) == record)
             return std::string(listed->name.view());
     return {};

@@ -540,6 +540,8 @@ TEST_F(LibraryTexts, ALockedClassIsDumpedWithItsLockAndBuiltLockedAgain) {
         "class 1 Ledger\n"
         "    locked\n"
         "    field id (Sequence)\n"
+        "class 3 Listing\n"
+        "    main Ledger\n"
         "class 5 Open\n"
         "    method 0 0\n"
         "        OK message {two}\n"
