@@ -349,6 +349,12 @@ TEST_F(FileClassPaths, AFieldsDefinitionTakesItsFlagsIndexAndNumber) {
     EXPECT_NE(dumped().find("    field code (Character   10) indexed nullable empty-as-null\n"), std::string::npos)
         << dumped();
     EXPECT_EQ(reports.errors, "");
+    // The library file keeps the number too.
+    LibraryFile library(client);
+    ASSERT_TRUE(openBuilt(library));
+    const std::unique_ptr<DefinitionList> fields = fileClassDefinitions(library, classNamed(library, "Customers"));
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(fields->getAccess(1), 7);
 }
 
 TEST_F(FileClassPaths, AFieldsDefinitionIsRetypedLosesItsIndexAndIsRenamed) {
