@@ -49,6 +49,8 @@ FieldPicture pictureOf(ItemList& items, const FieldPreview& preview) {
 }
 
 void drawTextBox(ItemList& items, NativeDrawing& window, FieldPicture picture) {
+    // A report's field is a line of text without a frame: its text fills the line from the top, as it prints.
+    if (items.isReport()) picture.framed = false;
     const int scrolling = items.getItemColumn(item_column::kNumber);
     const bool single = items.getItemColumn(item_column::kHeight) == kSingleLineHeight;
     if (!single && scrolling >= kFirstScrolling && scrolling <= kLastScrolling) {

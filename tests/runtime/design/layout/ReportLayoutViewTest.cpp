@@ -96,6 +96,43 @@ TEST_F(ReportLayout, ALineHoldsItsTallestFontWithItsDescent) {
         << "the text in the table's ten points";
 }
 
+/// A text object and a field that shows the same text, on lines of their own.
+constexpr const char* kSameText = R"(library variables
+    Library variable name (Character 20) = ""
+class 3 Lines
+    item 16 0 0 -1 2000
+        name
+    item 0 1 0 -1 2000 data name
+)";
+
+class ReportText : public LayoutFixture {
+protected:
+    ReportText() : LayoutFixture(kSameText, "Lines", ReportLayoutView::kOpenCode) {
+        view = ReportLayoutView::findFor(library, designed);
+    }
+    /// The dark pixels of a line, below the grid's dots on its top and left of its items' right edges.
+    int darkPixels(int line) {
+        constexpr int kDark = 0x60, kRight = 190;
+        const platform::desktop::Image& shot = desk.grab();
+        int dark = 0;
+        for (int y = view->lineTop(line) + 1; y < view->lineTop(line + 1); ++y)
+            for (int x = 1; x < kRight; ++x) {
+                const ScreenPoint at = onDesk(x, y);
+                const platform::desktop::Rgb pixel = shot.pixel(at.x, at.y);
+                if ((pixel & 0xFF) < kDark && ((pixel >> 8) & 0xFF) < kDark && ((pixel >> 16) & 0xFF) < kDark) ++dark;
+            }
+        return dark;
+    }
+    ReportLayoutView* view = nullptr;
+};
+
+TEST_F(ReportText, AFieldShowsItsTextWholeLikeATextObject) {
+    ASSERT_NE(view, nullptr);
+    const int text = darkPixels(0);
+    EXPECT_GT(text, 0);
+    EXPECT_EQ(darkPixels(1), text) << "neither moved down nor cut off by a frame";
+}
+
 TEST_F(ReportLayout, ScrollBarsAndPageKeysScrollTheLinesAndTheBarsGiveWayToTheRulers) {
     ASSERT_NE(view->scrollBars(), nullptr);
     EXPECT_TRUE(view->scrollBars()->hasBar(true));
