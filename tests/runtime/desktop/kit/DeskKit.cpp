@@ -7,6 +7,7 @@
 #include "platform/desktop/Display.h"
 
 #include "runtime/desktop/app/WindowProcedures.h"
+#include "runtime/desktop/drawing/CaptionText.h"
 #include "runtime/desktop/windows/ImageOps.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -206,6 +207,8 @@ Desk::Desk(int width, int height)
     WindowManager& wm = windowManager();
     wm.reset(width, height);
     wm.setClock(&clock);
+    // Captions show their titles as the runtime draws them; text needs the display's fonts.
+    if (platform::desktop::Display::isOpen()) installCaptionText(wm);
 }
 
 Desk::~Desk() {
@@ -216,6 +219,7 @@ Desk::~Desk() {
     messagePump().reset();
     windowManager().reset(0, 0);
     windowManager().setClock(nullptr);
+    windowManager().setCaptionTextPainter(nullptr);
 }
 
 NativeWindow& Desk::open(std::unique_ptr<KitWindow> object, const ScreenRect& frame, uint16_t type,
