@@ -379,10 +379,13 @@ void NativeWindow::setTitle(std::string_view text) {
     text = text.substr(0, std::min(text.size(), kMaxTitle));
     const auto kind = this->kind();
     if (kind == WindowKind::Tool || kind == WindowKind::ToolOutsideLists) {
-        if (m_type & kCaptioned) m_titleCopy = text;
-        text = (m_type & kCaptioned) ? text : std::string_view();
+        // A tool window's caption shows its title; only one with a title of its own has it as its window title,
+        // which the window lists go by.
+        m_titleCopy = text;
+        windowManager().setTitle(m_handle, (m_type & kCaptioned) ? text : std::string_view(), m_titleCopy);
+    } else {
+        windowManager().setTitle(m_handle, text);
     }
-    windowManager().setTitle(m_handle, text);
     windowSystemHooks().refreshWindowMenu();
 }
 

@@ -191,7 +191,7 @@ private:
     bool m_passClicks = false;
     uint16_t m_pendingCommand = 0;
     int32_t m_icon = 0;
-    std::string m_titleCopy;
+    std::string m_titleCopy;  ///< what the caption of a tool window shows
     bool m_hiddenRestore = false;
     bool m_ownerClosing = false;
     bool m_nonClientRightPress = false;

@@ -220,10 +220,11 @@ bool WindowManager::isVisible(WindowId id) const {
     return window && window->visible;
 }
 
-void WindowManager::setTitle(WindowId id, std::string_view title) {
+void WindowManager::setTitle(WindowId id, std::string_view title, std::string_view captionText) {
     Window* window = findMutable(id);
-    if (!window || window->title == title) return;
+    if (!window || (window->title == title && window->captionText == captionText)) return;
     window->title = title;
+    window->captionText = captionText;
     window->captionDirty = true;
     damageScreen(id, window->frame);
 }
@@ -441,7 +442,7 @@ void WindowManager::damageScreen(WindowId id, const ScreenRect& rectInMain) {
 void WindowManager::drawFrame(Window& window) {
     paintFrame(window.image, window.style, window.captionActive);
     const FrameLayout layout(window.style, window.frame.width(), window.frame.height());
-    if (m_captionPainter && !layout.caption.isEmpty() && !window.title.empty()) {
+    if (m_captionPainter && !layout.caption.isEmpty() && !window.captionText.empty()) {
         const int buttons =
             std::min({layout.closeButton.isEmpty() ? layout.caption.right : layout.closeButton.left,
                       layout.minimiseButton.isEmpty() ? layout.caption.right : layout.minimiseButton.left,
@@ -454,7 +455,7 @@ void WindowManager::drawFrame(Window& window) {
                                    : window.style.toolCaption ? CaptionStyle::Tool
                                                               : CaptionStyle::Window;
         m_captionPainter->drawCaptionText(
-            window.image, area, window.title,
+            window.image, area, window.captionText,
             window.captionActive ? FrameColours::kCaptionText : FrameColours::kInactiveCaptionText, style);
     }
     window.captionDirty = false;

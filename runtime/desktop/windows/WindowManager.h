@@ -131,9 +131,10 @@ public:
         bool captionActive = false;
         bool captionDirty = true;
         std::string title;
-        Image image;        ///< the whole frame, client area included
-        RectList damage;    ///< client coordinates, waiting for a paint
-        RectList painting;  ///< what the paint message being handled covers
+        std::string captionText;  ///< what the caption shows, as a rule the title
+        Image image;              ///< the whole frame, client area included
+        RectList damage;          ///< client coordinates, waiting for a paint
+        RectList painting;        ///< what the paint message being handled covers
         FrameInsets insets;
         FrameState state = FrameState::Normal;
         ScreenRect normalFrame;  ///< where it returns to from the other states
@@ -204,7 +205,9 @@ public:
     ScreenRect clientRect(WindowId id) const;
     void show(WindowId id, bool visible);
     bool isVisible(WindowId id) const;
-    void setTitle(WindowId id, std::string_view title);
+    void setTitle(WindowId id, std::string_view title) { setTitle(id, title, title); }
+    /// A title, and the text that the caption shows in its place (a tool window keeps its title for its caption).
+    void setTitle(WindowId id, std::string_view title, std::string_view captionText);
     std::string title(WindowId id) const;
     /// Minimises (to a caption at the bottom left of `area`), maximises (without a sizing frame, its outer border just
     /// beyond `area`, so that the caption shows at the top of it) or restores the frame, and posts the size message

@@ -230,5 +230,55 @@ TEST(SizeGrip, ASizableWindowWithAStatusAreaShowsItInItsCorner) {
     EXPECT_EQ(screen.pixel(other.right - kSizeGripSize, other.bottom - kSizeGripSize) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+/// The pixels of a caption's title area that show something other than the caption's own colour.
+int titlePixels(const NativeWindow& window) {
+    const Image& image = *windowManager().image(window.handle());
+    const FrameLayout layout(NativeWindow::stylesForType(window.getType()), image.width(), image.height());
+    const int left = layout.systemMenuBox.isEmpty() ? layout.caption.left : layout.systemMenuBox.right;
+    const int right = layout.caption.left + layout.caption.width() / 2;
+    const uint32_t background = image.pixel(left, layout.caption.top) & 0xFFFFFF;
+    int shown = 0;
+    for (int y = layout.caption.top; y < layout.caption.bottom; ++y)
+        for (int x = left; x < right; ++x) shown += (image.pixel(x, y) & 0xFFFFFF) != background;
+    return shown;
+}
+
+TEST(CaptionTitles, EveryCaptionShowsItsWindowsTitleOnTheDesk) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    struct Case {
+        const char* what;
+        uint16_t type;
+    };
+    const Case cases[] = {
+        {"a document window", kPlainDocument},
+        {"a tool window", static_cast<uint16_t>(WindowKind::Tool)},
+        {"a tool window with a title of its own", static_cast<uint16_t>(WindowKind::Tool) | kSystemMenu | kCaptioned},
+        {"a tool window outside the lists", static_cast<uint16_t>(WindowKind::ToolOutsideLists)},
+        {"a captioned dialog", static_cast<uint16_t>(WindowKind::Dialog) | kSystemMenu | kCaptioned},
+    };
+    for (const bool newLook : {false, true}) {
+        for (const Case& c : cases) {
+            Desk desk;
+            NativeWindow::setNewLook(newLook);
+            NativeWindow& window =
+                desk.open(std::make_unique<KitWindow>("Orders", 0xFFFFFF, desk.log), {20, 20, 260, 180}, c.type);
+            desk.run();
+            EXPECT_GT(titlePixels(window), 0) << c.what << (newLook ? ", new look" : "");
+            if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS")) {
+                const std::string name = "/caption-" + std::to_string(&c - cases) + (newLook ? "-new-look" : "");
+                desk.grab().savePng(std::string(folder) + name + ".png");
+            }
+            // Tool windows keep their titles out of the window lists, unless they have a title of their own.
+            const bool tool = window.kind() == WindowKind::Tool || window.kind() == WindowKind::ToolOutsideLists;
+            const bool listed = !tool || window.hasFlag(kCaptioned);
+            EXPECT_EQ(window.getTitle(), listed ? "Orders" : "") << c.what;
+            window.setTitle("");
+            desk.run();
+            EXPECT_EQ(titlePixels(window), 0) << c.what << (newLook ? ", new look" : "");
+        }
+    }
+    NativeWindow::setNewLook(false);
+}
+
 }  // namespace
 }  // namespace pardo
