@@ -43,6 +43,8 @@ void handleKey(AppEvent& event, EventSlot& slot) {
         slot.setNull();
         return;
     }
+    // A shortcut finds only the items enabled now, as the menus would show them when opened.
+    if (event.key().hasControl()) prepareMenusForUse();
     std::unique_ptr<Event> found = findAcceleratorEvent(event.key());
     if (menuHost().keyEventsPreferred()) {
         const bool wasFound = found != nullptr;

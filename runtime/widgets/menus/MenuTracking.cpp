@@ -6,6 +6,9 @@
 #include "runtime/desktop/windows/AppInput.h"
 #include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/objects/ScreenObject.h"
 #include "runtime/widgets/menus/EditMenu.h"
 #include "runtime/widgets/menus/MenuEvents.h"
 #include "runtime/widgets/menus/MenuHost.h"
@@ -68,6 +71,22 @@ bool isPress(MessageKind kind) {
 
 }  // namespace
 
+void prepareMenusForUse() {
+    updateEditMenu(editMenuState());
+    // The current field answers, or the window in front when the field lies in another window or there is none (a
+    // layout view has no fields of its own).
+    auto opening = std::make_unique<UiEvent>(kUiMenuOpening);
+    NativeWindow* front = frontWindow();
+    ScreenObject* field = currentField();
+    auto* window = front ? dynamic_cast<ScreenObject*>(front->windowObject()) : nullptr;
+    if (window && (!field || field->nativeWindow() != front)) {
+        opening->setTarget(window, false);
+        opening->setDirect(true);
+    }
+    Event::run(std::move(opening));
+    menuHost().menuOpening();
+}
+
 MenuTracker* MenuTracker::active() {
     return activeTracker();
 }
@@ -76,8 +95,7 @@ MenuTracker::MenuTracker(bool fromBar, bool byKeyboard)
     : m_fromBar(fromBar), m_keyboard(byKeyboard), m_previousFocus(windowManager().focus()), m_outer(activeTracker()) {
     activeTracker() = this;
     menuTable().trackingPopup = true;
-    updateEditMenu(editMenuState());
-    menuHost().menuOpening();
+    prepareMenusForUse();
 }
 
 MenuTracker::~MenuTracker() {

@@ -22,6 +22,11 @@ struct MenuChoice {
     bool insideMarker = false;
 };
 
+/// Makes the menus ready to be used, as a menu opens or before a shortcut is looked up: the Edit menu is brought up
+/// to date, the window in front says which edit commands it offers now (user-interface event 46), and the runtime
+/// prepares its own menus.
+void prepareMenusForUse();
+
 /// One run of a menu with the mouse or the keyboard: the pop-ups shown as top-most windows of the window manager,
 /// a cascade each in its own, and a nested loop over the queue until an item is chosen or the menu is left. While
 /// it runs, the runtime hears the menu's init, select, idle and command events; other windows still paint.

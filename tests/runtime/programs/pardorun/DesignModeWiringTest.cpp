@@ -39,6 +39,8 @@
 #include "runtime/shell/menus/RecentClasses.h"
 #include "runtime/shell/objects/ScreenObject.h"
 #include "runtime/sql/SqlCursorList.h"
+#include "runtime/widgets/menus/EditMenu.h"
+#include "runtime/widgets/menus/MenuTracking.h"
 #include "runtime/windows/WindowInstance.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
@@ -304,6 +306,25 @@ TEST_F(DesignModeWiring, AClosingLibraryClosesItsDesignWindowsFirst) {
     ASSERT_EQ(designWindows(), 2) << "the layout view and the method editor";
     app.closeLibrary(app.findByFile(ref.library));
     EXPECT_EQ(designWindows(), 0);
+    desk.run();
+}
+
+TEST_F(DesignModeWiring, MenusMadeReadyAskTheLayoutViewInFrontForItsEditCommands) {
+    const ClassRef ref = newWindowClass("EDITMENU.lbs");
+    ASSERT_NE(ref.library, nullptr);
+    RecentClasses recent;
+    ApplicationClassNotices notices(recent);
+    registerFieldKinds();
+    registerWindowLayoutOpening();
+    ClassRef target = ref;
+    ASSERT_EQ(doClassOperation(target, class_operation::kDesign), 0);
+    while (mainEventQueue().runOne()) {
+    }
+    constexpr int32_t kEditEntryCommand = 65;  // a layout view always offers it
+    editMenuState().setAll(false);
+    prepareMenusForUse();
+    EXPECT_TRUE(editMenuState().isEnabled(kEditEntryCommand));
+    app.closeLibrary(app.findByFile(ref.library));
     desk.run();
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <vector>
 
 #include "platform/desktop/Clipboard.h"
@@ -32,6 +34,9 @@ public:
         return true;
     }
 
+    void menuOpening() override {
+        if (onOpening) onOpening();
+    }
     bool externalsDeclareMenus() const override { return !externals.empty(); }
     std::vector<ExternalMenu> externalMenus(int position) override {
         externalPositions.push_back(position);
@@ -46,6 +51,7 @@ public:
     bool record = false;
     bool outputLoop = false;
     std::vector<MenuClassLine> lines;
+    std::function<void()> onOpening;
 };
 
 class Menus : public ::testing::Test {
@@ -197,6 +203,21 @@ TEST_F(Menus, ShortcutsChooseEnabledItemsOfUsableMenus) {
     updateMenuBar(false);
     EXPECT_EQ(findAcceleratorEvent(open), nullptr);
     EXPECT_EQ(commandOf(findAcceleratorEvent(copy)), 3);
+}
+
+TEST_F(Menus, AShortcutFindsTheItemsThatTheMenusEnableAsTheyAreMadeReady) {
+    kit::Desk desk;
+    const MenuRef file = installed(102, 102);
+    constexpr int32_t kOpenCommand = 20;
+    updateMenuBar(false);
+    MenuRef(file).enableItem(kOpenCommand, false);
+    host.onOpening = [&] { MenuRef(file).enableItem(kOpenCommand, true); };
+    AppEvent event(AppEventCode::Key, nullptr, {}, makeCharKeyCode('O', {.control = true}));
+    EventSlot slot;
+    handleMenuAppEvent(event, slot);
+    ASSERT_NE(slot.get(), nullptr);
+    EXPECT_EQ(slot.get()->tellCommand(), kOpenCommand);
+    host.onOpening = nullptr;
 }
 
 TEST_F(Menus, MenuCommandsGiveTheirItemsEvents) {
