@@ -66,7 +66,7 @@ class 5 Start
     method 14 14
         Calculate result as con($topwind.$statusbar.$panes.2.$checked,'/',$topwind.$statusbar.$panes.2.$mode,'/',$topwind.$statusbar.$panes.2.$paneborder,'/',$topwind.$statusbar.$panes.2.$panestretch)
     method 15 15
-        Calculate result as con($topwind.$statusbar.$panes.2.$checked.$assign(0),'/',$topwind.$statusbar.$panes.2.$checked.$assign(2),'/',$topwind.$statusbar.$panes.2.$mode.$assign(AlignRight),'/',$topwind.$statusbar.$panes.2.$mode.$assign(7),'/',$topwind.$statusbar.$panes.2.$paneborder.$assign(PaneSunken),'/',$topwind.$statusbar.$panes.2.$panestretch.$assign(PaneStretches),'/',$topwind.$statusbar.$panes.2.$panestretch.$assign('Nothing'))
+        Calculate result as con($topwind.$statusbar.$panes.2.$checked.$assign(0),'/',$topwind.$statusbar.$panes.2.$checked.$assign(2),'/',$topwind.$statusbar.$panes.2.$mode.$assign(AlignRight),'/',$topwind.$statusbar.$panes.2.$mode.$assign(7),'/',$topwind.$statusbar.$panes.2.$paneborder.$assign(PaneSunken),'/',$topwind.$statusbar.$panes.2.$panestretch.$assign(TextRight),'/',$topwind.$statusbar.$panes.2.$panestretch.$assign('Nothing'))
     method 16 16
         Calculate $topwind.$statusbar.$shown as 1
         Calculate result as con($topwind.$statusbar.$font.$assign(2),'/',$topwind.$statusbar.$font,'/',$topwind.$statusbar.$font.$assign(17),'/',$topwind.$statusbar.$font.$assign(0),'/',$topwind.$statusbar.$font)
@@ -146,9 +146,9 @@ TEST_F(StatusBarPaths, APaneTakesAWidthOfTenOrMoreAnAlignmentAColourAndAnIcon) {
 TEST_F(StatusBarPaths, APaneKeepsAFlagWordWhoseSettingsAreReadAsConstantNamesAndRefuseOtherValues) {
     runMethod("Start", 1);
     run(9);
-    EXPECT_EQ(run(14), "1/AlignCentre/PaneFlat/PaneFixed");
+    EXPECT_EQ(run(14), "1/AlignCentre/PaneFlat/TextLeft");
     EXPECT_EQ(run(15), "1/0/1/0/1/1/0");
-    EXPECT_EQ(run(14), "0/AlignRight/PaneSunken/PaneStretches");
+    EXPECT_EQ(run(14), "0/AlignRight/PaneSunken/TextRight");
     StatusBarField* bar = top().statusBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->paneFlags(2), 0x70U | 0x380U | 2U);
