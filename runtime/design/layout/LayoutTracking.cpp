@@ -434,6 +434,13 @@ void LayoutView::nudge(KeyCode key, int dx, int dy) {
         moveSelection(dx, dy, snap);
 }
 
+ScreenObject* LayoutView::findAccelerator(KeyCode key) {
+    const KeyNumber number = key.virtualKey();
+    const bool arrow =
+        number == KeyNumber::Up || number == KeyNumber::Down || number == KeyNumber::Left || number == KeyNumber::Right;
+    return key.hasControl() && !arrow && !m_inPlaceEditor ? nullptr : this;
+}
+
 bool LayoutView::handleKey(KeyCode key) {
     if (m_inPlaceEditor) {
         ItemList list = items();

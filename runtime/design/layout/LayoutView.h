@@ -443,8 +443,9 @@ public:
     /// The view's window is closing: the label being typed takes its text, or goes when it is empty, and the view's
     /// settings stay in the class in memory.
     void windowClosing() override;
-    /// Keys go to the view itself.
-    ScreenObject* findAccelerator(KeyCode /*key*/) override { return this; }
+    /// Keys go to the view itself, but for a shortcut with Control, which is the menus', while no label is typed in
+    /// place; Control with an arrow sizes the selection.
+    ScreenObject* findAccelerator(KeyCode key) override;
     /// Presses, moves and drops at a point go to the view itself, never to the samples along its edges.
     ScreenObject* objectAt(ScreenPoint point, HitMode mode) override { return ScreenObject::objectAt(point, mode); }
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,

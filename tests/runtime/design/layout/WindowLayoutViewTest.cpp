@@ -98,6 +98,15 @@ TEST_F(WindowLayout, OpenCodeFourHundredShowsTheClassOnceWithNothingSelected) {
     EXPECT_EQ(view->selectedItemNumber(), 2);
 }
 
+TEST_F(WindowLayout, ShortcutsWithControlAreTheMenusAndTheOtherKeysTheViews) {
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->findAccelerator(makeCharKeyCode('A', {.control = true})), nullptr);
+    EXPECT_EQ(view->findAccelerator(makeCharKeyCode('Z', {.control = true})), nullptr);
+    EXPECT_EQ(view->findAccelerator(makeVirtualKeyCode(KeyNumber::Up, {.control = true})), view);
+    EXPECT_EQ(view->findAccelerator(makeVirtualKeyCode(KeyNumber::Left)), view);
+    EXPECT_EQ(view->findAccelerator(makeCharKeyCode('a')), view);
+}
+
 TEST_F(WindowLayout, ClicksSelectAndShiftClicksAddOrTakeAway) {
     click(20, 15);
     EXPECT_EQ(view->selectedItems(), std::vector<int>{1});
