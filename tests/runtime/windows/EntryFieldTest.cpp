@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestbed.h"
+#include "runtime/datafiles/commands/RecordCommands.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/EntryField.h"
 #include "runtime/foundation/text/Resources.h"
@@ -152,6 +153,55 @@ TEST_F(EntryFields, FindModeStaysOnUntilAFindSucceedsOrTheUserCancels) {
     pressKey(KeyNumber::Escape);
     runQueuedMethods();
     EXPECT_EQ(variable("Start", "outcome"), "after find 0");
+}
+
+/// A window over a file class whose code field takes only values of its own (option 29).
+class UniqueEntry : public WindowTestbed {
+protected:
+    UniqueEntry() {
+        registerRecordCommands();
+        const std::string file = (folder.path() / "unique.df1").native();
+        openLibrary(R"(library variables
+    Library variable outcome (Character 30) = ""
+class 1 Items
+    field code (Long integer) indexed unique
+class 2 Item
+    item 0 10 90 20 150 29 data Items.code
+class 5 Start
+    method 1 1
+        Create data file {)" +
+                    file + R"(}
+        Set main file {Items}
+        Prepare for insert
+        Calculate Items.code as 7
+        Update files
+    method 2 2
+        Open window {Item}
+        Prepare for insert
+        Enter data
+        Calculate outcome as con("after entry ",#F)
+)");
+    }
+};
+
+TEST_F(UniqueEntry, AValueThatTheIndexHoldsAlreadyIsRefusedAndEntryGoesOn) {
+    const Service<AlertPresenter>::Scope noted(alerts);
+    runMethod("Start", 1);
+    EXPECT_EQ(takeErrors(), std::vector<int32_t>{});
+    runMethod("Start", 2);
+    EXPECT_EQ(takeErrors(), std::vector<int32_t>{});
+    ASSERT_TRUE(ModeEvent::waitingFor(top()));
+    typeText("7");
+    pressKey(KeyNumber::Enter);
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(alerts.texts[0], resourceText(TextId{8207}));
+    EXPECT_TRUE(ModeEvent::waitingFor(top())) << "entry goes on";
+    EXPECT_EQ(variable("Start", "outcome"), "");
+    typeText("8");  // 78, which the index does not hold
+    pressKey(KeyNumber::Enter);
+    runQueuedMethods();
+    EXPECT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(variable("Start", "outcome"), "after entry 1");
 }
 
 TEST_F(EntryFields, APromptedFindNeedsAWindow) {
