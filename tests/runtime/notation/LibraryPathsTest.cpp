@@ -626,6 +626,17 @@ TEST_F(LibraryPaths, ItemsOfAClosedLibraryAnswerOnlyWhatEveryItemDoes) {
     }
 }
 
+// The style bits of a window class are described by what they do to its windows.
+TEST_F(LibraryPaths, AWindowClassesStyleBitsAreDescribedAsWhatTheyDo) {
+    const std::string data = "$clib.$formats.Orders.$classdata";
+    EXPECT_EQ(run("        Calculate result as con(" + data + ".$modal.$desc,'/'," + data +
+                  ".$staysinentry.$desc,'/'," + data + ".$minbox.$desc,'/'," + data + ".$levelflag.$desc)\n"),
+              "Whether a dialog window has a caption and is modal, or a tool window a title of its own/"
+              "Whether data entry goes on while the window is in front/Whether the window has a minimise box/"
+              "Whether the toolbar has large buttons");
+    EXPECT_EQ(reports.errors, "");
+}
+
 TEST_F(LibraryPaths, AWindowClassesObjectsAreMembersOfItsGroups) {
     const std::string objs = "$clib.$formats.Orders.$objs";
     const Case cases[] = {
@@ -1002,6 +1013,13 @@ TEST_F(ToolbarPaths, TheToolbarAndItsControlsAreRead) {
          "10/0/count"},
     };
     expectResults(cases);
+    EXPECT_EQ(reports.errors, "");
+}
+
+TEST_F(ToolbarPaths, ItsSettingsAreDescribedAsWhatTheyAre) {
+    EXPECT_EQ(run("        Calculate result as con($cclass.$toolbar.$buttonstate.$desc,'/',"
+                  "$cclass.$toolbar.$buttonchecked.$desc)\n"),
+              "Whether the toolbar can float in a frame of its own/Whether the toolbar shows tips over its controls");
     EXPECT_EQ(reports.errors, "");
 }
 
