@@ -10,6 +10,10 @@ namespace pardo {
 
 class WindowInstance;
 
+namespace live_windows {
+class InstanceWindow;
+}  // namespace live_windows
+
 /// The open window instances as the notation reaches them. Each open window gets one LiveWindow for as long as it
 /// stays open; once it closes, that LiveWindow is dropped, so that a window opened later at the same address is a
 /// new one to every item.
@@ -32,13 +36,10 @@ public:
     paths::LiveWindow& of(WindowInstance& window);
 
 private:
-    class Window;
-    class Field;
-    class Background;
     /// Drops the LiveWindows of windows that have closed.
     void forgetClosed();
 
-    std::unordered_map<const WindowInstance*, std::unique_ptr<Window>> m_windows;
+    std::unordered_map<const WindowInstance*, std::unique_ptr<live_windows::InstanceWindow>> m_windows;
 };
 
 }  // namespace pardo
