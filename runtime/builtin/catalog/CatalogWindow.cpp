@@ -44,7 +44,7 @@ constexpr int32_t kLastFunctionText = 30499;
 constexpr int32_t kFirstConstantText = 27000;
 constexpr int32_t kLastConstantText = 27682;
 /// The constants' groups: each text is the first constant of the group, "~" and its name.
-constexpr int32_t kFirstConstantGroupText = 16500;
+constexpr int32_t kFirstConstantGroupText = 16540;
 constexpr int32_t kFirstDateCodeText = 16009;
 constexpr int32_t kLastDateCodeText = 16038;
 constexpr int32_t kSqlWordTexts[] = {3727, 3728, 3730, 3729, 3731};

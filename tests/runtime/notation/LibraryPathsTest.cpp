@@ -626,6 +626,16 @@ TEST_F(LibraryPaths, ItemsOfAClosedLibraryAnswerOnlyWhatEveryItemDoes) {
     }
 }
 
+// A window class's style is one of the window styles; a number that none of them names is refused.
+TEST_F(LibraryPaths, AWindowClassTakesAWindowStyle) {
+    const std::string style = "$clib.$formats.Orders.$classdata.$style";
+    EXPECT_EQ(run("        Calculate result as con(" + style + ",'/'," + style + ".$assign(WindowTool)," + style +
+                  ",'/'," + style + ".$assign(7)," + style + ".$assign(ButtonRadio)," + style + ",'/'," + style +
+                  ".$assign(WindowDialog)," + style + ")\n"),
+              "WindowDocument/1WindowTool/00WindowTool/1WindowDialog");
+    EXPECT_EQ(reports.errors, "");
+}
+
 // The style bits of a window class are described by what they do to its windows.
 TEST_F(LibraryPaths, AWindowClassesStyleBitsAreDescribedAsWhatTheyDo) {
     const std::string data = "$clib.$formats.Orders.$classdata";
