@@ -85,12 +85,20 @@ bool openWindowClassAttribute(ItemList& items, PropertyRequest& request) {
     constexpr int32_t kBackgroundPattern = 417, kLastPattern = 15;
     // The class's style and options show what the window was made with: an open window only reads them.
     constexpr int32_t kReadOnly[] = {405, 406, 407, 408, 409, 410, 424, 426};
+    // The option bits of the style word, which a window gives as 1 or 0 where its class gives yes or no.
+    constexpr int32_t kOptionBits[] = {406, 407, 408, 424, 426};
     if (std::ranges::find(kReadOnly, request.property) != std::end(kReadOnly)) {
         if (request.access == PropertyRequest::Access::Assign) return false;
         if (request.access == PropertyRequest::Access::CanAssign) {
             request.result->setInt(0);
             return true;
         }
+    }
+    if (request.access == PropertyRequest::Access::Read &&
+        std::ranges::find(kOptionBits, request.property) != std::end(kOptionBits)) {
+        if (!classDefinitionAttribute(items, request)) return false;
+        request.result->setInt(request.result->getBoolean() == BooleanState::True ? 1 : 0);
+        return true;
     }
     if (request.property != kBackgroundPattern) return classDefinitionAttribute(items, request);
     if (request.access == PropertyRequest::Access::Assign) {

@@ -154,7 +154,7 @@ class 5 Start
     method 46 46
         Calculate result as con($topwind.$backpattern.$assign(0),'/',$topwind.$backpattern,'/',$topwind.$backpattern.$assign(7),'/',$topwind.$backpattern,'/',$topwind.$backpattern.$assign(15),'/',$topwind.$backpattern,'/',$topwind.$backpattern.$assign(16),'/',$topwind.$backpattern.$assign(-1))
     method 47 47
-        Calculate result as con($topwind.$closebox,'/',$topwind.$closebox.$assign(0),'/',$topwind.$closebox,'/',$topwind.$closebox.$canassign,'/',$topwind.$style.$canassign,'/',$topwind.$option1.$assign(1))
+        Calculate result as con($topwind.$style,'/',$topwind.$closebox,$topwind.$growbox,'/',$topwind.$closebox.$assign(0),'/',$topwind.$closebox,'/',$topwind.$closebox.$canassign,'/',$topwind.$style.$canassign,'/',$topwind.$option1.$assign(1))
     method 48 48
         Calculate $topwind.$objs.City.$left as 25
         Calculate $topwind.$objs.City.$width as 60
@@ -299,7 +299,8 @@ TEST_F(WindowPaths, AWindowsBackgroundPatternsRunFrom0To15AndTheLastReadsAsTheFi
 
 TEST_F(WindowPaths, AnOpenWindowReadsItsClasssStyleAndOptionsAndLeavesThem) {
     runMethod("Start", 1);
-    EXPECT_EQ(run(47), "Yes/0/Yes/0/0/0");
+    // Its style reads as a window style, its option bits as 1 or 0.
+    EXPECT_EQ(run(47), "WindowDocument/10/0/1/0/0/0");
 }
 
 TEST_F(WindowPaths, AKeptFieldItemChangesItsOwnDefinitionAfterFieldsComeAndGo) {
