@@ -1,7 +1,11 @@
 #include "runtime/design/layout/DesignLayoutHooks.h"
 
+#include "runtime/design/layout/LayoutViewParts.h"
 #include "runtime/design/layout/ReportLayoutView.h"
 #include "runtime/design/layout/WindowLayoutView.h"
+#include "runtime/desktop/colours/LibraryColourMaps.h"
+#include "runtime/systemtables/LibraryAppearance.h"
+#include "runtime/systemtables/SystemTables.h"
 
 namespace pardo {
 namespace {
@@ -12,6 +16,18 @@ void regionsChangedFor(ItemList& items) {
 }
 
 }  // namespace
+
+const Library* layout_view::fontTableOwner(const Library* library) {
+    if (system_tables::of(library) != nullptr) return library;
+    const Library* current = colourHost().currentLibrary();
+    return current != nullptr ? current : library;
+}
+
+const FontTable& LayoutItemHost::fontTable(Library* library, bool report) const {
+    const Library* owner = layout_view::fontTableOwner(library);
+    if (owner == nullptr) return ItemHost::fontTable(library, report);
+    return LibraryAppearance(*owner).fontTable(report ? FontTableChoice::Second : FontTableChoice::First);
+}
 
 std::optional<Rect16> LayoutItemHost::cellRect(ItemList& items, int grid) {
     auto* view = dynamic_cast<LayoutView*>(items.window());

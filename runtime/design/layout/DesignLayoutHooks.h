@@ -5,10 +5,13 @@
 
 namespace pardo {
 
-/// What item lists ask of the layout views that show their class: where the columns of a grid lie, and which
-/// changes of grids and their columns the views' region editors are to follow.
+/// What item lists ask of the layout views that show their class: the fonts that new items take, where the columns
+/// of a grid lie, and which changes of grids and their columns the views' region editors are to follow.
 class LayoutItemHost final : public ItemHost {
 public:
+    /// The window or report font table of the library, or of the current library when the library's tables were
+    /// never loaded, as the design menus list them.
+    const FontTable& fontTable(Library* library, bool report) const override;
     std::optional<Rect16> cellRect(ItemList& items, int grid) override;
     void addItem(ItemList& items, int item) override;
     void addGridColumn(ItemList& items, int grid, int item) override;

@@ -28,6 +28,20 @@ constexpr int32_t kCopyFailedAlert = 4065;
 constexpr uint32_t kSecondaryButtonBit = 1u << 17;
 /// Results from this number on are errors to show.
 constexpr int16_t kShownError = 100;
+/// How far a chain of owners is followed: a window of a window of the view's properties window is still its own.
+constexpr int kOwnerDepth = 8;
+
+/// Whether `view` owns the window, or owns a window that owns it, as it owns the chooser that its properties window
+/// opens.
+bool ownedBy(const NativeWindow* window, const DesktopObject* view) {
+    for (int depth = 0; window != nullptr && depth < kOwnerDepth; ++depth) {
+        const DesktopObject* owner = window->ownerObject();
+        if (owner == nullptr) return false;
+        if (owner == view) return true;
+        window = owner->nativeWindow();
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -78,11 +92,11 @@ void LayoutView::notify(int32_t code, int32_t a, int32_t b) {
             }
             break;
         case kActivationChanged: {
-            // The view stays active while one of its own windows (its palette, properties or field list) is in
-            // front of it.
+            // The view stays active while one of its own windows (its palette, properties or field list, or a
+            // window that one of them opened) is in front of it.
             NativeWindow* front = frontWindow();
-            const bool own = nativeWindow() != nullptr && front != nullptr &&
-                             (front == nativeWindow() || front->ownerObject() == this);
+            const bool own =
+                nativeWindow() != nullptr && front != nullptr && (front == nativeWindow() || ownedBy(front, this));
             if (own && front == nativeWindow()) closeClassInstances();
             if (own && front == nativeWindow())
                 if (ToolPalette* palette = toolPalette()) palette->showForView();

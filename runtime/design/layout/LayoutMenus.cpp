@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "runtime/design/layout/LayoutViewParts.h"
-#include "runtime/desktop/colours/LibraryColourMaps.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
 #include "runtime/systemtables/SystemTables.h"
@@ -58,7 +57,7 @@ enum MenuOffset : int32_t {
 /// The library's fonts for windows or reports, one item each (first + n for font n), named as far as menus name them.
 /// A library whose tables were never loaded lists those of the current library.
 void buildFontMenu(MenuRef& menu, const Library* library, bool report, int32_t first) {
-    const Library* owner = system_tables::of(library) != nullptr ? library : colourHost().currentLibrary();
+    const Library* owner = layout_view::fontTableOwner(library);
     const FontTableKind kind = report ? FontTableKind::Report : FontTableKind::Window;
     for (int n = 0; n < LibraryFontTable::kStoredCount && n < layout_view::kFontCommands; ++n)
         if (const std::string name = system_tables::fontTableFontName(owner, kind, n); !name.empty())

@@ -105,4 +105,8 @@ inline bool isLineKind(ItemList& items, bool report) {
     return !report && items.isKind22();
 }
 
+/// The library whose font tables a class of `library` is designed in: its own, or the current library's when its
+/// tables were never loaded. Without a current library, `library` itself, which draws in the tables' defaults.
+const Library* fontTableOwner(const Library* library);
+
 }  // namespace pardo::layout_view

@@ -403,14 +403,22 @@ void WindowPropertiesWindow::openIconChooser() {
 
 void WindowPropertiesWindow::notify(int32_t code, int32_t a, int32_t b) {
     if (code != NumberChooserWindow::kChosenNumber) return DesignPropertiesWindow::notify(code, a, b);
+    LayoutView* shown = view();
+    if (shown == nullptr) return;
+    // Undo in the view takes the chosen number back, as it does what a control changed.
+    (void)shown->undoableChange([&] { return storeChosenNumber(a); });
+}
+
+bool WindowPropertiesWindow::storeChosenNumber(int32_t number) {
     ItemList list(*view());
-    if (!selectCurrent(list)) return;
+    if (!selectCurrent(list)) return false;
     ItemList::FlagAndNumber mode = list.getItemFlagAndNumber();
-    if (mode.number == a) return;
-    mode.number = a;
+    if (mode.number == number) return false;
+    mode.number = number;
     list.setItemFlagAndNumber(mode);
     list.invalidateItem();
     refreshButtonControls();
+    return true;
 }
 
 void WindowPropertiesWindow::changeFieldType(int row) {

@@ -47,6 +47,8 @@ private:
     void refreshButtonControls();
     /// Window 4010 over this one, for the button's icon number.
     void openIconChooser();
+    /// The number that window 4010 gave becomes the current button's; false when it already had it.
+    bool storeChosenNumber(int32_t number);
     /// Puts an icon button in place of the button pane's face placeholder, in the style of the item's button.
     void makeIconFace();
     /// The face shows the icon, pressed while the item's type value is 1, and hides while there is none.

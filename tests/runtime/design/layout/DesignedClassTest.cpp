@@ -96,8 +96,10 @@ TEST_F(DesignedClassMatchesText, AWindowDesignedStepByStepIsStoredAsTheTextSays)
         drawWith(DesignTool::Field, {{300, 110}, {381, 131}});
     });
 
-    // A label typed in place is one line of its font high and as wide as its text needs: in the window's 10-point
-    // font at 96 pixels an inch, "Sky" takes 9 + 7 + 7 pixels, with 2 on each side for the editor, and a line 15.
+    // A label typed in place is one line of its font high and as wide as its text needs: in the 12 points of the
+    // library's window fonts, 16 pixels at 96 an inch, "Sky" takes 11 + 8 + 7 pixels, with 2 on each side for the
+    // editor, and a line 14 + 3 (the face's ascent and descent, 1854 and 434 of 2048, rounded). Its top is half a line
+    // less 4 above the click, at 76.
     undoable("the label", [&] {
         view->setTool(DesignTool::Label);
         click(200, 80);
@@ -125,7 +127,7 @@ TEST_F(DesignedClassMatchesText, AWindowDesignedStepByStepIsStoredAsTheTextSays)
 
     constexpr int kGridRow = 13;
     // A grid drawn around the two fields that the class had takes them as its columns below a header a line of the
-    // view's font high, 15 + 1 pixels, and heads each with a label of its name as wide as the column.
+    // view's font high, 17 + 1 pixels, and heads each with a label of its name as wide as the column.
     undoable("the grid", [&] {
         chooseFieldType(kGridRow);
         drawWith(DesignTool::Field, {{300, 10}, {421, 51}});
@@ -161,8 +163,8 @@ TEST_F(DesignedClassMatchesText, AWindowDesignedStepByStepIsStoredAsTheTextSays)
         tell(*window, builtin_test::accept());
     });
 
-    // Grid 5 through the grid window: the label dragged by (13, 6) snaps to (211, 81), where (210, 80) is the grid
-    // point nearest to (212, 82), a remainder of half a step rounding down.
+    // Grid 5 through the grid window: the label dragged by (13, 6) to (213, 82) snaps to (211, 81), where (210, 80)
+    // is the grid point nearest to (212, 81), one pixel in, a remainder of half a step or less rounding down.
     cancelled(kGridCommand, GridSettingsWindow::kWindowGridId,
               [&](BuiltInWindow& window) { window.findChild(GridSettingsWindow::kAcross)->setText("50", false); });
     view->runCommand(WindowLayoutView::kCommandBase + kGridCommand);

@@ -22,6 +22,7 @@
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/systemtables/SystemTables.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
@@ -57,15 +58,18 @@ protected:
         while (nextWindow(cursor)) open.push_back(cursor);
         for (NativeWindow* native : open) native->closeWindow(false);
         desk.run();
+        system_tables::forget(library);
         (void)library.close();
     }
 
-    /// Builds the library from its text and opens the class in its layout view.
-    void open(const char* text, std::string_view className, int openCode) {
+    /// Builds the library from its text and opens the class in its layout view; with `systemTables` the library's
+    /// system tables are loaded first, as pardorun loads them when it opens a library.
+    void open(const char* text, std::string_view className, int openCode, bool systemTables = false) {
         EXPECT_TRUE(kit::openOffscreenDisplay());
         EXPECT_EQ(library.open(file.native(), {}, {.create = true}), DataFileError::None);
         test::buildLibraryText(library, text);
         EXPECT_EQ(library.saveChangedClasses(), DataFileError::None);
+        if (systemTables) system_tables::loadSystemTables(library);
         designed = library.findClass(className, {})->number;
         EXPECT_TRUE(openClassByCode({&library, designed}, openCode, -1));
         desk.run();

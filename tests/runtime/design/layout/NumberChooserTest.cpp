@@ -4,12 +4,14 @@
 #include <string>
 
 #include "LayoutFixture.h"
+#include "runtime/design/layout/LayoutViewParts.h"
 #include "runtime/design/layout/NumberChooserWindow.h"
 #include "runtime/design/layout/WindowLayoutView.h"
 #include "runtime/design/layout/WindowPropertiesWindow.h"
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/fieldkinds/ListFields.h"
+#include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/toolbars/IconFile.h"
 
 namespace pardo {
@@ -69,6 +71,29 @@ TEST_F(IconChooser, TheChosenIconBecomesTheButtonsNumberAndACancelKeepsIt) {
     tell(*chooser(), builtin_test::cancel());
     EXPECT_EQ(chooser(), nullptr);
     EXPECT_EQ(icon(), icons[1]);
+}
+
+TEST_F(IconChooser, UndoTakesBackTheChosenIconAndNoMore) {
+    const std::vector<int> icons = icon_file::iconNumbers();
+    ASSERT_GE(icons.size(), 2u);
+    const int32_t before = icon();
+    ASSERT_NE(before, icons[1]);
+    // The button is locked first: undo takes back the last change only.
+    constexpr int32_t kLockCommand = 42;
+    const auto locked = [&] {
+        ItemList list = items();
+        return list.selectItem(1) && (list.getItemOptions()[1] & layout_view::kLockedBit) != 0;
+    };
+    shown->runCommand(WindowLayoutView::kCommandBase + kLockCommand);
+    ASSERT_TRUE(locked());
+    tell(*window, clickOn(972));
+    ASSERT_NE(chooser(), nullptr);
+    dynamic_cast<ListField*>(chooser()->findChild(NumberChooserWindow::kIcons, true))->setCurrentLine(2);
+    tell(*chooser(), builtin_test::accept());
+    ASSERT_EQ(icon(), icons[1]);
+    editEvent(kUiUndo);
+    EXPECT_EQ(icon(), before);
+    EXPECT_TRUE(locked());
 }
 
 }  // namespace

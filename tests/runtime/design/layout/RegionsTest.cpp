@@ -145,10 +145,11 @@ TEST_F(Regions, AnAreaMadeAGridTakesTheFieldsInsideItAndHeadsTheColumnsSideBySid
     list.describeItem(made, false);
     for (const int option : {46, 47, 50}) EXPECT_TRUE(made.options.contains(option)) << option;
     EXPECT_EQ(list.getItemOptions()[1] & 0x23u, 0x03u);
-    // The three fields stand below a header one text line high, left edges from the leftmost column.
-    EXPECT_EQ(storedOf(kFirstField), std::to_string(grid) + ": 0 16 80 20");
-    EXPECT_EQ(storedOf(kSecondField), std::to_string(grid) + ": 100 16 80 20");
-    EXPECT_EQ(storedOf(kUnderField), std::to_string(grid) + ": 0 46 80 20");
+    // The three fields stand below a header one line of the view's font high (17 pixels in the 12 points of the
+    // library's window fonts, and 1), left edges from the leftmost column.
+    EXPECT_EQ(storedOf(kFirstField), std::to_string(grid) + ": 0 18 80 20");
+    EXPECT_EQ(storedOf(kSecondField), std::to_string(grid) + ": 100 18 80 20");
+    EXPECT_EQ(storedOf(kUnderField), std::to_string(grid) + ": 0 48 80 20");
     EXPECT_TRUE(shown->regionOf(grid)->holds(kUnderField));
     // Two headings, one over each column that stands beside the one before; the column under the first has none.
     std::vector<std::string> headings;
@@ -160,7 +161,7 @@ TEST_F(Regions, AnAreaMadeAGridTakesTheFieldsInsideItAndHeadsTheColumnsSideBySid
                                std::to_string(all.getItemColumn(kTop)));
         }
     EXPECT_EQ(headings, (std::vector<std::string>{"customer at 0,0", "city at 100,0"}));
-    EXPECT_EQ(shown->regionOf(grid)->heights, (std::array<int16_t, 3>{16, 32, 66}));
+    EXPECT_EQ(shown->regionOf(grid)->heights, (std::array<int16_t, 3>{18, 36, 68}));
     desk.run();
     if (const char* folder = std::getenv("QUELVANE_DESIGN_SHOTS"))
         desk.grab().savePng(std::string(folder) + "/window-grid.png");
