@@ -3,7 +3,6 @@
 #include <chrono>
 #include <string>
 
-#include "platform/desktop/Canvas.h"
 #include "platform/desktop/Display.h"
 #include "platform/desktop/Input.h"
 #include "platform/desktop/MainWindow.h"
@@ -15,10 +14,6 @@ namespace pd = platform::desktop;
 
 namespace {
 
-/// The caption font's character height, normal and on tool windows.
-constexpr int kCaptionTextHeight = 11;
-constexpr int kToolCaptionTextHeight = 9;
-
 RawInput::Button buttonOf(pd::MouseButton button) {
     switch (button) {
         case pd::MouseButton::Left: return RawInput::Button::Left;
@@ -27,13 +22,6 @@ RawInput::Button buttonOf(pd::MouseButton button) {
         case pd::MouseButton::None: break;
     }
     return RawInput::Button::None;
-}
-
-/// Titles are kept as the runtime's single-byte text.
-std::u16string wide(std::string_view text) {
-    std::u16string result;
-    for (char c : text) result.push_back(static_cast<unsigned char>(c));
-    return result;
 }
 
 void feedOne(const pd::InputEvent& event) {
@@ -76,12 +64,10 @@ PlatformScreen::PlatformScreen() {
         wm.resizeMain(size.width, size.height);
     }
     wm.setScreenLink(this);
-    wm.setCaptionTextPainter(this);
 }
 
 PlatformScreen::~PlatformScreen() {
     windowManager().setScreenLink(nullptr);
-    windowManager().setCaptionTextPainter(nullptr);
 }
 
 void PlatformScreen::drainInput() {
@@ -115,24 +101,6 @@ void PlatformScreen::resizeMainWindow(int width, int height) {
     if (!main) return;
     const pd::Rect client = main->geometry();
     main->setGeometry({client.left, client.top, client.left + width, client.top + height});
-}
-
-void PlatformScreen::drawCaptionText(Image& image, const ScreenRect& area, std::string_view title, uint32_t colour,
-                                     CaptionStyle style) {
-    static const pd::Font caption(
-        pd::FontRequest{.face = "MS Sans Serif", .pixelHeight = kCaptionTextHeight, .bold = true});
-    static const pd::Font toolCaptionFont(
-        pd::FontRequest{.face = "Small Fonts", .pixelHeight = kToolCaptionTextHeight});
-    const pd::Font& font = style == CaptionStyle::Window ? caption : toolCaptionFont;
-    pd::Canvas canvas(image);
-    canvas.setClip(pd::Region(toRect(area)));
-    canvas.setFont(font);
-    canvas.setTextColour(colour);
-    canvas.setOpaqueBackground(false);
-    const int top = area.top + (area.height() - font.metrics().height) / 2;
-    const std::u16string text = wide(title);
-    const int left = style == CaptionStyle::Custom ? area.left + (area.width() - font.textWidth(text)) / 2 : area.left;
-    canvas.text({left, top}, text);
 }
 
 }  // namespace pardo

@@ -5,9 +5,9 @@
 namespace pardo {
 
 /// Joins the window manager to the platform's main window: the input that the platform's handlers queued becomes
-/// the window manager's input, its composed image is shown in the main window, and captions get their titles in the
-/// caption font. Needs an open display and a main window; for the runtime's one thread.
-class PlatformScreen final : public ScreenLink, public CaptionTextPainter {
+/// the window manager's input, and its composed image is shown in the main window. Needs an open display and a main
+/// window; for the runtime's one thread.
+class PlatformScreen final : public ScreenLink {
 public:
     /// Connects to the current main window and sizes the window manager's screen to its client area.
     PlatformScreen();
@@ -18,8 +18,6 @@ public:
     void collectInput(std::optional<uint64_t> timeout) override;
     void present(const Image& image, const RectList& changed) override;
     void resizeMainWindow(int width, int height) override;
-    void drawCaptionText(Image& image, const ScreenRect& area, std::string_view title, uint32_t colour,
-                         CaptionStyle style) override;
 
     /// Hands everything queued by the platform to the window manager, without waiting.
     static void drainInput();

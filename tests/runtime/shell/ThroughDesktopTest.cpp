@@ -3,6 +3,7 @@
 #include "platform/desktop/Display.h"
 #include "platform/desktop/Input.h"
 #include "platform/desktop/MainWindow.h"
+#include "runtime/desktop/drawing/CaptionText.h"
 #include "runtime/desktop/windows/PlatformScreen.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 
@@ -45,6 +46,21 @@ TEST(ThroughDesktop, ClicksAndKeysTakeThePlatformsRoadAndTheScreenShowsTheCompos
     const Image& composed = windowManager().mainImage();
     EXPECT_EQ(main.frame(), composed);
     if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS")) composed.savePng(std::string(folder) + "/kit.png");
+}
+
+// The captions' titles are the desktop layer's to draw, in the fonts of the look, while the screen lives and after.
+TEST(ThroughDesktop, TheScreenLeavesTheCaptionsToTheDesktopLayer) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    WindowManager& wm = windowManager();
+    installCaptionText(wm);
+    const CaptionTextPainter* installed = wm.captionTextPainter();
+    {
+        pd::MainWindow main;
+        const PlatformScreen screen;
+        EXPECT_EQ(wm.captionTextPainter(), installed);
+    }
+    EXPECT_EQ(wm.captionTextPainter(), installed);
+    wm.setCaptionTextPainter(nullptr);
 }
 
 }  // namespace
