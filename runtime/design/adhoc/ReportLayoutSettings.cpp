@@ -7,8 +7,9 @@ namespace {
 
 /// The section type of the record section, whose marker keeps the label height.
 constexpr int32_t kRecordSectionType = 2;
-/// The marker's word that keeps it: the further word of report items, which a section marker has no use for.
-constexpr int kLabelHeightWord = item_column::kExtra;
+/// The marker's word that keeps it: the word of items of kind 33, which a section marker has no use for. The marker's
+/// extra word would not do: storing a marker's descriptor, as every edit of it in the layout does, clears that.
+constexpr int kLabelHeightWord = item_column::kKind33Word;
 
 /// Selects the first marker of the record section; false when the report has none.
 bool findRecordMarker(ItemList& items) {

@@ -11,8 +11,8 @@ class Library;
 
 /// What a document's report keeps of its layout besides its items: the settings record and the height of one
 /// label. The height lives on the report's record section, in the first section marker of the record (section type
-/// 2), in the marker's word that no section uses otherwise. A report generated again from its layout is given them
-/// back, so a height typed once stays.
+/// 2), in a word of the marker that neither a section nor an edit of the marker uses. A report generated again from
+/// its layout is given them back, so a height typed once stays.
 struct ReportLayoutSettings {
     ReportSettings settings;
     /// Thousandths of an inch; 0 when the report has none.

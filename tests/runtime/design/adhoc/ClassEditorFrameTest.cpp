@@ -596,6 +596,20 @@ TEST_F(Frames, ALabelHeightStaysWithTheReportThroughSavingReopeningAndGenerating
         frame.regenerateReport();
         EXPECT_EQ(readReportLayoutSettings(frame.document(), frame.reportClass()).labelHeight, 2250)
             << "the report made again from its layout";
+        {
+            // The record section edited in the layout, as its properties store it: spaced records.
+            ItemList items(frame.document(), frame.reportClass(), true);
+            while (items.nextItem(false) &&
+                   !(items.isKind32() && items.getItemColumn(item_column::kSectionKind) == 2)) {
+            }
+            ItemDescriptor marker;
+            items.describeItem(marker, true);
+            constexpr int kRecordSpacing = 35;
+            marker.options.add(kRecordSpacing);
+            (void)items.storeItemDescriptor(marker, false);
+        }
+        EXPECT_EQ(readReportLayoutSettings(frame.document(), frame.reportClass()).labelHeight, 2250)
+            << "the record section edited in the layout";
         EXPECT_TRUE(frame.isChanged());
         command(frame, kSave);
         frame.nativeWindow()->closeWindow(true);
