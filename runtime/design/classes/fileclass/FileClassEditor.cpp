@@ -352,7 +352,7 @@ void FileClassEditor::setFieldMode(bool on) {
     if (on) showTypeControls(m_typeChoice, false);
     auto view = definitions();
     showKeyLength(*view);
-    setCurrentField(&control(on ? kName : kIndexName));
+    keepFocusIn(on ? kName : kIndexName);
 }
 
 int FileClassEditor::currentIndexLine() const {
@@ -373,7 +373,8 @@ bool FileClassEditor::uniqueFieldNames() const {
 }
 
 void FileClassEditor::keepFocusIn(int32_t id) {
-    setCurrentField(&control(id));
+    if (activeWindowObject() == this) return setCurrentField(&control(id));
+    if (NativeWindow* native = nativeWindow()) native->setCurrentField(&control(id));
 }
 
 bool FileClassEditor::applyField(int32_t id) {

@@ -137,6 +137,9 @@ private:
     void storeOptions();
     /// Applies the field left after a change; false keeps the focus in it.
     bool applyField(int32_t control);
+    /// The control becomes the current field. Until the editor has been activated it is only recorded as the
+    /// window's: the activation then puts the focus there, and a focus taken before it would keep the editor from
+    /// hearing of its activation, which puts its menu on the bar.
     void keepFocusIn(int32_t control);
 
     // The index side.

@@ -116,7 +116,6 @@ void FileClassEditor::newIndex() {
     const int old = std::exchange(m_current, 0);
     redrawFieldLine(old);
     setFieldMode(false);
-    setCurrentField(&control(kIndexName));
 }
 
 bool FileClassEditor::storeIndexName() {

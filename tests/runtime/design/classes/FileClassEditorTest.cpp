@@ -24,6 +24,9 @@
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/programs/pardolib/LibraryText.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/widgets/menus/MenuEvents.h"
+#include "runtime/widgets/menus/MenuTracking.h"
+#include "runtime/widgets/menus/Menus.h"
 #include "tests/support/Files.h"
 
 namespace pardo {
@@ -255,6 +258,25 @@ TEST_F(FileClassEditing, OptionsAndTheNextFieldCommand) {
     editor()->runCommand(file_class_command::kNextField);
     EXPECT_EQ(editor()->currentDefinition(), 400);
     EXPECT_EQ(beeps.beeps, 1);
+}
+
+TEST_F(FileClassEditing, ItsMenuStandsOnTheBarWhileItIsInFrontAndItsItemsReachIt) {
+    MenuLayer menuLayer;
+    constexpr int32_t kEditorMenu = 300;
+    MenuRef menu;
+    ASSERT_TRUE(menu.find(kEditorMenu));
+    EXPECT_NE(menu.installKey(), 0);
+    selectField(kNameField);
+    // Next Field is the third item that can be chosen: the keys wait for the menu that opens from the bar.
+    constexpr int kVirtualDown = 0x28, kVirtualReturn = 0x0D, kNextFieldItem = 3;
+    for (int n = 1; n < kNextFieldItem; ++n) desk.tap(kVirtualDown);
+    desk.tap(kVirtualReturn);
+    MenuTracker::runChosen(MenuTracker::trackBar(menu.index(), true));
+    desk.run();
+    EXPECT_EQ(editor()->currentDefinition(), kAmount);
+    editor()->nativeWindow()->closeWindow(true);
+    desk.run();
+    EXPECT_FALSE(menu.find(kEditorMenu) && menu.installKey() != 0) << "it leaves with the editor";
 }
 
 TEST_F(FileClassEditing, IndexFieldsAreCheckedInTheirOrder) {
