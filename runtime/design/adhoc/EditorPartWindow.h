@@ -44,14 +44,15 @@ public:
     }
     virtual void setCurrentRowName(const ItemRef& /*name*/) {}
     /// Keeps a copy of the class data that restoreSnapshot() writes back.
+    virtual void takeSnapshot() {}
+    virtual void restoreSnapshot() {}
+
     /// The user chose a row in the part's rows list, by a press or a key.
     virtual void rowChosen() {}
     /// The user double-clicked the heading of the part's rows list, with Shift or without.
     virtual void rowsHeadingDoubleClicked(bool /*shift*/) {}
     /// Fills the menu that the part's pop-up button `control` drops; false when the button has none.
     virtual bool prepareMenu(int32_t /*control*/, MenuRef& /*menu*/) { return false; }
-    virtual void takeSnapshot() {}
-    virtual void restoreSnapshot() {}
 
 private:
     ItemScope m_scope;
