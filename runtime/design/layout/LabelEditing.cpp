@@ -96,10 +96,24 @@ int LayoutView::viewLineHeight() {
 void LayoutView::storeLabelText(ItemList& list, const std::string& text) {
     bool shownChanged = false;
     (void)list.setItemText(list.defaultParameterKind(), platform::asBytes(text), shownChanged);
+    fitLabel(list, text);
+    itemsChanged();
+}
+
+void LayoutView::fitLabelToText(ItemList& list) {
+    // A grid's headings stay as wide as their columns; a text of several lines keeps the size it was given.
+    if (!list.isKind16() || list.itemOrder() != 0) return;
+    const std::string text(list.getItemText().view());
+    if (!text.empty() && text.find_first_of("\r\n") == std::string::npos) fitLabel(list, text);
+}
+
+void LayoutView::fitLabel(ItemList& list, const std::string& text) {
     NativeDrawing* measure = drawing();
     const ItemFont font = itemFont(list);
     const int width = measure != nullptr ? measure->textWidth(text, font.spec, font.style) : 0;
     Rect16 r = layout::normalised(itemViewRect(list));
+    // A window's label is one line of its font high; a report's line gives its labels their height.
+    if (!m_report && measure != nullptr) r.bottom = static_cast<int16_t>(r.top + measure->fontHeight(font.spec));
     const int unneeded = r.width() - std::max(kNewLabelWidth, width + 2 * kLabelInset);
     switch (list.getStyleAttribute(layout_view::kAlignmentAttribute).kind9Number()) {
         case kAlignedRight: r.left = static_cast<int16_t>(r.left + unneeded); break;
@@ -110,7 +124,6 @@ void LayoutView::storeLabelText(ItemList& list, const std::string& text) {
         default: r.right = static_cast<int16_t>(r.right - unneeded); break;
     }
     (void)setItemRect(list, r);
-    itemsChanged();
 }
 
 void LayoutView::keepLabelText() {

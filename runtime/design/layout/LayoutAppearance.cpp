@@ -67,7 +67,10 @@ bool LayoutView::applyViewAppearance(ItemList& list, int attribute) {
         if (!changed) invalidateItemOf(list);
         changed = true;
         list.setStyleAttribute(wanted);
-        if (changesTextSize(n)) itemHost().normaliseRectangle(list);
+        if (changesTextSize(n)) {
+            itemHost().normaliseRectangle(list);
+            fitLabelToText(list);
+        }
     }
     if (changed) invalidateItemOf(list);
     return changed;

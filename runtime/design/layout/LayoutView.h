@@ -663,6 +663,11 @@ private:
     /// The label takes the text and the width that the text needs in its font; the width it gives up is taken off
     /// on the side away from its alignment.
     void storeLabelText(ItemList& list, const std::string& text);
+    /// After a change of its font: the current item, when it is a label of one line outside a grid, takes the
+    /// size of its text.
+    void fitLabelToText(ItemList& list);
+    /// The label takes the width of the text in its own font, by its alignment, and in window views one line's height.
+    void fitLabel(ItemList& list, const std::string& text);
     void paintEditor(NativeDrawing& drawing, ScreenPoint origin);
     /// The class data packed as the snapshot keeps it; none when the class cannot be read.
     std::optional<std::vector<uint8_t>> packedClassData();

@@ -1012,6 +1012,19 @@ TEST_F(WindowLayout, NewItemsTakeTheViewsAppearance) {
     EXPECT_EQ(list.getStyleAttribute(8).kind8Byte(), 2);
 }
 
+TEST_F(WindowLayout, ALabelGivenAnotherSizeTakesTheSizeOfItsText) {
+    // At 20 points, 27 pixels, "Hello" takes 19 + 15 + 6 + 6 + 15 pixels, with 2 on each side, and a line is 24 + 6
+    // (the face's ascent and descent, 1854 and 434 of 2048, rounded).
+    const int label = labelWithText(items(), "Hello");
+    ASSERT_EQ(placeOf(label), "10 80 60 15");
+    click(20, 85);
+    ASSERT_EQ(view->selectedItemNumber(), label);
+    view->doCommand(4450, 0, 0);
+    EXPECT_EQ(placeOf(label), "10 80 65 30");
+    editEvent(kUiUndo);
+    EXPECT_EQ(placeOf(label), "10 80 60 15");
+}
+
 TEST_F(WindowLayout, TheGridWindowTakesSpacingsFromTwoToAHundredAndTheOptions) {
     view->runCommand(WindowLayoutView::kCommandBase + 21);
     auto* window = BuiltInWindow::find<GridSettingsWindow>(GridSettingsWindow::kWindowGridId);
