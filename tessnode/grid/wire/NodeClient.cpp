@@ -11,7 +11,9 @@ using XmlRpc::XmlRpcValue;
 
 bool NodeClient::reaches(const std::string& host, int port, const char* method) {
     XmlRpcValue answer;
-    return XmlRpcClient(host, port).execute(method, {}, answer);
+    XmlRpcClient client(host, port);
+    client.setAnswerTimeLimit(kPingTimeLimit);
+    return client.execute(method, {}, answer);
 }
 
 Outcome NodeClient::call(const char* method, const Params& params) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,10 @@ namespace grid {
 /// The "Code" of a node's answer.
 enum AnswerCode { kAnswerOk = 0, kAnswerFailed = 123 };
 
+/// How long a ping waits for an answer. A node answers a ping at once; whatever holds the port and takes the
+/// connection but says nothing counts as no node once this has passed.
+inline constexpr std::chrono::seconds kPingTimeLimit{3};
+
 /// Calls the methods of a grid node and judges its answers. Each call has a connection of its own, so any number of
 /// threads may call at once. A member of the wrong type in an answer throws, as XmlRpcValue and CKesXMLRPCValue do.
 class NodeClient {
@@ -22,7 +27,7 @@ public:
     NodeClient(std::string host, int port, const char* callKind, int attempts = 1)
         : m_host(std::move(host)), m_port(port), m_callKind(callKind), m_attempts(attempts) {}
 
-    /// Whether anything answers the method at all, be it with a fault.
+    /// Whether anything answers the method within kPingTimeLimit, be it with a fault.
     static bool reaches(const std::string& host, int port, const char* method);
 
     Outcome call(const char* method, const Params& params) const;

@@ -23,6 +23,7 @@ bool XmlRpcClient::execute(std::string_view method, const XmlRpcValue::Array& pa
             m_socket.connect(XmlRpcSocket::resolve(m_host, m_port));
         }
         m_socket.send(generateRequest(method, params));
+        if (m_answerTimeLimit) m_deadline = std::chrono::steady_clock::now() + *m_answerTimeLimit;
         result = parseResponse(readResponse());
         return true;
     } catch (const std::runtime_error& failure) {
@@ -67,10 +68,19 @@ std::string XmlRpcClient::readResponse() {
 
 /// False when the server has closed the connection.
 bool XmlRpcClient::receiveMore(std::string& received) {
+    if (m_answerTimeLimit) awaitInput();
     std::array<char, XmlRpcSocket::kChunkSize> chunk;
     const size_t size = m_socket.receive(chunk);
     received.append(chunk.data(), size);
     return size > 0;
+}
+
+void XmlRpcClient::awaitInput() {
+    using namespace std::chrono;
+    const auto left = duration_cast<milliseconds>(m_deadline - steady_clock::now());
+    const platform::Socket* const watched[] = {&m_socket};
+    if (left.count() <= 0 || !platform::SocketWaiter().waitForInput(watched, left))
+        throw std::runtime_error(fmt::format("the answer did not come within {} ms", m_answerTimeLimit->count()));
 }
 
 XmlRpcValue XmlRpcClient::parseResponse(std::string_view body) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,19 +18,27 @@ class TESS_API XmlRpcClient {
 public:
     XmlRpcClient(std::string host, int port) : m_host(std::move(host)), m_port(port) {}
 
-    /// Waits without a time limit. True when an answer arrived, also if that is a fault: `result` then is the struct
-    /// of "faultCode" and "faultString". The reason of a false answer goes to the error handler.
+    /// Each later call waits at most this long for the whole answer, from the moment it has sent its request.
+    /// Without it a call waits for as long as the server takes.
+    void setAnswerTimeLimit(std::chrono::milliseconds limit) { m_answerTimeLimit = limit; }
+
+    /// True when an answer arrived, also if that is a fault: `result` then is the struct of "faultCode" and
+    /// "faultString". The reason of a false answer goes to the error handler; an answer that is late counts as none.
     [[nodiscard]] bool execute(std::string_view method, const XmlRpcValue::Array& params, XmlRpcValue& result);
 
 private:
     std::string generateRequest(std::string_view method, const XmlRpcValue::Array& params) const;
     std::string readResponse();
     bool receiveMore(std::string& received);
+    /// Throws when nothing can be received before the deadline.
+    void awaitInput();
     static XmlRpcValue parseResponse(std::string_view body);
 
     std::string m_host;
     int m_port;
     platform::Socket m_socket;
+    std::optional<std::chrono::milliseconds> m_answerTimeLimit;
+    std::chrono::steady_clock::time_point m_deadline;
 };
 
 }  // namespace XmlRpc

@@ -1,9 +1,11 @@
 #include <future>
 #include <thread>
 
+#include "platform/Socket.h"
 #include "tessnode/components/ComponentCatalog.h"
 #include "tessnode/engine/project/CProject.h"
 #include "tessnode/grid/api/CGridAPI.h"
+#include "tessnode/grid/wire/NodeClient.h"
 #include "tessnode/grid/xmlrpc/XmlRpcException.h"
 #include "tessnode/grid/xmlrpc/XmlRpcUtil.h"
 #include "tests/support/ProcessLog.h"
@@ -204,6 +206,25 @@ TEST_F(GridApi, AListenerStartsOnceReportsATakenPortAndStopsAtOnce) {
         CGridAPI::nms_kill_inprocess_server();
         EXPECT_FALSE(CGridAPI::nms_ping("localhost", m_port));
     }
+}
+
+// Whatever holds a port, takes the connection and never answers is no node: the ping gives up on it and says why.
+TEST_F(GridApi, APingGivesUpOnAPortWhoseHolderNeverAnswers) {
+    platform::Socket silent(platform::Socket::Kind::Stream);
+    silent.bind({platform::SocketAddress::kLoopbackHost, 0});
+    silent.listen(1);
+    const int port = silent.localAddress().port;
+    const test::ProcessLog log;
+    auto pinged = std::async(std::launch::async, [port] { return CGridAPI::nms_ping("127.0.0.1", port); });
+    // Far longer than the ping may take; a ping that waits on is released when the port is given up.
+    constexpr auto kHung = std::chrono::minutes(1);
+    const bool ended = pinged.wait_for(kHung) == std::future_status::ready;
+    silent.close();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(pinged.get());
+    EXPECT_THAT(log.text(), HasSubstr(fmt::format("no answer to 'nms_ping' from 127.0.0.1:{} (the answer did not come "
+                                                  "within {} ms)",
+                                                  port, std::chrono::milliseconds(grid::kPingTimeLimit).count())));
 }
 
 TEST_F(GridApi, AForeignExceptionEndsTheListenerAndFreesItsPort) {
