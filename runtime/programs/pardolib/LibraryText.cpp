@@ -38,6 +38,7 @@ constexpr std::string_view kClassHeader = "class";
 constexpr std::string_view kVariablesHeader = "variables";
 constexpr std::string_view kMethodHeader = "method";
 constexpr std::string_view kLockedHeader = "locked";
+constexpr std::string_view kListedHeader = "listed";
 constexpr char kComment = '#';
 /// The library keeps no longer class name whole.
 constexpr size_t kLongestClassName = CountedString::kMaxCapacity;
@@ -109,8 +110,8 @@ private:
     Problem readClassPart(std::string_view header, int number) {
         ClassEntry& owner = m_entry.classes.back();
         m_block = nullptr;
-        if (header == kLockedHeader) {
-            owner.locked = true;
+        if (header == kLockedHeader || header == kListedHeader) {
+            (header == kLockedHeader ? owner.locked : owner.listed) = true;
             return {};
         }
         if (owner.kind == LibraryClassKind::File) return readField(owner, header, number);
@@ -332,15 +333,17 @@ Problem buildClass(Library& library, const ClassEntry& entry) {
     return entry.toolbar ? buildToolbar(library, number, *entry.toolbar) : Problem();
 }
 
-/// Locks the classes that the text marks locked. They are locked last: until then the classes of the text find one
-/// another by name.
-Problem lockClasses(Library& library, const LibraryEntry& entry) {
+/// Locks the classes that the text marks locked and marks those that it lists always. They are locked last: until
+/// then the classes of the text find one another by name.
+Problem setClassFlags(Library& library, const LibraryEntry& entry) {
     for (const ClassEntry& classEntry : entry.classes) {
-        if (!classEntry.locked) continue;
+        const int32_t added =
+            (classEntry.locked ? class_flag::kHidden : 0) | (classEntry.listed ? class_flag::kAlwaysListed : 0);
+        if (added == 0) continue;
         const auto listed = library.findClass(classEntry.name, {});
-        const int32_t flags = listed ? library.classFlags(listed->number) | class_flag::kHidden : 0;
+        const int32_t flags = listed ? library.classFlags(listed->number) | added : 0;
         if (!listed || library.setClassFlags(listed->number, flags) != DataFileError::None)
-            return {classEntry.line, 1, fmt::format("The class {} cannot be locked.", classEntry.name)};
+            return {classEntry.line, 1, fmt::format("The flags of the class {} cannot be set.", classEntry.name)};
     }
     return {};
 }
@@ -415,8 +418,9 @@ void dumpClass(std::string& out, Library& library, const Library::ListedClass& l
                std::vector<std::string>* unreadable) {
     out += fmt::format("{} {} {}\n", kClassHeader, static_cast<int>(listed.kind), listed.name.view());
     // Locking a class sets the flag that hides it: the library keeps no other mark of the lock.
-    if ((library.classFlags(listed.number) & class_flag::kHidden) != 0)
-        out += fmt::format("{:{}}{}\n", "", kLevel, kLockedHeader);
+    const int32_t flags = library.classFlags(listed.number);
+    if ((flags & class_flag::kHidden) != 0) out += fmt::format("{:{}}{}\n", "", kLevel, kLockedHeader);
+    if ((flags & class_flag::kAlwaysListed) != 0) out += fmt::format("{:{}}{}\n", "", kLevel, kListedHeader);
     if (listed.kind == LibraryClassKind::File) return dumpFields(out, library, listed.number, kLevel);
     if (listed.kind == LibraryClassKind::SystemTable) return dumpSystemTable(out, library, listed.number, kLevel);
     MethodList methods(library, listed.number);
@@ -473,7 +477,7 @@ Problem build(Library& library, const LibraryEntry& entry) {
         }
     }
     if (!problem) problem = linkFileClasses(library, entry);
-    return problem ? problem : lockClasses(library, entry);
+    return problem ? problem : setClassFlags(library, entry);
 }
 
 std::string dump(Library& library, std::vector<std::string>* unreadable) {

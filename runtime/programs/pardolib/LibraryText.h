@@ -87,6 +87,8 @@ struct FieldEntry {
     std::string indexName;
     /// The field's mask; none keeps it unset, which reads as every bit.
     std::optional<uint32_t> mask;
+    /// The access value that the clients of a database give the field; 0 for none.
+    int32_t access = 0;
     std::string description;
     int line = 0;
 };
@@ -152,6 +154,8 @@ struct ClassEntry {
     int line = 0;
     /// Its `locked` line: the class is built locked, which the library stores as its hidden flag.
     bool locked = false;
+    /// Its `listed` line: the class is always listed, hidden or not.
+    bool listed = false;
     TextBlock variables;
     std::vector<MethodEntry> methods;
     std::vector<ItemEntry> items;

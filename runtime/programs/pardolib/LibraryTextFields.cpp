@@ -23,6 +23,7 @@ constexpr std::string_view kEmptyAsNullWord = "empty-as-null";
 constexpr std::string_view kDescendingWord = "descending";
 constexpr std::string_view kNamedWord = "named";
 constexpr std::string_view kMaskWord = "mask";
+constexpr std::string_view kAccessWord = "access";
 constexpr std::string_view kDescriptionWord = "description";
 constexpr std::string_view kIndexHeader = "index";
 constexpr std::string_view kKeyWord = "key";
@@ -121,6 +122,8 @@ bool readFieldFlags(FieldEntry& field, std::string_view text) {
             field.emptyAsNull = true;
         } else if (word == kMaskWord && n + 1 < words.size() && maskIn(words[n + 1])) {
             field.mask = maskIn(words[++n]);
+        } else if (word == kAccessWord && n + 1 < words.size() && wholeNumberIn(words[n + 1])) {
+            field.access = *wholeNumberIn(words[++n]);
         } else if (const auto length = keyLengthIn(word); length && field.indexed && index.keyLength == 0) {
             index.keyLength = *length;
         } else if (!readIndexFlag(index, words, n, false)) {
@@ -148,6 +151,7 @@ Problem defineField(ClassDefinitions& definitions, Library& library, const Field
     definitions.setType({*type, field.indexed, field.keyLength});
     definitions.setFieldOptions({.first = field.emptyAsNull, .second = field.nullable});
     if (field.mask) definitions.setFlags(*field.mask);
+    if (field.access != 0) definitions.definitionList()->setAccess(number, field.access);
     if (!field.description.empty()) definitions.setDescription(field.description, true);
     if ((field.descending || !field.indexName.empty()) && !field.indexed)
         return {field.line, 1, fmt::format("The field {} has the flags of an index but no index.", field.name)};
@@ -225,6 +229,8 @@ std::string fieldLine(ClassDefinitions& definitions, const Library& library) {
     const bool masked = definitions.definitionList()->isScalar(current);
     if (const uint32_t mask = definitions.getFlags(); masked && mask != kUnsetMask)
         line += fmt::format(" {} {:X}", kMaskWord, mask);
+    if (const int32_t access = definitions.definitionList()->getAccess(current); access != 0)
+        line += fmt::format(" {} {}", kAccessWord, access);
     if (const std::string description = definitions.getDescription(true); !description.empty())
         line += fmt::format(" {} {}", kDescriptionWord, description);
     return line;

@@ -346,7 +346,8 @@ TEST_F(FileClassPaths, AFieldsDefinitionTakesItsFlagsIndexAndNumber) {
         "$cclass.$vardefs.count.$window().$defflag1.$assign(0),$cclass.$vardefs.count.$window().$defflag1)\n";
     EXPECT_EQ(run(withShorthand(line, "@", "$clib.$files.Customers.$objs.code.$window()")),
               "1000/1111/01171/00001/0001");
-    EXPECT_NE(dumped().find("    field code (Character   10) indexed nullable empty-as-null\n"), std::string::npos)
+    EXPECT_NE(dumped().find("    field code (Character   10) indexed nullable empty-as-null access 7\n"),
+              std::string::npos)
         << dumped();
     EXPECT_EQ(reports.errors, "");
     // The library file keeps the number too.

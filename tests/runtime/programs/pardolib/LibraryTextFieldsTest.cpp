@@ -157,9 +157,11 @@ TEST_F(FileClassTexts, DescriptionsMasksIndexesAndTheClassSettingsComeBackAsThey
     // As the dump writes it: classes in name order, a type's detail three blanks after its name.
     const std::string text =
         "class 1 Customers\n"
-        "    field customer (Character   20)\n"
+        "    listed\n"
+        "    field customer (Character   20) access -3\n"
         "class 1 Orders\n"
-        "    field number (Long integer) indexed unique named byNumber mask 7FFFFFFF description The order's number\n"
+        "    field number (Long integer) indexed unique named byNumber mask 7FFFFFFF access 246 description The "
+        "order's number\n"
         "    field name (Character   40) indexed 12 descending\n"
         "    field placed (Date and time   default format) mask 5\n"
         "    field id (Sequence)\n"
@@ -175,6 +177,17 @@ TEST_F(FileClassTexts, DescriptionsMasksIndexesAndTheClassSettingsComeBackAsThey
     const test::Outcome dumped = dump(first);
     ASSERT_EQ(dumped.exitCode, 0) << dumped.errors;
     EXPECT_EQ(dumped.output, text);
+    {
+        Opened opened(first);
+        EXPECT_EQ(opened.definitions("Customers").getAccess(1), -3);
+        EXPECT_EQ(opened.definitions("Orders").getAccess(1), 246);
+        EXPECT_EQ(opened.definitions("Orders").getAccess(2), 0);
+        const auto flags = [&](std::string_view name) {
+            return opened.library().classFlags(opened.classNumber(name)) & class_flag::kAlwaysListed;
+        };
+        EXPECT_EQ(flags("Customers"), class_flag::kAlwaysListed);
+        EXPECT_EQ(flags("Orders"), 0);
+    }
 
     const struct {
         std::string_view line;
@@ -317,6 +330,7 @@ TEST_F(FileClassTexts, AFieldThatCannotBeDefinedIsRefusedWithItsPlace) {
         {"    field id (Sequence) indexed unique", "1: The field id is unique but not indexed."},
         {"    field Name (Number)", "1: The class has a field Name already."},
         {"    field code (Number) sorted", "5: Expected \"field NAME (TYPE) FLAG...\"."},
+        {"    field code (Number) access some", "5: Expected \"field NAME (TYPE) FLAG...\"."},
         {"    field code Number", "5: Expected \"field NAME (TYPE) FLAG...\"."},
         {"    method 0 0", "5: Expected \"field NAME (TYPE) FLAG...\"."},
     };
