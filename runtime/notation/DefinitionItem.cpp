@@ -10,6 +10,7 @@
 #include "runtime/datafiles/client/RecordContext.h"
 #include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/foundation/definitions/DefinitionList.h"
+#include "runtime/foundation/text/Resources.h"
 #include "runtime/notation/ClassItem.h"
 #include "runtime/notation/FileIndexItems.h"
 #include "runtime/notation/GroupDefinitions.h"
@@ -40,6 +41,9 @@ constexpr auto kDefinitionProperties =
     withCommonProperties(std::array<int16_t, 10>{441, 600, 601, 606, 602, 603, 604, 605, 246, 595});
 constexpr auto kDefinitionSubtype = static_cast<uint8_t>(ItemClass::Definition);
 constexpr std::string_view kUnnamedDefinition = "#???";
+/// A definition describes its data type and its index in words of its own.
+constexpr TextId kDataTypeDescription{924};
+constexpr TextId kIndexDescription{923};
 /// The bits of a definition's flag word that properties 603 and 602 give.
 constexpr int32_t kFirstFlagBit = 1;
 constexpr int32_t kSecondFlagBit = 2;
@@ -124,6 +128,11 @@ void DefinitionItem::handleRequest(Request request, const CallRecord& call, Valu
 bool DefinitionItem::answer(Request request, const CallRecord& call, Value& result) const {
     const auto [code, what, about] = request.codes;
     if (about != 0) return false;
+    if (what == property::kDescription &&
+        (code == definition_property::kDataType || code == definition_property::kIndex)) {
+        result.setText(resourceText(code == definition_property::kDataType ? kDataTypeDescription : kIndexDescription));
+        return true;
+    }
     const bool changeable = isChangeable();
     // A file class's fields take no initial value.
     if (code == definition_property::kInitialValue)
