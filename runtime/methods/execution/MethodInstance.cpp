@@ -232,16 +232,6 @@ int16_t MethodInstance::copyLocalDefinitions() {
     return result_code::kGoOn;
 }
 
-int16_t MethodInstance::createLocals(const ItemScope& source, std::optional<Parameter> arguments) {
-    if (const int16_t error = copyLocalDefinitions(); error != result_code::kGoOn) return error;
-    if (localVariables().count() == 0) return result_code::kGoOn;
-    RecordContext* context = recordContext();
-    if (!context) return result_code::kGoOn;
-    const Bytes bytes = arguments ? arguments->bytes : Bytes{};
-    const DataFileError error = context->bindParameters(itemScope(), item_group::kLocalVariables, source, bytes);
-    return error == DataFileError::None ? result_code::kGoOn : static_cast<int16_t>(error);
-}
-
 namespace {
 
 /// An object variable takes the value as an object; a reference variable has nothing to refer to in a value.
@@ -252,7 +242,35 @@ void receiveParameter(const ItemRef& variable, DataType declared, const Value& v
     (void)objectTransfer().getObjectFromReference(variable.scope(), variable, object);
 }
 
+/// The local variables that are no parameters start with the values that their definitions calculate, calculated in
+/// the instance's scope in the order of their numbers. Parameters take theirs when they are passed none.
+void takeInitialValues(const DefinitionList& locals, const ItemScope& scope) {
+    for (int n = 1; n <= locals.count(); ++n) {
+        const Calculation initial = locals.getExtraParameter(n);
+        if (locals.getReference(n).number > 0 || initial.tokens.empty()) continue;
+        // The calculation may change the definitions that the tokens lie in.
+        const MemHandle tokens(initial.tokens);
+        Value value;
+        evaluator().evaluateParameter(currentItems(), scope, {initial.kind, tokens.bytes()}, value);
+        value.makeOwned();
+        receiveParameter(ItemRef(scope, item_group::kLocalVariables, static_cast<int16_t>(n)), locals.getType(n).type,
+                         value);
+    }
+}
+
 }  // namespace
+
+int16_t MethodInstance::createLocals(const ItemScope& source, std::optional<Parameter> arguments) {
+    if (const int16_t error = copyLocalDefinitions(); error != result_code::kGoOn) return error;
+    if (localVariables().count() == 0) return result_code::kGoOn;
+    RecordContext* context = recordContext();
+    if (!context) return result_code::kGoOn;
+    const Bytes bytes = arguments ? arguments->bytes : Bytes{};
+    const DataFileError error = context->bindParameters(itemScope(), item_group::kLocalVariables, source, bytes);
+    if (error != DataFileError::None) return static_cast<int16_t>(error);
+    takeInitialValues(localVariables(), itemScope());
+    return result_code::kGoOn;
+}
 
 void MethodInstance::postEvent(std::unique_ptr<Event> event, bool closeWorkingMessage) {
     closeMarkedWindows();
@@ -278,6 +296,7 @@ void MethodInstance::setParameters(std::span<const Value> values) {
             receiveParameter(variable, locals.getType(n).type, values[static_cast<size_t>(position - 1)]);
         }
     }
+    takeInitialValues(locals, itemScope());
 }
 
 void MethodInstance::passError(int32_t error, std::string_view text) {

@@ -380,6 +380,14 @@ TEST_F(FileClassPaths, TheGroupsSeenFromOutsideGiveDefinitions) {
     EXPECT_EQ(reports.errors, "");
 }
 
+TEST_F(FileClassPaths, ADefinitionDescribesItsDataTypeAndItsIndexInItsOwnWords) {
+    // A variable's data type is described as any field's is.
+    EXPECT_EQ(run("        Calculate result as con($cclass.$vardefs.count.$objtype.$desc,'/',"
+                  "$clib.$files.Customers.$objs.code.$window().$index.$desc,'/',$cclass.$vars.count.$objtype.$desc)\n"),
+              "The data type of the variable or field/The index whose first part is the field/The kind of the field");
+    EXPECT_EQ(reports.errors, "");
+}
+
 /// The application keeps what the record, list and print commands work on.
 class ChoiceHost final : public NotationHost {
 public:
@@ -983,6 +991,19 @@ TEST_F(LibraryPaths, ARunOfAMethodStartsFromTheVariablesItKeeps) {
                   "        Calculate result as con(result,'/',$cinst.$ivars.$first().$name,'/',"
                   "$cinst.$ivardefs.$first().$objtype)\n"),
               "later/later/TypeInteger");
+    EXPECT_EQ(reports.errors, "");
+}
+
+TEST_F(LibraryPaths, AStoredVariableAddedWithAnInitialCalculationStartsWithItsValue) {
+    // Each run calculates it afresh: the first run's change does not reach the second.
+    EXPECT_EQ(run("        Calculate result as "
+                  "$cclass.$methods.2.$ivardefs.$add('later',TypeInteger).$definitial.$assign('count*2+3')\n"
+                  "        Do method Example/2\n"
+                  "        Do method Example/2\n"
+                  "    method 2 2 Later\n"
+                  "        Calculate result as con(result,'/',$cinst.$ivars.$first())\n"
+                  "        Calculate $cinst.$ivars.$first() as 0\n"),
+              "1/13/13");
     EXPECT_EQ(reports.errors, "");
 }
 

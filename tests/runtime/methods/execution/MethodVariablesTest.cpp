@@ -41,6 +41,27 @@ TEST_F(MethodVariables, TheRunningMethodAddsAndRemovesVariablesOfItsOwnAndTheOth
     EXPECT_EQ(dumped().find("extra"), std::string::npos) << "the stored method is as it was built";
 }
 
+TEST_F(MethodVariables, LocalVariablesStartWithTheirInitialValuesAndParametersWithWhatIsPassed) {
+    // An initial value may read the variables before it and the parameters, and each run calculates it afresh; a
+    // parameter keeps what it is passed.
+    const Case cases[] = {
+        {"        Local variable start (Long integer) = 7\n"
+         "        Local variable label (Character 20) = con('n',start+1)\n"
+         "        Local variable none (Long integer)\n"
+         "        Calculate result as con(start,'/',label,'/',none)\n",
+         "7/n8/0"},
+        {"        Do method Example/1 (3)\n"
+         "        Do method Example/1 (4)\n"
+         "    method 1 1 Scaled\n"
+         "        Parameter factor (Long integer) = 2\n"
+         "        Local variable scaled (Long integer) = factor*10\n"
+         "        Calculate result as con(result,factor,':',scaled,';')\n"
+         "        Calculate scaled as 0\n",
+         "3:30;4:40;"},
+    };
+    expectResults(cases);
+}
+
 /// Paths that stand for variables read and assign them as the variables themselves, again and again in a loop;
 /// paths to anything else are taken as they are.
 TEST_F(MethodVariables, PathsToVariablesReadAndAssignThemInLoopsAndOtherPathsAsBefore) {
