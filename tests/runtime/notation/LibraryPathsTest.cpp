@@ -297,6 +297,12 @@ TEST_F(DataFilePaths, SharedUseOfTheDataFileAndTheLibraryIsReadAndSwitched) {
          "0/11/10"},
     };
     expectResults(cases);
+
+    // Another open of the file keeps it as it is.
+    DataFileHandle* other = nullptr;
+    ASSERT_EQ(dataClient().openDataFile(other, path.native()), DataFileError::None);
+    EXPECT_EQ(run("        Calculate result as con($cdata.$shared.$assign(1),$cdata.$shared)\n"), "00");
+    dataClient().closeDataFile(*other);
 }
 
 /// The same, with a file class whose records live in the data file.
