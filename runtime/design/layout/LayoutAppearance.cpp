@@ -54,7 +54,10 @@ void LayoutView::applyAttribute(const AttrValue& value, bool apply) {
     bool changed = false;
     for (const int item : selectedItems())
         if (list.selectItem(item)) changed = applyViewAppearance(list, attribute) || changed;
-    if (changed) itemsChanged();
+    if (!changed) return;
+    itemsChanged();
+    // A label's size may follow its new font.
+    geometryChanged();
 }
 
 bool LayoutView::applyViewAppearance(ItemList& list, int attribute) {

@@ -1021,6 +1021,10 @@ TEST_F(WindowLayout, ALabelGivenAnotherSizeTakesTheSizeOfItsText) {
     ASSERT_EQ(view->selectedItemNumber(), label);
     view->doCommand(4450, 0, 0);
     EXPECT_EQ(placeOf(label), "10 80 65 30");
+    ToolPalette* palette = view->toolPalette();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->findChild(ToolPalette::kWidth, true)->text(), "65");
+    EXPECT_EQ(palette->findChild(ToolPalette::kHeight, true)->text(), "30");
     editEvent(kUiUndo);
     EXPECT_EQ(placeOf(label), "10 80 60 15");
 }
