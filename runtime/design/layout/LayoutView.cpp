@@ -251,6 +251,7 @@ void LayoutView::undoChange() {
     m_drag = {};
     m_feedback.clear();
     setAllSelected(false);
+    selectionChanged();
     // The grid is the view's until it is stored: undo takes back changes of the items, not the grid's options.
     const GridOptions grid = m_grid;
     loadSettings();

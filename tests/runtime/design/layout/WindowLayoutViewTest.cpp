@@ -1027,6 +1027,7 @@ TEST_F(WindowLayout, ALabelGivenAnotherSizeTakesTheSizeOfItsText) {
     EXPECT_EQ(palette->findChild(ToolPalette::kHeight, true)->text(), "30");
     editEvent(kUiUndo);
     EXPECT_EQ(placeOf(label), "10 80 60 15");
+    EXPECT_EQ(palette->findChild(ToolPalette::kWidth, true)->text(), "") << "undo leaves nothing selected";
 }
 
 TEST_F(WindowLayout, TheGridWindowTakesSpacingsFromTwoToAHundredAndTheOptions) {
