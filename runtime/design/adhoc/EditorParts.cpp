@@ -80,6 +80,7 @@ EditorLayoutPart::EditorLayoutPart(Library& reportLibrary, ClassNumber reportCla
         if (ScreenObject* field = findChild(button)) (void)field->setText(resourceText(title), false);
     auto view = std::make_unique<ReportLayoutView>(reportLibrary, reportClass);
     view->setRect(belowButtons(*this, rect));
+    view->setEmbedded(true);
     m_view = &dynamic_cast<ReportLayoutView&>(insertChild(std::move(view)));
     m_view->setToolPalette(this);
     refreshView();

@@ -138,9 +138,11 @@ void LayoutView::installMenus(bool on) {
         for (int32_t command = 0; menu->nextCommand(command);)
             if (menu->getItemSubmenu(command) == 0)
                 menu->setItemEvent(command, std::make_unique<ObjectCallEvent>(*this, command));
-    m.main.install(kMainMenuKey);
-    m.options.install(kOptionsMenuKey);
-    m.text.install(kTextMenuKey);
+    if (!m_embedded) {
+        m.main.install(kMainMenuKey);
+        m.options.install(kOptionsMenuKey);
+        m.text.install(kTextMenuKey);
+    }
     refreshMenus();
 }
 

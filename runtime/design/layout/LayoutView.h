@@ -147,6 +147,9 @@ public:
     ToolPalette* toolPalette() const;
     /// The buttons of the window that embeds the view show its tools in place of a palette of its own, which goes.
     void setToolPalette(ToolButtons* buttons);
+    /// A view embedded in another window puts none of its menus on the bar: that window drops them from buttons.
+    void setEmbedded(bool on) { m_embedded = on; }
+    bool isEmbedded() const { return m_embedded; }
     void setKeepTool(bool on) { m_keepTool = on; }
     DragMode dragMode() const { return m_drag.mode; }
     int currentItem() const { return m_currentItem; }
@@ -380,7 +383,7 @@ public:
         MenuRef group;    ///< kind + 7
         MenuRef lock;     ///< kind + 8
     };
-    /// Puts the menus into the bar, or takes them out.
+    /// Makes the menus and puts them into the bar (an embedded view's stay off it), or takes them out.
     void installMenus(bool on);
     /// The menus' checks and enabling follow the view's options, its appearance values and the selection.
     void refreshMenus();
@@ -697,6 +700,7 @@ private:
     Handle<ScreenObject> m_fieldList;
     Handle<ScreenObject> m_palette;
     ToolButtons* m_toolButtons = nullptr;
+    bool m_embedded = false;
     bool m_rulers = false;
     bool m_viewOption = true;
     /// The span that the rulers mark, in view pixels.

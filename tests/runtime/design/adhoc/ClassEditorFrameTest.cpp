@@ -248,6 +248,8 @@ TEST_F(Frames, TheLayoutsButtonsDropItsViewsDesignAndTextMenus) {
     ReportLayoutView& view = part.view();
     shoot("layout-part");
     ASSERT_FALSE(view.menus().main.empty()) << "the view has its menus while the frame is in front";
+    for (const MenuRef* menu : {&view.menus().main, &view.menus().options, &view.menus().text})
+        EXPECT_EQ(menu->installKey(), 0) << "embedded, the view puts none of its menus on the bar";
     EXPECT_EQ(part.findChild(EditorLayoutPart::kDesignMenuButton)->text(), "Design");
     EXPECT_EQ(part.findChild(EditorLayoutPart::kTextMenuButton)->text(), "Text");
     const bool outlines = view.viewOption();
