@@ -102,10 +102,12 @@ void SearchLineEditor::addFileClass(ClassNumber fileClass) {
     m_source->addListedName(static_cast<int32_t>(fileClass));
 }
 
-void SearchLineEditor::insertRow(int32_t kind, const ItemRef& item, bool /*first*/) {
+void SearchLineEditor::insertRow(int32_t kind, const ItemRef& item, bool first) {
     storeField();
     const bool atMarker = markerRow() != kNoMarker;
-    const int made = m_lines.insertLine(kind, insertionRow(), item);
+    const bool follows = !first && !atMarker && m_seriesRow != 0;
+    const int made = m_lines.insertLine(kind, follows ? m_seriesRow : insertionRow(), item);
+    m_seriesRow = made == 0 ? 0 : made + 1;
     if (made == 0) return beep();
     // At the marker the new line goes in before it, and the marker stays after the line for the next.
     m_rememberedRow = atMarker ? 0 : made;

@@ -220,6 +220,8 @@ public:
 
     // The row operations that the panes and the frame call.
     void addFileClass(ClassNumber fileClass);
+    /// Inserts a line before the current one, or at the insertion marker. The lines of a series (every one after
+    /// the `first`) follow one another in the order they come.
     void insertRow(int32_t kind, const ItemRef& item, bool first);
     void removeFileClass(ClassNumber fileClass);
     bool nextUsedFileClass(int& iterator, int32_t& fileClass);
@@ -264,6 +266,8 @@ private:
     SearchLineTable m_lines;
     int32_t m_currentLine = 0;
     int m_rememberedRow = 0;
+    /// Where the next line of a series of inserted lines goes: the row after the last one inserted.
+    int m_seriesRow = 0;
     int32_t m_lineKind = 0;
     MemHandle m_snapshot;
     std::vector<int32_t> m_levels;

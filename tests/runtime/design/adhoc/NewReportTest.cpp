@@ -8,6 +8,7 @@
 
 #include "../../builtin/support/BuiltInTesting.h"
 #include "../../output/support/ReportDataFile.h"
+#include "runtime/builtin/searchlines/SearchLineEditor.h"
 #include "runtime/datafiles/commands/CommandFrame.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/design/adhoc/AddFieldsPane.h"
@@ -15,6 +16,7 @@
 #include "runtime/design/adhoc/EditorApplication.h"
 #include "runtime/design/adhoc/EditorParts.h"
 #include "runtime/design/adhoc/NewReportDialog.h"
+#include "runtime/design/adhoc/QueryPart.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/TextField.h"
@@ -157,6 +159,11 @@ TEST_F(NewReports, ADocumentFromTheDialogTakesFiveFieldsInTheAddFieldsPaneAndPri
     tell(*pane, builtin_test::clickOn(AddFieldsPane::kAddAndClose));
     EXPECT_EQ(BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId), nullptr);
     EXPECT_TRUE(frame.document().findClass("Staff", TempLibraryFile::kEveryClass)) << "the document took the class";
+    const HeadedListField& rows = frame.queryPart()->editor().list();
+    ASSERT_EQ(rows.lineCount(), kChosen);
+    constexpr std::string_view kChosenNames[kChosen] = {"code", "surname", "town", "grade", "room"};
+    for (int line = 1; line <= kChosen; ++line)
+        EXPECT_NE(rows.lineText(line).find(kChosenNames[line - 1]), std::string::npos) << "in the order chosen";
 
     frame.doCommand(editor_view::kRunToOutput, 0, 0);
     desk.run();
