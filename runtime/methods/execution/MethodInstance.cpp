@@ -285,7 +285,9 @@ void MethodInstance::postEvent(std::unique_ptr<Event> event, bool closeWorkingMe
 }
 
 void MethodInstance::setParameters(std::span<const Value> values) {
-    if (!m_localsCreated && copyLocalDefinitions() != result_code::kGoOn) return;
+    // Locals that were made before keep what they hold.
+    const bool makesLocals = !m_localsCreated;
+    if (makesLocals && copyLocalDefinitions() != result_code::kGoOn) return;
     const DefinitionList& locals = localVariables();
     for (int n = 1; n <= locals.count(); ++n) {
         const int16_t position = locals.getReference(n).number;
@@ -296,7 +298,7 @@ void MethodInstance::setParameters(std::span<const Value> values) {
             receiveParameter(variable, locals.getType(n).type, values[static_cast<size_t>(position - 1)]);
         }
     }
-    takeInitialValues(locals, itemScope());
+    if (makesLocals) takeInitialValues(locals, itemScope());
 }
 
 void MethodInstance::passError(int32_t error, std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "runtime/methods/execution/ErrorHandlers.h"
 #include "tests/runtime/notation/support/MethodRuns.h"
 
 namespace pardo {
@@ -58,8 +59,19 @@ TEST_F(MethodVariables, LocalVariablesStartWithTheirInitialValuesAndParametersWi
          "        Calculate result as con(result,factor,':',scaled,';')\n"
          "        Calculate scaled as 0\n",
          "3:30;4:40;"},
+        // A handler's locals start so too, once it is given the error.
+        {"        Install error handler Example/3\n"
+         "        Calculate result as $vars.7.$name\n"
+         "    method 3 3\n"
+         "        Parameter number (Long integer)\n"
+         "        Parameter text (Character 255)\n"
+         "        Local variable seen (Character 30) = con('seen ',number)\n"
+         "        Calculate result as seen\n"
+         "        Continue after error\n",
+         "seen 25207"},
     };
     expectResults(cases);
+    globalErrorHandlers().clear();
 }
 
 /// Paths that stand for variables read and assign them as the variables themselves, again and again in a loop;
