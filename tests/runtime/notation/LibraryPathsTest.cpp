@@ -890,6 +890,20 @@ TEST_F(LibraryPaths, ALockedClassStaysLocked) {
     expectResults(cases);
 }
 
+TEST_F(LibraryPaths, AClassMadeAlwaysListedIsBuiltSoAgainFromTheDump) {
+    EXPECT_EQ(
+        run("        Calculate result as con($clib.$classes.Sales.$listed.$assign(1),$clib.$classes.Sales.$listed)\n"),
+        "11");
+    const std::string dump = dumped();
+    EXPECT_NE(dump.find("class 3 Sales\n    listed\n"), std::string::npos) << dump;
+    const auto text = folder / "listed.txt";
+    std::ofstream(text, std::ios::binary) << dump;
+    const test::Outcome again =
+        test::run({{test::installedPath("pardolib").string(), "build", text.string(), "-o", built.string()}});
+    ASSERT_EQ(again.exitCode, 0) << again.errors;
+    EXPECT_EQ(dumped(), dump);
+}
+
 TEST_F(LibraryPaths, TheRunningMethodGivesItsOwnVariables) {
     EXPECT_EQ(run("        Local variable k (Long integer) = 7\n"
                   "        Calculate result as con($cclass.$methods.$findident(0).$ivars.$findname('k').$name,'/',"
