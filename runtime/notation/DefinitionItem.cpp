@@ -109,8 +109,9 @@ bool DefinitionItem::store(const DefinitionList& definitions) const {
 
 bool DefinitionItem::isChangeable() const {
     if (m_storedMethod != kNotStored) return canChangeStoredLocals(classOfStored(m_item));
-    return m_item.group == item_group::kLibraryVariables || m_item.group == item_group::kClassVariables ||
-           isFileField();
+    const bool ofLibraryOrClass =
+        m_item.group == item_group::kLibraryVariables || m_item.group == item_group::kClassVariables || isFileField();
+    return ofLibraryOrClass && canChangeGroupDefinitions(m_item.scope, m_item.group);
 }
 
 bool DefinitionItem::isFileField() const {

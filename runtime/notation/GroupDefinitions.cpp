@@ -17,6 +17,7 @@
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/methods/scope/MethodScope.h"
 #include "runtime/methods/scope/ScopeClassLibraries.h"
+#include "runtime/notation/MethodItem.h"
 #include "runtime/notation/NotationHost.h"
 
 namespace pardo::paths {
@@ -49,6 +50,16 @@ std::optional<Owner> ownerOf(const ItemScope& scope, int32_t group) {
     const ScopeOwner owner = scopeOwnerId(scope);
     if (owner.identifier <= 0 || !isReachable(owner.library)) return std::nullopt;
     return Owner{owner.library, static_cast<ClassNumber>(owner.identifier)};
+}
+
+/// A locked class keeps its variables and fields as they are, and so does a file class whose definitions another
+/// library holds in a locked class. The library's own variables have no class to lock.
+bool isLocked(const Owner& owner, int32_t group) {
+    if (owner.number == 0) return false;
+    if (isWriteProtected({owner.library, owner.number})) return true;
+    if (!item_group::isFileClass(group)) return false;
+    const auto [holder, number] = resolveFileClassOwner(*owner.library, owner.number);
+    return isWriteProtected({holder, number});
 }
 
 /// Puts the definitions into the class's data and writes the class.
@@ -135,6 +146,11 @@ std::optional<DefinitionList> groupDefinitions(const ItemScope& scope, int32_t g
     return readClassVariables(*owner->library, owner->number);
 }
 
+bool canChangeGroupDefinitions(const ItemScope& scope, int32_t group) {
+    const std::optional<Owner> owner = ownerOf(scope, group);
+    return owner && !isLocked(*owner, group);
+}
+
 void changeKeepingValues(const ItemScope& scope, int32_t group, const std::function<void()>& change) {
     const KeptValues kept(scope, group);
     change();
@@ -144,7 +160,7 @@ void changeKeepingValues(const ItemScope& scope, int32_t group, const std::funct
 bool storeGroupDefinitions(const ItemScope& scope, int32_t group, const DefinitionList& definitions) {
     if (group == item_group::kLocalVariables) return storeLocalDefinitions(scope, definitions);
     const std::optional<Owner> owner = ownerOf(scope, group);
-    if (!owner) return false;
+    if (!owner || isLocked(*owner, group)) return false;
     const KeptValues kept(scope, group);
     Library& library = *owner->library;
     ClassNumber number = owner->number;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/RecordContexts.h"
@@ -391,6 +393,32 @@ TEST_F(FileClassPaths, ADefinitionDescribesItsDataTypeAndItsIndexInItsOwnWords) 
     EXPECT_EQ(run("        Calculate result as con($cclass.$vardefs.count.$objtype.$desc,'/',"
                   "$clib.$files.Customers.$objs.code.$window().$index.$desc,'/',$cclass.$vars.count.$objtype.$desc)\n"),
               "The data type of the variable or field/The index whose first part is the field/The kind of the field");
+    EXPECT_EQ(reports.errors, "");
+}
+
+/// The same, with a locked file class and a locked class of variables.
+class LockedClassPaths : public FileClassPaths {
+protected:
+    std::string libraryText(std::string_view method) const override {
+        return FileClassPaths::libraryText(method) +
+               "class 1 Sealed\n    locked\n    field id (Long integer)\n"
+               "class 5 Vault\n    locked\n    variables\n        Class variable kept (Long integer) = 3\n";
+    }
+};
+
+TEST_F(LockedClassPaths, ALockedClassKeepsItsVariablesAndFieldsAsTheyAre) {
+    const std::string line =
+        "        Calculate result as con(@f.$name,@f.$objtype,'/',@f.$name.$canassign,@f.$name.$assign('key'),"
+        "@f.$deflength.$assign(30),@f.$defflag1.$assign(0),@f.$defindexed.$assign(1),@f.$classword.$assign(7),'/',"
+        "@v.$name,'/',@v.$desc.$canassign,@v.$desc.$assign('new'),@v.$definitial.$assign('9'),"
+        "$clib.$classes.Vault.$vardefs.$add('more').$name,$clib.$classes.Vault.$vardefs.$remove(@v))\n";
+    const std::string fields = withShorthand(line, "@f", "$clib.$files.Sealed.$objs.id");
+    EXPECT_EQ(run(withShorthand(fields, "@v", "$clib.$classes.Vault.$vardefs.kept")), "idTypeInteger/000000/kept/0000");
+    const std::string text = dumped();
+    EXPECT_NE(text.find("class 1 Sealed\n    locked\n    field id (Long integer)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("class 5 Vault\n    locked\n    variables\n        Class variable kept (Long integer) = 3\n"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(reports.errors, "");
 }
 
