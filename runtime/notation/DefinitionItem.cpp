@@ -11,6 +11,7 @@
 #include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/foundation/definitions/DefinitionList.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/library/definitions/FileClassNumbers.h"
 #include "runtime/notation/ClassItem.h"
 #include "runtime/notation/FileIndexItems.h"
 #include "runtime/notation/GroupDefinitions.h"
@@ -45,8 +46,8 @@ constexpr std::string_view kUnnamedDefinition = "#???";
 constexpr TextId kDataTypeDescription{924};
 constexpr TextId kIndexDescription{923};
 /// The bits of a definition's flag word that properties 603 and 602 give.
-constexpr int32_t kFirstFlagBit = 1;
-constexpr int32_t kSecondFlagBit = 2;
+constexpr int32_t kFirstFlagBit = DefinitionList::kMustNotBeNull;
+constexpr int32_t kSecondFlagBit = DefinitionList::kEmptyReadsAsNull;
 
 /// A reference packed into one word: its flags above its number.
 int32_t packedReference(DefinitionList::Reference reference) {
@@ -239,8 +240,10 @@ bool DefinitionItem::answerFieldProperty(int16_t code, int16_t what, const CallR
         case kIndex: {
             const int index = field ? definitions->findIndexForField(n) : 0;
             if (index == 0) return false;
-            const ClassRef ref{m_item.scope.library, static_cast<ClassNumber>(m_item.group)};
-            answerItem(result, makeFileIndexItem(ref, static_cast<int16_t>(index)));
+            // The index belongs to the class that holds the definitions, which may be another library's.
+            const auto [holder, number] =
+                resolveFileClassOwner(*m_item.scope.library, static_cast<ClassNumber>(m_item.group));
+            answerItem(result, makeFileIndexItem({holder, number}, static_cast<int16_t>(index)));
             return true;
         }
         default: return false;
@@ -264,7 +267,8 @@ bool DefinitionItem::assignFieldProperty(int16_t code, DefinitionList& definitio
             if (on)
                 definitions.setSingleFieldIndex(definitions.indexCount() + 1,
                                                 IndexComponent{.field = static_cast<uint16_t>(n)}, 0);
-            for (int index = 0; !on && (index = definitions.findIndexForField(n)) != 0;) definitions.deleteIndex(index);
+            else
+                while (const int index = definitions.findIndexForField(n)) definitions.deleteIndex(index);
             break;
         }
         case kStoredNumber: definitions.setAccess(n, value); break;

@@ -422,6 +422,81 @@ TEST_F(LockedClassPaths, ALockedClassKeepsItsVariablesAndFieldsAsTheyAre) {
     EXPECT_EQ(reports.errors, "");
 }
 
+/// The application has the library of the method open and the library that holds the definitions of its file
+/// classes, to which the library is linked.
+class LinkedFileClassPaths : public DataFilePaths {
+protected:
+    /// Both libraries are open.
+    class TwoLibraries final : public ApplicationLayer {
+    public:
+        explicit TwoLibraries(OneLibrary& application) : m_application(application) {}
+        std::vector<Library*> openLibraries() override {
+            std::vector<Library*> open = m_application.openLibraries();
+            if (holder) open.push_back(holder);
+            return open;
+        }
+        Library* defaultLibrary() override { return m_application.defaultLibrary(); }
+        std::string libraryName(const Library* open) override {
+            return open && open == holder ? "holder" : m_application.libraryName(open);
+        }
+        DataFileHandle* currentDataFile() override { return m_application.currentDataFile(); }
+        Library* holder = nullptr;
+
+    private:
+        OneLibrary& m_application;
+    };
+
+    std::string libraryText(std::string_view method) const override {
+        return LibraryPaths::libraryText(method) + "class 1 Customers\n    field code (Character 10)\n";
+    }
+    void libraryOpen(Library* library) override {
+        DataFilePaths::libraryOpen(library);
+        if (library) {
+            ASSERT_EQ(holder.open(holderPath.string(), {}, {}), DataFileError::None);
+            layer.holder = &holder;
+            library->settings().ownerLibrary = &holder;
+            registerFileClasses(*library);
+        } else {
+            layer.holder = nullptr;
+            EXPECT_EQ(holder.close(), DataFileError::None);
+        }
+    }
+    /// Builds the library that holds the definitions; false when the builder refuses it.
+    bool buildHolder() {
+        const auto text = folder / "holder.txt";
+        std::ofstream(text)
+            << "class 1 Customers\n    field id (Long integer) indexed\n    field code (Character 12)\n";
+        return test::run(
+                   {{test::installedPath("pardolib").string(), "build", text.string(), "-o", holderPath.string()}})
+                   .exitCode == 0;
+    }
+    std::string holderDumped() {
+        return test::run({{test::installedPath("pardolib").string(), "dump", holderPath.string()}}).output;
+    }
+
+    std::filesystem::path holderPath = folder / "holder.lbs";
+    LibraryFile holder{client};
+    TwoLibraries layer{application};
+    Service<ApplicationLayer>::Scope layerInstalled{layer};
+};
+
+TEST_F(LinkedFileClassPaths, AFieldsDefinitionIsThatOfTheLibraryThatHoldsIt) {
+    ASSERT_TRUE(buildHolder());
+    // The method's own library names no field id, so the fields are found by name when the method runs.
+    const std::string line =
+        "        Calculate result as con($clib.$files.Customers.$objs.$first().$name,'/',@id.$defindexed,"
+        "@id.$index().$name,@id.$index().$components.$first().$dataname,'/',@code.$deflength,"
+        "@code.$deflength.$assign(30),@code.$defindexed.$assign(1),'/',@code.$index().$ident)\n";
+    const std::string named = withShorthand(line, "@id", "$clib.$files.Customers.$objs.$findname('id')");
+    EXPECT_EQ(run(withShorthand(named, "@code", "$clib.$files.Customers.$objs.$findname('code')")), "id/11id/1211/2");
+    const std::string text = holderDumped();
+    EXPECT_NE(text.find("    field id (Long integer) indexed\n    field code (Character   30) indexed\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(dumped().find("class 1 Customers\n    field code (Character   10)\n"), std::string::npos) << dumped();
+    EXPECT_EQ(reports.errors, "");
+}
+
 /// The application keeps what the record, list and print commands work on.
 class ChoiceHost final : public NotationHost {
 public:
