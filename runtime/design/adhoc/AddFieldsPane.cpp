@@ -8,6 +8,7 @@
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/design/adhoc/ClassEditorFrame.h"
 #include "runtime/design/adhoc/EditorPartWindow.h"
+#include "runtime/design/adhoc/PaneOpening.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/ListFields.h"
@@ -31,7 +32,7 @@ using Pane = AddFieldsPane;
 
 constexpr BuiltInWindowRow kAddFieldsRow{.windowId = Pane::kWindowId,
                                          .templateId = Pane::kTemplate,
-                                         .opener = OpenerRule::OnePerProcess,
+                                         .opener = OpenerRule::Fresh,
                                          .owner = OwnerRule::ActiveWindow};
 
 constexpr TextId kRowFormTitle{22022};
@@ -444,6 +445,10 @@ bool AddFieldsPane::handleAction(const WindowAction& action, Event& /*event*/, E
 
 void openAddFieldsPane(bool newDocument, AddFieldsPane::Form form, EditorPartWindow& queryPart, Library& document) {
     closeMarkedWindows();
+    if (bringServingPaneForward<AddFieldsPane>(AddFieldsPane::kWindowId, [&](const AddFieldsPane& open) {
+            return open.queryPart() == &queryPart && open.form() == form;
+        }))
+        return;
     (void)BuiltInWindow::openWindow<AddFieldsPane>(kAddFieldsRow, &document, newDocument, form, queryPart, document);
 }
 

@@ -6,6 +6,7 @@
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/design/adhoc/ClassEditorFrame.h"
 #include "runtime/design/adhoc/EditorApplication.h"
+#include "runtime/design/adhoc/PaneOpening.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/system/Cursor.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr BuiltInWindowRow kNewReportRow{.windowId = NewReportDialog::kWindowId,
                                          .templateId = NewReportDialog::kTemplate,
-                                         .opener = OpenerRule::OnePerProcess,
+                                         .opener = OpenerRule::Fresh,
                                          .owner = OwnerRule::None};
 
 constexpr TextId kSourceOfDocument{22031};
@@ -112,6 +113,10 @@ constexpr CommandRow kAdhocCommands[] = {
 NewReportDialog::NewReportDialog(const BuiltInWindowRow& row, Library* library,
                                  std::unique_ptr<TemplateLibrary> templates, ClassEditorFrame* frame)
     : BuiltInWindow(row, library), m_templates(std::move(templates)), m_frame(handleOf(frame)) {}
+
+const ClassEditorFrame* NewReportDialog::frame() const {
+    return dynamic_cast<const ClassEditorFrame*>(m_frame.get());
+}
 
 NewReportDialog::~NewReportDialog() = default;
 
@@ -242,6 +247,9 @@ void NewReportDialog::activationChanged(bool active) {
 }
 
 int16_t newReportFromTemplate(ClassEditorFrame* frame) {
+    if (bringServingPaneForward<NewReportDialog>(NewReportDialog::kWindowId,
+                                                 [&](const NewReportDialog& open) { return open.frame() == frame; }))
+        return 0;
     auto templates = std::make_unique<TemplateLibrary>(dataClient());
     if (const int16_t error = templates->open(); error != 0) return error;
     if (!BuiltInWindow::openWindow<NewReportDialog>(kNewReportRow, nullptr, std::move(templates), frame))

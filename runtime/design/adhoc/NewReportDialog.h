@@ -39,6 +39,8 @@ public:
     ~NewReportDialog() override;
 
     int32_t currentLine() const { return m_currentLine; }
+    /// The frame whose document the dialog changes; null for a new document.
+    const ClassEditorFrame* frame() const;
     /// Makes the line current and shows its template's text.
     void selectLine(int32_t line);
     /// OK: applies the current line. True when the dialog may close.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "runtime/design/adhoc/PaneOpening.h"
 #include "runtime/design/classes/fileclass/EditorText.h"
 #include "runtime/methods/scope/RowTableSource.h"
 #include "runtime/shell/app/Alerts.h"
@@ -12,7 +13,7 @@ namespace {
 
 constexpr BuiltInWindowRow kRowLimitRow{.windowId = RowLimitPane::kWindowId,
                                         .templateId = RowLimitPane::kTemplate,
-                                        .opener = OpenerRule::OnePerProcess,
+                                        .opener = OpenerRule::Fresh,
                                         .owner = OwnerRule::ActiveWindow};
 constexpr int32_t kBadLimit = 22063;
 
@@ -58,6 +59,10 @@ bool RowLimitPane::handleAction(const WindowAction& action, Event& /*event*/, Ev
 
 void openRowLimitPane(Library& library, ClassNumber queryClass) {
     closeMarkedWindows();
+    if (bringServingPaneForward<RowLimitPane>(RowLimitPane::kWindowId, [&](const RowLimitPane& open) {
+            return open.library() == &library && open.queryClass() == queryClass;
+        }))
+        return;
     (void)BuiltInWindow::openWindow<RowLimitPane>(kRowLimitRow, &library, queryClass);
 }
 

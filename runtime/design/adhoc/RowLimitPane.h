@@ -21,6 +21,7 @@ public:
     RowLimitPane(const BuiltInWindowRow& row, Library* library, ClassNumber queryClass);
 
     int32_t rowLimit() const { return m_rowLimit; }
+    ClassNumber queryClass() const { return m_queryClass; }
 
 protected:
     void build() override;

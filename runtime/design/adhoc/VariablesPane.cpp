@@ -5,6 +5,7 @@
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/design/adhoc/EditorPartWindow.h"
+#include "runtime/design/adhoc/PaneOpening.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/NamingFields.h"
 #include "runtime/foundation/system/Cursor.h"
@@ -22,7 +23,7 @@ using Variables = VariablesPane;
 constexpr PlaceholderRow kPlaceholders[] = {{Variables::kType, ControlFieldKind::List}};
 constexpr BuiltInWindowRow kVariablesRow{.windowId = Variables::kWindowId,
                                          .templateId = Variables::kTemplate,
-                                         .opener = OpenerRule::OnePerProcess,
+                                         .opener = OpenerRule::Fresh,
                                          .owner = OwnerRule::ActiveWindow,
                                          .placeholders = kPlaceholders};
 
@@ -195,6 +196,9 @@ void VariablesPane::activationChanged(bool /*active*/) {
 
 void openVariablesPane(Library& library, ClassNumber queryClass, EditorPartWindow& queryPart, bool sqlMode) {
     closeMarkedWindows();
+    if (bringServingPaneForward<VariablesPane>(
+            VariablesPane::kWindowId, [&](const VariablesPane& open) { return open.queryPart() == &queryPart; }))
+        return;
     (void)BuiltInWindow::openWindow<VariablesPane>(kVariablesRow, &library, queryClass, queryPart, sqlMode);
 }
 

@@ -677,6 +677,46 @@ TEST_F(Frames, ADocumentFilePrintsWhereTheDestinationWindowSendsItAndClosedWitho
     EXPECT_TRUE(frames().empty()) << "a printed file opens no frame";
 }
 
+TEST_F(Frames, APaneServesTheQueryItWasOpenedForLastAndThePaneOfAnotherCloses) {
+    ClassEditorFrame& first = open(document(kPeople, "first"));
+    ClassEditorFrame& second = open(document(kPeople, "second"));
+    const auto command = [&](ClassEditorFrame& frame, int32_t number) {
+        frame.queryPart()->editor().doCommand(number);
+        desk.run();
+    };
+    command(first, SearchLineEditor::kAddFields);
+    auto* pane = BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId);
+    ASSERT_NE(pane, nullptr);
+    const Handle<ScreenObject> firstPane = handleOf(pane);
+    command(first, SearchLineEditor::kAddFields);
+    EXPECT_EQ(BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId), pane) << "the same query's pane stays";
+    command(second, SearchLineEditor::kAddFields);
+    pane = BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(firstPane.get(), nullptr) << "the first query's pane closed";
+    EXPECT_EQ(pane->queryPart(), second.queryPart());
+    pane->fields().selectLine(1, true);
+    tell(*pane, builtin_test::clickOn(AddFieldsPane::kAdd));
+    EXPECT_EQ(second.queryPart()->editor().list().lineCount(), 1) << "the field went to the second document";
+    EXPECT_EQ(first.queryPart()->editor().list().lineCount(), 0);
+    command(second, SearchLineEditor::kChangeField);
+    pane = BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->form(), AddFieldsPane::Form::Row) << "the row form in place of the add form";
+
+    command(first, SearchLineEditor::kVariablesPane);
+    command(second, SearchLineEditor::kVariablesPane);
+    auto* variables = BuiltInWindow::find<VariablesPane>(VariablesPane::kWindowId);
+    ASSERT_NE(variables, nullptr);
+    EXPECT_EQ(variables->queryPart(), second.queryPart());
+
+    command(first, SearchLineEditor::kSettingsNumber);
+    command(second, SearchLineEditor::kSettingsNumber);
+    auto* limit = BuiltInWindow::find<RowLimitPane>(RowLimitPane::kWindowId);
+    ASSERT_NE(limit, nullptr);
+    EXPECT_EQ(limit->library(), &second.document());
+}
+
 TEST_F(Frames, TheRowLimitIsAWholeNumberUpToAHundredMillionWrittenWhenAccepted) {
     auto copy = document(kPeople, "people");
     addQuery(*copy);
