@@ -82,6 +82,26 @@ void Image::fillRect(const Rect& rect, Rgb colour) {
     }
 }
 
+void Image::recolour(std::span<const ColourChange> changes) {
+    std::vector<ColourChange> effective;
+    for (const ColourChange& change : changes)
+        if (change.from != change.to) effective.push_back(change);
+    if (effective.empty() || isNull()) return;
+    QImage& image = m_data->image;
+    uchar* line = image.bits();
+    for (int y = 0; y < height(); ++y, line += image.bytesPerLine()) {
+        uint32_t* const words = reinterpret_cast<uint32_t*>(line);
+        for (uint32_t* word = words; word != words + width(); ++word) {
+            const Rgb colour = *word & ~kOpaque;
+            for (const ColourChange& change : effective) {
+                if (colour != change.from) continue;
+                *word = kOpaque | change.to;
+                break;
+            }
+        }
+    }
+}
+
 void Image::resize(int width, int height, Rgb fill) {
     if (width == this->width() && height == this->height()) return;
     Image resized(width, height, fill);

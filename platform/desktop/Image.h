@@ -13,6 +13,12 @@ namespace platform::desktop {
 
 enum class ImageFormat { Png, Bmp };
 
+/// A colour that Image::recolour() replaces, and the colour that takes its place.
+struct ColourChange {
+    Rgb from = kBlack;
+    Rgb to = kBlack;
+};
+
 /// A picture of 32-bit pixels, 0xFFRRGGBB in each word, rows top first. The canvas draws on it and the main window
 /// shows one. Copies are deep. Usable without an open display.
 class Image {
@@ -42,6 +48,9 @@ public:
     void fill(Rgb colour);
     /// Fills the part of rect that lies inside the image.
     void fillRect(const Rect& rect, Rgb colour);
+    /// Gives each pixel of a change's `from` colour that change's `to`, in one pass; a pixel takes the first change
+    /// that matches its colour as it was, so two changes may swap colours.
+    void recolour(std::span<const ColourChange> changes);
     /// Changes the size, keeping what lies at the top left; new pixels get the fill colour.
     void resize(int width, int height, Rgb fill = kWhite);
     /// The pixels of rect, clipped to the image.

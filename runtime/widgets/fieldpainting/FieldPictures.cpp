@@ -281,15 +281,11 @@ void drawResourceBitmap(NativeDrawing& window, const Rect16& rect, int32_t numbe
     DeviceContext* context = window.pictureContext();
     if (!image || !context || rect.width() <= 0 || rect.height() <= 0) return;
     // Black takes the window's foreground, white its background, as monochrome bitmaps do.
-    const pd::Rgb fore = pixelOf(NativeDrawing::resolveDefault(window.foreground()));
-    const pd::Rgb back = pixelOf(window.background());
-    constexpr pd::Rgb kColourBits = 0xFFFFFF;
-    for (int y = 0; y < image->height(); ++y)
-        for (int x = 0; x < image->width(); ++x) {
-            const pd::Rgb pixel = image->pixel(x, y) & kColourBits;
-            if (pixel == 0) image->setPixel(x, y, fore);
-            if (pixel == kColourBits) image->setPixel(x, y, back);
-        }
+    const pd::ColourChange changes[] = {
+        {pd::kBlack, pixelOf(NativeDrawing::resolveDefault(window.foreground()))},
+        {pd::kWhite, pixelOf(window.background())},
+    };
+    image->recolour(changes);
     pd::Canvas& canvas = context->canvas();
     const pd::Rect to{rect.left, rect.top, rect.right, rect.bottom};
     canvas.drawImageScaled(to, *image, image->bounds());
@@ -299,8 +295,7 @@ void drawResourceBitmap(NativeDrawing& window, const Rect16& rect, int32_t numbe
     pd::Pattern bits{};
     for (int y = 0; y < 8 && y < stipple->height(); ++y)
         for (int x = 0; x < 8 && x < stipple->width(); ++x)
-            if ((stipple->pixel(x, y) & kColourBits) == 0)
-                bits[static_cast<size_t>(y)] |= static_cast<uint8_t>(0x80 >> x);
+            if (stipple->pixel(x, y) == pd::kBlack) bits[static_cast<size_t>(y)] |= static_cast<uint8_t>(0x80 >> x);
     const pd::RasterMode previous = canvas.rasterMode();
     canvas.setRasterMode(pd::RasterMode::Merge);
     canvas.fillRect(to, pd::Brush::patterned(bits, 0x000000, 0xFFFFFF));

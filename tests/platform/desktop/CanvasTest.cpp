@@ -158,5 +158,23 @@ TEST_F(CanvasTest, AnAreaFillStaysInsideTheImageAndLeavesCopiesAlone) {
     EXPECT_EQ(original, gradient(12, 9));
 }
 
+TEST_F(CanvasTest, RecolouringChangesEachPixelOnceByItsOwnColourAndLeavesCopiesAlone) {
+    // Black and white among the gradient's colours, and their near neighbours, which keep their colour.
+    Image original = gradient(13, 7);
+    const Rgb placed[] = {kBlack, kWhite, 0x000001, 0xFFFFFE, kBlack, 0x808080, kWhite};
+    for (int x = 0; x < 7; ++x) original.setPixel(x * 2, 3, placed[x]);
+    // Black and white swap places, as a picture does in a window of white on black.
+    const ColourChange swap[] = {{kBlack, kWhite}, {kWhite, kBlack}, {0x808080, 0x808080}};
+    Image recoloured = original;
+    recoloured.recolour(swap);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 13; ++x) {
+            const Rgb was = original.pixel(x, y);
+            const Rgb expected = was == kBlack ? kWhite : was == kWhite ? kBlack : was;
+            EXPECT_EQ(recoloured.pixel(x, y), expected) << x << "," << y;
+        }
+    EXPECT_EQ(original.pixel(0, 3), kBlack);
+}
+
 }  // namespace
 }  // namespace platform::desktop
