@@ -22,6 +22,7 @@
 #include "runtime/library/views/TempLibraryFile.h"
 #include "runtime/methods/scope/RowTableSource.h"
 #include "runtime/output/OutputRuntime.h"
+#include "runtime/output/windows/ReportWindow.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/commands/CommandServices.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -444,6 +445,8 @@ void ClassEditorFrame::runToOutput(int32_t command, int32_t first, int32_t secon
     if (!wasChanged) setChanged(false);
     m_outputPart->showReportAfter(before);
     m_outputPart->setButtonsDisabled(false);
+    // The report's window came to the front before the part knew it as its own.
+    followActivation();
 }
 
 void ClassEditorFrame::print(int32_t command, int32_t first, int32_t second) {
@@ -518,14 +521,29 @@ void ClassEditorFrame::defaultEventAction(Event& event, EventSlot& slot) {
 
 void ClassEditorFrame::notify(int32_t code, int32_t a, int32_t b) {
     if (code == kKeepEdits) commitEdits(false, false);
-    const bool activation =
-        code == kActivationChanged && nativeWindow() && (frontWindow() == nativeWindow()) != m_active;
+    const bool activation = code == kActivationChanged && nativeWindow() && isInFront() != m_active;
     if (!activation) return EditorPartWindow::notify(code, a, b);
     // The parts hear of it too; what they store of their views as they do is no change of the document.
     const bool wasChanged = isChanged();
     EditorPartWindow::notify(code, a, b);
     activeChanged(!m_active);
     if (!wasChanged) setChanged(false);
+}
+
+void ClassEditorFrame::followActivation() {
+    if (!nativeWindow() || isInFront() == m_active) return;
+    const bool wasChanged = isChanged();
+    activeChanged(!m_active);
+    if (!wasChanged) setChanged(false);
+}
+
+bool ClassEditorFrame::isInFront() const {
+    const NativeWindow* front = frontWindow();
+    if (front == nullptr) return false;
+    if (front == nativeWindow()) return true;
+    // The report of the output view shows in a window of its own, over the frame.
+    const ReportWindow* report = m_outputPart ? m_outputPart->report() : nullptr;
+    return report != nullptr && front == report->nativeWindow();
 }
 
 void ClassEditorFrame::activeChanged(bool active) {

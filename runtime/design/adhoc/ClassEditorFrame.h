@@ -108,6 +108,10 @@ private:
     /// 0 once saved, kSaveDeclined when no file was chosen, else the library's error.
     int16_t save(bool asNew);
     void revert();
+    /// The frame, or the report window of its output view, is the front window: the frame is active.
+    bool isInFront() const;
+    /// Becomes active or inactive as the front window says, when it is not already.
+    void followActivation();
     void activeChanged(bool active);
     /// The frame's menus join the bar as it comes to the front and leave it as it goes.
     void installMenus(bool on);

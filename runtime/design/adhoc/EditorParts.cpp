@@ -245,9 +245,10 @@ void EditorOutputPart::placeReport() {
     NativeWindow* frame = nativeWindow();
     const ScreenObject* target = reportTarget();
     if (shown == nullptr || frame == nullptr || target == nullptr || shown->nativeWindow() == nullptr) return;
+    // The report's window, caption and all, takes the target's place: the view buttons above it stay in sight.
     const ScreenRect area = target->rect();
     const ScreenPoint topLeft = frame->toMainClient({area.left, area.top});
-    shown->nativeWindow()->moveClient({topLeft.x, topLeft.y, topLeft.x + area.width(), topLeft.y + area.height()});
+    shown->nativeWindow()->move({topLeft.x, topLeft.y, topLeft.x + area.width(), topLeft.y + area.height()});
     shown->nativeWindow()->bringToFront(true);
 }
 

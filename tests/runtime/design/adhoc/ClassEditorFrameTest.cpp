@@ -446,6 +446,19 @@ TEST_F(Frames, TheReportRunsIntoTheOutputViewOnceAndAgainOnlyWhenAsked) {
         EXPECT_NE(spooledText(*shown->job()).find(fmt::format("p{:02}", n)), std::string::npos) << n;
     EXPECT_TRUE(frame.outputPart()->reportIsCurrent());
     EXPECT_FALSE(frame.isChanged()) << "running is no change";
+    MenuRef views;
+    ASSERT_TRUE(views.find(ClassEditorFrame::kViewMenu));
+    EXPECT_NE(views.installKey(), 0) << "the frame keeps its menus on the bar while its report shows";
+    views.release();
+    // Its frame, caption and all.
+    const ScreenRect report = shown->nativeWindow()->getRect();
+    for (const int32_t button : {kFirstButton, kFirstButton + 1, kFirstButton + 2}) {
+        const ScreenObject* view = frame.outputPart()->findChild(button);
+        ASSERT_NE(view, nullptr);
+        const ScreenRect rect = view->visibleRect();
+        const ScreenPoint corner = frame.nativeWindow()->toMainClient({rect.left, rect.bottom});
+        EXPECT_LE(corner.y, report.top) << "the report's window leaves the view buttons in sight";
+    }
 
     shoot("frame-output");
     const uint32_t firstRun = shown->nativeWindow()->serial();
