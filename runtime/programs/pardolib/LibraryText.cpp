@@ -39,6 +39,8 @@ constexpr std::string_view kVariablesHeader = "variables";
 constexpr std::string_view kMethodHeader = "method";
 constexpr std::string_view kLockedHeader = "locked";
 constexpr std::string_view kListedHeader = "listed";
+constexpr std::string_view kDescriptionHeader = "description";
+constexpr std::string_view kNoteHeader = "note";
 constexpr char kComment = '#';
 /// The library keeps no longer class name whole.
 constexpr size_t kLongestClassName = CountedString::kMaxCapacity;
@@ -114,6 +116,7 @@ private:
             (header == kLockedHeader ? owner.locked : owner.listed) = true;
             return {};
         }
+        if (readDirectoryText(owner, header)) return {};
         if (owner.kind == LibraryClassKind::File) return readField(owner, header, number);
         if (owner.kind == LibraryClassKind::SystemTable) return readTableBlock(owner, header, number);
         if (header == kVariablesHeader) return open(owner.variables, number, 2 * kLevel);
@@ -155,6 +158,15 @@ private:
             return problemAt(number, kLevel, "The class has a method at this index already.");
         owner.methods.push_back({*index, *methodNumber, std::string(rest), number, {}});
         return open(owner.methods.back().lines, number, 2 * kLevel);
+    }
+
+    /// A `description` or `note` line of the class; false for any other.
+    static bool readDirectoryText(ClassEntry& owner, std::string_view header) {
+        std::string_view text = header;
+        const std::string_view word = takeWord(text);
+        if ((word != kDescriptionHeader && word != kNoteHeader) || text.empty()) return false;
+        (word == kDescriptionHeader ? owner.description : owner.note) = std::string(text);
+        return true;
     }
 
     Problem readItem(ClassEntry& owner, std::string_view header, int number) {
@@ -300,12 +312,24 @@ Problem storeMethod(Library& library, const ClassRef& compiled, const MethodEntr
     return {};
 }
 
+/// The texts that the class directory keeps with the class.
+Problem buildDirectoryTexts(Library& library, ClassNumber number, const ClassEntry& entry) {
+    const bool described =
+        entry.description.empty() || library.setClassDescription(number, entry.description) == DataFileError::None;
+    const bool noted =
+        entry.note.empty() ||
+        library.setDirectoryField(number, class_field::kFirstSpare, Value::ofText(entry.note)) == DataFileError::None;
+    if (described && noted) return {};
+    return {entry.line, 1, fmt::format("The description or note of the class {} cannot be stored.", entry.name)};
+}
+
 Problem buildClass(Library& library, const ClassEntry& entry) {
     ClassNumber number = 0;
     if (library.findClass(entry.name, {})) return {entry.line, 1, "The library has a class of this name already."};
     if (library.createClass(entry.name, entry.kind, number) != DataFileError::None) {
         return {entry.line, 1, fmt::format("The class {} cannot be made.", entry.name)};
     }
+    if (Problem problem = buildDirectoryTexts(library, number, entry)) return problem;
     if (entry.kind == LibraryClassKind::File) return buildFields(library, number, entry);
     if (entry.kind == LibraryClassKind::SystemTable) return buildSystemTable(library, number, entry);
     MethodList methods(library, number);
@@ -421,6 +445,11 @@ void dumpClass(std::string& out, Library& library, const Library::ListedClass& l
     const int32_t flags = library.classFlags(listed.number);
     if ((flags & class_flag::kHidden) != 0) out += fmt::format("{:{}}{}\n", "", kLevel, kLockedHeader);
     if ((flags & class_flag::kAlwaysListed) != 0) out += fmt::format("{:{}}{}\n", "", kLevel, kListedHeader);
+    if (const CountedString description = library.classDescription(listed.number); !description.view().empty())
+        out += fmt::format("{:{}}{} {}\n", "", kLevel, kDescriptionHeader, description.view());
+    const Value note = library.directoryField(listed.number, class_field::kFirstSpare);
+    if (const CountedString text = note.toText(); !text.view().empty())
+        out += fmt::format("{:{}}{} {}\n", "", kLevel, kNoteHeader, text.view());
     if (listed.kind == LibraryClassKind::File) return dumpFields(out, library, listed.number, kLevel);
     if (listed.kind == LibraryClassKind::SystemTable) return dumpSystemTable(out, library, listed.number, kLevel);
     MethodList methods(library, listed.number);

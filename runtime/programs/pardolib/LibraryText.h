@@ -156,6 +156,9 @@ struct ClassEntry {
     bool locked = false;
     /// Its `listed` line: the class is always listed, hidden or not.
     bool listed = false;
+    /// Its `description` and `note` lines: the texts that the class directory keeps with it; empty for none.
+    std::string description;
+    std::string note;
     TextBlock variables;
     std::vector<MethodEntry> methods;
     std::vector<ItemEntry> items;

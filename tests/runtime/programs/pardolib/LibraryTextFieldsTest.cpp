@@ -158,6 +158,8 @@ TEST_F(FileClassTexts, DescriptionsMasksIndexesAndTheClassSettingsComeBackAsThey
     const std::string text =
         "class 1 Customers\n"
         "    listed\n"
+        "    description Who buys\n"
+        "    note Kept since the first shop\n"
         "    field customer (Character   20) access -3\n"
         "class 1 Orders\n"
         "    field number (Long integer) indexed unique named byNumber mask 7FFFFFFF access 246 description The "
@@ -187,6 +189,11 @@ TEST_F(FileClassTexts, DescriptionsMasksIndexesAndTheClassSettingsComeBackAsThey
         };
         EXPECT_EQ(flags("Customers"), class_flag::kAlwaysListed);
         EXPECT_EQ(flags("Orders"), 0);
+        const ClassNumber customers = opened.classNumber("Customers");
+        EXPECT_EQ(opened.library().classDescription(customers).view(), "Who buys");
+        EXPECT_EQ(opened.library().directoryField(customers, class_field::kFirstSpare).toText().view(),
+                  "Kept since the first shop");
+        EXPECT_EQ(opened.library().classDescription(opened.classNumber("Orders")).view(), "");
     }
 
     const struct {
