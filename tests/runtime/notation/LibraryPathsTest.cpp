@@ -389,7 +389,7 @@ TEST_F(FileClassPaths, TheGroupsSeenFromOutsideGiveDefinitions) {
 }
 
 TEST_F(FileClassPaths, ADefinitionDescribesItsDataTypeAndItsIndexInItsOwnWords) {
-    // A variable's data type is described as any field's is.
+    // A variable item, unlike its definition, describes its data type in the words of any field.
     EXPECT_EQ(run("        Calculate result as con($cclass.$vardefs.count.$objtype.$desc,'/',"
                   "$clib.$files.Customers.$objs.code.$window().$index.$desc,'/',$cclass.$vars.count.$objtype.$desc)\n"),
               "The data type of the variable or field/The index whose first part is the field/The kind of the field");
