@@ -674,6 +674,8 @@ TEST_F(LibraryPaths, AMethodsTextIsReadAndReplacedAndAnotherProcessSeesIt) {
     setRuntimeError(0);
     EXPECT_EQ(run("        Calculate result as $cclass.$methods.1.$methodtext.$assign('No such command')\n"), "0");
     EXPECT_EQ(currentRuntimeError().number, 25208);
+    EXPECT_EQ(currentRuntimeError().text.rfind("The method text does not compile: ", 0), 0u)
+        << currentRuntimeError().text;
     EXPECT_NE(dumped().find("    method 1 1 Add one\n        Calculate count as count+1\n"), std::string::npos)
         << dumped();
 

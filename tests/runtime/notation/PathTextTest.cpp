@@ -8,6 +8,7 @@
 #include "runtime/foundation/items/ItemRef.h"
 #include "runtime/methods/calculation/ParameterKind.h"
 #include "runtime/methods/calculation/ParameterText.h"
+#include "runtime/methods/compiler/CommandText.h"
 #include "runtime/methods/evaluation/ParameterEvaluation.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/names/MethodItemNames.h"
@@ -95,23 +96,33 @@ TEST_F(PathText, ImplicitRootIsWrittenButNotShown) {
     EXPECT_EQ(read.liveObject()->pathText().view(), "$libs");
 }
 
-TEST_F(PathText, ErrorsGiveTheirNumberAndSpan) {
+TEST_F(PathText, ErrorsGiveTheirNumberSpanAndText) {
     const struct {
         std::string text;
         int code;
         size_t start;
         size_t end;
+        std::string message;
     } cases[] = {
-        {"$root.$nosuch", 834, 6, 13}, {"$root.``ab", 837, 6, 10},      {"$root.$libs.12x", 806, 12, 15},
-        {"$root.$name(", 809, 12, 12}, {"$root.$name()x", 830, 13, 13}, {"$root.[1+", 831, 9, 9},
-        {"nothing", 835, 0, 7},        {"nothing.here", 835, 0, 8},
+        {"$root.$nosuch", 834, 6, 13, "The object has no property of this name."},
+        {"$root.``ab", 837, 6, 10, "An escaped name is not closed."},
+        {"$root.$libs.12x", 806, 12, 15, "There is unexpected text behind the name."},
+        {"$root.$name(", 809, 12, 12, "A bracket is not closed."},
+        {"$root.$name()x", 830, 13, 13, "Only a separator or another argument list may follow the closing bracket."},
+        {"$root.[1+", 831, 9, 9, "A calculation in square brackets is not closed."},
+        {"nothing", 835, 0, 7, "This names no object."},
+        {"nothing.here", 835, 0, 8, "This names no object."},
+        // The argument counts that the method allows are put into the text; the span is the argument list.
+        {"$root.$libs.$findname(1,2)", 101, 21, 26, "The method takes exactly this many arguments: 1."},
+        {"$root.$libs.$add(1,2,3,4,5,6)", 101, 16, 29, "The method takes from 1 to 5 arguments."},
     };
-    for (const auto& [text, code, start, end] : cases) {
+    for (const auto& [text, code, start, end, message] : cases) {
         const ParsedPath parsed = parseNotationPath(nullptr, scope, text, 0, {});
         EXPECT_FALSE(parsed.last) << text;
         EXPECT_EQ(static_cast<int>(parsed.error.code), code) << text;
         EXPECT_EQ(parsed.error.start, start) << text;
         EXPECT_EQ(parsed.error.end, end) << text;
+        EXPECT_EQ(errorMessage(static_cast<int16_t>(code)), message) << text;
     }
     const ParsedPath one = parseNotationPath(nullptr, scope, "$root", 0, {.oneSegmentNeedsProperty = true});
     EXPECT_TRUE(one.last);
