@@ -396,6 +396,74 @@ TEST_F(FileClassPaths, ADefinitionDescribesItsDataTypeAndItsIndexInItsOwnWords) 
     EXPECT_EQ(reports.errors, "");
 }
 
+TEST_F(FileClassPaths, PathsThroughEveryKindOfItemReadBackAsTheyWereWritten) {
+    // By name, by number, computed and with arguments: the library, its classes and their methods, members,
+    // variables and definitions, a file class with its fields, data and indexes, the data file with its slots and
+    // segments, the preferences, the runtime options and the root's groups.
+    const Case paths[] = {
+        {"$libs.shop.$name", "shop"},
+        {"$clib.$classes.Orders.$name", "Orders"},
+        {"$clib.$classes.258.$name", "Orders"},
+        {"$clib.$classes.[258].$name", "Orders"},
+        {"$clib.$classes.$findname('Orders').$ident", "258"},
+        {"$clib.$classes.Example.$methods.1.$name", "Add one"},
+        {"$cclass.$methods.[count-4].$name", "Add one"},
+        {"$clib.$classes.Orders.$methods.$findname('total').$ident", "1"},
+        {"$clib.$classes.Orders.$objs.1.$name", "total"},
+        {"$clib.$formats.Orders.$objs.2.$ident", "1003"},
+        {"$cclass.$vars.count", "5"},
+        {"$cclass.$vars.[con('co','unt')]", "5"},
+        {"$cclass.$vardefs.count.$objtype", "TypeInteger"},
+        {"$cclass.$methods.0.$ivardefs.$first().$name", ""},
+        {"$clib.$files.Customers.$name", "Customers"},
+        {"$clib.$files.Customers.$objs.code.$deflength", "10"},
+        {"$clib.$files.Customers.$filedata.$filemode", "ReadWriteFile"},
+        {"$clib.$files.Customers.$classdata.$indexes.$first().$name", ""},
+        {"$datas.Sales.$name", "Sales"},
+        {"$cdata.$slots.$first().$name", "#INDEXES"},
+        {"$cdata.$segments.1.$name", "1"},
+        {"$prefs.$libraryopen", "1"},
+        {"$hashdefs.$first().$name", "#1"},
+        {"$root.$libs.$first().$classes.Sales.$classtype", "ClassReport"},
+    };
+    std::string line = "        Calculate result as con(''";
+    std::string values;
+    for (const auto& [path, value] : paths) {
+        line += ",'|'," + path;
+        values += "|" + value;
+    }
+    line += ")\n";
+    EXPECT_EQ(run(line), values);
+    EXPECT_NE(dumped().find(line), std::string::npos) << dumped();
+    EXPECT_EQ(reports.errors, "");
+
+    // A file class is stored by its number, a variable by its number, a member found by number with the flag that
+    // says so; the root before a property is implicit.
+    LibraryFile library(client);
+    ASSERT_TRUE(openBuilt(library));
+    const ItemScope scope = MethodScope(&library, classNamed(library, "Example"), 0).itemScope();
+    const struct {
+        std::string path;
+        std::vector<int> bytes;
+    } stored[] = {
+        {"$clib.$files.Customers.$objs.code",
+         {0, 6, 0x48, 60, 0x08, 64, 0x08, 108, 0x0B, 1, 0x08, 151, 0x24, 'c', 'o', 'd', 'e'}},
+        {"$cclass.$vars.count", {0, 4, 0x48, 60, 0x08, 63, 0x08, 146, 0x0B, 2}},
+        {"$cclass.$methods.1", {0, 4, 0x48, 60, 0x08, 63, 0x08, 153, 0x8B, 1}},
+        {"$clib.$classes.258", {0, 4, 0x48, 60, 0x08, 64, 0x08, 113, 0xA9, 6, 'O', 'r', 'd', 'e', 'r', 's'}},
+    };
+    for (const auto& [path, bytes] : stored) {
+        const ParsedPath parsed = parseNotationPath(nullptr, scope, path, 0, {});
+        ASSERT_TRUE(parsed.last) << path;
+        const MemHandle objectPath = parsed.last->objectPath();
+        std::vector<int> written;
+        for (const unsigned char byte : objectPath.text()) written.push_back(byte);
+        EXPECT_EQ(written, bytes) << path;
+    }
+    application.library = nullptr;
+    (void)library.close();
+}
+
 /// The same, with a locked file class and a locked class of variables.
 class LockedClassPaths : public FileClassPaths {
 protected:
