@@ -254,15 +254,16 @@ void ClassDefinitions::setDefinitions(const DefinitionList& definitions) {
     bind();
 }
 
-DefinitionList& ClassDefinitions::definitionsWithConnections() {
-    m_list->clearConnectionNames();
+DefinitionList ClassDefinitions::definitionsWithConnections() {
+    DefinitionList list(*m_list);
+    list.clearConnectionNames();
     for (int position = 0; auto number = nextConnection(position);) {
         if (!file_class_number::isAccepted(*number)) continue;
         const auto [owner, ownerNumber] = resolveFileClassOwner(*m_library, *number);
         const CountedString name = owner->className(ownerNumber);
-        if (!name.view().empty()) m_list->addConnectionName(name.view(), true, true);
+        if (!name.view().empty()) list.addConnectionName(name.view(), true, true);
     }
-    return *m_list;
+    return list;
 }
 
 // Indexes.
@@ -447,8 +448,11 @@ bool ClassDefinitions::setConnected(ClassNumber number, bool add) {
 }
 
 std::optional<ClassNumber> ClassDefinitions::nextConnection(int& position) {
-    ListValue* list = connections();
-    if (!list || position >= list->rowCount()) {
+    // Reading makes no list of connections where the class has none yet, which would change the class.
+    RowValue* row = settings();
+    const Value* cell = row ? row->cellValue(settings_column::kConnections) : nullptr;
+    ListValue* list = cell ? cell->heldList() : nullptr;
+    if (!list || list->columnCount() == 0 || position >= list->rowCount()) {
         position = 0;
         return std::nullopt;
     }

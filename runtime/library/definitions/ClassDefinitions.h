@@ -90,8 +90,9 @@ public:
     /// The index that begins with the field (the current definition for 0), or 0.
     int indexOfField(int field) const;
     void setDefinitions(const DefinitionList& definitions);
-    /// The list with the names of its connected classes filled in.
-    DefinitionList& definitionsWithConnections();
+    /// A copy of the list with the names of its connected classes filled in; the class's own list is left as it is,
+    /// so that reading the definitions does not change the class.
+    DefinitionList definitionsWithConnections();
 
     // Indexes.
 

@@ -464,6 +464,25 @@ TEST_F(FileClassPaths, PathsThroughEveryKindOfItemReadBackAsTheyWereWritten) {
     (void)library.close();
 }
 
+TEST_F(FileClassPaths, ReadingAndRefusedChangesLeaveTheLibraryFileAsItWas) {
+    // Reading a file class's fields among them, which once wrote the class back.
+    const std::string refusals =
+        "        Calculate result as con($clib.$files.Customers.$objs.code.$deflength,'/',"
+        "$clib.$classes.Orders.$name.$assign(''),$cclass.$methods.1.$methodtext.$assign('No such command'),"
+        "$cclass.$vardefs.count.$name.$assign('result'),$cclass.$vardefs.count.$defref.$assign(3),"
+        "$clib.$files.Customers.$objs.code.$definitial.$assign('1'),$cclass.$locked.$assign(0),"
+        "$clib.$formats.Orders.$assign($clib.$menus.Example),'/',$cclass.$vardefs.$add('count').$name,"
+        "$clib.$files.Customers.$objs.$add('more').$name,$cdata.$segments.$add('more.df2',0).$name)\n";
+    ASSERT_TRUE(build(refusals));
+    const std::string before = test::readFile(built);
+    setRuntimeError(0);
+    EXPECT_EQ(runBuilt(), "10/0000000/");
+    EXPECT_EQ(currentRuntimeError().number, 25208);
+    EXPECT_TRUE(test::readFile(built) == before) << "the library file changed";
+    EXPECT_FALSE(std::filesystem::exists(folder / "more.df2"));
+    EXPECT_EQ(reports.errors, "");
+}
+
 /// The same, with a locked file class and a locked class of variables.
 class LockedClassPaths : public FileClassPaths {
 protected:

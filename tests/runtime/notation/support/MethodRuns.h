@@ -56,9 +56,10 @@ protected:
     /// The library as another process writes it out.
     std::string dumped() { return test::run({{installedPath("pardolib").string(), "dump", built.string()}}).output; }
 
-    std::string run(std::string_view method) {
+    std::string run(std::string_view method) { return build(method) ? runBuilt() : "(not built)"; }
+    /// Runs method 0 of Example in the library built last, and gives what it left in `result`.
+    std::string runBuilt() {
         using namespace pardo;
-        if (!build(method)) return "(not built)";
         LibraryFile library(client);
         if (library.open(built.string(), {}, {}) != DataFileError::None) return "(not opened)";
         libraryOpen(&library);
