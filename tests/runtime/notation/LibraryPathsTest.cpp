@@ -618,6 +618,17 @@ protected:
     Service<NotationHost>::Scope hostInstalled{host};
 };
 
+TEST_F(ChoicePaths, AnIndexAndAConnectionAddedThroughPathsReachTheFileThatAnotherProcessReads) {
+    EXPECT_EQ(run("        Calculate result as con($clib.$files.Customers.$classdata.$indexes.$add('code').$name,'/',"
+                  "$clib.$files.Customers.$classdata.$connections.$add('Visits').$name)\n"),
+              "code/Visits");
+    const std::string text = dumped();
+    EXPECT_NE(text.find("class 1 Customers\n    field code (Character   10) indexed named code\n    linked Visits\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(reports.errors, "");
+}
+
 TEST_F(ChoicePaths, ThePreferencesNameAndChooseWhatTheCommandsWorkOn) {
     const Case cases[] = {
         // Only a file class kept in a data file becomes the main file, which then stays in one.
@@ -1439,6 +1450,17 @@ TEST_F(PreferencePaths, TheLibrarysSettingsAreReadAndChanged) {
          "0/011"},
     };
     expectResults(cases);
+}
+
+TEST_F(PreferencePaths, AFormatChangedThroughItsPathReachesTheFileThatAnotherProcessReads) {
+    EXPECT_EQ(run("        Calculate result as $clib.$runtime.$dateformats.3.$text.$assign('Y/D/m')\n"), "1");
+    // The table is dumped as a block of hexadecimal digits, broken into lines.
+    std::string text = dumped();
+    const size_t table = text.find("class 13 #DFORMS\n");
+    ASSERT_NE(table, std::string::npos) << text;
+    text = text.substr(table, text.find("class", table + 1) - table);
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+    EXPECT_NE(text.find("05592F442F6D"), std::string::npos) << "the entry, its length first";
 }
 
 TEST_F(PreferencePaths, TheEntriesOfTheLibrarysTablesAreReadAndChanged) {
