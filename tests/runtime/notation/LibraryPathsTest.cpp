@@ -17,6 +17,7 @@
 #include "runtime/library/views/ItemList.h"
 #include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/scope/MethodList.h"
 #include "runtime/notation/ClassItem.h"
 #include "runtime/notation/ClassMemberItems.h"
 #include "runtime/notation/LibraryItem.h"
@@ -305,6 +306,75 @@ TEST_F(DataFilePaths, SharedUseOfTheDataFileAndTheLibraryIsReadAndSwitched) {
     ASSERT_EQ(dataClient().openDataFile(other, path.native()), DataFileError::None);
     EXPECT_EQ(run("        Calculate result as con($cdata.$shared.$assign(1),$cdata.$shared)\n"), "00");
     dataClient().closeDataFile(*other);
+}
+
+/// The size of a data file, a slot or a segment.
+constexpr int16_t kSizeProperty = 180;
+
+TEST_F(DataFilePaths, ItemsOfAClosedDataFileAnswerOnlyWhatEveryItemDoes) {
+    ASSERT_TRUE(build("        Calculate result as 1\n"));
+    LibraryFile library(client);
+    ASSERT_TRUE(openBuilt(library));
+    const ItemScope scope{&library};
+    const std::pair<std::string, std::string> paths[] = {
+        {"$datas.Sales", "Sales"}, {"$datas.Sales.$slots.$first()", "#INDEXES"}, {"$datas.Sales.$segments.1", "1"}};
+    std::vector<std::unique_ptr<NotationItem>> items;
+    CallRecord call;
+    for (const auto& [path, name] : paths) {
+        items.push_back(resolvedIn(scope, path).item);
+        ASSERT_TRUE(items.back()) << path;
+        Value answer;
+        items.back()->sendRequest(Request{{property::kName}}, call, answer);
+        EXPECT_EQ(answer.toText().view(), name) << path;
+    }
+    dataClient().closeDataFile(*application.dataFile);
+    application.dataFile = nullptr;
+    for (const auto& item : items) {
+        for (const int16_t asked : {property::kName, kSizeProperty}) {
+            Value answer;
+            item->sendRequest(Request{{asked}}, call, answer);
+            EXPECT_EQ(answer.toText().view(), "") << item->pathText().view() << " " << asked;
+        }
+    }
+    application.library = nullptr;
+    (void)library.close();
+}
+
+/// The text of a method.
+constexpr int16_t kMethodText = 490;
+
+TEST_F(LibraryPaths, ItemsOfADeletedClassOrMethodAnswerOnlyWhatEveryItemDoes) {
+    LibraryFile library(client);
+    ASSERT_NE(openExample(library), 0);
+    ClassRef sales{&library, classNamed(library, "Sales")};
+    const ClassRef orders{&library, classNamed(library, "Orders")};
+    std::unique_ptr<NotationItem> items[] = {makeGenericClassItem(sales, LibraryClassKind::Report),
+                                             makeClassMethodItem(orders, 2)};
+    const auto name = [](NotationItem& item) {
+        Value answer;
+        item.sendRequest(Request{{property::kName}}, {}, answer);
+        return std::string(answer.toText().view());
+    };
+    EXPECT_EQ(name(*items[0]), "Sales");
+    EXPECT_EQ(name(*items[1]), "amount");
+    Value held;
+    held.setObject(MaybeOwned<NotationObject>(items[0]->cloneChain()));
+
+    ASSERT_EQ(doClassOperation(sales, class_operation::kDelete, std::string()), 0);
+    MethodList(library, orders.number).moveRow(2, MethodList::kNoMethod);
+    // The class's item is no longer valid; a method's place stays, and a method without a name answers its number.
+    EXPECT_EQ(name(*items[0]), "");
+    ASSERT_TRUE(held.heldObject());
+    EXPECT_EQ(name(dynamic_cast<NotationItem&>(*held.heldObject())), "");
+    Value value;
+    items[0]->sendRequest(Request{}, {}, value);
+    EXPECT_FALSE(value.heldObject() && !value.heldObject()->isBlankChain());
+    EXPECT_EQ(name(*items[1]), "2");
+    Value text;
+    items[1]->sendRequest(Request{{kMethodText}}, {}, text);
+    EXPECT_EQ(text.toText().view(), "");
+    application.library = nullptr;
+    (void)library.close();
 }
 
 /// The same, with a file class whose records live in the data file.
