@@ -7,6 +7,7 @@
 
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/design/adhoc/ClassEditorFrame.h"
+#include "runtime/design/adhoc/EditorApplication.h"
 #include "runtime/design/adhoc/EditorPartWindow.h"
 #include "runtime/design/adhoc/PaneOpening.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
@@ -206,7 +207,8 @@ void AddFieldsPane::fillFiles() {
 void AddFieldsPane::addTables(const std::vector<std::string>& used) {
     m_tables.clear();
     const std::optional<CursorId> cursor = sessionCursor(*m_workingCopy);
-    ListValue* tables = cursor ? listing(*cursor, sql::cursor_access::listCursorTables(*cursor)) : nullptr;
+    ListValue* tables =
+        cursor ? listing(*cursor, sql::cursor_access::listCursorTables(*cursor, listsEveryTable(m_document))) : nullptr;
     if (!tables) return;
     for (int32_t row = 1; row <= tables->rowCount(); ++row) m_tables.push_back(cellText(*tables, row, kNameColumn));
     sql::cursor_access::clearCursorList(*cursor);
@@ -219,7 +221,9 @@ void AddFieldsPane::fillColumns(std::string_view table) {
     const std::optional<CursorId> cursor = sessionCursor(*m_workingCopy);
     if (!cursor) return;
     ListValue columns;
-    if (const int16_t status = sql::cursor_access::listTableColumns(*cursor, table, columns); status != 0)
+    if (const int16_t status =
+            sql::cursor_access::listTableColumns(*cursor, table, columns, listsEveryTable(m_document));
+        status != 0)
         return alertMessage(status);
     const bool described = columns.columnCount() >= kDescriptionColumn;
     for (int32_t row = 1; row <= columns.rowCount(); ++row)
@@ -233,7 +237,9 @@ void AddFieldsPane::takeColumns(ClassNumber number, std::string_view table) {
     const std::optional<CursorId> cursor = sessionCursor(*m_workingCopy);
     if (!cursor) return;
     ListValue columns;
-    if (const int16_t status = sql::cursor_access::listTableColumns(*cursor, table, columns); status != 0)
+    if (const int16_t status =
+            sql::cursor_access::listTableColumns(*cursor, table, columns, listsEveryTable(m_document));
+        status != 0)
         return alertMessage(status);
     ClassDefinitions definitions(m_document, number);
     for (int32_t row = 1; row <= columns.rowCount(); ++row) {

@@ -13,6 +13,7 @@
 #include "runtime/desktop/dialogs/FileDialogs.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/system/Desktop.h"
+#include "runtime/foundation/values/Value.h"
 #include "runtime/library/views/TempLibraryFile.h"
 #include "runtime/shell/app/AppEvents.h"
 #include "runtime/shell/events/AppEvent.h"
@@ -200,6 +201,28 @@ bool closeEditorWindows(DesktopObject* owner, DesktopObject* except) {
 void renameFileClassInDocuments(std::string_view oldName, std::string_view newName) {
     for (ClassEditorFrame* frame = nullptr; nextEditorWindow(frame);)
         (void)frame->document().renameFileClass(oldName, newName);
+}
+
+namespace {
+/// The library property in which a document keeps whether it lists every table.
+constexpr int kListEveryTableProperty = 23;
+bool g_defaultSqlListOption = false;
+}  // namespace
+
+bool defaultSqlListOption() {
+    return g_defaultSqlListOption;
+}
+
+void setDefaultSqlListOption(bool on) {
+    g_defaultSqlListOption = on;
+}
+
+bool listsEveryTable(Library& document) {
+    return document.libraryProperty(kListEveryTableProperty).getInt() != 0;
+}
+
+void setListsEveryTable(Library& document, bool on) {
+    (void)document.setLibraryProperty(kListEveryTableProperty, Value::ofInt(on ? 1 : 0), true);
 }
 
 }  // namespace pardo

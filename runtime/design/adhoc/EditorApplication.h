@@ -10,6 +10,7 @@ class AppEvent;
 class ClassEditorFrame;
 class DesktopObject;
 class EventSlot;
+class Library;
 class MenuRef;
 
 /// How the application reaches the class editor frames: all of them at once, found by walking the native windows
@@ -61,5 +62,13 @@ bool closeEditorWindows(DesktopObject* owner, DesktopObject* except);
 int16_t openReportDocumentFile(int32_t command, const std::string& path);
 /// Every frame's document renames its file class of the old name.
 void renameFileClassInDocuments(std::string_view oldName, std::string_view newName);
+
+/// Whether a document in SQL mode lists every table that its session can see (the module's catalogue option) and
+/// not only the user's own. A document keeps its own choice in its library property 23; a new untitled document
+/// takes the process-wide default, which starts off.
+bool defaultSqlListOption();
+void setDefaultSqlListOption(bool on);
+bool listsEveryTable(Library& document);
+void setListsEveryTable(Library& document, bool on);
 
 }  // namespace pardo

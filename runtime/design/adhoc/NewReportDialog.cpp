@@ -54,6 +54,7 @@ std::unique_ptr<TempLibraryFile> untitledDocument(int16_t& error) {
     auto document = std::make_unique<TempLibraryFile>(dataClient());
     error = static_cast<int16_t>(document->createUntitled(nextUntitledNumber()));
     if (error != 0) return nullptr;
+    setListsEveryTable(*document, defaultSqlListOption());
     return document;
 }
 

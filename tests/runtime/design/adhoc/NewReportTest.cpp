@@ -124,6 +124,14 @@ constexpr std::string_view kColumnsTemplate =
     "    item 32 2 0 -1 30000 section 2 0 0 0 0\n"
     "    item 0 3 0 -1 1000 data #LIBNAME.title\n";
 
+/// The process-wide default for new documents while it lives; off again after it.
+struct DefaultSqlListOption {
+    explicit DefaultSqlListOption(bool on) { setDefaultSqlListOption(on); }
+    ~DefaultSqlListOption() { setDefaultSqlListOption(false); }
+    DefaultSqlListOption(const DefaultSqlListOption&) = delete;
+    DefaultSqlListOption& operator=(const DefaultSqlListOption&) = delete;
+};
+
 TEST_F(NewReports, ADocumentFromTheDialogTakesFiveFieldsInTheAddFieldsPaneAndPrintsTheirRecords) {
     std::filesystem::remove(templatesPath);
     templatesPath = build(kColumnsTemplate, "adhoc-templates");
@@ -197,10 +205,17 @@ TEST_F(NewReports, Command356MakesADocumentFromTheTemplateOfThatNameInAFrame) {
     EXPECT_TRUE(frame.document().findClass("#LAYOUT", TempLibraryFile::kEveryClass));
     EXPECT_TRUE(frame.document().findClass("#REPORT", TempLibraryFile::kEveryClass));
 
-    ASSERT_EQ(runCreateReportCommand("labels"), 0);
+    EXPECT_FALSE(listsEveryTable(frame.document())) << "the default lists the user's own tables";
+
+    {
+        const DefaultSqlListOption everyTable(true);
+        ASSERT_EQ(runCreateReportCommand("labels"), 0);
+    }
     desk.run();
     ASSERT_EQ(frames().size(), 2u);
     EXPECT_EQ(frames().front()->document().untitledNumber(), 2) << "the next untitled number";
+    EXPECT_TRUE(listsEveryTable(frames().front()->document())) << "a new document takes the default of its time";
+    EXPECT_FALSE(listsEveryTable(frame.document()));
 }
 
 TEST_F(NewReports, Command356RefusesAnUnknownTemplateAndAMissingTemplateLibrary) {
@@ -278,6 +293,8 @@ TEST_F(NewReports, InSqlModeATableBecomesAFileClassOfItsColumnsAndASecondUseAdds
     session.setHostName("dqsqlite:" + server.string());
     ASSERT_EQ(sql::connect(session, sql::ConnectKeyword::Reconnect), 0);
 
+    // The document lists every table that the session sees.
+    const DefaultSqlListOption everyTable(true);
     ASSERT_EQ(runEditorCommand(editor_application::kNewDocument, false), 0);
     desk.run();
     ASSERT_NE(dialog(), nullptr);
@@ -285,6 +302,7 @@ TEST_F(NewReports, InSqlModeATableBecomesAFileClassOfItsColumnsAndASecondUseAdds
     tell(*dialog(), builtin_test::accept());
     ASSERT_EQ(frames().size(), 1u);
     TempLibraryFile& document = frames().front()->document();
+    EXPECT_TRUE(listsEveryTable(document));
     auto* pane = BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId);
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(document.isSqlMode()) << "the dialog offers the session, which the document takes";
