@@ -466,6 +466,43 @@ TEST_F(FileClassPaths, ADefinitionDescribesItsDataTypeAndItsIndexInItsOwnWords) 
     EXPECT_EQ(reports.errors, "");
 }
 
+TEST_F(FileClassPaths, AKeptPathAnswersAfreshAfterEachChangeOfWhatItNames) {
+    struct KeptCase {
+        std::string path;
+        std::string change;
+        std::string seen;
+    };
+    const KeptCase cases[] = {
+        {"$clib.$files.Customers.$objs.code.$deflength", "$clib.$files.Customers.$objs.code.$name.$assign('key')",
+         "[10][]"},
+        // A variable is stored by its number, which renaming keeps and removing empties.
+        {"$cclass.$vars.count", "$cclass.$vardefs.count.$name.$assign('total')", "[5][5]"},
+        {"$cclass.$vars.count", "$cclass.$vardefs.$remove($cclass.$vardefs.count)", "[5][]"},
+        {"$cclass.$vardefs.extra.$name", "$cclass.$vardefs.$add('extra').$ident", "[][extra]"},
+        {"$clib.$classes.Orders.$methods.total.$ident", "$clib.$classes.Orders.$methods.1.$name.$assign('sum')",
+         "[1][]"},
+        {"$clib.$classes.Sales.$classtype", "$clib.$classes.$remove($clib.$classes.Sales)", "[ClassReport][]"},
+        {"$clib.$classes.Bills.$classtype", "$clib.$formats.$add('Bills').$ident", "[][ClassWindow]"},
+    };
+    for (const auto& [path, change, seen] : cases) {
+        const std::string method =
+            "        Local variable pass (Long integer)\n"
+            "        Calculate result as ''\n"
+            "        For pass from 1 to 2 step 1\n"
+            "            Calculate result as con(result,'[',$root." +
+            path +
+            ",']')\n"
+            "            If pass=1\n"
+            "                Calculate pass as pass+0*" +
+            change +
+            "\n"
+            "            End if\n"
+            "        End for\n";
+        EXPECT_EQ(run(method), seen) << path;
+        reports.errors.clear();
+    }
+}
+
 TEST_F(FileClassPaths, PathsThroughEveryKindOfItemReadBackAsTheyWereWritten) {
     // By name, by number, computed and with arguments: the library, its classes and their methods, members,
     // variables and definitions, a file class with its fields, data and indexes, the data file with its slots and
