@@ -10,6 +10,15 @@
 
 namespace pardo {
 
+namespace {
+
+/// Control with a bracket sizes a list's font; the rows list has no such keys, and the brackets type nothing.
+bool isFontSizeKey(KeyCode key) {
+    return key.hasControl() && (key.character() == ']' || key.character() == '[');
+}
+
+}  // namespace
+
 QueryRowsList::QueryRowsList(const ControlFieldRequest& request) : SearchLinesList(request) {}
 
 void QueryRowsList::setGap(int32_t line) {
@@ -102,6 +111,10 @@ void QueryRowsList::processEvent(Event& event, EventSlot& slot) {
     const std::optional<KeyCode> key = keyOfEvent(event);
     if (key && slot.isEmpty()) {
         const KeyNumber number = key->virtualKey();
+        if (isFontSizeKey(*key)) {
+            slot.setNull();
+            return;
+        }
         if (number == KeyNumber::Enter || key->isCharacterKey()) {
             if (WindowObject* owner = window()) owner->childEvent(this, event, slot);
             return;

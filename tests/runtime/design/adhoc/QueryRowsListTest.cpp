@@ -116,6 +116,15 @@ TEST_F(QueryRows, ReturnAndTypingGoToTheQueryPart) {
     EventSlot slot;
     list->processEvent(typed, slot);
     EXPECT_EQ(part.navigations, 2);
+    // The list's keys for its font size are off: with Control the brackets neither type nor reach the part.
+    for (const char bracket : {']', '['}) {
+        UiEvent sized(kUiKey);
+        sized.setKey(makeCharKeyCode(bracket, {.control = true}));
+        EventSlot taken;
+        list->processEvent(sized, taken);
+        EXPECT_FALSE(taken.isEmpty()) << bracket;
+    }
+    EXPECT_EQ(part.navigations, 2);
 }
 
 TEST(EditorPartWindowBase, APartOtherThanTheQueryPartIgnoresEveryRowOperation) {
