@@ -123,6 +123,14 @@ bool DefinitionItem::appendSegmentTokens(PathWriter& out) const {
     return appendMemberSegment(out, m_item.item);
 }
 
+bool DefinitionItem::getName(CountedString& text, bool& separator, bool& escape, const ItemScope& scope) const {
+    if (propertyCode() == property::kNone) return NotationItem::getName(text, separator, escape, scope);
+    text = CountedString(propertyName(propertyCode()));
+    separator = true;
+    escape = false;
+    return true;
+}
+
 void DefinitionItem::handleRequest(Request request, const CallRecord& call, Value& result) {
     if (!answer(request, call, result)) handleCommonRequest(request, call, result);
 }

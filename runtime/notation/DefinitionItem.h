@@ -28,6 +28,9 @@ public:
     bool sameFields(const NotationItem& other) const override;
     void handleRequest(Request request, const CallRecord& call, Value& result) override;
     bool appendSegmentTokens(PathWriter& out) const override;
+    /// Reached through a property of its variable, the definition is written as that property, though its name is
+    /// the variable's.
+    bool getName(CountedString& text, bool& separator, bool& escape, const ItemScope& scope) const override;
 
 private:
     bool answer(Request request, const CallRecord& call, Value& result) const;

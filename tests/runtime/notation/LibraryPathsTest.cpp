@@ -343,6 +343,27 @@ TEST_F(DataFilePaths, ItemsOfAClosedDataFileAnswerOnlyWhatEveryItemDoes) {
 /// The text of a method.
 constexpr int16_t kMethodText = 490;
 
+TEST_F(LibraryPaths, AVariablesDefinitionReachedThroughItsWindowIsWrittenSoAndReadBackAsItself) {
+    LibraryFile library(client);
+    const ClassNumber example = openExample(library);
+    ASSERT_NE(example, 0);
+    const ItemScope scope = MethodScope(&library, example, 0).itemScope();
+    for (const std::string path : {"$cclass.$vars.count.$window", "$cclass.$vardefs.count"}) {
+        const Resolution first = resolvedIn(scope, path);
+        ASSERT_TRUE(first.item) << path;
+        const CountedString text = first.item->pathTextIn(scope);
+        EXPECT_EQ(text.view(), path);
+        const Resolution again = resolvedIn(scope, std::string(text.view()));
+        ASSERT_TRUE(again.item) << text.view();
+        EXPECT_TRUE(again.item->isSame(*first.item)) << text.view();
+        Value name;
+        again.item->sendRequest(Request{{property::kName}}, {}, name);
+        EXPECT_EQ(name.toText().view(), "count") << "the definition's name is still the variable's";
+    }
+    application.library = nullptr;
+    (void)library.close();
+}
+
 TEST_F(LibraryPaths, ItemsOfADeletedClassOrMethodAnswerOnlyWhatEveryItemDoes) {
     LibraryFile library(client);
     ASSERT_NE(openExample(library), 0);
