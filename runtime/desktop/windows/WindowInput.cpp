@@ -360,6 +360,8 @@ void WindowManager::defaultHandling(const Message& message) {
         case MessageKind::NcButtonDown:
             m_buttonPress = message.hit;
             if (message.value != 0) return;
+            // A press handled after its release came in starts no drag: nothing would end it.
+            if (!m_keys[kLeftButtonKey]) return;
             if (message.hit == HitCode::Caption ||
                 (window->style.sizable && message.hit >= HitCode::Left && message.hit <= HitCode::BottomRight))
                 m_drag = {message.window, message.hit, message.point, window->frame, frameLimits(message.window)};

@@ -155,6 +155,22 @@ TEST_F(WindowManagerTest, DraggedAndMaximisedFramesKeepToTheirLimits) {
     wm.setFrameLimits(nullptr);
 }
 
+TEST_F(WindowManagerTest, AQuickClickOnACaptionDragsNothingOnceTheButtonIsUp) {
+    WindowStyle style;
+    style.caption = style.systemMenu = style.sizable = true;
+    const WindowId id = wm.create(style, {100, 100, 300, 250});
+    wm.show(id, true);
+    while (wm.peek()) {
+    }
+    const ScreenPoint caption{150, 100 + FrameMetrics::kSizingFrame + 3};
+    // Both halves of the click arrive before the press is handled.
+    wm.feed({.kind = RawInput::Kind::ButtonPress, .button = RawInput::Button::Left, .point = caption});
+    wm.feed({.kind = RawInput::Kind::ButtonRelease, .button = RawInput::Button::Left, .point = caption});
+    while (const std::optional<Message> message = wm.peek()) wm.defaultHandling(*message);
+    wm.feed({.kind = RawInput::Kind::MouseMove, .point = {250, 200}});
+    EXPECT_EQ(wm.frameRect(id), (ScreenRect{100, 100, 300, 250})) << "the frame does not follow the mouse";
+}
+
 TEST_F(WindowManagerTest, TheActiveDebuggerTakesMessagesOrOnlyWatchesThem) {
     struct Debugger final : PumpHooks {
         bool isDebuggerActive() override { return active; }
