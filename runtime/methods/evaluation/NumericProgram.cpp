@@ -34,16 +34,8 @@ bool fitsInteger(int64_t n) {
     return n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max();
 }
 
-bool comparesWhole(uint8_t code, int64_t a, int64_t b) {
-    switch (code) {
-        case kGreater: return a > b;
-        case kLess: return a < b;
-        case kNotEqual: return a != b;
-        case kEqual: return a == b;
-        case kNotLess: return a >= b;
-        default: return a <= b;
-    }
-}
+/// The divisors below this have a reciprocal with which every dividend below it takes its remainder exactly.
+constexpr int64_t kReciprocalLimit = int64_t{1} << 32;
 
 }  // namespace
 
@@ -188,16 +180,48 @@ std::optional<NumericProgram::WholeForm> NumericProgram::WholeForm::make(const N
             kind = integers ? Kind{} : Kind{DataType::Number, places};
         } else if (operation.code == kTimes) {
             kind = floating;
-        } else if (operation.code < kGreater || operation.code > kNotGreater) {
-            return std::nullopt;
         }
+        const std::optional<Code> code =
+            operation.op == Op::Maths ? std::optional(Code::Remainder) : codeOf(operation.code, integers);
+        if (!code) return std::nullopt;
         slots[operation.target] = kind;
-        form.m_operations.push_back({operation.code, integers, registerOf({Source::Kind::Result, operation.target}),
-                                     registerOf(operation.first), registerOf(operation.second)});
+        Operation& added =
+            form.m_operations.emplace_back(Operation{*code, registerOf({Source::Kind::Result, operation.target}),
+                                                     registerOf(operation.first), registerOf(operation.second)});
+        if (const Source& divisor = operation.second;
+            *code == Code::Remainder && divisor.kind == Source::Kind::Literal) {
+            if (const int64_t literal = literals[divisor.index]; literal > 0 && literal < kReciprocalLimit) {
+                added.code = Code::RemainderByLiteral;
+                added.reciprocal = UINT64_MAX / static_cast<uint64_t>(literal) + 1;
+            }
+        }
     }
     form.m_result = registerOf(program.m_result);
     form.m_resultKind = slots[program.m_result.index];
     return form;
+}
+
+std::optional<NumericProgram::WholeForm::Code> NumericProgram::WholeForm::codeOf(uint8_t op, bool integers) {
+    switch (op) {
+        case kPlus: return integers ? Code::SumOfIntegers : Code::Sum;
+        case kMinus: return integers ? Code::DifferenceOfIntegers : Code::Difference;
+        case kTimes: return Code::Product;
+        case kGreater: return Code::Greater;
+        case kLess: return Code::Less;
+        case kNotEqual: return Code::NotEqual;
+        case kEqual: return Code::Equal;
+        case kNotLess: return Code::NotLess;
+        case kNotGreater: return Code::NotGreater;
+        default: return std::nullopt;
+    }
+}
+
+int64_t NumericProgram::WholeForm::remainder(int64_t dividend, int64_t divisor, uint64_t reciprocal) {
+    // A dividend from 0 to below 2^32 takes its remainder from two products; any other the division.
+    if (static_cast<uint64_t>(dividend) >= static_cast<uint64_t>(kReciprocalLimit)) return dividend % divisor;
+    __extension__ using Wide = unsigned __int128;
+    const uint64_t fraction = reciprocal * static_cast<uint64_t>(dividend);
+    return static_cast<int64_t>((static_cast<Wide>(fraction) * static_cast<uint64_t>(divisor)) >> 64);
 }
 
 bool NumericProgram::WholeForm::run(std::span<const Value* const> cells, Scalar& result) const {
@@ -225,24 +249,41 @@ bool NumericProgram::WholeForm::runWhole(std::span<const Value* const> cells, in
     for (const Operation& operation : m_operations) {
         const int64_t a = registers[operation.first];
         const int64_t b = registers[operation.second];
-        int64_t& out = registers[operation.target];
+        int64_t out = 0;
         switch (operation.code) {
-            case kPlus:
-            case kMinus:
-                out = operation.code == kPlus ? a + b : a - b;
-                if (operation.integers ? !fitsInteger(out) : !isExactWhole(out)) return false;
+            case Code::SumOfIntegers:
+                if (!fitsInteger(out = a + b)) return false;
                 break;
-            case kTimes:
+            case Code::DifferenceOfIntegers:
+                if (!fitsInteger(out = a - b)) return false;
+                break;
+            case Code::Sum:
+                if (!isExactWhole(out = a + b)) return false;
+                break;
+            case Code::Difference:
+                if (!isExactWhole(out = a - b)) return false;
+                break;
+            case Code::Product:
                 if (__builtin_mul_overflow(a, b, &out) || !isExactWhole(out) || (out == 0 && (a < 0 || b < 0)))
                     return false;
                 break;
-            case kRemainder:
+            case Code::Remainder:
                 // A zero divisor gives zero.
                 out = b == 0 ? 0 : a % b;
                 if (out == 0 && a < 0) return false;
                 break;
-            default: out = comparesWhole(operation.code, a, b) ? 1 : 0; break;
+            case Code::RemainderByLiteral:
+                out = remainder(a, b, operation.reciprocal);
+                if (out == 0 && a < 0) return false;
+                break;
+            case Code::Greater: out = a > b; break;
+            case Code::Less: out = a < b; break;
+            case Code::NotEqual: out = a != b; break;
+            case Code::Equal: out = a == b; break;
+            case Code::NotLess: out = a >= b; break;
+            case Code::NotGreater: out = a <= b; break;
         }
+        registers[operation.target] = out;
     }
     whole = registers[m_result];
     return true;

@@ -69,18 +69,39 @@ private:
 
     private:
         static constexpr size_t kRegisters = 64;
+        /// What an operation does, with what its operands' kinds and a literal divisor allow already chosen.
+        enum class Code : uint8_t {
+            SumOfIntegers,         ///< stays in the integers' range
+            DifferenceOfIntegers,  ///< likewise
+            Sum,
+            Difference,
+            Product,
+            Remainder,
+            RemainderByLiteral,  ///< by a literal divisor from 1 to below 2^32, through its reciprocal
+            Greater,
+            Less,
+            NotEqual,
+            Equal,
+            NotLess,
+            NotGreater,
+        };
         struct Operation {
-            uint8_t code;   ///< the operator, or mod()'s function code
-            bool integers;  ///< a sum or difference of integers, which stays in the integers' range
+            Code code;
             uint8_t target;
             uint8_t first;
             uint8_t second;
+            /// For RemainderByLiteral: 2^64 / divisor, rounded up, with which a remainder takes two products.
+            uint64_t reciprocal = 0;
         };
         /// The type and places of a value on whole numbers.
         struct Kind {
             DataType type = DataType::Integer;
             uint8_t subtype = 0;
         };
+
+        /// The code of an operator; null for one that this form does not take.
+        static std::optional<Code> codeOf(uint8_t op, bool integers);
+        static int64_t remainder(int64_t dividend, int64_t divisor, uint64_t reciprocal);
 
         std::vector<Operation> m_operations;
         /// The literals stand in their registers from the first; the others are filled by each run, which takes

@@ -100,49 +100,6 @@ std::unique_ptr<NumericLoop> NumericLoop::make(LoadedMethod& method, int first, 
     return loop;
 }
 
-std::optional<int16_t> NumericLoop::run(MethodInstance& instance, LoopEntry& entry, const ItemScope& scope,
-                                        bool (*breakQuits)(bool& asked)) {
-    // Back from the lines after the calculations, the items stay held as they would after a break check.
-    const bool handedOver = m_handOver != 0 && entry.handOver == m_handOver;
-    if (m_running || instance.reversible() ||
-        !(handedOver ? holdAgain(entry, scope) || hold(entry, scope) : hold(entry, scope)))
-        return std::nullopt;
-    m_running = true;
-    const struct Finished {
-        bool& running;
-        ~Finished() { running = false; }
-    } finished{m_running};
-
-    std::optional<bool> goesOn = step(entry);
-    if (!goesOn) return std::nullopt;
-    for (;;) {
-        if (!*goesOn) {
-            instance.popLoop();
-            return result_code::kGoOn;
-        }
-        for (BodyLine& line : m_lines) {
-            if (!runLine(line)) {
-                instance.moveTo(line.number);
-                return result_code::kGoOn;
-            }
-        }
-        // The rest of the body runs through the line loop, which comes back to the End For line.
-        if (m_rest != m_end) {
-            static uint64_t handOvers = 0;
-            entry.handOver = m_handOver = ++handOvers;
-            instance.moveTo(m_rest);
-            return result_code::kGoOn;
-        }
-        bool asked = false;
-        if (breakQuits(asked)) return result_code::kQuitAll;
-        // Other code may have run meanwhile: from here the End For line checks for itself.
-        if ((asked && !holdAgain(entry, scope)) || !(goesOn = step(entry))) {
-            instance.moveTo(m_end);
-            return result_code::kGoOn;
-        }
-    }
-}
-
 bool NumericLoop::hold(LoopEntry& entry, const ItemScope& scope) {
     ItemAccess& items = currentItems();
     if (!entry.variable || !holdItem(items, entry.variablePlace, m_variable) ||
@@ -204,7 +161,7 @@ bool NumericLoop::stillHeld() const {
            !interests.overridesValues && !(interests.watchesChanges && itemChangeNotification());
 }
 
-std::optional<bool> NumericLoop::step(LoopEntry& entry) {
+[[gnu::always_inline]] inline std::optional<bool> NumericLoop::step(LoopEntry& entry) {
     const Value& current = *m_variableValue;
     // An integer moved on by a whole step stays an integer, which its cell takes as it is.
     if (m_variableCell && m_wholeStep && current.type() == DataType::Integer && current.isPlainScalar()) {
@@ -224,7 +181,7 @@ std::optional<bool> NumericLoop::stepAsNumber(LoopEntry& entry) {
     return inForRange(next, entry.end, entry.step);
 }
 
-bool NumericLoop::runLine(BodyLine& line) {
+[[gnu::always_inline]] inline bool NumericLoop::runLine(BodyLine& line) {
     if (line.program) {
         const std::span<const Value* const> cells = std::span(m_cells).subspan(line.firstItem);
         if (int64_t whole = 0; line.targetCell && line.program->runWhole(cells, whole) &&
@@ -238,6 +195,56 @@ bool NumericLoop::runLine(BodyLine& line) {
     const ExtendedValue* result =
         CalculationEvaluator::runHeldScalarPlan(*line.plan, std::span(m_items).subspan(line.firstItem));
     return result && line.target.row->storeScalar(line.target.column, *result);
+}
+
+std::optional<int16_t> NumericLoop::run(MethodInstance& instance, LoopEntry& entry, const ItemScope& scope,
+                                        bool (*breakQuits)(bool& asked)) {
+    // Back from the lines after the calculations, the items stay held as they would after a break check.
+    const bool handedOver = m_handOver != 0 && entry.handOver == m_handOver;
+    if (m_running || instance.reversible() ||
+        !(handedOver ? holdAgain(entry, scope) || hold(entry, scope) : hold(entry, scope)))
+        return std::nullopt;
+    m_running = true;
+    const struct Finished {
+        bool& running;
+        ~Finished() { running = false; }
+    } finished{m_running};
+
+    std::optional<bool> goesOn = step(entry);
+    if (!goesOn) return std::nullopt;
+    for (;;) {
+        if (!*goesOn) {
+            instance.popLoop();
+            return result_code::kGoOn;
+        }
+        for (BodyLine& line : m_lines) {
+            if (!runLine(line)) {
+                instance.moveTo(line.number);
+                return result_code::kGoOn;
+            }
+        }
+        // The rest of the body runs through the line loop, which comes back to the End For line.
+        if (m_rest != m_end) {
+            static uint64_t handOvers = 0;
+            entry.handOver = m_handOver = ++handOvers;
+            instance.moveTo(m_rest);
+            return result_code::kGoOn;
+        }
+        if (--m_passesToBreakCheck == 0) {
+            m_passesToBreakCheck = kPassesPerBreakCheck;
+            bool asked = false;
+            if (breakQuits(asked)) return result_code::kQuitAll;
+            // Other code may have run meanwhile: from here the End For line checks for itself.
+            if (asked && !holdAgain(entry, scope)) {
+                instance.moveTo(m_end);
+                return result_code::kGoOn;
+            }
+        }
+        if (!(goesOn = step(entry))) {
+            instance.moveTo(m_end);
+            return result_code::kGoOn;
+        }
+    }
 }
 
 }  // namespace pardo

@@ -30,8 +30,8 @@ inline bool inForRange(double current, double end, double step) {
 /// looked up again. Where other lines follow those, each pass hands over to the line loop at the first of them; when
 /// the End For line comes back, the loop goes on with what it holds as after a break check that let other code run. A
 /// notation path that stands for a variable or field is followed when the loop starts and again whenever other code may
-/// have run. The items see the same values stored in the same order as the line loop would give them, and a user break
-/// is looked for at each End For as often.
+/// have run. The items see the same values stored in the same order as the line loop would give them. A user break is
+/// looked for at each End For that the line loop runs, and every kPassesPerBreakCheck passes that the loop runs itself.
 ///
 /// It hands back to the line loop, at the line where it stands, as soon as anything else might take part: the
 /// debugger or the sequence log is switched on, the change count of item places moves, an item holds no plain
@@ -48,8 +48,8 @@ public:
     /// The End For line's work, and as many passes as the loop gives, for the instance whose loop is `entry`: the
     /// line's result, with the instance moved to where the line loop goes on. Nothing, with nothing done, when the
     /// loop cannot be held in this scope now; the End For line then does its work as ever. `breakQuits` is the End
-    /// For line's look for a user break, which each pass takes before its step; it says whether it asked the
-    /// interface, which may have let other code run.
+    /// For line's look for a user break, which a pass takes before its step as often as the class comment says; it
+    /// says whether it asked the interface, which may have let other code run.
     std::optional<int16_t> run(MethodInstance& instance, LoopEntry& entry, const ItemScope& scope,
                                bool (*breakQuits)(bool& asked));
 
@@ -86,6 +86,10 @@ private:
     /// One body line; false, with nothing changed, when it must run through the line loop.
     bool runLine(BodyLine& line);
 
+    /// Passes that the loop runs by itself between two looks for a user break: a look costs more than a pass of
+    /// a few calculations, and a break still ends the loop at once as people count time.
+    static constexpr uint32_t kPassesPerBreakCheck = 16;
+
     int m_first;
     int m_end;
     int m_rest = 0;  ///< the first line that the line loop runs on each pass, or m_end
@@ -102,6 +106,7 @@ private:
     uint64_t m_handOver = 0;      ///< the mark that the loop left in its entry when it last handed over
     bool m_followsPaths = false;  ///< whether an item or target was found through a notation path
     bool m_running = false;
+    uint32_t m_passesToBreakCheck = kPassesPerBreakCheck;
 };
 
 }  // namespace pardo

@@ -536,6 +536,48 @@ TEST_F(Execution, LoopsOfCalculationsOnNumbersGiveWhatTheirLinesGiveOneByOne) {
         }
 }
 
+/// A user break ends a loop of calculations that runs by itself, within the passes between two of its looks for one,
+/// as it ends the same loop in the line loop at the End For line that asks.
+TEST_F(Execution, AUserBreakEndsALoopOfCalculations) {
+    class BreakingHost : public Host {
+    public:
+        bool checkUserBreak(bool /*breakable*/) override { return ++asks >= breakAt; }
+        int asks = 0;
+        int breakAt = 0;
+    } breaking;
+    const Service<Host>::Scope installed(breaking);
+    build(R"(class 5 Breaks
+    variables
+        Class variable total (Long integer) = 0
+        Class variable i (Long integer) = 0
+        Class variable text (Character 10) = "x"
+    method 1 1
+        For i from 1 to 100000 step 1
+            Calculate total as total+1
+        End for
+    method 2 2
+        For i from 1 to 100000 step 1
+            Calculate text as "y"
+            Calculate total as total+1
+        End for
+)");
+    constexpr int kAsks = 50;
+    constexpr int kMostPassesBetweenLooks = 16;
+    const MethodScope classScope(&library, classNumber("Breaks"), 0);
+    execution().breakCancels = true;
+    for (const auto& [method, fewest, most] :
+         {std::tuple{1, kAsks, kAsks * kMostPassesBetweenLooks}, std::tuple{2, kAsks - 1, kAsks - 1}}) {
+        SCOPED_TRACE(method);
+        currentItems().setItemValue(*itemNames().findItemByName(classScope.itemScope(), "total", {}), Value::ofInt(0));
+        breaking.asks = 0;
+        breaking.breakAt = kAsks;
+        run("Breaks", method);
+        const int passes = std::stoi(classText("Breaks", "total"));
+        EXPECT_GE(passes, fewest);
+        EXPECT_LE(passes, most);
+    }
+}
+
 /// Loops on integers whose results leave the integers, or the whole numbers that a number holds exactly, give what the
 /// line loop gives. Each body also runs with a line on text before it, which keeps the loop in the line loop, and with
 /// that line after it, which leaves the loop to run the lines before it and hand over to the line loop at each pass.
@@ -595,6 +637,20 @@ TEST_F(Execution, LoopsOnWholeNumbersGiveWhatTheLineLoopGives) {
          "    Calculate total as total*3+mod(i,3)+mod(i,0-4)\n"
          "    Calculate num as num+mod(0-i,0)\n",
          loopOf(-5, 5, [](int64_t t, int64_t i) { return t * 3 + i % 3 + i % -4; }), "0"},
+        // Remainders by literal divisors: dividends on both sides of 2^32, the divisor 1, the largest divisor that
+        // takes a remainder through its reciprocal and the first that does not.
+        {"For i from 1 to 6 step 1\n"
+         "    Calculate total as mod(total*3+mod(i*1073741824,1000003)+mod(i*7,1),1000003)+mod(i*3,4294967295)"
+         "+mod(i*4294967296+i,4294967296)+mod(i*4294967295+i,4294967295)\n",
+         loopOf(1, 6,
+                [](int64_t t, int64_t i) {
+                    return (t * 3 + i * 1073741824 % 1000003 + i * 7 % 1) % 1000003 + i * 3 % 4294967295 +
+                           (i * 4294967296 + i) % 4294967296 + (i * 4294967295 + i) % 4294967295;
+                }),
+         "0"},
+        {"For i from 4294960 to 4294975 step 1\n"
+         "    Calculate total as mod(total*7+mod(i*1000,4294967291),1000003)\n",
+         loopOf(4294960, 4294975, [](int64_t t, int64_t i) { return (t * 7 + i * 1000 % 4294967291) % 1000003; }), "0"},
         // Ends that are no whole numbers, stepping up and down.
         {"For i from 1 to 7.5 step 2\n"
          "    Calculate total as total*10+i\n",
