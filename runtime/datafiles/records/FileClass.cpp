@@ -31,7 +31,7 @@ void FileClass::invalidate() {
     m_generation = 0;
     m_indexListStamp.reset();
     m_changed = m_indexListChanged = false;
-    m_storedDescriptor.reset();
+    m_storedAs.reset();
     for (FileIndex* index : m_indexes) index->m_changed = false;
 }
 
@@ -136,30 +136,28 @@ bool FileClass::saveDescriptor(Operation& operation) {
 
     SlotRecord record(m_file);
     if (!record.read(operation, m_directoryAddress, m_number)) return false;
-    m_storedDescriptor.reset();
+    m_storedAs.reset();
     if (dropsConversion) {
         m_descriptor.olderLayoutIsSlotless = false;
         m_descriptor.olderLayoutBytes = 0;
         record.setCell(slot_directory::kConversionTable, Value::ofBinary({}));
     }
-    if (!record.setDescriptor(m_descriptor)) {
-        keepStoredDescriptor(record);
-        return true;
+    // The record holds what setDescriptor() leaves in it, written or not.
+    if (record.setDescriptor(m_descriptor)) {
+        record.setToNow(slot_directory::kChanged);
+        if (!record.write(operation)) return false;
     }
-    record.setToNow(slot_directory::kChanged);
-    if (!record.write(operation)) return false;
-    keepStoredDescriptor(record);
+    m_storedAs = m_descriptor;
     return true;
-}
-
-bool FileClass::storesDescriptorAsIs() const {
-    return m_storedDescriptor &&
-           std::ranges::equal(*m_storedDescriptor, m_descriptor.encode(m_file.layout(), *m_storedDescriptor));
 }
 
 void FileClass::keepStoredDescriptor(SlotRecord& record) {
     const Bytes stored = record.cellBytes(slot_directory::kDescriptor);
-    m_storedDescriptor.emplace(stored.begin(), stored.end());
+    const SlotDescriptor read = SlotDescriptor::decode(stored, m_file.layout());
+    if (std::ranges::equal(stored, read.encode(m_file.layout(), stored)))
+        m_storedAs = read;
+    else
+        m_storedAs.reset();
 }
 
 void FileClass::changesWritten() {

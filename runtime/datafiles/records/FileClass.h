@@ -223,9 +223,14 @@ private:
     void buildKeys(RecordBuffer& buffer, std::vector<uint8_t>& keys) const;
     void replaceKeys(Operation& operation, Bytes oldKeys, BlockAddress oldAddress, RecordBuffer* buffer);
     /// True when the class record already holds the descriptor, so that a save would leave it as it is.
-    bool storesDescriptorAsIs() const;
+    bool storesDescriptorAsIs() const { return m_storedAs && *m_storedAs == m_descriptor; }
+    /// Keeps what the record's descriptor reads as, where writing that over it would give back the same bytes.
     void keepStoredDescriptor(SlotRecord& record);
     Bytes padded(Bytes row);
+    /// A longer record than any before changes the descriptor; any other leaves it as it is.
+    void noteRecordLength(size_t length) {
+        if (length > m_descriptor.longestRecord) changeDescriptor().longestRecord = static_cast<uint32_t>(length);
+    }
 
     DataFile& m_file;
     BlockFile& m_blockFile;
@@ -237,8 +242,9 @@ private:
     std::unique_ptr<OlderLayout> m_olderLayout;
     uint64_t m_generation = 0;
     std::optional<uint32_t> m_indexListStamp;  ///< the stored stamp that the indexes were loaded under
-    /// The descriptor's bytes in the class record as last read or written; none while they may have changed since.
-    std::optional<std::vector<uint8_t>> m_storedDescriptor;
+    /// The descriptor whose stored form the class record holds, as last read or written; none while it may have
+    /// changed since, or where the stored bytes read otherwise than they would be written (a flag byte of 2, say).
+    std::optional<SlotDescriptor> m_storedAs;
     bool m_changed = false;
     bool m_indexListChanged = false;
 

@@ -161,7 +161,7 @@ DataFileError FileClass::rewriteRecord(Operation& operation, RecordBuffer& buffe
     if (buffer.m_written == RecordBuffer::Written::Nothing) buffer.m_written = RecordBuffer::Written::Updated;
     buffer.setAttribute(kSequenceNumberColumn, number);
     const Bytes row = padded(buffer.packForWriting(operation, m_traces.largeValues));
-    changeDescriptor().longestRecord = std::max<uint32_t>(m_descriptor.longestRecord, row.size());
+    noteRecordLength(row.size());
     OlderLayout* older = olderLayoutAt(address);
     result = older ? older->update(operation, address, row) : m_chains.updateChain(operation, {address}, row);
     if (result == DataFileError::None) result = freeUnusedLargeValues(operation, buffer);
@@ -228,7 +228,7 @@ DataFileError FileClass::writeNewChain(Operation& operation, RecordBuffer& buffe
     Chain chain;
     const DataFileError result = m_chains.writeChain(operation, chain, padded(row));
     if (result != DataFileError::None) return operation.resolve(result);
-    changeDescriptor().longestRecord = std::max<uint32_t>(m_descriptor.longestRecord, row.size());
+    noteRecordLength(row.size());
     buffer.holdRecord(chain.address);
     return result;
 }

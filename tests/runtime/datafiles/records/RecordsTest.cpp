@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "runtime/datafiles/file/DirectoryRecords.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 
@@ -41,6 +43,77 @@ TEST_F(Records, AreFoundAgainAfterReopening) {
     EXPECT_TRUE(session.buffer->externalReference(kNotes));
     EXPECT_EQ(session.customers->descriptor().recordCount, 2U);
     EXPECT_EQ(session.add({1}), ReadOnly);
+}
+
+/// After each commit the class's record in the slot directory holds the descriptor in memory, written over what it
+/// held before, whether the commit changed its counts, its longest record or nothing at all. A flag stored otherwise
+/// than it would be written is written anew with the next save, as every flag is.
+TEST_F(Records, TheSlotDirectoryHoldsTheDescriptorAfterEachCommit) {
+    Session session(path);
+    FileClass& customers = *session.customers;
+    const auto storedBytes = [&] {
+        SlotRecord record(session.file());
+        EXPECT_TRUE(record.read(session.context, customers.directoryAddress(), customers.number()));
+        const Bytes bytes = record.cellBytes(slot_directory::kDescriptor);
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    };
+    const auto change = [&] { ASSERT_TRUE(customers.beginChange(session.context)); };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"an insert",
+         [&] {
+             require(session.add({1, "one"}));
+         }},
+        {"a longer record",
+         [&] {
+             require(session.add({2, "two", 5, std::string(120, 'n')}));
+         }},
+        {"a shorter record",
+         [&] {
+             require(session.add({3, "three"}));
+         }},
+        {"a delete",
+         [&] {
+             ASSERT_TRUE(session.findId(2));
+             require(customers.deleteRecord(session.context, *session.buffer));
+         }},
+        {"a count set by hand",
+         [&] {
+             change();
+             customers.changeDescriptor().lastSequenceNumber = 40;
+         }},
+        {"no change at all",
+         [&] {
+             change();
+             customers.markChanged();
+         }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        const std::vector<uint8_t> before = storedBytes();
+        step();
+        session.commit();
+        const SlotDescriptor::Stored expected = customers.descriptor().encode(session.file().layout(), before);
+        EXPECT_TRUE(std::ranges::equal(storedBytes(), expected));
+    }
+
+    // The flag that says how records of an older layout are kept, which nothing reads without such records.
+    constexpr size_t kSlotlessFlag = 25;
+    {
+        change();
+        SlotRecord record(session.file());
+        ASSERT_TRUE(record.read(session.context, customers.directoryAddress(), customers.number()));
+        std::vector<uint8_t> bytes = storedBytes();
+        bytes[kSlotlessFlag] = 2;
+        record.setCell(slot_directory::kDescriptor, Value::ofBinary(bytes));
+        ASSERT_TRUE(record.write(session.context));
+        session.commit();
+        customers.invalidate();
+    }
+    change();
+    customers.markChanged();
+    session.commit();
+    EXPECT_TRUE(customers.descriptor().olderLayoutIsSlotless);
+    EXPECT_EQ(storedBytes()[kSlotlessFlag], 1);
 }
 
 TEST_F(Records, AreCutIntoPiecesOfTheStatedSizes) {
