@@ -29,7 +29,7 @@ DefinitionList defineFields(std::string_view namePrefix, std::initializer_list<T
 }  // namespace
 
 DirectoryRecord::DirectoryRecord(FileClass& directory, DefinitionList& definitions, DataFileError whenMissing)
-    : RecordBuffer(&directory, definitions), m_whenMissing(whenMissing) {}
+    : RecordBuffer(&directory, definitions, Unnamed{}), m_whenMissing(whenMissing) {}
 
 bool DirectoryRecord::read(Operation& operation, BlockAddress address, uint32_t number) {
     const bool found = fileClass()->readRecord(operation, *this, address) == DataFileError::None;

@@ -10,7 +10,8 @@
 
 namespace pardo {
 
-/// A buffer on one of the two directories of a data file. Each call that gives false has recorded its error.
+/// A buffer on one of the two directories of a data file, which no item names. Each call that gives false has recorded
+/// its error.
 class DirectoryRecord : public RecordBuffer {
 public:
     /// Reads the record at the address, which must have that number.

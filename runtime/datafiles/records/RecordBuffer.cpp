@@ -177,7 +177,7 @@ void RecordBuffer::refreshRecord() {
 RecordBuffer* RecordBuffer::readStoredRecord(Operation& operation) {
     if (!m_fileClass || m_address.isNull()) return nullptr;
     if (!m_storedCopy || m_storedCopy->definitions() != definitions()) {
-        m_storedCopy = std::make_unique<RecordBuffer>(nullptr, *definitions());
+        m_storedCopy = std::make_unique<RecordBuffer>(nullptr, *definitions(), Unnamed{});
         m_storedCopy->m_fileClass = m_fileClass;
         m_storedCopy->m_isStoredCopy = true;
     }

@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "runtime/datafiles/file/DirectoryRecords.h"
+#include "runtime/foundation/items/ItemPlaces.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 
 namespace pardo {
@@ -114,6 +115,24 @@ TEST_F(Records, TheSlotDirectoryHoldsTheDescriptorAfterEachCommit) {
     session.commit();
     EXPECT_TRUE(customers.descriptor().olderLayoutIsSlotless);
     EXPECT_EQ(storedBytes()[kSlotlessFlag], 1);
+}
+
+/// Inserts, updates and deletes read and write the directories through buffers that no item names: the places of
+/// items that methods keep stand through them, as nothing they could name has moved.
+TEST_F(Records, ChangesLeaveThePlacesOfItemsStanding) {
+    Session session(path);
+    session.fill(3);
+    const uint64_t count = item_places::changeCount();
+    ASSERT_EQ(session.add({4, "four"}), None);
+    session.commit();
+    ASSERT_TRUE(session.findId(2));
+    Customer{2, "renamed"}.writeTo(*session.buffer);
+    ASSERT_EQ(session.customers->saveIfChanged(session.context, *session.buffer), None);
+    session.commit();
+    ASSERT_TRUE(session.findId(3));
+    ASSERT_EQ(session.customers->deleteRecord(session.context, *session.buffer), None);
+    session.commit();
+    EXPECT_EQ(item_places::changeCount(), count);
 }
 
 TEST_F(Records, AreCutIntoPiecesOfTheStatedSizes) {
