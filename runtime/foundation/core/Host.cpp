@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 #include "platform/Machine.h"
 #include "platform/Path.h"
@@ -10,11 +11,19 @@
 namespace pardo {
 
 DateTime Host::now() const {
-    constexpr int kFirstYearOfTm = 1900;
-    const std::tm local = platform::localTimeNow();
-    return DateTime::ofDate(local.tm_year + kFirstYearOfTm, local.tm_mon + 1, local.tm_mday)
-        .withTime(local.tm_hour, local.tm_min)
-        .withSecond(std::min(local.tm_sec, kSecondsPerMinute - 1));
+    // Worked out again only once the second has moved on: records written many times a second stamp themselves with
+    // it, and the local time costs more than a clock reading.
+    thread_local std::time_t shownSecond = -1;
+    thread_local DateTime shown;
+    if (const std::time_t second = std::time(nullptr); second != shownSecond) {
+        constexpr int kFirstYearOfTm = 1900;
+        const std::tm local = platform::localTimeNow();
+        shown = DateTime::ofDate(local.tm_year + kFirstYearOfTm, local.tm_mon + 1, local.tm_mday)
+                    .withTime(local.tm_hour, local.tm_min)
+                    .withSecond(std::min(local.tm_sec, kSecondsPerMinute - 1));
+        shownSecond = second;
+    }
+    return shown;
 }
 
 uint64_t Host::milliseconds() const {
