@@ -20,6 +20,7 @@ ButtonField::Style styleOfKind(int16_t kind) {
     switch (kind) {
         case item_kind::kButton1: return ButtonField::kCheckBox;
         case item_kind::kButton2: return ButtonField::kRadio;
+        case item_kind::kKind4: return ButtonField::kOther;
         default: return ButtonField::kPush;
     }
 }
@@ -156,7 +157,7 @@ void ButtonField::showPressed() {
 }
 
 bool ButtonField::showPressedLook(bool pressed) {
-    if (m_style != kPush && m_style != kDefaultPush) return false;
+    if (m_style != kPush && m_style != kDefaultPush && m_style != kOther) return false;
     if (!isOpen() || !isShownOnScreen() || m_pressedLook == pressed) return false;
     m_pressedLook = pressed;
     markPending(true, false);

@@ -15,7 +15,8 @@ struct ControlFieldRequest;
 /// is an event for the application's methods.
 class ButtonField : public FieldObject {
 public:
-    enum Style : int32_t { kPush = 0, kDefaultPush = 1, kCheckBox = 2, kRadio = 3 };
+    /// kOther, the button of field type 4, presses as a push button does and keeps no state.
+    enum Style : int32_t { kPush = 0, kDefaultPush = 1, kCheckBox = 2, kRadio = 3, kOther = 4 };
 
     ButtonField(FieldDefinition definition, Style style);
     /// A button of another object kind, as an icon button is.

@@ -46,7 +46,7 @@ void registerFieldKinds() {
     static bool registered = false;
     if (std::exchange(registered, true)) return;
     field_kinds::registerKind(item_kind::kEntry, &EntryField::make);
-    for (const int16_t button : {item_kind::kButton1, item_kind::kButton2, item_kind::kKind3})
+    for (const int16_t button : {item_kind::kButton1, item_kind::kButton2, item_kind::kKind3, item_kind::kKind4})
         field_kinds::registerKind(button, &ButtonField::make);
     field_kinds::registerKind(item_kind::kList, &ListField::make);
     field_kinds::registerKind(item_kind::kGrid, &GridField::make);

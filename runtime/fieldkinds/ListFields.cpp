@@ -397,16 +397,24 @@ void GridField::mouseAction(int code, ScreenPoint point, int32_t column, int32_t
                             EventSlot& reply) {
     if (code != kPressed) return ListViewField::mouseAction(code, point, column, row, key, secondButton, reply);
     (void)commit();
+    m_editedColumn = columnAt(point).value_or(0);
+    chooseRow(row + 1);
+}
+
+std::optional<size_t> GridField::columnAt(ScreenPoint point) const {
     int left = getContentRect().left;
-    m_editedColumn = 0;
     for (size_t c = 0; c < m_columns.size(); ++c) {
         left += m_columns[c].definition.rect.width();
-        if (point.x < left) {
-            m_editedColumn = c;
-            break;
-        }
+        if (point.x < left) return c;
     }
-    chooseRow(row + 1);
+    return std::nullopt;
+}
+
+int32_t GridField::cellFieldNumber(const UiEvent& event) const {
+    if (m_columns.empty()) return 0;
+    const std::optional<size_t> pointed =
+        getContentRect().contains(event.point()) ? columnAt(event.point()) : std::nullopt;
+    return m_columns[pointed.value_or(m_editedColumn)].definition.number;
 }
 
 void GridField::processEvent(Event& event, EventSlot& slot) {

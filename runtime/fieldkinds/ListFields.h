@@ -164,6 +164,7 @@ public:
     const FieldDefinition& columnDefinition(size_t c) const { return m_columns[c].definition; }
     /// The column whose cell the user edits, from 0.
     size_t editedColumn() const { return m_editedColumn; }
+    int32_t cellFieldNumber(const UiEvent& event) const override;
     FieldCommit commit() override;
     void processEvent(Event& event, EventSlot& slot) override;
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
@@ -201,6 +202,8 @@ private:
         int listColumn = 0;  ///< the list's column of the field's item, 0 for none
     };
     int listColumnOf(const Column& column) const;
+    /// The column under a point of the grid, from 0; none past the last.
+    std::optional<size_t> columnAt(ScreenPoint point) const;
 
     std::vector<Column> m_columns;
     size_t m_editedColumn = 0;

@@ -15,6 +15,8 @@
 
 namespace pardo {
 
+class UiEvent;
+
 class ItemList;
 struct ItemDescriptor;
 
@@ -156,6 +158,9 @@ public:
     virtual bool isCheckedButton() const { return false; }
     /// A grid takes the field of one of its columns, whose definition names it as container; false for others.
     virtual bool adoptColumn(const FieldDefinition& /*column*/) { return false; }
+    /// The number of the field, inside this one, whose cell an event of the user's concerns: a grid's column at
+    /// the event's point, or else the one being edited; 0 for none.
+    virtual int32_t cellFieldNumber(const UiEvent& /*event*/) const { return 0; }
     /// The list whose lines a list-like field shows; null for other kinds.
     virtual ListValue* shownList() const { return nullptr; }
     /// A property of the field's definition changed in its window's class, which now defines the field as

@@ -29,6 +29,7 @@
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/app/AppDialogs.h"
 #include "runtime/shell/commands/CommandServices.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
@@ -62,6 +63,12 @@ int roundedRange(int extent) {
     const int rounded = (extent + WindowInstance::kScrollRounding - 1) / WindowInstance::kScrollRounding *
                         WindowInstance::kScrollRounding;
     return rounded + WindowInstance::kScrollMargin;
+}
+
+/// Whether any open library has a control method, which hears of the events of window instances.
+bool anyLibraryControlMethod() {
+    const AppDialogs* dialogs = appDialogs();
+    return dialogs && dialogs->hasLibraryNotifications(nullptr);
 }
 
 }  // namespace
@@ -720,17 +727,32 @@ void WindowInstance::routeEvent(Event& event) {
                                       .fieldDisabled = field && field->isDisabled(),
                                       .mode = m_entryMode});
     const bool controlRuns = plan.windowMethods && !m_controlMethod.isEmpty();
+    const bool librariesRun = plan.windowMethods && anyLibraryControlMethod();
+    const bool fieldMethods = plan.fieldMethod && number > 0;
+    // A field inside a container field also runs the container's method, after its own; a grid's cell is the field
+    // of its column inside the grid.
+    const int32_t cell = field ? field->cellFieldNumber(*ui) : 0;
+    const int32_t own = cell > 0 ? cell : number;
+    const int32_t container = !fieldMethods ? 0 : cell > 0 ? number : field->containerNumber();
     const std::optional<FieldMethodBinding> fieldHandler =
-        plan.fieldMethod && number > 0 ? getFieldMethod(*this, number, true) : std::nullopt;
+        fieldMethods ? getFieldMethod(*this, own, true) : std::nullopt;
+    const std::optional<FieldMethodBinding> containerHandler =
+        container > 0 ? getFieldMethod(*this, container, true) : std::nullopt;
     const bool fieldRuns = fieldHandler.has_value();
-    if (!controlRuns && !fieldRuns) return;
+    if (!controlRuns && !fieldRuns && !containerHandler && !librariesRun) return;
+    // Each goes to the front of the queue, so they run in the reverse order: the field's method, its container's,
+    // the window's control method, the libraries' and, behind them all, command 701.
+    methodQueue().postFront(std::make_unique<MenuCommandEvent>(window_order::kBringForwardCommand));
+    // The window's own library's method runs first, then those of the libraries that hear of others' events.
+    if (librariesRun) appDialogs()->startLibraryNotifications(appDialogs()->findByFile(&library()));
     if (controlRuns) queueMethod({m_controlMethod.library, m_controlMethod.classNumber, m_controlMethod.methodNumber});
+    if (containerHandler) queueMethod(*containerHandler);
     if (fieldRuns) queueMethod(*fieldHandler);
     EventParameters parameters;
     parameters.kind = described.category;
     // An object's report goes by its number among the libraries' events, which its items test.
     parameters.eventCode = described.category == kObjectEventKind ? described.eventNumber : ui->code();
-    parameters.itemNumber = number;
+    parameters.itemNumber = own;
     FieldObject* valued = plan.useCurrentField ? asField(currentField()) : field;
     if (const auto* drop = dynamic_cast<const DropEvent*>(ui)) {
         // A drop tells of what it was dropped on, whatever field is current: the value is that object's data

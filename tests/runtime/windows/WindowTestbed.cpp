@@ -28,6 +28,11 @@ class EngineFlag final : public MethodEngineLink {
 public:
     bool commandFlag() const override { return execution().commandFlag; }
     void setCommandFlag(bool on) override { execution().commandFlag = on; }
+    bool postMethod(LibraryFile& library, int32_t classNumber, int32_t methodNumber,
+                    std::span<const Value> /*parameters*/) override {
+        methodQueue().postFront(std::make_unique<MethodInstance>(&library, classNumber, methodNumber));
+        return true;
+    }
 };
 
 class UnhandledErrors : public MethodQueueHost {
