@@ -484,7 +484,7 @@ bool WindowInstance::hitRequest() const {
 void WindowInstance::paintBackground(const BackgroundItem& item, const PaneView& view) {
     NativeDrawing& record = *drawing();
     // The background lies among the fields, below and beside the bands along the top and left edges.
-    const ScreenRect shown = item.rect.translated(view.offset).translated(contentShift());
+    const ScreenRect shown = item.rect.translated(childOffset(view));
     const FontSpec& font = attributes().font;
     switch (item.kind) {
         case item_kind::kText: record.drawText(shown.left, shown.top, item.text, font, 0, kBlackColour); break;

@@ -123,5 +123,40 @@ TEST_F(IconButtons, AButtonWithAnIconNumberIsAnIconButtonThatShowsItsIcon) {
     EXPECT_NE(text.find(" icon 103"), std::string::npos);
 }
 
+// A window whose content reaches below its default size: entering the grid scrolls it into view.
+const std::string kTall = R"(class 2 Tall
+    item 0 10 10 20 100
+    item 12 140 10 100 200
+    item 16 140 230 16 80
+        Below
+    item 21 160 330 30 60
+    item 22 200 230 0 120
+class 5 Start
+    method 1 1
+        Open window {Tall}
+)";
+
+/// The pixels of the image, for comparing two pictures of the same size.
+std::vector<Rgb> pixelsOf(const Image& image) {
+    std::vector<Rgb> pixels;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) pixels.push_back(image.pixel(x, y));
+    return pixels;
+}
+
+class ScrolledPainting : public WindowTestbed {};
+
+TEST_F(ScrolledPainting, BackgroundObjectsThatAScrollBringsIntoViewDrawWhereTheyLieNow) {
+    openLibrary(kTall);
+    runMethod("Start", 1);
+    clickField(2);
+    ASSERT_GT(top().paneScrollY(), 0);
+    const std::vector<Rgb> scrolled = pixelsOf(desk.grab());
+    top().invalidate(true, true);
+    desk.run();
+    saveShot("scrolled-background");
+    EXPECT_TRUE(scrolled == pixelsOf(desk.grab()));  // what the scroll drew is what a whole repaint draws
+}
+
 }  // namespace
 }  // namespace pardo
