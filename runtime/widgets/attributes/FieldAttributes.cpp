@@ -698,11 +698,17 @@ bool formatSuits(DataType type, std::string_view format) {
     return false;
 }
 
+/// How an item stores a format or mask of its own text, which it then applies: "1" and the text. None stays empty.
+std::string ownFormatText(std::string_view text) {
+    constexpr char kFormatItself = '1';
+    return text.empty() ? std::string() : kFormatItself + std::string(text);
+}
+
 bool assignFormat(ItemList& items, PropertyRequest& request) {
     CountedString scratch;
     const std::string_view format = request.argument->peekText(scratch);
     if (!formatSuits(static_cast<DataType>(items.getItemValue38()), format)) return false;
-    items.setItemFormat(format);
+    items.setItemFormat(ownFormatText(format));
     return answeredTrue(request);
 }
 
@@ -716,7 +722,7 @@ bool assignMask(ItemList& items, PropertyRequest& request) {
     CountedString scratch;
     const std::string_view mask = request.argument->peekText(scratch);
     if (!mask.empty() && (!installedMaskCheck() || !installedMaskCheck()(mask))) return false;
-    items.setItemMask(mask);
+    items.setItemMask(ownFormatText(mask));
     return answeredTrue(request);
 }
 
@@ -757,8 +763,8 @@ bool readRule(ItemList& items, Rule which, Value& result) {
         case Rule::Link722: result.setInt(items.getItemColumn(item_column::kLink)); return true;
         case Rule::DataType726: result.setConstantOrInt(kTypeConstants, items.getItemValue38()); return true;
         case Rule::DataName443: readDataName(items, result); return true;
-        case Rule::Format724: result.setText(items.getItemFormat(false).view()); return true;
-        case Rule::Mask725: result.setText(items.getItemMask(false).view()); return true;
+        case Rule::Format724: result.setText(items.getItemFormat(true).view()); return true;
+        case Rule::Mask725: result.setText(items.getItemMask(true).view()); return true;
         case Rule::BinaryData445: result = Value::ofBinary(items.getItemData().bytes); return true;
         case Rule::Number440: result.setInt(isNumberedItem(items) ? items.currentItem() : 0); return true;
         case Rule::Text444: result.setText(itemParameterText(items)); return true;

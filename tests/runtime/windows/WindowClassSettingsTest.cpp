@@ -75,10 +75,10 @@ TEST_F(WindowClassSettings, AFieldsStoredMaskTakesOnlyTextsThatTheMaskRulesAccep
         return fieldDefinitionAttribute(items, request);
     };
     EXPECT_TRUE(assignMask(">AA-9999"));
-    EXPECT_EQ(items.getItemMask(false).view(), ">AA-9999");
+    EXPECT_EQ(items.getItemMask(true).view(), ">AA-9999");
     EXPECT_FALSE(assignMask("99\\"));  // a lone escape at the end
     EXPECT_FALSE(assignMask(std::string(81, '9')));
-    EXPECT_EQ(items.getItemMask(false).view(), ">AA-9999");
+    EXPECT_EQ(items.getItemMask(true).view(), ">AA-9999");
 }
 
 TEST_F(WindowClassSettings, AFontMenuOffersTheUsedEntriesOfTheLibrarysFontTable) {
