@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "NotationTestbed.h"
@@ -155,6 +156,13 @@ class 5 Start
         Calculate result as con($topwind.$backpattern.$assign(0),'/',$topwind.$backpattern,'/',$topwind.$backpattern.$assign(7),'/',$topwind.$backpattern,'/',$topwind.$backpattern.$assign(15),'/',$topwind.$backpattern,'/',$topwind.$backpattern.$assign(16),'/',$topwind.$backpattern.$assign(-1))
     method 47 47
         Calculate result as con($topwind.$style,'/',$topwind.$closebox,$topwind.$growbox,'/',$topwind.$closebox.$assign(0),'/',$topwind.$closebox,'/',$topwind.$closebox.$canassign,'/',$topwind.$style.$canassign,'/',$topwind.$option1.$assign(1))
+    method 49 49
+        Calculate $topwind.$backcolour as 4
+        Calculate $topwind.$objs.City.$visible as 0
+        Calculate $topwind.$objs.3.$textcolour as 5
+        Calculate $topwind.$objs.3.$width as 150
+        Calculate $topwind.$hasmenus as 1
+        Calculate result as con($topwind.$backcolour,'/',$topwind.$objs.City.$visible,'/',$topwind.$objs.3.$width,'/',$topwind.$hasmenus)
     method 48 48
         Calculate $topwind.$objs.City.$left as 25
         Calculate $topwind.$objs.City.$width as 60
@@ -181,6 +189,24 @@ protected:
                 if ((shown.pixel(origin.x + client.left + x, origin.y + client.top + y) & 0xFFFFFF) != 0xFFFFFF)
                     ++marks;
         return marks;
+    }
+
+    /// The colour of a pixel of the top window's client area, as the window shows it now.
+    Rgb pixelAt(ScreenPoint point) { return pixelsIn(ScreenRect::ofSize(point.x, point.y, 1, 1)).front(); }
+    /// How many pixels of the rectangle of the top window's client area are of another colour than `colour`.
+    int marksOtherThan(const ScreenRect& r, Rgb colour) {
+        return static_cast<int>(std::ranges::count_if(pixelsIn(r), [&](Rgb pixel) { return pixel != colour; }));
+    }
+    std::vector<Rgb> pixelsIn(const ScreenRect& r) {
+        desk.run();
+        const Image& shown = desk.grab();
+        const ScreenRect client = windowManager().clientRect(top().nativeWindow()->handle());
+        const ScreenPoint origin = windowManager().mainClientOrigin();
+        std::vector<Rgb> pixels;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                pixels.push_back(shown.pixel(origin.x + client.left + x, origin.y + client.top + y) & 0xFFFFFF);
+        return pixels;
     }
 
     InstanceWindows windows;
@@ -221,6 +247,30 @@ TEST_F(WindowPaths, ThePositionAndSizeAreSetAndAZeroHeightIsRefused) {
     EXPECT_EQ(frame.left, 60);
     EXPECT_EQ(frame.width(), 300);
     EXPECT_EQ(frame.height(), height);
+}
+
+TEST_F(WindowPaths, WhatPathsSetOnTheWindowAndItsFieldsIsWhatItsPixelsShow) {
+    runMethod("Start", 1);
+    WindowInstance& window = top();
+    const ScreenRect frame = window.nativeWindow()->getRect();
+    const ScreenRect empty = ScreenRect::ofSize(250, 10, 40, 30);  // beside the fields
+    const ScreenRect city = window.findField(2)->rect();
+    EXPECT_EQ(marksIn(empty), 0);
+    EXPECT_GT(marksIn(city), 0);  // its frame
+    EXPECT_EQ(run(49), "4/0/150/1");
+    // The window grew by its menu bar, which lies above the fields: they keep their places and show below it.
+    const int bar = window.nativeWindow()->getRect().height() - frame.height();
+    EXPECT_GT(bar, 0);
+    EXPECT_EQ(window.findField(2)->rect(), city);
+    const ScreenRect below = empty.translated({0, bar});
+    EXPECT_EQ(marksIn(below), below.width() * below.height());  // the background colour
+    const Rgb back = pixelAt({below.left, below.top});
+    EXPECT_EQ(marksOtherThan(city.translated({0, bar}), back), 0);          // a hidden field shows the window behind it
+    EXPECT_GT(marksOtherThan(ScreenRect::ofSize(0, 0, 40, bar), back), 0);  // the bar's own face
+    // The third field, widened, draws its frame along its new right edge.
+    const ScreenRect widened = window.findField(3)->rect();
+    EXPECT_EQ(widened.width(), 150);
+    EXPECT_GT(marksOtherThan(ScreenRect::ofSize(widened.right - 3, widened.top + bar, 3, widened.height()), back), 0);
 }
 
 TEST_F(WindowPaths, BackgroundObjectsAreElementsOfTheirGroupAndAnswerFromTheirDefinitions) {
