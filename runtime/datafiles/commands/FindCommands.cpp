@@ -100,7 +100,8 @@ FindOperation startOf(const FindRequest& request, bool hasRecord) {
     switch (request.command) {
         case find_command::kFirst: return FindOperation::First;
         case find_command::kLast: return FindOperation::Last;
-        case find_command::kFind: return FindOperation::AtOrAfter;
+        case find_command::kFind:
+        case find_command::kPrompted: return FindOperation::AtOrAfter;
         default: return hasRecord || request.exact ? FindOperation::AtOrAfter : FindOperation::First;
     }
 }
@@ -136,6 +137,9 @@ int16_t find(FindRequest request) {
     state->recordSet.reset();
     if (request.command == find_command::kFirst || request.command == find_command::kLast) request.exact = false;
     if (request.command == find_command::kFind) request.useSort = false;
+    // A prompted find looks for what the user typed, through the field's own index alone.
+    const bool prompted = request.command == find_command::kPrompted;
+    if (prompted) request.useSort = request.useSearch = false;
     const bool continues = request.command == find_command::kNext || request.command == find_command::kPrevious;
     const RecordId current = continues ? currentRecordContext().currentRecordId(mainFile) : RecordId{};
     const bool hasRecord = !current.isNull();
@@ -148,7 +152,7 @@ int16_t find(FindRequest request) {
         else if (compiled != 0)
             return compiled;
     }
-    const bool selection = !(request.exact || (continues && hasRecord));
+    const bool selection = !(prompted || request.exact || (continues && hasRecord));
     if (const int16_t opened = openFindSet(request, mainFile, selection, *state)) return opened;
     RecordCursor& set = *state->recordSet;
     DataFileError moved = set.navigate(startOf(request, hasRecord), stepOptions());

@@ -175,14 +175,41 @@ class 5 Start
         Prepare for insert
         Calculate Items.code as 7
         Update files
+        Prepare for insert
+        Calculate Items.code as 12
+        Update files
     method 2 2
         Open window {Item}
         Prepare for insert
         Enter data
         Calculate outcome as con("after entry ",#F)
+    method 3 3
+        Open window {Item}
+        Prompted find
+        Calculate outcome as con("after find ",#F," ",Items.code)
 )");
     }
 };
+
+TEST_F(UniqueEntry, FindModeOverTheDataFileEndsWithTheRecordFoundAndGoesOnAfterAValueItLacks) {
+    const Service<AlertPresenter>::Scope noted(alerts);
+    runMethod("Start", 1);
+    runMethod("Start", 3);
+    EXPECT_EQ(takeErrors(), std::vector<int32_t>{});
+    ASSERT_EQ(top().entryMode(), 2);
+    typeText("20");  // past every record of the index
+    pressKey(KeyNumber::Enter);
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(alerts.texts[0], resourceText(TextId{8202}));
+    EXPECT_TRUE(ModeEvent::waitingFor(top())) << "find goes on";
+    EXPECT_EQ(top().findField(1)->displayText(), "0");  // the cleared record
+    typeText("9");                                      // the record at or after the value
+    pressKey(KeyNumber::Enter);
+    runQueuedMethods();
+    EXPECT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(variable("Start", "outcome"), "after find 1 12");
+    EXPECT_EQ(top().entryMode(), 0);
+}
 
 TEST_F(UniqueEntry, AValueThatTheIndexHoldsAlreadyIsRefusedAndEntryGoesOn) {
     const Service<AlertPresenter>::Scope noted(alerts);
