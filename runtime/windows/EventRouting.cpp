@@ -64,9 +64,9 @@ int32_t fieldTypeClass(const ScreenObject& field) {
     }
 }
 
-bool RoutingMemory::repeatsLastReport(ScreenObject& field) {
-    if (lastReportingField.get() == &field) return true;
-    lastReportingField = handleOf(&field);
+bool RoutingMemory::repeats(Handle<ScreenObject>& last, ScreenObject& reporting) {
+    if (last.get() == &reporting) return true;
+    last = handleOf(&reporting);
     return false;
 }
 

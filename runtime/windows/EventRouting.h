@@ -58,12 +58,19 @@ constexpr bool isFieldEventKind(int32_t kind) {
 RoutePlan planRoute(const RouteInput& input);
 
 /// What the routing remembers across windows, for the whole runtime: a repeated event of kind 1 or 2 from the field
-/// that reported the last one is not routed again. A field that has gone never matches.
+/// that reported the last one, or of kind 11 or 12 from the window that reported the last one, is not routed again.
+/// An object that has gone never matches.
 struct RoutingMemory {
     Handle<ScreenObject> lastReportingField;
+    Handle<ScreenObject> lastReportingWindow;
 
     /// True when the field reported the last event of kind 1 or 2; otherwise it becomes the one that did.
-    bool repeatsLastReport(ScreenObject& field);
+    bool repeatsLastReport(ScreenObject& field) { return repeats(lastReportingField, field); }
+    /// True when the window reported the last event of kind 11 or 12; otherwise it becomes the one that did.
+    bool repeatsLastWindowReport(ScreenObject& window) { return repeats(lastReportingWindow, window); }
+
+private:
+    static bool repeats(Handle<ScreenObject>& last, ScreenObject& reporting);
 };
 RoutingMemory& routingMemory();
 

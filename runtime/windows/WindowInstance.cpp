@@ -720,6 +720,10 @@ void WindowInstance::routeEvent(Event& event) {
     if (described.category >= kFirstRepeatedKind && described.category <= kLastRepeatedKind && field &&
         routingMemory().repeatsLastReport(*field))
         return;
+    constexpr int32_t kFirstWindowKind = 11, kLastWindowKind = 12;
+    if (described.category >= kFirstWindowKind && described.category <= kLastWindowKind &&
+        routingMemory().repeatsLastWindowReport(*this))
+        return;
     const RoutePlan plan = planRoute({.kind = described.category,
                                       .code = ui->code(),
                                       .hasField = number > 0,
