@@ -325,6 +325,7 @@ TEST_F(WindowPaths, FieldsAreAddedByKindAtTheEndAndAsCopiesBeforeAnother) {
     EXPECT_EQ(run(13), "4/2/");
     ASSERT_EQ(top().fields().size(), 5u);
     EXPECT_EQ(top().findField(5)->rect(), ScreenRect::ofSize(10, 100, 80, 20));
+    EXPECT_EQ(top().findField(5)->buttonStyle(), ButtonField::kPush);  // KindButton is a push button
     EXPECT_EQ(top().findField(2)->rect(), top().findField(1)->rect());
 }
 
