@@ -756,6 +756,11 @@ void WindowInstance::routeEvent(Event& event) {
     parameters.kind = described.category;
     // An object's report goes by its number among the libraries' events, which its items test.
     parameters.eventCode = described.category == kObjectEventKind ? described.eventNumber : ui->code();
+    // While the run's event code stands for a current-record command, every routed event carries it.
+    constexpr int32_t kFirstRecordCode = 5001, kLastRecordCode = 5100;
+    if (const EventParameters* current = shellHost().currentEventParameters();
+        current && current->eventCode >= kFirstRecordCode && current->eventCode <= kLastRecordCode)
+        parameters.eventCode = current->eventCode;
     parameters.itemNumber = own;
     FieldObject* valued = plan.useCurrentField ? asField(currentField()) : field;
     if (const auto* drop = dynamic_cast<const DropEvent*>(ui)) {

@@ -9,7 +9,9 @@
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/shell/ShellHost.h"
 #include "runtime/shell/app/AppDialogs.h"
+#include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/widgets/attributes/FieldAttributes.h"
 #include "runtime/windows/WindowInstance.h"
@@ -159,6 +161,16 @@ TEST_F(EveryKind, EachEventRunsTheFieldsMethodThenItsContainersThenTheWindowsThe
     const std::string button = takeLog();
     EXPECT_TRUE(button.starts_with("window ")) << button;
     EXPECT_NE(button.find(" library "), std::string::npos) << button;
+}
+
+TEST_F(EveryKind, WhileTheEventCodeStandsForARecordCommandEveryRoutedEventCarriesIt) {
+    openWindow();
+    (void)takeLog();
+    EventParameters* current = shellHost().currentEventParameters();
+    ASSERT_TRUE(current);
+    current->eventCode = 5003;
+    clickField(kEntryField);
+    EXPECT_EQ(takeLog(), "entry 3/5003/1/pname window 3/5003/1 library 3/5003/1 ");
 }
 
 TEST_F(EveryKind, WhatIsTypedAndChosenReachesTheVariablesAndTheListsRows) {
