@@ -122,7 +122,7 @@ public:
     class IntegerCell {
     public:
         explicit operator bool() const { return m_cell != nullptr; }
-        void store(int32_t number) const {
+        [[gnu::always_inline]] void store(int32_t number) const {
             m_cell->setInt(number);
             m_cell->setSubtype(m_places);
         }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 
 #include "runtime/foundation/text/NumberText.h"
 #include "runtime/foundation/values/NumericFunctions.h"
@@ -21,21 +20,7 @@ namespace {
 /// As many result slots as the value stack has levels, which no plan passes.
 constexpr size_t kMaxResults = ValueStack::kLevels;
 
-/// Up to this size a number holds every whole number exactly, and so do the sums and products on numbers that stay
-/// within it.
-constexpr int64_t kExactWhole = int64_t{1} << 53;
 constexpr uint8_t kRemainder = static_cast<uint8_t>(NumericFunction::Remainder);
-
-bool isExactWhole(int64_t n) {
-    return n >= -kExactWhole && n <= kExactWhole;
-}
-
-bool fitsInteger(int64_t n) {
-    return n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max();
-}
-
-/// The divisors below this have a reciprocal with which every dividend below it takes its remainder exactly.
-constexpr int64_t kReciprocalLimit = int64_t{1} << 32;
 
 }  // namespace
 
@@ -216,14 +201,6 @@ std::optional<NumericProgram::WholeForm::Code> NumericProgram::WholeForm::codeOf
     }
 }
 
-int64_t NumericProgram::WholeForm::remainder(int64_t dividend, int64_t divisor, uint64_t reciprocal) {
-    // A dividend from 0 to below 2^32 takes its remainder from two products; any other the division.
-    if (static_cast<uint64_t>(dividend) >= static_cast<uint64_t>(kReciprocalLimit)) return dividend % divisor;
-    __extension__ using Wide = unsigned __int128;
-    const uint64_t fraction = reciprocal * static_cast<uint64_t>(dividend);
-    return static_cast<int64_t>((static_cast<Wide>(fraction) * static_cast<uint64_t>(divisor)) >> 64);
-}
-
 bool NumericProgram::WholeForm::run(std::span<const Value* const> cells, Scalar& result) const {
     int64_t whole = 0;
     if (!runWhole(cells, whole)) return false;
@@ -234,58 +211,6 @@ bool NumericProgram::WholeForm::run(std::span<const Value* const> cells, Scalar&
         result.integer = static_cast<int32_t>(whole);
     else
         result.number = static_cast<double>(whole);
-    return true;
-}
-
-bool NumericProgram::WholeForm::runWhole(std::span<const Value* const> cells, int64_t& whole) const {
-    int64_t* const registers = m_registers.data();
-    for (size_t item = 0; item < m_items; ++item) {
-        const Value& cell = *cells[item];
-        if (cell.type() != DataType::Integer || !cell.isPlainScalar()) return false;
-        registers[item] = cell.getInt();
-    }
-    // Each operation gives what the general form would give, or hands over where that is something this form cannot
-    // hold: a sum of integers beyond the integers' range, a value beyond the exact whole numbers, a negative zero.
-    for (const Operation& operation : m_operations) {
-        const int64_t a = registers[operation.first];
-        const int64_t b = registers[operation.second];
-        int64_t out = 0;
-        switch (operation.code) {
-            case Code::SumOfIntegers:
-                if (!fitsInteger(out = a + b)) return false;
-                break;
-            case Code::DifferenceOfIntegers:
-                if (!fitsInteger(out = a - b)) return false;
-                break;
-            case Code::Sum:
-                if (!isExactWhole(out = a + b)) return false;
-                break;
-            case Code::Difference:
-                if (!isExactWhole(out = a - b)) return false;
-                break;
-            case Code::Product:
-                if (__builtin_mul_overflow(a, b, &out) || !isExactWhole(out) || (out == 0 && (a < 0 || b < 0)))
-                    return false;
-                break;
-            case Code::Remainder:
-                // A zero divisor gives zero.
-                out = b == 0 ? 0 : a % b;
-                if (out == 0 && a < 0) return false;
-                break;
-            case Code::RemainderByLiteral:
-                out = remainder(a, b, operation.reciprocal);
-                if (out == 0 && a < 0) return false;
-                break;
-            case Code::Greater: out = a > b; break;
-            case Code::Less: out = a < b; break;
-            case Code::NotEqual: out = a != b; break;
-            case Code::Equal: out = a == b; break;
-            case Code::NotLess: out = a >= b; break;
-            case Code::NotGreater: out = a <= b; break;
-        }
-        registers[operation.target] = out;
-    }
-    whole = registers[m_result];
     return true;
 }
 

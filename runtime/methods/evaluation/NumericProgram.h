@@ -64,6 +64,7 @@ private:
         static std::optional<WholeForm> make(const NumericProgram& program);
         /// False, with the result unset, where the general form must run.
         bool run(std::span<const Value* const> cells, calc::Scalar& result) const;
+        /// Inline, as it runs at every pass of a loop.
         bool runWhole(std::span<const Value* const> cells, int64_t& whole) const;
         bool integerResults() const { return m_resultKind.type == DataType::Integer; }
 
@@ -101,7 +102,21 @@ private:
 
         /// The code of an operator; null for one that this form does not take.
         static std::optional<Code> codeOf(uint8_t op, bool integers);
-        static int64_t remainder(int64_t dividend, int64_t divisor, uint64_t reciprocal);
+
+        /// Up to this size a number holds every whole number exactly, and so do the sums and products on numbers
+        /// that stay within it.
+        static constexpr int64_t kExactWhole = int64_t{1} << 53;
+        /// The divisors below this have a reciprocal with which every dividend below it takes its remainder exactly.
+        static constexpr int64_t kReciprocalLimit = int64_t{1} << 32;
+        static bool isExactWhole(int64_t n) { return n >= -kExactWhole && n <= kExactWhole; }
+        static bool fitsInteger(int64_t n) { return n >= INT32_MIN && n <= INT32_MAX; }
+        static int64_t remainder(int64_t dividend, int64_t divisor, uint64_t reciprocal) {
+            // A dividend from 0 to below 2^32 takes its remainder from two products; any other the division.
+            if (static_cast<uint64_t>(dividend) >= static_cast<uint64_t>(kReciprocalLimit)) return dividend % divisor;
+            __extension__ using Wide = unsigned __int128;
+            const uint64_t fraction = reciprocal * static_cast<uint64_t>(dividend);
+            return static_cast<int64_t>((static_cast<Wide>(fraction) * static_cast<uint64_t>(divisor)) >> 64);
+        }
 
         std::vector<Operation> m_operations;
         /// The literals stand in their registers from the first; the others are filled by each run, which takes
@@ -121,5 +136,57 @@ private:
     Source m_result;
     std::optional<WholeForm> m_whole;
 };
+
+inline bool NumericProgram::WholeForm::runWhole(std::span<const Value* const> cells, int64_t& whole) const {
+    int64_t* const registers = m_registers.data();
+    for (size_t item = 0; item < m_items; ++item) {
+        const Value& cell = *cells[item];
+        if (cell.type() != DataType::Integer || !cell.isPlainScalar()) return false;
+        registers[item] = cell.getInt();
+    }
+    // Each operation gives what the general form would give, or hands over where that is something this form cannot
+    // hold: a sum of integers beyond the integers' range, a value beyond the exact whole numbers, a negative zero.
+    for (const Operation& operation : m_operations) {
+        const int64_t a = registers[operation.first];
+        const int64_t b = registers[operation.second];
+        int64_t out = 0;
+        switch (operation.code) {
+            case Code::SumOfIntegers:
+                if (!fitsInteger(out = a + b)) return false;
+                break;
+            case Code::DifferenceOfIntegers:
+                if (!fitsInteger(out = a - b)) return false;
+                break;
+            case Code::Sum:
+                if (!isExactWhole(out = a + b)) return false;
+                break;
+            case Code::Difference:
+                if (!isExactWhole(out = a - b)) return false;
+                break;
+            case Code::Product:
+                if (__builtin_mul_overflow(a, b, &out) || !isExactWhole(out) || (out == 0 && (a < 0 || b < 0)))
+                    return false;
+                break;
+            case Code::Remainder:
+                // A zero divisor gives zero.
+                out = b == 0 ? 0 : a % b;
+                if (out == 0 && a < 0) return false;
+                break;
+            case Code::RemainderByLiteral:
+                out = remainder(a, b, operation.reciprocal);
+                if (out == 0 && a < 0) return false;
+                break;
+            case Code::Greater: out = a > b; break;
+            case Code::Less: out = a < b; break;
+            case Code::NotEqual: out = a != b; break;
+            case Code::Equal: out = a == b; break;
+            case Code::NotLess: out = a >= b; break;
+            case Code::NotGreater: out = a <= b; break;
+        }
+        registers[operation.target] = out;
+    }
+    whole = registers[m_result];
+    return true;
+}
 
 }  // namespace pardo
