@@ -1,6 +1,5 @@
 #include "runtime/datafiles/commands/ApplicationState.h"
 
-#include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/app/Application.h"
 
@@ -53,12 +52,7 @@ constexpr int16_t kNothingOpened = 1;
 int16_t openApplicationDataFile(const std::string& path, bool create, bool closeOthers, const std::string& name) {
     Application* app = application();
     if (!app) return kNothingOpened;
-    const int16_t result = app->openDataFile(path, create, closeOthers, name);
-    // The file classes that the libraries have used without a data file now use the one just opened.
-    if (result == 0)
-        for (const auto& open : app->libraries())
-            attachClassesToDataFile(&open->file(), {.from = nullptr, .to = app->currentDataFile()});
-    return result;
+    return app->openDataFile(path, create, closeOthers, name);
 }
 
 bool closeApplicationDataFile(std::string_view name) {

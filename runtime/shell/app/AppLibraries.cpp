@@ -426,6 +426,9 @@ int16_t AppLibraries::openDataFile(const std::string& path, bool create, bool re
     if (replaceAll) closeDataFile(nullptr);
     m_dataFiles.push_back({handle, path, internalName.empty() ? deriveInternalName(path, named) : internalName});
     m_currentDataFile = handle;
+    // The file classes that the libraries have used without a data file now use the one just opened, whichever
+    // road opened it: a command, the library's own data file behind its first record command, or the notation.
+    for (const auto& library : m_libraries) attachClassesToDataFile(&library->file(), {.from = nullptr, .to = handle});
     if (!m_dataFileOpen) {
         makeDefaultDataFile(path);
         m_dataFileOpen = true;

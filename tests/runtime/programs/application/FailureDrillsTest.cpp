@@ -257,6 +257,36 @@ class 5 Startup
     EXPECT_EQ(first->wait().exitCode, 0);
 }
 
+/// A library whose first record command finds no data file open opens its own, beside it, and writes there: as an
+/// application does that is started again in the folder where it made its data file the first time.
+TEST_F(FailureDrill, TheLibrarysOwnDataFileOpenedByItsFirstRecordCommandTakesRecords) {
+    constexpr const char* kItems = R"(class 1 Items
+    field code (Long integer) indexed unique
+)";
+    const auto maker = built("maker", std::string(kItems) + R"(class 5 Startup
+    method 0 0
+        Create data file {./stock.YD1}
+        Quit program
+)");
+    EXPECT_EQ(start(maker, "making")->wait().exitCode, 0);
+    ASSERT_TRUE(std::filesystem::exists(folder / "stock.YD1"));
+
+    const auto stock = built("stock", std::string(kItems) + R"(class 5 Startup
+    method 0 0
+        Set main file {Items}
+        Prepare for insert
+        Calculate Items.code as 7
+        Update files
+        OK message {Stored: [#F]}
+        Find on Items.code (Exact match) {7}
+        OK message {Found: [#F] [Items.code]}
+        Quit program
+)");
+    const test::Outcome outcome = start(stock, "stocking")->wait();
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_THAT(outcome.errors, HasSubstr("Stored: 1\nFound: 1 7\n"));
+}
+
 /// Each record is committed by its own update, so every record up to the last one written is there after the kill.
 TEST_F(FailureDrill, AfterAKillDuringInsertsTheDataFileChecksCleanAndKeepsEveryCommittedRecord) {
     constexpr const char* kItems = R"(class 1 Items
