@@ -565,8 +565,10 @@ int16_t callCommand(CommandLine& line, const ItemScope& scope) {
     const ClassResolution target = resolveMethodParameter(line, current, scope);
     if (target.result == MethodError::NothingToDo) return kGoOn;
     if (target.result != MethodError::None) {
-        if (!target.message.empty()) setRuntimeError(static_cast<int32_t>(target.result), target.message);
-        return static_cast<int16_t>(target.result);
+        if (target.message.empty()) return static_cast<int16_t>(target.result);
+        // The prepared message names what did not resolve; the number's own text would say nothing of it.
+        setRuntimeError(kStandardErrorBase + static_cast<int32_t>(target.result), target.message);
+        return result_code::kErrorRaised;
     }
     if (target.method < 0) return flow_error::kNoMethod;
     EventQueue* queue = caller && caller->queue() ? caller->queue() : &methodQueue();

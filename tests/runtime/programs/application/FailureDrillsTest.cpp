@@ -43,12 +43,27 @@ protected:
     std::unique_ptr<test::Subprocess> start(const std::filesystem::path& library, const std::string& home = "home",
                                             const std::string& display = {},
                                             const std::filesystem::path& program = test::installedPath("pardorun")) {
-        std::map<std::string, std::string> environment = {{"QUELVANE_HOME", (folder / home).string()},
-                                                          {"XDG_DATA_HOME", (folder / "share").string()},
-                                                          {"QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb"}};
-        if (!display.empty()) environment["DISPLAY"] = display;
         return std::make_unique<test::Subprocess>(
-            test::Command{{program.string(), library.string()}, environment, folder.path()});
+            test::Command{{program.string(), library.string()}, environment(home, display), folder.path()});
+    }
+
+    /// pardorun on the offscreen platform, allowed to write files of at most that many of the shell's blocks: a
+    /// write beyond fails as on a full disk.
+    std::unique_ptr<test::Subprocess> startWithFilesUpTo(const std::filesystem::path& library, const std::string& home,
+                                                         int blocks) {
+        const std::string limited = "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; exec \"$0\" \"$1\"";
+        return std::make_unique<test::Subprocess>(
+            test::Command{{"/bin/sh", "-c", limited, test::installedPath("pardorun").string(), library.string()},
+                          environment(home, {}),
+                          folder.path()});
+    }
+
+    std::map<std::string, std::string> environment(const std::string& home, const std::string& display) const {
+        std::map<std::string, std::string> variables = {{"QUELVANE_HOME", (folder / home).string()},
+                                                        {"XDG_DATA_HOME", (folder / "share").string()},
+                                                        {"QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb"}};
+        if (!display.empty()) variables["DISPLAY"] = display;
+        return variables;
     }
 
     /// Waits for the message, then ends the session: the runtime that stayed up ends with 0. Gives all it wrote to
@@ -72,6 +87,17 @@ TEST_F(FailureDrill, AMethodErrorWithoutAHandlerNamesTheMethodAndTheError) {
 )");
     const auto runtime = start(library);
     EXPECT_THAT(expectMessageThenCleanEnd(*runtime, "There is no menu or window class of that name."),
+                HasSubstr("Error in method Startup/0"));
+}
+
+/// A call of a method whose class is not there names the class, not just a number.
+TEST_F(FailureDrill, ACallOfAMethodOfNoClassNamesTheClass) {
+    const auto library = built("caller", R"(class 5 Startup
+    method 0 0
+        Do method Nowhere/1
+)");
+    const auto runtime = start(library);
+    EXPECT_THAT(expectMessageThenCleanEnd(*runtime, "There is no class Nowhere"),
                 HasSubstr("Error in method Startup/0"));
 }
 
@@ -285,6 +311,56 @@ TEST_F(FailureDrill, TheLibrarysOwnDataFileOpenedByItsFirstRecordCommandTakesRec
     const test::Outcome outcome = start(stock, "stocking")->wait();
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_THAT(outcome.errors, HasSubstr("Stored: 1\nFound: 1 7\n"));
+}
+
+/// The data file reaches the largest file the process may write, as it would reach the end of the room on its disk:
+/// the failing insert is named, and every record before it is kept in a file that checks clean and takes more.
+TEST_F(FailureDrill, ADataFileThatCannotGrowNamesTheFailureAndKeepsEveryRecordBeforeIt) {
+    constexpr int kLargestFileBlocks = 1024;
+    constexpr const char* kItems = R"(class 1 Items
+    field code (Long integer) indexed unique
+    field name (Character 40) indexed
+)";
+    const auto filler = built("filler", std::string(kItems) + R"(class 5 Startup
+    variables
+        Class variable step (Long integer) = 0
+    method 0 0
+        Create data file {./full.df1}
+        Set main file {Items}
+        For step from 1 to 100000 step 1
+            Prepare for insert
+            Calculate Items.code as step
+            Calculate Items.name as con('item ',step)
+            Update files
+        End for
+        OK message {Every record inserted}
+)");
+    const auto filling = startWithFilesUpTo(filler, "filling", kLargestFileBlocks);
+    EXPECT_THAT(expectMessageThenCleanEnd(*filling, "The data file is full, or there is no room on its disk."),
+                Not(HasSubstr("Every record inserted")));
+
+    const auto checker = built("checker", std::string(kItems) + R"(class 5 Startup
+    variables
+        Class variable rows (List)
+    method 0 0
+        Open data file by name {./full.df1}
+        Check classes (Structure,Records,Indexes) {Items}
+        OK message {Checked: [#F]}
+        Set main file {Items}
+        Set current list rows
+        Define list {Items.code}
+        Build list from file on Items.code
+        Load from list {#LN}
+        OK message {Records: [#LN>1000] [#LN=Items.code]}
+        Prepare for insert
+        Calculate Items.code as 0
+        Update files
+        OK message {Inserted: [#F]}
+        Quit program
+)");
+    const test::Outcome checked = start(checker, "checking")->wait();
+    EXPECT_EQ(checked.exitCode, 0);
+    EXPECT_THAT(checked.errors, HasSubstr("Checked: 1\nRecords: 1 1\nInserted: 1\n"));
 }
 
 /// Each record is committed by its own update, so every record up to the last one written is there after the kill.
