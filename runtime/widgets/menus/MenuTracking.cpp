@@ -368,9 +368,9 @@ ScreenPoint popupPlace(const MenuRecord& menu, NativeWindow* window, const Scree
     const auto toMain = [&](ScreenPoint p) { return window ? window->toMainClient(p) : p; };
     if (!window || rect.isEmpty()) return toMain(point);
     const int height = layoutPopup(menu).height;
-    const ScreenPoint top = toMain(rect.topLeft());
-    if (top.y + height <= windowManager().mainClient().bottom) return top;
-    return {top.x, toMain({rect.left, rect.bottom}).y - height};
+    const ScreenPoint below = toMain({rect.left, rect.bottom});
+    if (below.y + height <= windowManager().mainClient().bottom) return below;
+    return {below.x, toMain(rect.topLeft()).y - height};
 }
 
 /// The cursor lies in a rectangle of the window's client area.

@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/widgets/menus/EditMenu.h"
 #include "runtime/widgets/menus/MenuEvents.h"
 #include "runtime/widgets/menus/MenuHost.h"
+#include "runtime/widgets/menus/MenuPainting.h"
 #include "runtime/widgets/menus/MenuTracking.h"
 #include "runtime/widgets/menus/Menus.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
@@ -186,6 +188,28 @@ TEST_F(MenuTracking, APopupAnswersItsItemOrThePressInside) {
     const MenuChoice inside = edit.popupInRect(nullptr, {}, at, {10, 10, 40, 40});
     EXPECT_EQ(inside.event, nullptr);
     EXPECT_TRUE(inside.insideMarker);
+}
+
+/// A menu dropped from a rectangle of a window (a title of the window's own menu bar, a menu button) shows below
+/// it: the release of the press that dropped it, on the rectangle, chooses nothing, and a click on a line below
+/// chooses that line.
+TEST_F(MenuTracking, AMenuDroppedFromARectangleShowsBelowItAndTheReleaseOnItChoosesNothing) {
+    NativeWindow& window =
+        desk.open(std::make_unique<kit::KitWindow>("bar", 0xFFFFFF, desk.log), {40, 30, 400, 300}, 0);
+    desk.run();
+    MenuRef edit;
+    ASSERT_TRUE(edit.find(103));
+    const ScreenRect title{10, 0, 60, 20};
+    const ScreenPoint onTitle = window.toMainClient({20, 10});
+    const ScreenPoint below = window.toMainClient({title.left, title.bottom});
+    const ScreenRect& copy = layoutPopup(*edit.record()).lines[3];
+    const auto inImage = [](ScreenPoint p) { return ScreenPoint{p.x, MenuMetrics::kBarHeight + p.y}; };
+    windowManager().feed(
+        {.kind = RawInput::Kind::ButtonRelease, .button = RawInput::Button::Left, .point = inImage(onTitle)});
+    press(inImage({below.x + copy.left + 5, below.y + copy.top + 5}));
+    const auto chosen = edit.popupAt(&window, title, onTitle);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->tellCommand(), 3);
 }
 
 }  // namespace
