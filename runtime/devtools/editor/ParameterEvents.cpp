@@ -39,6 +39,13 @@ constexpr TextId kNameInBracketsText{2892};
 /// A bracketed value needs at least its brackets and one character.
 constexpr size_t kShortestBracketed = 3;
 
+/// The controls that a person types into: a press on one is the field's own, which takes the focus and puts the
+/// caret where it lands, and the editor has nothing to do with it.
+bool takesTyping(ParameterRole role) {
+    return role == ParameterRole::Calculation || role == ParameterRole::Value || role == ParameterRole::Comment ||
+           role == ParameterRole::Length;
+}
+
 }  // namespace
 
 bool MethodEditorWindow::parameterEvent(const WindowAction& action) {
@@ -53,7 +60,7 @@ bool MethodEditorWindow::parameterEvent(const WindowAction& action) {
         case kApply: applyLine(); return true;
         case kDataLiteral: dataLiteral(); return true;
         default:
-            if (!parameter) return false;
+            if (!parameter || takesTyping(parameterControl(id).role)) return false;
             parameterClicked(id);
             return true;
     }

@@ -215,6 +215,20 @@ TEST_F(ParameterArea, AValueIsANumberWithinItsBoundsOrACalculationInBrackets) {
     EXPECT_EQ(storedLine(editor, 2).evaluateNumberParameter(editor.edited().lineScope()), 0);
 }
 
+/// A person clicks into the calculation of a line and types at the caret: the calculation takes the text.
+TEST_F(ParameterArea, AClickIntoTheCalculationTakesWhatIsTyped) {
+    MethodEditorWindow* editor = openEditor("Orders", 1);
+    ASSERT_NE(editor, nullptr);
+    clickLine(*editor, kLineList, 2);
+    desk.run();
+    ASSERT_EQ(controlText(*editor, kCalculation), "step");
+    clickControl(*editor, kCalculation);
+    desk.tap(0x23);  // End
+    desk.type("+1");
+    desk.run();
+    EXPECT_EQ(controlText(*editor, kCalculation), "step+1");
+}
+
 TEST_F(ParameterArea, AValueFieldStandsAfterItsLabelAndReachesTheApplyButton) {
     MethodEditorWindow& editor = lineOf("calculate");
     const ScreenRect label = editor.findChild(kFirstValue + kLabelOffset, false)->rect();
