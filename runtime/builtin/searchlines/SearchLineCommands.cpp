@@ -71,8 +71,7 @@ bool SearchLineEditor::handleAction(const WindowAction& action) {
             }
             if (id == kReturnToList || id == kRestoreAndReturn) {
                 if (id == kRestoreAndReturn) (void)calculationField().setText(m_savedText, false);
-                storeField();
-                setCurrentField(&list());
+                if (storeField()) setCurrentField(&list());
                 return true;
             }
             if (id == kLineMenu || id == kSortMenu || id == kViewMenu) {

@@ -1,6 +1,7 @@
 #include "runtime/builtin/searchlines/SearchLineEditor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/builtin/BuiltInWindows.h"
 #include "runtime/builtin/FieldCheckState.h"
@@ -13,6 +14,7 @@
 #include "runtime/library/Library.h"
 #include "runtime/methods/calculation/FunctionNames.h"
 #include "runtime/methods/calculation/TextScan.h"
+#include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/fields/FieldFactory.h"
 #include "runtime/shell/objects/WindowObject.h"
 #include "runtime/widgets/menus/Menus.h"
@@ -343,7 +345,7 @@ std::string SearchLineEditor::modeText(int row) {
 // The current line and its field.
 
 void SearchLineEditor::selectLine(int32_t line) {
-    storeField();
+    if (!storeField()) return;
     HeadedListField& lines = list();
     m_currentLine = line >= 1 && line <= lines.lineCount() ? line : 0;
     if (m_currentLine != 0) {
@@ -368,17 +370,18 @@ void SearchLineEditor::loadField() {
         text = m_lineKind == row_line::kComment ? (m_source->setCurrentRow(row), m_source->text8()) : modeText(row);
     m_loadedText = text;
     m_savedText = text;
+    m_refusedText.clear();
     (void)field.setText(text, false);
     field.invalidate();
     field.setDisabled(!editable);
     updateButtons();
 }
 
-void SearchLineEditor::storeField() {
+bool SearchLineEditor::storeField() {
     const int row = currentRow();
-    if (row == 0) return;
+    if (row == 0) return true;
     const std::string text(calculationField().text());
-    if (text == m_loadedText) return;
+    if (text == m_loadedText) return true;
     takeSnapshot();
     m_source->setCurrentRow(row);
     if (m_lineKind == row_line::kComment) {
@@ -387,12 +390,10 @@ void SearchLineEditor::storeField() {
         m_lines.setLabelAndFormat(row, text);
     } else if (m_mode == LineViewMode::Variables) {
         const ItemRef item = m_lines.itemAt(row);
-        if (item.groupCode() != item_group::kClassVariables) return;
+        if (item.groupCode() != item_group::kClassVariables) return true;
         MemHandle tokens;
         const CalculationKind kind = m_textCalculations ? CalculationKind::None : CalculationKind::Tokens;
-        if (kind == CalculationKind::Tokens &&
-            calculationText().tokenizeText(m_source->classScope(), kind, text, tokens).code != ErrorCode::None)
-            return;
+        if (kind == CalculationKind::Tokens && !tokenize(text, tokens)) return false;
         DefinitionList variables = m_source->classVariables();
         variables.setExtraParameter(item.itemNumber(),
                                     {kind, kind == CalculationKind::Tokens ? tokens.bytes() : bytesOf(text)});
@@ -401,9 +402,7 @@ void SearchLineEditor::storeField() {
         MemHandle stored;
         const CalculationKind kind = m_textCalculations ? CalculationKind::None : CalculationKind::Tokens;
         MemHandle tokens;
-        if (kind == CalculationKind::Tokens && !text.empty() &&
-            calculationText().tokenizeText(m_source->classScope(), kind, text, tokens).code != ErrorCode::None)
-            return;
+        if (kind == CalculationKind::Tokens && !text.empty() && !tokenize(text, tokens)) return false;
         std::vector<uint8_t> bytes{static_cast<uint8_t>(kind)};
         const Bytes body = kind == CalculationKind::Tokens ? tokens.bytes() : bytesOf(text);
         bytes.insert(bytes.end(), body.begin(), body.end());
@@ -414,6 +413,17 @@ void SearchLineEditor::storeField() {
     reportChange(LineChange::Edited, row);
     if (m_currentLine != 0)
         (void)list().setLine(m_currentLine, renderLine(row, m_levels[static_cast<size_t>(row - 1)]), row);
+    return true;
+}
+
+bool SearchLineEditor::tokenize(std::string_view text, MemHandle& tokens) {
+    const auto error = calculationText().tokenizeText(m_source->classScope(), CalculationKind::Tokens, text, tokens);
+    if (error.code == ErrorCode::None) return true;
+    // The alert takes the activation, which stores the field again: that text has had its alert.
+    if (std::exchange(m_refusedText, std::string(text)) == text) return false;
+    alertMessage(static_cast<int16_t>(error.code));
+    setCurrentField(&calculationField());
+    return false;
 }
 
 void SearchLineEditor::updateButtons() {

@@ -207,8 +207,9 @@ public:
     void clear();
     void undo();
 
-    /// Writes the calculation field back into the current line.
-    void storeField();
+    /// Writes the calculation field back into the current line. A calculation that does not read is alerted and
+    /// left in the field, with the focus there; false then, and the line keeps what it held.
+    bool storeField();
     /// Makes the list line current, writing the field back first.
     void selectLine(int32_t line);
     /// Makes the line that shows the table row current; nothing when none shows it.
@@ -234,6 +235,9 @@ public:
 
 private:
     class Rows;
+
+    /// The calculation's tokens; a text that does not read is alerted, with the focus left in the field.
+    bool tokenize(std::string_view text, MemHandle& tokens);
 
     void replacePlaceholders();
     void arrangeLayout();
@@ -280,6 +284,8 @@ private:
     /// The field's text as it was loaded, and as it was when the user began to edit it.
     std::string m_loadedText;
     std::string m_savedText;
+    /// The last calculation refused, which is alerted once.
+    std::string m_refusedText;
 };
 
 }  // namespace pardo

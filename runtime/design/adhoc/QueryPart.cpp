@@ -131,8 +131,7 @@ bool QueryPart::moveFromField(KeyNumber key) {
         }
         case KeyNumber::Enter:
             textField().endEdit(false);
-            m_editor->storeField();
-            setCurrentField(&m_editor->list());
+            if (m_editor->storeField()) setCurrentField(&m_editor->list());
             return true;
         default: return false;
     }

@@ -166,6 +166,27 @@ TEST_F(SearchClassWindows, ACalculationTypedIntoALineIsStoredAndUndone) {
     EXPECT_EQ(lines.rowCount(), 3);
 }
 
+TEST_F(SearchClassWindows, ACalculationThatDoesNotReadIsAlertedAndKeptInItsField) {
+    ::test::NotedAlerts alerts;
+    const Service<AlertPresenter>::Scope shown(alerts);
+    open(-1);
+    typeCalculation("surname='Smith'");
+    typeCalculation("<30");
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_NE(lineText(1).find("surname='Smith'"), std::string::npos) << "the line keeps what it held";
+    click(SearchLineEditor::kReturnToList);
+    editor().selectLine(3);
+    EXPECT_EQ(editor().currentLine(), 1) << "the line edited stays while its text does not read";
+    EXPECT_EQ(editor().calculationField().text(), "<30");
+    window()->save(true);
+    EXPECT_EQ(alerts.texts.size(), 1u) << "a text refused once is not alerted again";
+    EXPECT_EQ(editor().calculationField().text(), "<30");
+    typeCalculation("town='Leeds'");
+    editor().selectLine(3);
+    EXPECT_EQ(editor().currentLine(), 3);
+    EXPECT_NE(lineText(1).find("town='Leeds'"), std::string::npos) << lineText(1);
+}
+
 TEST_F(SearchClassWindows, TheSelectionOfALineWrittenInALibraryTextShowsInTheEditor) {
     test::buildLibraryText(library,
                            "class 4 Smiths\n"
