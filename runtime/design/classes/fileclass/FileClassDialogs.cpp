@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/design/classes/FocusedField.h"
 #include "runtime/design/classes/fileclass/EditorText.h"
 #include "runtime/design/classes/fileclass/FileClassEditor.h"
 #include "runtime/fieldkinds/ListFields.h"
@@ -63,6 +64,7 @@ bool FileClassDialog::handleAction(const WindowAction& action, Event& /*event*/,
         return true;
     }
     if (action.is(WindowAction::Kind::Accept)) {
+        if (const auto left = focusedFieldLeft(*this)) (void)handleDialogAction(*left);
         closeWindow();
         return true;
     }

@@ -1,4 +1,5 @@
 #include "runtime/design/classes/ClassEditorHost.h"
+#include "runtime/design/classes/FocusedField.h"
 #include "runtime/design/classes/fileclass/EditorText.h"
 #include "runtime/design/classes/settings/ReportSettingsEditors.h"
 #include "runtime/foundation/text/Resources.h"
@@ -46,10 +47,15 @@ bool ReportClassWindow::handleAction(const WindowAction& action, Event& /*event*
         return true;
     }
     if (action.accepts()) {
-        if (mayAccept()) closeWindow();
+        if (takeFocusedField() && mayAccept()) closeWindow();
         return true;
     }
     return false;
+}
+
+bool ReportClassWindow::takeFocusedField() {
+    const auto left = focusedFieldLeft(*this);
+    return !left || !handleEditorAction(*left);
 }
 
 void ReportClassWindow::windowClosing() {

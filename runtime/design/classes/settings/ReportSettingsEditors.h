@@ -45,6 +45,9 @@ protected:
     void release();
 
 private:
+    /// What was typed into the field that has the focus counts when the window is accepted: the field is left as
+    /// Tab leaves it. False when the field refuses its text, which keeps the window open.
+    bool takeFocusedField();
     void writeBack();
 
     ClassNumber m_class;

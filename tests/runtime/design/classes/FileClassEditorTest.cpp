@@ -377,6 +377,21 @@ TEST_F(FileClassEditing, TheModeAndTheExpectedRecords) {
     EXPECT_NE(count->findChild(RecordCountDialog::kEstimate, true)->text(), before);
     tell(*count, builtin_test::cancel());
     EXPECT_EQ(view().expectedRecords(), expected);
+
+    // Typed and accepted with Return, without leaving the field first.
+    editor()->runCommand(file_class_command::kRecordCount);
+    count = BuiltInWindow::find<RecordCountDialog>(RecordCountDialog::kWindowId);
+    ASSERT_NE(count, nullptr);
+    ScreenObject& field = *count->findChild(RecordCountDialog::kCount, true);
+    BuiltInWindow::postFocusTo(field);
+    desk.run();
+    (void)field.setText("", false);
+    desk.type("7000");
+    constexpr int kReturn = 0x0D;
+    desk.tap(kReturn, '\r');
+    desk.run();
+    EXPECT_EQ(BuiltInWindow::find<RecordCountDialog>(RecordCountDialog::kWindowId), nullptr);
+    EXPECT_EQ(view().expectedRecords(), 7000);
 }
 
 TEST_F(FileClassEditing, RevertForgetsWhatWasNotSaved) {

@@ -241,5 +241,30 @@ TEST_F(ReportEditors, APrinterSetUpStaysWithTheReportWhenTheEditorIsCancelled) {
     EXPECT_EQ(this->stored().lengths[0], 0) << "the margin went with the cancel";
 }
 
+TEST_F(ReportEditors, WhatIsTypedAndAcceptedWithTheKeyboardIsStored) {
+    constexpr int kReturn = 0x0D;
+    constexpr int kTab = 0x09;
+    ReportClassWindow* settings = open(Settings::kOpenCode);
+    ASSERT_NE(settings, nullptr);
+    BuiltInWindow::postFocusTo(*settings->findChild(Settings::kLeftMargin, true));
+    desk.run();
+    settings->findChild(Settings::kLeftMargin, true)->setText("", false);
+    desk.type("2.25");
+    desk.tap(kTab, '\t');
+    desk.run();
+    EXPECT_EQ(settings->findChild(Settings::kLeftMargin, true)->text(), "2.25");
+    BuiltInWindow::postFocusTo(*settings->findChild(Settings::kRepeatCount, true));
+    desk.run();
+    settings->findChild(Settings::kRepeatCount, true)->setText("", false);
+    desk.type("7");
+    desk.tap(kReturn, '\r');
+    desk.run();
+    EXPECT_EQ(ReportClassWindow::findFor(Settings::kOpenCode, library, listing), nullptr) << "Return accepts";
+    const ReportSettings after = stored();
+    EXPECT_EQ(after.lengths[0], 2250);
+    EXPECT_EQ(after.lengths[4], 7) << "the field left by accepting is taken too";
+    EXPECT_TRUE(takeAlerts().empty());
+}
+
 }  // namespace
 }  // namespace pardo
