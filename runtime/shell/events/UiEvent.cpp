@@ -253,11 +253,12 @@ void UiEvent::windowEventDefault(EventSlot& slot) {
     window->bringToFront(true);
     ScreenObject* focus =
         m_code == kUiActivate && m_target.get() ? m_target.get() : dynamic_cast<ScreenObject*>(window->currentField());
-    if (!focus) return;
-    if (!focus->wantsEvent(kUiGoToField)) {
+    // A window activated for the first time has no current field of its own yet: its first enterable field is
+    // entered, as for one that refuses, and the click that activated it still reaches it.
+    if (!focus || !focus->wantsEvent(kUiGoToField)) {
         auto* object = dynamic_cast<ScreenObject*>(window->windowObject());
         focus = object ? object->findFocusable(true, false) : nullptr;
-        if (!focus) return;
+        if (!focus) return replayAfterActivation(std::move(replay));
     }
     setCurrentField(focus);
     auto go = std::make_unique<UiEvent>(kUiGoToField);
@@ -274,11 +275,14 @@ void UiEvent::windowEventDefault(EventSlot& slot) {
     }
     if (activationClass != kUiNothing) convertPendingEvent(activationClass, slot);
     broadcastToWindows(WindowObject::kActivationChanged, 0, 0);
-    if (replay) {
-        // The click is replayed once the methods that the activation starts have run.
-        mainEventQueue().postFront(std::move(replay));
-        mainEventQueue().postFront(std::make_unique<WaitEvent>(WaitEvent::Condition::MethodQueueIdle));
-    }
+    replayAfterActivation(std::move(replay));
+}
+
+void UiEvent::replayAfterActivation(std::unique_ptr<AppEvent> replay) {
+    if (!replay) return;
+    // The click is replayed once the methods that the activation starts have run.
+    mainEventQueue().postFront(std::move(replay));
+    mainEventQueue().postFront(std::make_unique<WaitEvent>(WaitEvent::Condition::MethodQueueIdle));
 }
 
 // --- wrapping ---

@@ -9,6 +9,7 @@
 
 namespace pardo {
 
+class AppEvent;
 class NativeWindow;
 
 /// The codes of user-interface events, as the runtime treats them.
@@ -136,6 +137,8 @@ protected:
 private:
     void offerToObjects(EventSlot& slot);
     void defaultAction(EventSlot& slot);
+    /// Posts the click that activated a window, to run once the activation's methods have.
+    static void replayAfterActivation(std::unique_ptr<AppEvent> replay);
     void objectEventDefault(EventSlot& slot);
     /// A key for a grid that must first move to its cell goes to the method queue; true when it went.
     bool postKeyToGrid(std::unique_ptr<Event>& self);
@@ -161,6 +164,10 @@ private:
 void convertPendingEvent(int32_t code, EventSlot& slot);
 /// Turns a wrapped event in the slot back into what it wraps.
 void unwrapPendingEvent(EventSlot& slot);
+/// The action of a code-22 event that tells an object's window that the user clicked the object, or changed it as
+/// a click would.
+constexpr int32_t kTargetClicked = 2;
+
 /// A code-22 event for one object, with the action in the sub-code and an argument in the key-code field.
 std::unique_ptr<UiEvent> newTargetEvent(ScreenObject* object, int32_t action);
 std::unique_ptr<UiEvent> newTargetEventArg(ScreenObject* object, int32_t action, int32_t argument);

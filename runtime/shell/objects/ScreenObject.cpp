@@ -314,12 +314,11 @@ void ScreenObject::processEvent(Event& event, EventSlot& slot) {
 }
 
 std::unique_ptr<UiEvent> ScreenObject::clickReply(const UiEvent& click) {
-    constexpr int32_t kClicked = 2;
     constexpr int32_t kDoubleClicked = 4;
     constexpr int32_t kComboChosen = 89;
     constexpr int32_t kComboField = 1030;
     const int32_t action = m_kind == kComboField           ? kComboChosen
-                           : click.code() == kUiFieldClick ? kClicked
+                           : click.code() == kUiFieldClick ? kTargetClicked
                                                            : kDoubleClicked;
     std::unique_ptr<UiEvent> reply = newTargetEvent(this, action);
     reply->setKey(click.key());
