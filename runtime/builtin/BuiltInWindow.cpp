@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "runtime/builtin/FieldCheckState.h"
+#include "runtime/fieldkinds/ButtonField.h"
+#include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -145,7 +147,7 @@ void BuiltInWindow::defaultEventAction(Event& event, EventSlot& slot) {
         return;
     }
     const WindowAction action = WindowAction::of(event);
-    if (letListTakeClick(action)) return WindowObject::defaultEventAction(event, slot);
+    if (letControlTakeClick(action)) return WindowObject::defaultEventAction(event, slot);
     const bool handled = handleAction(action, event, slot);
     if (handled)
         slot.setNull();
@@ -174,10 +176,16 @@ void BuiltInWindow::notePress(const AppEvent& press) {
     if (dynamic_cast<const ListViewField*>(hit) && hit->parent() == this) m_pressedList = hit->number();
 }
 
-bool BuiltInWindow::letListTakeClick(const WindowAction& action) {
+bool BuiltInWindow::letControlTakeClick(const WindowAction& action) {
     if (!action.asksLeaveToClick()) return false;
-    const ScreenObject* list = findChild(action.control);
-    return dynamic_cast<const ListViewField*>(list) && list->parent() == this;
+    const ScreenObject* control = findChild(action.control);
+    if (control == nullptr || control->parent() != this) return false;
+    // A list tells the window of the line chosen as the press is released; a check box, a radio button and a combo
+    // tell it of their new state once they have it.
+    if (dynamic_cast<const ListViewField*>(control)) return true;
+    if (const auto* button = dynamic_cast<const ButtonField*>(control)) return button->reportsClicks();
+    if (const auto* choices = dynamic_cast<const DropDownField*>(control)) return choices->reportsPicks();
+    return false;
 }
 
 void BuiltInWindow::handleChosenLine(int32_t list, bool twice) {

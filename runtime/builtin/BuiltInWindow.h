@@ -136,9 +136,9 @@ private:
     /// A press of the first button on a list of the window: the list chooses its line, and the window hears of the
     /// click as the button is released.
     void notePress(const AppEvent& press);
-    /// A click that asks leave to reach a list of the window goes on to the list, which takes it; true for such a
-    /// click.
-    bool letListTakeClick(const WindowAction& action);
+    /// A click that asks leave to reach a list, a check box, a radio button or a combo of the window goes on to
+    /// the control, which takes it and tells the window afterwards; true for such a click.
+    bool letControlTakeClick(const WindowAction& action);
     /// The window hears of the click on the list and, for the second press of a double click, of the double click.
     void handleChosenLine(int32_t list, bool twice = false);
 

@@ -169,18 +169,23 @@ bool ButtonField::showPressedLook(bool pressed) {
 void ButtonField::processEvent(Event& event, EventSlot& slot) {
     if (auto* ui = dynamic_cast<UiEvent*>(&event);
         ui && slot.isEmpty() && ui->code() == kUiKey && ui->key().isCharacterKey() && ui->key().character() == ' ') {
-        press();
-        slot.setNull();
+        pressByUser(slot);
+        if (slot.isEmpty()) slot.setNull();
         return;
     }
     FieldObject::processEvent(event, slot);
 }
 
 void ButtonField::mouseAction(int code, ScreenPoint /*point*/, int32_t /*column*/, int32_t /*row*/, KeyCode /*key*/,
-                              bool /*secondButton*/, EventSlot& /*reply*/) {
+                              bool /*secondButton*/, EventSlot& reply) {
     // A push button looks pressed while the press stays on it.
     (void)showPressedLook(code == kPressed || code == kPressedWithShift || code == kMovedInside);
-    if (code == kReleasedInside) press();
+    if (code == kReleasedInside) pressByUser(reply);
+}
+
+void ButtonField::pressByUser(EventSlot& reply) {
+    press();
+    if (reportsClicks()) reply.release(newTargetEvent(this, kTargetClicked));
 }
 
 void ButtonField::paintPane(const PaneView& view, const ScreenRect& clip) {

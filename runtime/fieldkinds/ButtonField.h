@@ -33,6 +33,9 @@ public:
     void setChecked(bool on);
     /// Checks or clears the button as the user does: the item takes the new state.
     void press();
+    /// A template control's check box or radio button tells its window of each click once it has taken it, so that
+    /// the window reads the new state; its window lets it take the click first.
+    bool reportsClicks() const { return m_ownState && (m_style == kCheckBox || m_style == kRadio); }
 
     /// A push button shows its pressed face on the screen at once, and its usual face at the next painting pass.
     void showPressed() override;
@@ -60,6 +63,8 @@ private:
 
     bool keepsOwnState() const { return m_ownState; }
     bool inSameGroup(const ButtonField& other) const;
+    /// The user pressed it: it changes, and tells its window when it reports clicks.
+    void pressByUser(EventSlot& reply);
 
     Style m_style;
     bool m_checked = false;

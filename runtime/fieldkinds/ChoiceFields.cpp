@@ -70,7 +70,7 @@ void DropDownField::drop(bool on) {
     invalidate(true, false);
 }
 
-void DropDownField::step(int32_t by) {
+void DropDownField::step(int32_t by, EventSlot& reply) {
     const int32_t count = choiceCount();
     if (count == 0) return;
     if (m_dropped) {
@@ -78,8 +78,13 @@ void DropDownField::step(int32_t by) {
         invalidate(true, false);
         return;
     }
-    pick(std::clamp(currentChoice() + by, 1, count));
+    pickByUser(std::clamp(currentChoice() + by, 1, count), reply);
     invalidate(true, false);
+}
+
+void DropDownField::pickByUser(int32_t choice, EventSlot& reply) {
+    pick(choice);
+    if (reportsPicks()) reply.release(newTargetEvent(this, kTargetClicked));
 }
 
 void DropDownField::processEvent(Event& event, EventSlot& slot) {
@@ -92,12 +97,12 @@ void DropDownField::processEvent(Event& event, EventSlot& slot) {
                 return true;
             }
             if (number == KeyNumber::Up || number == KeyNumber::Down) {
-                step(number == KeyNumber::Up ? -1 : 1);
+                step(number == KeyNumber::Up ? -1 : 1, slot);
                 return true;
             }
             if (m_dropped && (number == KeyNumber::Enter || number == KeyNumber::KeypadEnter)) {
-                if (m_highlighted > 0) pick(m_highlighted);
                 drop(false);
+                if (m_highlighted > 0) pickByUser(m_highlighted, slot);
                 return true;
             }
             if (m_dropped && number == KeyNumber::Escape) {
@@ -107,7 +112,7 @@ void DropDownField::processEvent(Event& event, EventSlot& slot) {
             return false;
         }();
         if (handled) {
-            slot.setNull();
+            if (slot.isEmpty()) slot.setNull();
             return;
         }
     }
@@ -115,16 +120,16 @@ void DropDownField::processEvent(Event& event, EventSlot& slot) {
 }
 
 void DropDownField::mouseAction(int code, ScreenPoint point, int32_t /*column*/, int32_t /*row*/, KeyCode /*key*/,
-                                bool /*secondButton*/, EventSlot& /*reply*/) {
+                                bool /*secondButton*/, EventSlot& reply) {
     if (code != kPressed && code != kPressedWithShift) return;
     const int y = point.y - visibleRect().top;
     if (!m_dropped || y < m_faceHeight) {
         drop(!m_dropped);
         return;
     }
-    const int32_t choice = (y - m_faceHeight) / kLineHeight + 1;
-    if (choice <= choiceCount()) pick(choice);
+    const int32_t choice = firstDroppedLine() + (y - m_faceHeight) / kLineHeight;
     drop(false);
+    if (choice <= choiceCount()) pickByUser(choice, reply);
 }
 
 void DropDownField::lostFocus() {
@@ -139,11 +144,16 @@ void DropDownField::paintFace(NativeDrawing& record, const ScreenRect& face) {
     paintDropButton(record, face);
 }
 
+int32_t DropDownField::firstDroppedLine() const {
+    const int32_t shown = std::min(choiceCount(), kDroppedLines);
+    return std::clamp(m_highlighted - shown + 1, 1, std::max(choiceCount() - shown + 1, 1));
+}
+
 void DropDownField::paintDroppedLines(NativeDrawing& record, const ScreenRect& area) {
     record.fillRect(rect16(area), kWhiteColour, kWhiteColour, 0, 0);
     record.drawRectangle(rect16(area), kBlackColour, PenSpec{}, 0);
     const int32_t shown = std::min(choiceCount(), kDroppedLines);
-    const int32_t first = std::clamp(m_highlighted - shown + 1, 1, std::max(choiceCount() - shown + 1, 1));
+    const int32_t first = firstDroppedLine();
     for (int32_t n = 0; n < shown; ++n) {
         const int32_t choice = first + n;
         const ScreenRect line{area.left + 1, area.top + n * kLineHeight, area.right - 1,

@@ -28,6 +28,9 @@ public:
     virtual int32_t currentChoice() const = 0;
     bool isDropped() const { return m_dropped; }
     void drop(bool on);
+    /// Whether a choice that the user picks, with the mouse or the keys, is told to the field's window as a click;
+    /// its window then lets it take presses first.
+    virtual bool reportsPicks() const { return false; }
 
     bool canEnter() const override { return FieldObject::canEnter(); }
     void processEvent(Event& event, EventSlot& slot) override;
@@ -54,7 +57,11 @@ protected:
 
 private:
     void paintDroppedLines(NativeDrawing& record, const ScreenRect& area);
-    void step(int32_t by);
+    /// The choice on the dropped list's first line: the list shows the highlighted choice on its last line when it
+    /// lies beyond the lines shown.
+    int32_t firstDroppedLine() const;
+    void step(int32_t by, EventSlot& reply);
+    void pickByUser(int32_t choice, EventSlot& reply);
 
     int m_faceHeight = 0;
     int32_t m_highlighted = 0;
@@ -93,6 +100,8 @@ public:
     void textChanged(bool redraw) override;
     /// Other choices, another item or another entry mask show at once.
     bool handleAttribute(int16_t property, const FieldDefinition& changed) override;
+    /// A template control keeps its choices to itself: its window hears of each one picked.
+    bool reportsPicks() const override { return definition().value.isEmpty(); }
 
     static constexpr int32_t kComboKind = 1030;
     static constexpr int32_t kDropDownListKind = 1034;
