@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "runtime/design/layout/DesignWindows.h"
 #include "runtime/design/layout/LayoutView.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/text/NumberText.h"
@@ -151,12 +152,12 @@ bool AlignWindow::handleAction(const WindowAction& action, Event& /*event*/, Eve
 }
 
 GridSettingsWindow* openGridSettings(LayoutView& view) {
-    return BuiltInWindow::openWindow<GridSettingsWindow>(view.isReport() ? kReportGridRow : kWindowGridRow,
-                                                         &view.library(), view);
+    return openDesignWindow<GridSettingsWindow>(view.isReport() ? kReportGridRow : kWindowGridRow, &view.library(),
+                                                view);
 }
 
 AlignWindow* openAlignWindow(LayoutView& view) {
-    return BuiltInWindow::openWindow<AlignWindow>(kAlignRow, &view.library(), view);
+    return openDesignWindow<AlignWindow>(kAlignRow, &view.library(), view);
 }
 
 }  // namespace pardo

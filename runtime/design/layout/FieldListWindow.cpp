@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "runtime/design/layout/DesignWindows.h"
 #include "runtime/design/layout/LayoutView.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/text/Resources.h"
@@ -40,7 +41,7 @@ FieldListWindow* FieldListWindow::findOrCreate(LayoutView& view) {
         if (NativeWindow* native = open->nativeWindow()) native->bringToFront(true);
         return open;
     }
-    FieldListWindow* made = BuiltInWindow::openWindow<FieldListWindow>(kFieldListRow, &view.library(), view);
+    FieldListWindow* made = openDesignWindow<FieldListWindow>(kFieldListRow, &view.library(), view);
     if (made != nullptr && made->nativeWindow() != nullptr) made->nativeWindow()->setOwnerObject(&view, false);
     view.keepFieldListWindow(made);
     return made;

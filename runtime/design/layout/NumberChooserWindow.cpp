@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/design/layout/DesignWindows.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/text/Resources.h"
@@ -60,7 +61,7 @@ bool openNumberChooser(ScreenObject& owner, Library* library, int32_t current) {
         alertMessage(static_cast<int32_t>(kNoIcons));
         return false;
     }
-    NumberChooserWindow* made = BuiltInWindow::openWindow<NumberChooserWindow>(kChooserRow, library, owner, current);
+    NumberChooserWindow* made = openDesignWindow<NumberChooserWindow>(kChooserRow, library, owner, current);
     if (made != nullptr && made->nativeWindow() != nullptr && owner.nativeWindow() != nullptr)
         made->nativeWindow()->setOwnerObject(&owner, false);
     return made != nullptr;

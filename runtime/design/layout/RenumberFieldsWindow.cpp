@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "runtime/design/layout/DesignWindows.h"
 #include "runtime/design/layout/WindowLayoutView.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/app/Alerts.h"
@@ -96,7 +97,7 @@ bool RenumberFieldsWindow::handleAction(const WindowAction& action, Event& /*eve
 int16_t openRenumberFields(WindowLayoutView& view) {
     ItemList items(view);
     if (selectedFields(items).empty()) return kNothingSelected;
-    (void)BuiltInWindow::openWindow<RenumberFieldsWindow>(kRenumberRow, &view.library(), view);
+    (void)openDesignWindow<RenumberFieldsWindow>(kRenumberRow, &view.library(), view);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/ByteOrder.h"
 #include "runtime/datafiles/context/ItemServices.h"
+#include "runtime/design/layout/DesignWindows.h"
 #include "runtime/design/layout/ReportLayoutView.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/NamingFields.h"
@@ -203,8 +204,7 @@ ReportAutoFieldsWindow::ReportAutoFieldsWindow(const BuiltInWindowRow& row, Libr
     : BuiltInWindow(row, library), m_view(handleOf(static_cast<ScreenObject*>(&view))) {}
 
 ReportAutoFieldsWindow* ReportAutoFieldsWindow::openFor(ReportLayoutView& view) {
-    ReportAutoFieldsWindow* made =
-        BuiltInWindow::openWindow<ReportAutoFieldsWindow>(kAutoFieldsRow, &view.library(), view);
+    ReportAutoFieldsWindow* made = openDesignWindow<ReportAutoFieldsWindow>(kAutoFieldsRow, &view.library(), view);
     if (made != nullptr && made->nativeWindow() != nullptr) made->nativeWindow()->setOwnerObject(&view, false);
     return made;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "runtime/design/layout/DesignWindows.h"
 #include "runtime/design/layout/PropertyRules.h"
 #include "runtime/design/layout/ReportLayoutView.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
@@ -86,7 +87,7 @@ ReportPropertiesWindow::ReportPropertiesWindow(const BuiltInWindowRow& row, Libr
     : DesignPropertiesWindow(row, library, view) {}
 
 ReportPropertiesWindow* ReportPropertiesWindow::openFor(ReportLayoutView& view) {
-    return BuiltInWindow::openWindow<ReportPropertiesWindow>(kReportPropertiesRow, &view.library(), view);
+    return openDesignWindow<ReportPropertiesWindow>(kReportPropertiesRow, &view.library(), view);
 }
 
 void ReportPropertiesWindow::build() {

@@ -1,5 +1,6 @@
 #include "runtime/design/layout/WindowClassPropertiesWindow.h"
 
+#include "runtime/design/layout/DesignWindows.h"
 #include "runtime/design/layout/WindowLayoutView.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/foundation/core/Settings.h"
@@ -178,7 +179,7 @@ bool WindowClassPropertiesWindow::handleAction(const WindowAction& action, Event
 }
 
 WindowClassPropertiesWindow* openClassProperties(WindowLayoutView& view) {
-    return BuiltInWindow::openWindow<WindowClassPropertiesWindow>(kWindowClassPropertiesRow, &view.library(), view);
+    return openDesignWindow<WindowClassPropertiesWindow>(kWindowClassPropertiesRow, &view.library(), view);
 }
 
 }  // namespace pardo

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "runtime/design/layout/DesignWindows.h"
 #include "runtime/design/layout/NumberChooserWindow.h"
 #include "runtime/design/layout/PropertyRules.h"
 #include "runtime/design/layout/WindowLayoutView.h"
@@ -91,7 +92,7 @@ WindowPropertiesWindow::WindowPropertiesWindow(const BuiltInWindowRow& row, Libr
     : DesignPropertiesWindow(row, library, view) {}
 
 WindowPropertiesWindow* WindowPropertiesWindow::openFor(WindowLayoutView& view) {
-    return BuiltInWindow::openWindow<WindowPropertiesWindow>(kWindowPropertiesRow, &view.library(), view);
+    return openDesignWindow<WindowPropertiesWindow>(kWindowPropertiesRow, &view.library(), view);
 }
 
 void WindowPropertiesWindow::build() {

@@ -531,6 +531,48 @@ TEST_F(WindowProperties, TheViewKeepsTheKeysAndTheFrontGoesBackToItNotToItsPalet
     EXPECT_EQ(column(1, item_column::kLeft), 11);
 }
 
+/// The user's own presses and keys, as the desk gives them: the window that a double click on a field opened takes
+/// the first click on a control, its check boxes and combos change the item, and undo in the view takes it back.
+TEST_F(WindowProperties, ClicksAndKeysOnTheControlsChangeTheItemAndUndoTakesThemBack) {
+    desk.clock.advance(1000);
+    for (int press = 0; press < 2; ++press) {  // a double click
+        desk.press(onDesk(50, 15));
+        desk.release(onDesk(50, 15));
+    }
+    desk.run();
+    auto* window = dynamic_cast<WindowPropertiesWindow*>(shown->propertiesWindow());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->itemKind(), 1);
+    ASSERT_NE(frontWindow(), window->nativeWindow()) << "the view is still the window worked in";
+    const auto undo = [&] { editEvent(kUiUndo); };
+
+    clickControl(*window, 27);
+    EXPECT_TRUE(described(1).options.contains(27)) << "the click that brought the window forward";
+    EXPECT_TRUE(fieldCheckState().isChecked(*window->findChild(27, true)));
+
+    // The kind list drops its choices at a press and takes the one pressed next.
+    auto* kinds = dynamic_cast<ComboField*>(window->findChild(DesignPropertiesWindow::kKindList, true));
+    ASSERT_NE(kinds, nullptr);
+    const ScreenRect face = kinds->visibleRect();
+    clickControl(*window, DesignPropertiesWindow::kKindList);
+    ASSERT_TRUE(kinds->isDropped());
+    const int thirdLine = face.bottom + 2 * DropDownField::kLineHeight + DropDownField::kLineHeight / 2;
+    desk.clock.advance(1000);
+    desk.click(window->nativeWindow()->toMainClient({(face.left + face.right) / 2, thirdLine}));
+    desk.run();
+    EXPECT_FALSE(kinds->isDropped());
+    EXPECT_EQ(kinds->currentChoice(), 3);
+    EXPECT_EQ(window->detailKind(), 3) << "the third line of an entry field's kinds";
+
+    // The keys pick as the mouse does: the kind list steps back to the item pane.
+    tapKey(kVirtualUp);
+    tapKey(kVirtualUp);
+    EXPECT_EQ(window->detailKind(), pane::kItem) << "back to the item pane";
+    EXPECT_EQ(kinds->currentChoice(), 1);
+    undo();
+    EXPECT_FALSE(described(1).options.contains(27));
+}
+
 TEST_F(WindowProperties, ALabelIsNotShown) {
     WindowPropertiesWindow* window = current(1);
     ASSERT_NE(window, nullptr);

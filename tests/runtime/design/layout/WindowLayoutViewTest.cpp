@@ -1064,14 +1064,13 @@ TEST_F(WindowLayout, TheGridWindowTakesSpacingsFromTwoToAHundredAndTheOptions) {
     EXPECT_EQ(view->grid().gridX, 10);
 }
 
-TEST_F(WindowLayout, AClickIntoAWindowThatOpenedWhileNothingRanSinceActivatesIt) {
+TEST_F(WindowLayout, AClickIntoAWindowThatOpenedWhileNothingRanSinceActivatesItAndReachesTheControl) {
     view->runCommand(WindowLayoutView::kCommandBase + 21);
     auto* window = BuiltInWindow::find<GridSettingsWindow>(GridSettingsWindow::kWindowGridId);
     ASSERT_NE(window, nullptr);
     clickControl(*window, GridSettingsWindow::kSnapPositions);  // the focus was still in the view
     ASSERT_NE(currentField(), nullptr);
     EXPECT_EQ(currentField()->nativeWindow(), window->nativeWindow());
-    clickControl(*window, GridSettingsWindow::kSnapPositions);
     tell(*window, builtin_test::accept());
     EXPECT_TRUE(view->grid().snapPositions);
 }
