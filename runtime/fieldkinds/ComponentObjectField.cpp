@@ -52,7 +52,10 @@ bool isKeyEvent(const Event& event) {
 }  // namespace
 
 ComponentObjectField::ComponentObjectField(FieldDefinition&& definition, std::string_view name)
-    : FieldObject(kComponentField, std::move(definition)), m_name(name.substr(0, kLongestName)) {
+    : ComponentObjectField(kObjectKind, std::move(definition), name) {}
+
+ComponentObjectField::ComponentObjectField(int32_t objectKind, FieldDefinition&& definition, std::string_view name)
+    : FieldObject(objectKind, std::move(definition)), m_name(name.substr(0, kLongestName)) {
     m_state.name = m_name;
     m_state.library = this->definition().text;
     m_state.format = this->definition().format;
@@ -63,8 +66,13 @@ std::unique_ptr<FieldObject> ComponentObjectField::make(FieldDefinition&& defini
     return std::make_unique<ComponentObjectField>(std::move(definition), name);
 }
 
+std::unique_ptr<FieldObject> ComponentField::make(FieldDefinition&& definition, WindowObject& /*window*/) {
+    const std::string name = definition.name;
+    return std::make_unique<ComponentField>(std::move(definition), name);
+}
+
 ComponentObjectField::~ComponentObjectField() {
-    if (!isOpen()) return;
+    if (!isOpen() || !servesPlugin()) return;
     Service<ComponentCalls>::get().stateChanged(*this, false);
     noteValue({});
 }
@@ -77,6 +85,7 @@ ComponentMessage ComponentObjectField::mouseMessage(int action) {
 }
 
 int32_t ComponentObjectField::send(ComponentMessage message) {
+    if (servesPlugin()) return 0;
     m_state.answer = Service<ComponentCalls>::get().callComponent(*this, message);
     return m_state.answer;
 }
@@ -145,7 +154,7 @@ void ComponentObjectField::setVisible(bool shown) {
 }
 
 void ComponentObjectField::noteValue(std::string_view now) {
-    if (now == m_toldValue) return;
+    if (!servesPlugin() || now == m_toldValue) return;
     const std::string old = std::exchange(m_toldValue, std::string(now));
     Service<ComponentCalls>::get().valueReplaced(*this, old, now);
 }
@@ -159,12 +168,13 @@ void ComponentObjectField::visibilityChanged(bool shown) {
 
 void ComponentObjectField::noteState() {
     const bool now = isShown() && m_containersShow && !isDisabled();
+    if (!servesPlugin()) return;
     if (std::exchange(m_shownAndEnabled, now) != now) Service<ComponentCalls>::get().stateChanged(*this, now);
 }
 
 void ComponentObjectField::processEvent(Event& event, EventSlot& slot) {
     if (!slot.isEmpty()) return;
-    if (Service<ComponentCalls>::get().offerEvent(*this, event)) return slot.setNull();
+    if (servesPlugin() && Service<ComponentCalls>::get().offerEvent(*this, event)) return slot.setNull();
     if (event.kind() == EventKind::Application) {
         auto& application = static_cast<AppEvent&>(event);
         if (application.code() == AppEventCode::Key) {

@@ -80,9 +80,10 @@ public:
 /// A field whose look and behaviour come from an external component (field type 10). The runtime keeps its place,
 /// focus, value and cursor; everything that happens to it goes to the component as a numbered message. The
 /// definition's text names the component, and its format is the component's too.
-class ComponentObjectField final : public FieldObject {
+class ComponentObjectField : public FieldObject {
 public:
     static constexpr int32_t kFieldType = 10;
+    static constexpr int32_t kObjectKind = 10;
     static constexpr size_t kLongestName = 255;
 
     /// The name is that of the class item the field belongs to; empty for a field without one.
@@ -127,7 +128,12 @@ public:
     /// The message a mouse action sends.
     static ComponentMessage mouseMessage(int action);
 
+protected:
+    ComponentObjectField(int32_t objectKind, FieldDefinition&& definition, std::string_view name);
+
 private:
+    /// A plug-in's component field shows a value that its plug-in serves; an external's field talks to its external.
+    bool servesPlugin() const { return objectKind() == kComponentField; }
     int32_t send(ComponentMessage message);
     void markRedraw();
     /// Tells interop when being shown and enabled changed since it last heard.
@@ -143,6 +149,21 @@ private:
     /// Whether the field's containers let it show; its own flag is apart.
     bool m_containersShow = true;
     std::string m_toldValue;
+};
+
+/// A field that shows a component value of a plug-in (field type 6): bytes 1 to 3 of the value name the plug-in's
+/// library and component. The plug-in takes the field's events first, hears of each value that the field takes and
+/// gives up, and hears whether the field is shown and enabled, and when it goes. It shares the external field's
+/// handling of focus, keys, the mouse and the cursor; no external is called.
+class ComponentField final : public ComponentObjectField {
+public:
+    static constexpr int32_t kFieldType = 6;
+
+    ComponentField(FieldDefinition&& definition, std::string_view name)
+        : ComponentObjectField(kComponentField, std::move(definition), name) {}
+
+    /// The field of an item of kind 6, named by its item.
+    static std::unique_ptr<FieldObject> make(FieldDefinition&& definition, WindowObject& window);
 };
 
 }  // namespace pardo

@@ -54,6 +54,7 @@ void registerFieldKinds() {
     field_kinds::registerKind(item_kind::kComboBox, &ComboField::make);
     field_kinds::registerKind(item_kind::kComboVariant, &ComboField::make);
     field_kinds::registerKind(item_kind::kPopupList, &PopupListField::make);
+    field_kinds::registerKind(item_kind::kPicture, &ComponentField::make);
     field_kinds::registerKind(item_kind::kKind10, &ComponentObjectField::make);
     static ControlFieldFactory controls;
     Service<FieldFactory>::install(&controls);

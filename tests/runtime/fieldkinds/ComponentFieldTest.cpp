@@ -40,7 +40,7 @@ FieldDefinition componentDefinition(const ScreenRect& rect) {
     return definition;
 }
 
-class ComponentField : public ::testing::Test {
+class ExternalField : public ::testing::Test {
 protected:
     kit::Desk desk;
     Component component;
@@ -59,10 +59,10 @@ TEST(ComponentFieldNames, ComeFromTheClassItemOrAreEmpty) {
     EXPECT_EQ(unnamed.name(), "");
     ComponentObjectField longName(componentDefinition({0, 0, 10, 10}), std::string(300, 'x'));
     EXPECT_EQ(longName.name().size(), ComponentObjectField::kLongestName);
-    EXPECT_EQ(longName.objectKind(), ScreenObject::kComponentField);
+    EXPECT_EQ(longName.objectKind(), ComponentObjectField::kObjectKind);
 }
 
-TEST_F(ComponentField, OpeningAsksForARedrawUnlessTheComponentDrewItself) {
+TEST_F(ExternalField, OpeningAsksForARedrawUnlessTheComponentDrewItself) {
     field.open();
     EXPECT_EQ(component.messages, std::vector<int32_t>{148});
     EXPECT_TRUE(field.redrawPending());
@@ -73,7 +73,7 @@ TEST_F(ComponentField, OpeningAsksForARedrawUnlessTheComponentDrewItself) {
     EXPECT_FALSE(drawn.redrawPending());
 }
 
-TEST_F(ComponentField, EachHappeningSendsItsMessage) {
+TEST_F(ExternalField, EachHappeningSendsItsMessage) {
     field.open();
     component.messages.clear();
     field.gotFocus();
@@ -88,7 +88,7 @@ TEST_F(ComponentField, EachHappeningSendsItsMessage) {
     EXPECT_EQ(field.state().key.bits(), 65u);
 }
 
-TEST_F(ComponentField, TabAndShiftTabMoveOnAfterTheComponentHeardThem) {
+TEST_F(ExternalField, TabAndShiftTabMoveOnAfterTheComponentHeardThem) {
     field.open();
     struct Case {
         KeyCode key;
@@ -110,7 +110,7 @@ TEST_F(ComponentField, TabAndShiftTabMoveOnAfterTheComponentHeardThem) {
     }
 }
 
-TEST_F(ComponentField, AKeyOfTheUserInterfaceIsHandledByTheFieldOnlyWhenNothingAnsweredYet) {
+TEST_F(ExternalField, AKeyOfTheUserInterfaceIsHandledByTheFieldOnlyWhenNothingAnsweredYet) {
     field.open();
     component.messages.clear();
     UiEvent key(kUiClassFieldEntered, {}, KeyCode(), &field, nullptr);
@@ -124,7 +124,7 @@ TEST_F(ComponentField, AKeyOfTheUserInterfaceIsHandledByTheFieldOnlyWhenNothingA
     EXPECT_EQ(component.messages, std::vector<int32_t>{117});  // a field event, sent once
 }
 
-TEST_F(ComponentField, AReleaseThatTheComponentTakesBecomesAClickOnTheField) {
+TEST_F(ExternalField, AReleaseThatTheComponentTakesBecomesAClickOnTheField) {
     EventSlot ignored;
     field.mouseAction(ScreenObject::kReleasedInside, {}, 0, 0, KeyCode(), false, ignored);
     EXPECT_TRUE(ignored.isEmpty());
@@ -141,7 +141,7 @@ TEST_F(ComponentField, AReleaseThatTheComponentTakesBecomesAClickOnTheField) {
     EXPECT_EQ(component.messages, (std::vector<int32_t>{102, 103, 102}));
 }
 
-TEST_F(ComponentField, ADoubleClickThatTheComponentTakesBecomesADoubleClickOnTheField) {
+TEST_F(ExternalField, ADoubleClickThatTheComponentTakesBecomesADoubleClickOnTheField) {
     field.open();
     component.answer = 1;
     for (const auto& [code, given] : {std::pair{kUiClick, kUiNothing}, {kUiDoubleClick, kUiDoubleClick}}) {
@@ -155,7 +155,7 @@ TEST_F(ComponentField, ADoubleClickThatTheComponentTakesBecomesADoubleClickOnThe
     }
 }
 
-TEST_F(ComponentField, TheCursorIsTheComponentsChoiceOutsideADrag) {
+TEST_F(ExternalField, TheCursorIsTheComponentsChoiceOutsideADrag) {
     field.state().cursorIndex = static_cast<int32_t>(CursorShape::Cross);
     EXPECT_EQ(field.showCursorAt({5, 5}, false), CursorShape::Cross);
     field.state().cursorIndex = 17;
@@ -164,7 +164,7 @@ TEST_F(ComponentField, TheCursorIsTheComponentsChoiceOutsideADrag) {
     EXPECT_EQ(component.messages, (std::vector<int32_t>{150, 150}));  // none during the drag
 }
 
-TEST_F(ComponentField, TheMouseMovingOverTheFieldInItsWindowAsksTheComponentForTheCursor) {
+TEST_F(ExternalField, TheMouseMovingOverTheFieldInItsWindowAsksTheComponentForTheCursor) {
     ASSERT_TRUE(kit::openOffscreenDisplay());
     NativeWindow& native =
         desk.open(std::make_unique<kit::KitWindow>("window", 0xF0F0F0, desk.log), {10, 10, 300, 300}, 0);
@@ -183,14 +183,14 @@ TEST_F(ComponentField, TheMouseMovingOverTheFieldInItsWindowAsksTheComponentForT
     EXPECT_EQ(currentCursorShape(), CursorShape::Arrow);
 }
 
-TEST_F(ComponentField, ThePlugInHearsWhenTheBoxThatHoldsTheFieldIsHiddenAndShown) {
+TEST_F(ExternalField, ThePlugInHearsWhenTheBoxThatHoldsTheFieldIsHiddenAndShown) {
     ASSERT_TRUE(kit::openOffscreenDisplay());
     NativeWindow& native =
         desk.open(std::make_unique<kit::KitWindow>("window", 0xF0F0F0, desk.log), {10, 10, 300, 300}, 0);
     auto& box = static_cast<WindowObject&>(
         desk.windowObjectOf(native).insertChild(std::make_unique<WindowObject>(0, 1101, ScreenRect{10, 10, 200, 200})));
-    auto& shown = static_cast<ComponentObjectField&>(
-        box.insertChild(std::make_unique<ComponentObjectField>(componentDefinition({20, 20, 120, 40}), "Picker")));
+    auto& shown = static_cast<pardo::ComponentField&>(
+        box.insertChild(std::make_unique<pardo::ComponentField>(componentDefinition({20, 20, 120, 40}), "Picker")));
     box.open();
     desk.run();
     box.setVisible(false);
@@ -200,6 +200,29 @@ TEST_F(ComponentField, ThePlugInHearsWhenTheBoxThatHoldsTheFieldIsHiddenAndShown
     box.setVisible(true);  // the field itself stays hidden
     shown.setVisible(true);
     EXPECT_EQ(component.states, (std::vector<bool>{false, true, false, true}));
+    EXPECT_EQ(shown.objectKind(), ScreenObject::kComponentField);
+}
+
+TEST_F(ExternalField, AnExternalsFieldTellsNoPlugInOfItsStateAndTheComponentFieldCallsNoExternal) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    NativeWindow& native =
+        desk.open(std::make_unique<kit::KitWindow>("window", 0xF0F0F0, desk.log), {10, 10, 300, 300}, 0);
+    WindowObject& window = desk.windowObjectOf(native);
+    auto& external = static_cast<ComponentObjectField&>(
+        window.insertChild(std::make_unique<ComponentObjectField>(componentDefinition({20, 20, 120, 40}), "Picker")));
+    auto& plugged = static_cast<pardo::ComponentField&>(
+        window.insertChild(std::make_unique<pardo::ComponentField>(componentDefinition({20, 60, 120, 80}), "Shot")));
+    window.open();
+    desk.run();
+    EXPECT_EQ(external.objectKind(), ComponentObjectField::kObjectKind);
+    EXPECT_FALSE(component.messages.empty());
+    external.setVisible(false);
+    EXPECT_TRUE(component.states.empty());
+    const size_t sent = component.messages.size();
+    plugged.setVisible(false);
+    plugged.setDisabled(true);
+    EXPECT_EQ(component.states, std::vector<bool>{false});
+    EXPECT_EQ(component.messages.size(), sent);
 }
 
 }  // namespace

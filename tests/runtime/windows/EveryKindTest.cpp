@@ -127,8 +127,8 @@ TEST_F(EveryKind, AWindowOfEveryFieldTypeOpensAtItsPlaceWithAnObjectOfItsKindFor
     EXPECT_EQ(frame.left, 30);
     // Each field by its number: the object kind it makes; the columns of the grid are the grid's own.
     const std::pair<int32_t, int32_t> kinds[] = {
-        {1, 1025}, {2, 1026}, {3, 1026},  {4, 1026},  {5, 1026},  {6, 1027},
-        {8, 1031}, {9, 1030}, {10, 1033}, {11, 1029}, {12, 1034}, {13, 1035},
+        {1, 1025}, {2, 1026}, {3, 1026},  {4, 1026}, {5, 1026},  {6, 1027},  {7, 1029},
+        {8, 1031}, {9, 1030}, {10, 1033}, {11, 10},  {12, 1034}, {13, 1035},
     };
     for (const auto& [number, kind] : kinds) {
         const FieldObject* field = window.findField(number);

@@ -28,12 +28,12 @@ const std::string kComponents = R"(library variables
     Library variable shot (Picture) = ""
     Library variable other (Picture) = ""
 class 2 Front
-    item 10 10 10 40 120 data shot
+    item 6 10 10 40 120 data shot
         Picker
 class 2 Back
-    item 10 60 10 40 120 17 data shot
+    item 6 60 10 40 120 17 data shot
         Picker
-    item 10 10 200 40 120 data other
+    item 6 10 200 40 120 data other
         Picker
 class 5 Start
     method 1 1
@@ -47,25 +47,25 @@ protected:
     ComponentRequests() {
         openLibrary(kComponents);
         runMethod("Start", 1);
-        field = dynamic_cast<ComponentObjectField*>(top().findField(1));
+        field = dynamic_cast<ComponentField*>(top().findField(1));
         if (field) shot = field->valueItem();
     }
 
     int16_t send(plugin::Request request, void* block) {
         return plugins.handlePluginRequest(static_cast<int16_t>(request), block);
     }
-    std::vector<ComponentObjectField*> backFields() {
-        std::vector<ComponentObjectField*> found;
+    std::vector<ComponentField*> backFields() {
+        std::vector<ComponentField*> found;
         for (WindowInstance* window : windowInstances())
             if (window != &top())
                 for (FieldObject* each : window->fields())
-                    if (auto* component = dynamic_cast<ComponentObjectField*>(each)) found.push_back(component);
+                    if (auto* component = dynamic_cast<ComponentField*>(each)) found.push_back(component);
         return found;
     }
 
     PluginManager plugins;
     EnginePluginHost host;
-    ComponentObjectField* field = nullptr;
+    ComponentField* field = nullptr;
     ItemRef shot;
 };
 
@@ -105,7 +105,7 @@ TEST_F(ComponentRequests, ANewValueReachesTheItemAndEveryFieldThatShowsIt) {
     EXPECT_EQ(field->text(), expected);
     const Value stored = field->readValue();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored.bytes().data()), stored.bytes().size()), expected);
-    const std::vector<ComponentObjectField*> back = backFields();
+    const std::vector<ComponentField*> back = backFields();
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0]->text(), expected);  // shows the same item
     EXPECT_EQ(back[1]->text(), "");        // shows another
@@ -121,7 +121,7 @@ TEST_F(ComponentRequests, TheFieldsOfTheCurrentComponentsItemGoInPlaceAndBack) {
     // The current field's item, written back; the block is packed, so its members are read as copies.
     EXPECT_EQ(int32_t{place.group}, shot.groupCode());
     EXPECT_EQ(int16_t{place.item}, shot.itemNumber());
-    const std::vector<ComponentObjectField*> back = backFields();
+    const std::vector<ComponentField*> back = backFields();
     EXPECT_EQ(field->state().inPlaceState, 2);
     EXPECT_EQ(back[0]->state().inPlaceState, 2);
     EXPECT_EQ(back[1]->state().inPlaceState, 0);  // shows another item

@@ -35,7 +35,7 @@ const std::string kWindows = R"(library variables
     Library variable shot (Picture) = ""
 class 2 Plain
 class 2 Front
-    item 10 10 10 40 120 data shot
+    item 6 10 10 40 120 data shot
         Picker
 class 5 Start
     method 1 1
@@ -61,7 +61,7 @@ protected:
         initInterfaceResources(QUELVANE_TEST_PLUGINS);
         openLibrary(kWindows);
         runMethod("Start", 1);
-        field = dynamic_cast<ComponentObjectField*>(top().findField(1));
+        field = dynamic_cast<ComponentField*>(top().findField(1));
         for (const int16_t library : {kAlpha, kFirst}) m_heardBefore[library] = everythingHeard(library).size();
     }
     ~InPlacePlugins() override { releaseInterfaceResources(); }
@@ -94,7 +94,7 @@ protected:
     EnginePluginHost host;
     ObjectFieldCalls calls;
     PluginPictures pictures;
-    ComponentObjectField* field = nullptr;
+    ComponentField* field = nullptr;
 
 private:
     std::map<int16_t, size_t> m_heardBefore;
