@@ -744,6 +744,10 @@ void WindowInstance::routeEvent(Event& event) {
         container > 0 ? getFieldMethod(*this, container, true) : std::nullopt;
     const bool fieldRuns = fieldHandler.has_value();
     if (!controlRuns && !fieldRuns && !containerHandler && !librariesRun) return;
+    // The methods of an activation or a move between fields run before the event goes on. A wait behind them ends
+    // that run, so that whatever was queued before them stays where it is.
+    if (plan.followingEvent)
+        methodQueue().postFront(std::make_unique<WaitEvent>(WaitEvent::Condition::MethodQueueIdle));
     // Each goes to the front of the queue, so they run in the reverse order: the field's method, its container's,
     // the window's control method, the libraries' and, behind them all, command 701.
     methodQueue().postFront(std::make_unique<MenuCommandEvent>(window_order::kBringForwardCommand));
@@ -762,16 +766,16 @@ void WindowInstance::routeEvent(Event& event) {
         current && current->eventCode >= kFirstRecordCode && current->eventCode <= kLastRecordCode)
         parameters.eventCode = current->eventCode;
     parameters.itemNumber = own;
+    parameters.extra = plan.useCurrentField ? outermostFieldNumber(field) : own;
+    parameters.object = handleOf(this);
     FieldObject* valued = plan.useCurrentField ? asField(currentField()) : field;
     if (const auto* drop = dynamic_cast<const DropEvent*>(ui)) {
         // A drop tells of what it was dropped on, whatever field is current: the value is that object's data
         // reference.
-        if (field) parameters.object = handleOf(field);
         if (!drop->targetReference().isEmpty()) parameters.value.setItemReference(drop->targetReference());
     } else if (valued) {
         // The value names the field's data item, through which the methods read it (a list's click gives the list,
         // a grid's row events the grid's list); a field event also names the item in its text.
-        parameters.object = handleOf(valued);
         if (const ItemRef& item = valued->valueItem(); !item.isEmpty()) {
             parameters.value.setItemReference(item);
             if (plan.useCurrentField || isFieldEventKind(described.category))
@@ -781,6 +785,14 @@ void WindowInstance::routeEvent(Event& event) {
     parameters.key = described.key;
     parameters.detail = event.clone();
     methodQueue().postFront(std::make_unique<EventParametersEvent>(parameters));
+    // While the debugger holds the application's mode, the queue dropped them, and what it holds stays held.
+    if (plan.followingEvent && !shellHost().modeFlag()) Service<MethodQueueHooks>::get().run(methodQueue());
+}
+
+int32_t WindowInstance::outermostFieldNumber(const ScreenObject* object) const {
+    while (object && object->parent() && object->parent() != this) object = object->parent();
+    const auto* field = object && object->parent() == this ? dynamic_cast<const FieldObject*>(object) : nullptr;
+    return field ? field->fieldNumber() : 0;
 }
 
 FieldObject* findFieldObject(const WindowInstance& window, int32_t n) {

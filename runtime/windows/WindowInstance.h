@@ -175,6 +175,8 @@ public:
     /// Queues the methods that an event of the window or of its field runs, with the event's parameters ahead of
     /// them. The event itself goes on.
     void routeEvent(Event& event);
+    /// The number of the field directly in this window that holds the object, 0 for an object in none.
+    int32_t outermostFieldNumber(const ScreenObject* object) const;
 
     // Changes of the fields while the window is open. The class's items change with them, its methods do not: a
     // field whose number changes is bound to the method that it had, so that its method keeps running.

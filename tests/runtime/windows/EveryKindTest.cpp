@@ -156,6 +156,12 @@ TEST_F(EveryKind, EachEventRunsTheFieldsMethodThenItsContainersThenTheWindowsThe
     EXPECT_EQ(takeLog(),
               "age 2/17/15/people grid 2/17/15/people window 2/17/15 library 2/17/15 "
               "age 3/16/15/pname grid 3/16/15/pname window 3/16/15 library 3/16/15 ");
+    // The click's second field number is that of the field in the window around the cell: the grid.
+    const EventParameters* current = shellHost().currentEventParameters();
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->itemNumber, 15);
+    EXPECT_EQ(current->extra, kGrid);
+    EXPECT_EQ(current->object.get(), &top());
 
     clickField(kCheckBox);  // no method of its own: the window's and the library's still run
     const std::string button = takeLog();

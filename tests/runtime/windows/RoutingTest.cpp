@@ -3,6 +3,10 @@
 #include "WindowTestbed.h"
 #include "runtime/datafiles/commands/ListCommands.h"
 #include "runtime/fields/FieldObject.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/UiEvent.h"
 #include "runtime/windows/EventRouting.h"
 #include "runtime/windows/WindowInstance.h"
 
@@ -60,6 +64,10 @@ class 5 Start
         Set control method {Start/5}
     method 5 5
         Calculate log as con(log,"control ")
+    method 6 6
+        Calculate log as con(log,"earlier ")
+    method 7 7
+        Calculate log as ""
 )";
 
 class Routing : public WindowTestbed {
@@ -88,6 +96,31 @@ TEST_F(Routing, AFieldsMethodRunsBeforeTheWindowsControlMethodForEachEventThatRe
     const std::string after = variable("Start", "log").substr(first.size() + 15);
     EXPECT_EQ(count(after, "field2"), 1u) << after;
     EXPECT_EQ(count(after, "field1"), 0u) << after;
+}
+
+TEST_F(Routing, AnActivationsMethodsRunAtOnceWhileWhatWasQueuedBeforeThemWaits) {
+    runMethod("Start", 1);
+    runMethod("Start", 7);
+    const auto start = library->findClass("Start", {.includeOrdinary = true, .includeAll = true});
+    ASSERT_TRUE(start);
+    methodQueue().postFront(std::make_unique<MethodInstance>(library, start->number, 6));
+    routingMemory().lastReportingWindow = {};
+    UiEvent activation(kUiClassActivation);
+    activation.setTarget(&top());
+    top().routeEvent(activation);
+    EXPECT_EQ(variable("Start", "log"), "control ");
+    runQueuedMethods();
+    EXPECT_EQ(variable("Start", "log"), "control earlier ");
+
+    // A press on a field is routed by a code whose methods wait their turn in the queue.
+    runMethod("Start", 7);
+    UiEvent press(kUiClassObject);
+    press.setSubCode(kUiClickOn);
+    press.setTarget(top().findField(1));
+    top().routeEvent(press);
+    EXPECT_EQ(variable("Start", "log"), "");
+    runQueuedMethods();
+    EXPECT_EQ(variable("Start", "log"), "field1 control ");
 }
 
 // Each field's method logs what the event's value item (#CLIST) and the event's text (#EVENT) give it: the entry
