@@ -16,6 +16,7 @@
 #include "runtime/methods/scope/ScopeClassLibraries.h"
 #include "runtime/programs/pardolib/LibraryTextFields.h"
 #include "runtime/programs/pardolib/LibraryTextItems.h"
+#include "runtime/programs/pardolib/LibraryTextQuoting.h"
 #include "runtime/programs/pardolib/LibraryTextTables.h"
 #include "runtime/programs/pardolib/LibraryTextToolbars.h"
 
@@ -165,7 +166,7 @@ private:
         std::string_view text = header;
         const std::string_view word = takeWord(text);
         if ((word != kDescriptionHeader && word != kNoteHeader) || text.empty()) return false;
-        (word == kDescriptionHeader ? owner.description : owner.note) = std::string(text);
+        (word == kDescriptionHeader ? owner.description : owner.note) = readText(text);
         return true;
     }
 
@@ -446,10 +447,10 @@ void dumpClass(std::string& out, Library& library, const Library::ListedClass& l
     if ((flags & class_flag::kHidden) != 0) out += fmt::format("{:{}}{}\n", "", kLevel, kLockedHeader);
     if ((flags & class_flag::kAlwaysListed) != 0) out += fmt::format("{:{}}{}\n", "", kLevel, kListedHeader);
     if (const CountedString description = library.classDescription(listed.number); !description.view().empty())
-        out += fmt::format("{:{}}{} {}\n", "", kLevel, kDescriptionHeader, description.view());
+        out += fmt::format("{:{}}{} {}\n", "", kLevel, kDescriptionHeader, writtenText(description.view()));
     const Value note = library.directoryField(listed.number, class_field::kFirstSpare);
     if (const CountedString text = note.toText(); !text.view().empty())
-        out += fmt::format("{:{}}{} {}\n", "", kLevel, kNoteHeader, text.view());
+        out += fmt::format("{:{}}{} {}\n", "", kLevel, kNoteHeader, writtenText(text.view()));
     if (listed.kind == LibraryClassKind::File) return dumpFields(out, library, listed.number, kLevel);
     if (listed.kind == LibraryClassKind::SystemTable) return dumpSystemTable(out, library, listed.number, kLevel);
     MethodList methods(library, listed.number);

@@ -12,6 +12,7 @@
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/types/DataTypeTexts.h"
 #include "runtime/methods/compiler/PatternMatcher.h"
+#include "runtime/programs/pardolib/LibraryTextQuoting.h"
 
 namespace pardo::library_text {
 namespace {
@@ -111,7 +112,7 @@ bool readFieldFlags(FieldEntry& field, std::string_view text) {
     for (size_t n = 0; n < words.size(); ++n) {
         const std::string_view word = words[n];
         if (word == kDescriptionWord) {
-            field.description = std::string(restAfter(text, word));
+            field.description = readText(restAfter(text, word));
             break;
         }
         if (word == kIndexedWord) {
@@ -232,7 +233,7 @@ std::string fieldLine(ClassDefinitions& definitions, const Library& library) {
     if (const int32_t access = definitions.definitionList()->getAccess(current); access != 0)
         line += fmt::format(" {} {}", kAccessWord, access);
     if (const std::string description = definitions.getDescription(true); !description.empty())
-        line += fmt::format(" {} {}", kDescriptionWord, description);
+        line += fmt::format(" {} {}", kDescriptionWord, writtenText(description));
     return line;
 }
 

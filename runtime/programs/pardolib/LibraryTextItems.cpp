@@ -14,6 +14,7 @@
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/views/ItemBits.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/programs/pardolib/LibraryTextQuoting.h"
 
 namespace pardo::library_text {
 namespace {
@@ -128,11 +129,34 @@ std::string dataNameText(Library& library, ItemList& items, const ItemRef& data)
     return file.empty() ? name : fmt::format("{}.{}", file, name);
 }
 
-/// The item's text as the text gives it: the lines of the block, one to a line.
+/// The item's text as the text gives it: the lines of the block, one to a line, or the text of the one quoted line
+/// that holds a text which lines could not carry.
 std::string itemText(const ItemEntry& entry) {
     std::string text = entry.text.text;
+    const bool oneLine = text.find(kItemLineEnd) == std::string::npos;
+    if (oneLine && !entry.calculated && entry.kind != item_kind::kGrid) return readText(text);
     std::ranges::replace(text, kItemLineEnd, '\n');
     return text;
+}
+
+bool isBlankLine(std::string_view line) {
+    return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+/// Whether a text of lines reads back otherwise when it is written a line at a time: a blank line at its start or
+/// end, or one of blanks alone, is no part of a block, and a control character other than the line feed has no place
+/// in a line. A single line is quoted as any free text is.
+bool needsOneQuotedLine(std::string_view text) {
+    if (text.find('\n') == std::string_view::npos) return writtenText(text) != text;
+    if (std::ranges::any_of(text, [](char c) { return c != '\n' && isControlCharacter(c); })) return true;
+    std::vector<std::string_view> lines;
+    for (size_t at = 0; at <= text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    if (isBlankLine(lines.front()) || isBlankLine(lines.back())) return true;
+    return std::ranges::any_of(lines, [](std::string_view line) { return !line.empty() && isBlankLine(line); });
 }
 
 /// The kinds of stored data that hold the tokens of a calculation rather than a text.
@@ -344,7 +368,7 @@ std::optional<ClassStatusBar> parseStatusBarLine(std::string_view rest) {
     if (bar.currentPane != ClassStatusBar::kNoPane &&
         (bar.currentPane < 1 || bar.currentPane > static_cast<int32_t>(bar.panes.size())))
         return std::nullopt;
-    bar.font.name.assign(rest);
+    bar.font.name.assign(readText(rest));
     return bar;
 }
 
@@ -357,7 +381,7 @@ void dumpStatusBar(std::string& out, Library& library, ClassNumber number, int i
     if (!bar) return;
     out += fmt::format("{:{}}{} {} {}", "", indent, kStatusBarHeader, bar->currentPane, bar->font.size);
     for (const ClassStatusBar::Pane& pane : bar->panes) out += fmt::format(" 0x{:X}/{}", pane.flags, pane.width);
-    out += bar->font.name.empty() ? std::string("\n") : fmt::format(" {}\n", bar->font.name);
+    out += bar->font.name.empty() ? std::string("\n") : fmt::format(" {}\n", writtenText(bar->font.name));
 }
 
 Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry) {
@@ -463,6 +487,10 @@ void dumpItems(std::string& out, Library& library, ClassNumber number, LibraryCl
         if (data.bytes.empty() || (data.kind != parameter_kind::kText && !calculated && !grid)) return;
         const CountedString shown = calculated ? items.parameterText() : grid ? items.getItemText() : CountedString();
         std::string_view text = calculated || grid ? shown.view() : asText(data.bytes);
+        if (!calculated && !grid && needsOneQuotedLine(text)) {
+            out += fmt::format("{:{}}{}\n", "", indent + indent, writtenText(text));
+            return;
+        }
         while (!text.empty()) {
             const size_t end = std::min(text.find('\n'), text.size());
             out += fmt::format("{:{}}{}\n", "", indent + indent, text.substr(0, end));

@@ -12,6 +12,7 @@
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/classes/ClassDataUse.h"
 #include "runtime/methods/scope/RowTableSource.h"
+#include "runtime/programs/pardolib/LibraryTextQuoting.h"
 
 namespace pardo::library_text {
 namespace {
@@ -89,9 +90,9 @@ std::optional<std::string> readLine(SearchEntry& search, std::string_view rest) 
     while (!rest.empty()) {
         const std::string_view word = takeWord(rest);
         if (word == kTextsWord) {
-            const size_t bar = std::min(rest.find(kTextSeparator), rest.size());
-            line.text4 = withoutSpaces(rest.substr(0, bar), true, true);
-            if (bar < rest.size()) line.text5 = withoutSpaces(rest.substr(bar + 1), true, true);
+            const std::vector<std::string_view> texts = splitTexts(rest, kTextSeparator, 2);
+            line.text4 = readText(texts.front());
+            if (texts.size() > 1) line.text5 = readText(texts.back());
             break;
         }
         const std::string_view value = takeWord(rest);
@@ -186,7 +187,9 @@ std::string searchLineText(RowTableSource& table) {
     if (flags != 0) line += fmt::format(" {} {}", kFlagsWord, flags);
     if (table.isConnector()) line += fmt::format(" {} {}", kLevelWord, table.level());
     const std::string text4 = table.text4(), text5 = table.text5();
-    if (!text4.empty() || !text5.empty()) line += fmt::format(" {} {} {} {}", kTextsWord, text4, kTextSeparator, text5);
+    if (!text4.empty() || !text5.empty())
+        line += fmt::format(" {} {} {} {}", kTextsWord, writtenText(text4, kTextSeparator), kTextSeparator,
+                            writtenText(text5));
     return line;
 }
 

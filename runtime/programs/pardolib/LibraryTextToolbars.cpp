@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/foundation/text/LetterCase.h"
+#include "runtime/programs/pardolib/LibraryTextQuoting.h"
 #include "runtime/shell/toolbars/ToolbarDescription.h"
 
 namespace pardo::library_text {
@@ -14,6 +15,7 @@ namespace {
 constexpr char kControlLineEnd = '\r';
 constexpr char kFieldSeparator = '|';
 constexpr size_t kFieldCount = 5;
+constexpr std::string_view kNumberEnds = " |";
 constexpr size_t kHeaderNumbers = 3;
 constexpr size_t kControlNumbers = 4;
 
@@ -32,7 +34,8 @@ std::string_view trimmedField(std::string_view text) {
 bool takeNumbers(std::string_view& text, std::span<int32_t> numbers) {
     for (int32_t& number : numbers) {
         text = withoutSpaces(text, true, false);
-        const size_t end = std::min(text.find(' '), text.size());
+        // A control's last number may stand right before its first separator.
+        const size_t end = std::min(text.find_first_of(kNumberEnds), text.size());
         const auto value = toolbarNumber(text.substr(0, end));
         if (!value) return false;
         number = *value;
@@ -43,17 +46,13 @@ bool takeNumbers(std::string_view& text, std::span<int32_t> numbers) {
 }
 
 std::optional<ToolbarItem> parseControl(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (size_t at = 0; fields.size() < kFieldCount;) {
-        const size_t end = std::min(line.find(kFieldSeparator, at), line.size());
-        fields.push_back(trimmedField(line.substr(at, end - at)));
-        if (end == line.size()) break;
-        at = end + 1;
-    }
-    if (fields.size() != kFieldCount) return std::nullopt;
     std::array<int32_t, kControlNumbers> numbers{};
-    std::string_view first = fields[0];
-    if (!takeNumbers(first, numbers)) return std::nullopt;
+    if (!takeNumbers(line, numbers)) return std::nullopt;
+    const std::vector<std::string_view> written = splitTexts(line, kFieldSeparator, kFieldCount);
+    if (written.size() != kFieldCount) return std::nullopt;
+    std::vector<std::string> fields;
+    for (const std::string_view field : written) fields.push_back(readText(field));
+    const std::string& first = fields[0];
     ToolbarItem item(static_cast<ToolbarItemKind>(numbers[0]), static_cast<int16_t>(numbers[1]));
     item.flags = static_cast<uint8_t>(numbers[2]);
     item.width = static_cast<int16_t>(numbers[3]);
@@ -65,6 +64,11 @@ std::optional<ToolbarItem> parseControl(std::string_view line) {
     return item;
 }
 
+/// A field of a control's line, which a separator would end.
+std::string control(const CountedString& field) {
+    return writtenText(field.view(), kFieldSeparator);
+}
+
 }  // namespace
 
 bool parseToolbarHeader(std::string_view rest, ToolbarEntry& entry) {
@@ -73,7 +77,7 @@ bool parseToolbarHeader(std::string_view rest, ToolbarEntry& entry) {
     entry.dock = numbers[0];
     entry.floatable = numbers[1] != 0;
     entry.tooltips = numbers[2] != 0;
-    entry.title = std::string(rest);
+    entry.title = readText(rest);
     return true;
 }
 
@@ -104,11 +108,11 @@ void dumpToolbar(std::string& out, Library& library, ClassNumber number, int ind
     const auto description = readToolbarDescription(library, number);
     if (!description) return;
     out += fmt::format("{:{}}{} {} {} {} {}\n", "", indent, kToolbarHeader, static_cast<int>(description->dock),
-                       description->floatable ? 1 : 0, description->tooltips ? 1 : 0, description->title);
+                       description->floatable ? 1 : 0, description->tooltips ? 1 : 0, writtenText(description->title));
     for (const ToolbarItem& item : description->controls) {
         out += fmt::format("{:{}}{} {} {} {} {} | {} | {} | {} | {}\n", "", 2 * indent, static_cast<int>(item.kind),
-                           item.icon, item.flags, item.width, item.name.view(), item.text.view(), item.listName.view(),
-                           item.action.view(), item.tooltip.view());
+                           item.icon, item.flags, item.width, control(item.name), control(item.text),
+                           control(item.listName), control(item.action), writtenText(item.tooltip.view()));
     }
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// The free texts of a library's text (descriptions, notes, titles, tooltips, search texts), which the text keeps
+/// on one line each. A text that would break its line or read back otherwise (a line feed, a carriage return or
+/// another control character, blanks at either end, a quote at its front, a separator of the line it stands in) is
+/// written in double quotes, with `\n`, `\r`, `\t`, `\"`, `\\` and `\xHH` standing for what they name; any other
+/// text is written as it stands, as older texts have it.
+namespace pardo::library_text {
+
+/// The text as a line of the library's text carries it. `separator`, when not 0, is a character that ends the text
+/// in its line, which the written text then keeps in quotes.
+std::string writtenText(std::string_view text, char separator = 0);
+
+/// The text that a written text stands for: the text in quotes, its escapes read, when it is quoted and well formed;
+/// otherwise the text as it stands, as older texts wrote it.
+std::string readText(std::string_view written);
+
+/// A character that no line holds as it stands: one below the blank, and the delete character.
+bool isControlCharacter(char c);
+
+/// The written texts of a line, split at each separator that stands outside a quoted text, with the blanks around
+/// each taken off; at most `most` texts, the last taking the rest of the line. The texts are not read yet.
+std::vector<std::string_view> splitTexts(std::string_view line, char separator, size_t most);
+
+}  // namespace pardo::library_text
