@@ -15,6 +15,9 @@
 #include "runtime/library/views/ItemBits.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/programs/pardolib/LibraryTextQuoting.h"
+#include "runtime/systemtables/FontTables.h"
+#include "runtime/systemtables/LibraryAppearance.h"
+#include "runtime/systemtables/SystemTables.h"
 
 namespace pardo::library_text {
 namespace {
@@ -180,6 +183,26 @@ Problem storeCalculation(ItemList& items, const ItemEntry& item, const std::stri
     }
     items.setItemData(kind, tokens.bytes());
     return {};
+}
+
+/// The window or report fonts of the library as it has them once it is open: its stored table, or, for a library
+/// that lacks one, the table's defaults, which opening it stores.
+FontTable fontsOnOpening(Library& library, bool report) {
+    if (system_tables::of(&library) != nullptr)
+        return LibraryAppearance(library).fontTable(report ? FontTableChoice::Second : FontTableChoice::First);
+    LibraryFontTable fonts(report ? FontTableKind::Report : FontTableKind::Window);
+    const std::optional<TableBlock> stored = table_class::read(library, fonts.className());
+    if (!stored || !fonts.read(*stored)) fonts.setDefaults();
+    return fonts.appearanceTable();
+}
+
+/// Gives the new item the default font and size of the library's windows or reports, which a new item takes in
+/// design; the text does not hold an item's appearance.
+void giveLibraryFont(ItemList& items, const FontTable& fonts) {
+    for (const AttrValue::Kind kind : {AttrValue::Kind::FontIndex, AttrValue::Kind::FontSize}) {
+        if (items.hasStyleAttribute(static_cast<int>(kind)))
+            items.setStyleAttribute(AttrValue::defaultFor(kind, fonts));
+    }
 }
 
 }  // namespace
@@ -387,6 +410,7 @@ void dumpStatusBar(std::string& out, Library& library, ClassNumber number, int i
 Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry) {
     if (entry.items.empty()) return {};
     ItemList items(library, number, entry.kind == LibraryClassKind::Report);
+    const FontTable fonts = fontsOnOpening(library, entry.kind == LibraryClassKind::Report);
     // A group's link is the identifier of the first of its items, as grouping in design gives it.
     std::map<int32_t, int32_t> groupLinks;
     for (const ItemEntry& item : entry.items) {
@@ -396,6 +420,7 @@ Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry
             items.addItem(item.kind, true, item.top, item.left, item.height, item.width, true);
         if (error != ItemList::Error::None)
             return {item.line, 1, fmt::format("The item cannot be added: error {}.", static_cast<int>(error))};
+        giveLibraryFont(items, fonts);
         ItemDescriptor descriptor;
         items.describeItem(descriptor, true);
         descriptor.options.clear();

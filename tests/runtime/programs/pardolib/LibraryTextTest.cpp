@@ -297,6 +297,35 @@ TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
         << first.output;
 }
 
+TEST_F(LibraryTexts, BuiltItemsTakeTheDefaultFontAndSizeOfTheirKindOfClass) {
+    // As a new item in design: the default font of the tables that the library gets as it opens, for windows "System"
+    // (entry 4 of Arial, Courier, Helv, MS Sans Serif, System) at 12 points, for reports "Courier" (entry 1) at 10.
+    constexpr int kFontAttribute = 5, kSizeAttribute = 6;
+    const std::filesystem::path built = builtAndDumpedAgain(
+        "class 2 Form\n    item 0 10 20 20 100\n    item 16 40 5 16 80 31 34\n        A label\n"
+        "class 3 Listing\n    item 0 20 100 -1 2000 12\n",
+        "fonts");
+    ASSERT_FALSE(built.empty());
+    Runtime runtime;
+    test::require(runtime.library().open(built.native(), {}, {.readOnly = true}));
+    const struct {
+        std::string_view name;
+        int item;
+        int font;
+        int size;
+    } cases[] = {
+        {"Form", 1, 4, 12},
+        {"Form", ItemList::kBackgroundBase + 1, 4, 12},
+        {"Listing", 1, 1, 10},
+    };
+    for (const auto& c : cases) {
+        ItemList items(runtime.library(), runtime.library().findClass(c.name, {})->number, c.name == "Listing");
+        ASSERT_TRUE(items.selectItem(c.item)) << c.name;
+        EXPECT_EQ(items.getStyleAttribute(kFontAttribute).fontIndex(), c.font) << c.name << " " << c.item;
+        EXPECT_EQ(items.getStyleAttribute(kSizeAttribute).fontSize(), c.size) << c.name << " " << c.item;
+    }
+}
+
 TEST_F(LibraryTexts, GroupsAndLocksOfItemsReadBackThroughTheirItemLists) {
     // Groups are numbered by the order of the text; a group's link is the identifier of its first item.
     const std::string written =
