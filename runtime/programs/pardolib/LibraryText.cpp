@@ -46,6 +46,32 @@ constexpr char kComment = '#';
 /// The library keeps no longer class name whole.
 constexpr size_t kLongestClassName = CountedString::kMaxCapacity;
 
+constexpr char kTab = '\t';
+constexpr std::string_view kBlanks = " \t";
+
+/// What a line inside a class of each kind may start with, as the message for one that starts otherwise says.
+struct ClassLines {
+    LibraryClassKind kind;
+    std::string_view message;
+};
+constexpr ClassLines kClassLines[] = {
+    {LibraryClassKind::Window,
+     "Expected \"variables\", \"method INDEX NUMBER NAME\" (INDEX up to 500), \"item\", \"bars\", \"menus\", "
+     "\"statusbar\" or \"toolbar\"."},
+    {LibraryClassKind::Report,
+     "Expected \"variables\", \"method INDEX NUMBER NAME\" (INDEX up to 500), \"item\", \"export\", \"main\" or "
+     "\"sort\"."},
+    {LibraryClassKind::Menu, "Expected \"variables\", \"method INDEX NUMBER NAME\" (INDEX up to 500) or \"toolbar\"."},
+};
+
+constexpr std::string_view kFileClassLines =
+    "Expected \"field NAME (TYPE) FLAG...\", \"index\", \"mode\", \"records\", \"mask\" or \"linked\".";
+
+std::string_view expectedInClass(LibraryClassKind kind) {
+    const auto* lines = std::ranges::find(kClassLines, kind, &ClassLines::kind);
+    return lines != std::end(kClassLines) ? lines->message : kClassLines[0].message;
+}
+
 /// The kinds of class that a text can hold, and what it calls them.
 constexpr LibraryClassKind kKinds[] = {LibraryClassKind::File,   LibraryClassKind::Window,
                                        LibraryClassKind::Report, LibraryClassKind::RowTable,
@@ -82,9 +108,11 @@ public:
 private:
     Problem readLine(std::string_view line, int number) {
         const int indent = indentOf(line);
-        if (indent == static_cast<int>(line.size())) return addContent({}, number);
+        // A line of blanks and tabs alone is a blank line.
+        if (line.find_first_not_of(kBlanks) == std::string_view::npos) return addContent({}, number);
         if (m_block && indent >= m_block->indent) return addContent(line.substr(m_block->indent), number);
         const std::string_view header = line.substr(indent);
+        if (header.front() == kTab) return problemAt(number, indent, "Lines are indented by spaces, not by tabs.");
         if (indent == 0) return readTopLevel(header, number);
         if (indent == kLevel && !m_entry.classes.empty()) return readClassPart(header, number);
         return problemAt(number, indent, "This line is indented where no block can hold it.");
@@ -151,10 +179,8 @@ private:
         rest = header;
         const auto index = takeWord(rest) == kMethodHeader ? numberIn(takeWord(rest)) : std::nullopt;
         const auto methodNumber = numberIn(takeWord(rest));
-        if (!index || !methodNumber || *index < 0 || *index > MethodList::kMaxIndex) {
-            return problemAt(number, kLevel,
-                             "Expected \"variables\" or \"method INDEX NUMBER NAME\", INDEX up to 500.");
-        }
+        if (!index || !methodNumber || *index < 0 || *index > MethodList::kMaxIndex)
+            return problemAt(number, kLevel, expectedInClass(owner.kind));
         if (std::ranges::any_of(owner.methods, [&](const MethodEntry& method) { return method.index == *index; }))
             return problemAt(number, kLevel, "The class has a method at this index already.");
         owner.methods.push_back({*index, *methodNumber, std::string(rest), number, {}});
@@ -197,7 +223,7 @@ private:
         const size_t fields = owner.fields.size();
         const size_t indexes = owner.indexes.size();
         const std::optional<std::string> problem = readFileClassLine(owner, header);
-        if (!problem) return problemAt(number, kLevel, "Expected \"field NAME (TYPE) FLAG...\".");
+        if (!problem) return problemAt(number, kLevel, kFileClassLines);
         if (!problem->empty()) return problemAt(number, kLevel, *problem);
         if (owner.fields.size() > fields) owner.fields.back().line = number;
         if (owner.indexes.size() > indexes) owner.indexes.back().line = number;
@@ -326,7 +352,8 @@ Problem buildDirectoryTexts(Library& library, ClassNumber number, const ClassEnt
 
 Problem buildClass(Library& library, const ClassEntry& entry) {
     ClassNumber number = 0;
-    if (library.findClass(entry.name, {})) return {entry.line, 1, "The library has a class of this name already."};
+    if (library.findClass(entry.name, {.includeAll = true}))
+        return {entry.line, 1, fmt::format("The text has two classes named {}.", entry.name)};
     if (library.createClass(entry.name, entry.kind, number) != DataFileError::None) {
         return {entry.line, 1, fmt::format("The class {} cannot be made.", entry.name)};
     }
@@ -528,8 +555,13 @@ std::string dump(Library& library, std::vector<std::string>* unreadable) {
         // The system table of the library variables is written as their declarations above.
         const bool ofLibraryVariables =
             listed->kind == LibraryClassKind::SystemTable && listed->name.view() == kLibraryVariablesClass;
-        if (std::ranges::find(kKinds, listed->kind) != std::end(kKinds) && !ofLibraryVariables)
+        if (ofLibraryVariables || listed->kind == LibraryClassKind::Header) continue;
+        if (std::ranges::find(kKinds, listed->kind) != std::end(kKinds)) {
             dumpClass(out, library, *listed, unreadable);
+        } else if (unreadable) {
+            unreadable->push_back(fmt::format("class {}: the text holds no class of kind {}", listed->name.view(),
+                                              static_cast<int>(listed->kind)));
+        }
     }
     return out;
 }

@@ -208,7 +208,8 @@ Problem parse(std::string_view text, LibraryEntry& entry);
 Problem build(Library& library, const LibraryEntry& entry);
 
 /// The text of a library's variables and of its classes of the kinds that the text knows. A method whose code cannot
-/// be read (damaged, or too long) is left out; when asked, `unreadable` gets a line for each such method.
+/// be read (damaged, or too long) is left out, and so is a class of a kind that the text cannot hold; when asked,
+/// `unreadable` gets a line for each such method and class.
 std::string dump(Library& library, std::vector<std::string>* unreadable = nullptr);
 
 }  // namespace pardo::library_text

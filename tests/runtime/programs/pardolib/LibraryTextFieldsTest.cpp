@@ -339,7 +339,8 @@ TEST_F(FileClassTexts, AFieldThatCannotBeDefinedIsRefusedWithItsPlace) {
         {"    field code (Number) sorted", "5: Expected \"field NAME (TYPE) FLAG...\"."},
         {"    field code (Number) access some", "5: Expected \"field NAME (TYPE) FLAG...\"."},
         {"    field code Number", "5: Expected \"field NAME (TYPE) FLAG...\"."},
-        {"    method 0 0", "5: Expected \"field NAME (TYPE) FLAG...\"."},
+        {"    method 0 0",
+         "5: Expected \"field NAME (TYPE) FLAG...\", \"index\", \"mode\", \"records\", \"mask\" or \"linked\"."},
     };
     for (const auto& bad : cases) {
         const auto text =

@@ -511,8 +511,37 @@ TEST_F(LibraryTexts, WhatTheLibraryCouldNotKeepAsWrittenIsRefused) {
         {"class 5 Startup\n    method 0 0 Total [x\n        OK message {one}\n",
          "2:5: The method's name cannot be stored as it is written."},
         {"class 5 " + longName + "\n", "1:1: A class name has at most 255 characters."},
-        {"class 5 Startup\nclass 2 Startup\n", "2:1: The library has a class of this name already."},
+        {"class 5 Startup\nclass 2 Startup\n", "2:1: The text has two classes named Startup."},
+        // A file class is made first, wherever it stands.
+        {"class 5 Startup\nclass 1 Startup\n", "1:1: The text has two classes named Startup."},
         {"class 5 Startup\n    variables\n        Class variable " + longName + " (Number)\n", "3:"},
+        // A line of each kind that cannot be read.
+        {"klass 5 Startup\n", "1:1: Expected \"class\" or \"library variables\"."},
+        {"class 9 Odd\n",
+         "1:1: A class is of kind 1 (a file class), 2 (a window), 3 (a report), 4 (a search class), "
+         "5 (a menu) or 13 (a system table)."},
+        {"class 5\n", "1:1: The class has no name."},
+        {"    method 0 0\n", "1:5: This line is indented where no block can hold it."},
+        {"class 5 Startup\n  method 0 0\n", "2:3: This line is indented where no block can hold it."},
+        {"class 5 Startup\n\tmethod 0 0\n", "2:1: Lines are indented by spaces, not by tabs."},
+        {"class 5 Startup\n    method 0 0\n        OK message\n\tEnd\n", "4:1: Lines are indented by spaces"},
+        {"class 2 Form\n    itme 0 1 1 1 1\n",
+         "2:5: Expected \"variables\", \"method INDEX NUMBER NAME\" (INDEX up to 500), \"item\", \"bars\", "
+         "\"menus\", \"statusbar\" or \"toolbar\"."},
+        {"class 5 Startup\n    method 501 1\n",
+         "2:5: Expected \"variables\", \"method INDEX NUMBER NAME\" (INDEX up to 500) or \"toolbar\"."},
+        {"class 3 Listing\n    bars 1 1 0 0\n",
+         "2:5: Expected \"variables\", \"method INDEX NUMBER NAME\" (INDEX up to 500), \"item\", \"export\", "
+         "\"main\" or \"sort\"."},
+        {"class 1 Data\n    field name (Nothing)\n", "2:1: Nothing is not a data type."},
+        {"class 13 #TABLE\n    rows\n", "2:5: Expected \"block\"."},
+        {"class 4 Finder\n    lines\n",
+         "2:5: Expected \"variables\", \"settings\", \"form\", \"file CLASS\" or \"line KIND\"."},
+        {"class 2 Form\n    bars 1 1 9 0\n", "2:5: Expected \"bars MENU STATUS TOOLBAR LARGE\"."},
+        {"class 2 Form\n    statusbar x\n", "2:5: Expected \"statusbar CURRENT SIZE FLAGS/WIDTH... FONT\""},
+        {"class 2 Form\n    menus A |  | B\n", "2:5: Expected \"menus NAME | NAME...\", at most 24 names."},
+        {"class 5 Startup\n    toolbar 1 0\n", "2:5: Expected \"toolbar DOCK FLOATABLE TOOLTIPS TITLE\"."},
+        {"library variables\n    Library variable count (Nonsense)\n", "2:"},
         {"class 3 Listing\n    export XLS\n", "2:5: Expected \"export FORMAT\" with the name of a format."},
         {"class 3 Listing\n    sort nothing\n", "2:1: The sort field nothing names no item."},
         {"class 3 Listing\n    sort nothing 5\n", "2:5: Expected \"sort FIELD FLAG...\" with flags from 1 to 4."},
@@ -562,6 +591,52 @@ TEST_F(LibraryTexts, ADamagedMethodIsLeftOutOfTheDumpAndTold) {
     EXPECT_EQ(dumped.exitCode, 4);
     EXPECT_EQ(dumped.output, "class 5 Startup\n    method 0 1 kept\n\n");
     EXPECT_EQ(dumped.errors, "pardolib: left out class Startup, method 1: error 1056\n");
+}
+
+TEST_F(LibraryTexts, EveryKindOfClassIsDumpedAsWrittenAndAClassOfAnotherKindIsTold) {
+    // In the order of a dump: the library's variables, then the classes by name.
+    const std::string text =
+        "library variables\n"
+        "    Library variable visits (Long integer) = 0\n"
+        "class 13 #COLORS\n"
+        "    block\n"
+        "        0001\n"
+        "class 1 Accounts\n"
+        "    description Who owes what\n"
+        "    field code (Character   10) indexed\n"
+        "class 4 Big accounts\n"
+        "    settings 0 1 100000\n"
+        "    form lines\n"
+        "    file Accounts\n"
+        "    line 1 name code\n"
+        "        code>'A'\n"
+        "class 2 Edit\n"
+        "    method 1 1 Show\n"
+        "        OK message {shown}\n"
+        "    item 0 10 20 20 100 34 data code\n"
+        "    bars 1 0 0 0\n"
+        "class 3 Listing\n"
+        "    main Accounts\n"
+        "    item 0 6 0 -1 700 data code\n"
+        "class 5 Startup\n"
+        "    listed\n"
+        "    method 0 0\n"
+        "        Calculate visits as visits+1\n";
+    const std::filesystem::path built = builtAndDumpedAgain(text, "kinds");
+    ASSERT_FALSE(built.empty());
+    expectDumpedAs(built, text);
+    {
+        Runtime runtime;
+        test::require(runtime.library().open(built.native(), {}, {}));
+        ClassNumber number = 0;
+        constexpr auto kOtherKind = static_cast<LibraryClassKind>(7);
+        test::require(runtime.library().createClass("Elsewhere", kOtherKind, number));
+        test::require(runtime.library().close());
+    }
+    const test::Outcome dumped = test::run({{test::installedPath("pardolib").string(), "dump", built.string()}});
+    EXPECT_EQ(dumped.exitCode, 4);
+    EXPECT_EQ(dumped.output, text);
+    EXPECT_EQ(dumped.errors, "pardolib: left out class Elsewhere: the text holds no class of kind 7\n");
 }
 
 TEST_F(LibraryTexts, ALockedClassIsDumpedWithItsLockAndBuiltLockedAgain) {
