@@ -384,16 +384,19 @@ TEST_F(ReportWindows, TheContextMenuOffersPrintingThePreviewAndSinglePages) {
     EXPECT_NEAR(static_cast<double>(shownPage.width()) / shownPage.height(),
                 static_cast<double>(window->job()->pageWidth()) / window->job()->pageHeight(), 0.02);
     {
-        // The paper's edge is a grey line of its own: the first column of the page, right of it, shows the first
+        // The paper's edge is a grey line of its own: the first columns of the page, right of it, show the first
         // letters of the lines, an "l" of "line" among them.
         const Image& shown = desk.grab();
         const ScreenRect content = preview->getContentRect();
         const ScreenPoint top = previewNative->toMainClient({content.left, content.top});
-        // Below the heading every line begins with that "l".
+        // Below the heading every line begins with that "l". A report's items draw in its default font, Courier,
+        // whose "l" stands in the middle of its cell: three pixels right of the edge at most.
         constexpr int kBelowTheHeading = 12;
+        constexpr int kStemOfTheFirstLetter = 3;
         bool lettersAtTheEdge = false;
         for (int y = top.y + kBelowTheHeading; y < top.y + 200; ++y)
-            if ((shown.pixel(top.x + 1, y) & 0xFFFFFF) == 0) lettersAtTheEdge = true;
+            for (int x = top.x + 1; x <= top.x + kStemOfTheFirstLetter; ++x)
+                if ((shown.pixel(x, y) & 0xFFFFFF) == 0) lettersAtTheEdge = true;
         EXPECT_TRUE(lettersAtTheEdge);
         EXPECT_NE(shown.pixel(top.x, top.y + 100) & 0xFFFFFF, 0u) << "the edge itself is grey";
     }
