@@ -354,6 +354,24 @@ TEST_F(FileClassEditing, TheMaskDialogSetsEveryBitButTheLast) {
     EXPECT_NE(fieldLine(kNameField).find("\t1-31\t"), std::string::npos);
 }
 
+TEST_F(FileClassEditing, APressOnAMaskBoxChecksIt) {
+    selectField(kNameField);
+    press(kMask);
+    auto* dialog = BuiltInWindow::find<MaskDialog>(MaskDialog::kWindowId);
+    ASSERT_NE(dialog, nullptr);
+    press(*dialog, MaskDialog::kNone);
+    constexpr int32_t kThirdBox = 3;
+    const ScreenRect at = dialog->findChild(kThirdBox, false)->visibleRect();
+    desk.clock.advance(1000);
+    desk.click(dialog->nativeWindow()->toMainClient({at.left + 4, (at.top + at.bottom) / 2}));
+    desk.run();
+    EXPECT_TRUE(fieldCheckState().isChecked(*dialog->findChild(kThirdBox, true)));
+    tell(*dialog, builtin_test::accept());
+    ClassDefinitions definitions = view();
+    ASSERT_TRUE(definitions.select(kNameField));
+    EXPECT_EQ(definitions.getFlags(), 1U << (kThirdBox - 1));
+}
+
 TEST_F(FileClassEditing, TheModeAndTheExpectedRecords) {
     {
         ClassDefinitions definitions = view();
