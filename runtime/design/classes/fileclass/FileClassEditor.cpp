@@ -145,6 +145,8 @@ void FileClassEditor::build() {
     for (const int32_t id : {kName, kIndexName, kIndexFields})
         if (auto* text = dynamic_cast<TextField*>(&control(id))) text->setMaxLength(kMaxNameLength);
     notify(kUpperCaseNotice, 0, 0);
+    // The notice re-reads the preference for the names of fields only; the index name takes it as the editor opens.
+    if (auto* indexName = dynamic_cast<TextField*>(&control(kIndexName))) indexName->setUpperCase(upperCaseNames());
     if (ComboField* types = combo(kType)) setDataTypeChoices(*types);
 
     fieldList()->setFloatFlags({.stretchRight = true, .stretchDown = true});
