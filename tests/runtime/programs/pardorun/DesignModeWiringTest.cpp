@@ -7,15 +7,19 @@
 #include "ProgramServices.h"
 
 #include "../../sql/RecordingDam.h"
+#include "runtime/builtin/namechecks/NameChecks.h"
 #include "runtime/builtin/values/ValuesWindow.h"
 #include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/design/classes/ClassEditorOpening.h"
+#include "runtime/design/classes/fileclass/FileClassEditor.h"
 #include "runtime/design/layout/WindowLayoutView.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/devtools/editor/EditorOpening.h"
 #include "runtime/devtools/editor/MethodEditorWindow.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/FieldKindRegistry.h"
+#include "runtime/fieldkinds/TextField.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/file/LibraryFile.h"
@@ -113,6 +117,26 @@ TEST_F(DesignModeWiring, ClosingAFileClassEditorChecksTheDataFileUnlessTheRunSwi
     EXPECT_TRUE(classEditorHost().checksDataFilesOnClose());
     designHost.setChecksDataFilesOnClose(false);
     EXPECT_FALSE(classEditorHost().checksDataFilesOnClose());
+}
+
+TEST_F(DesignModeWiring, TheFileClassEditorTypesNamesInUpperCaseUnderTheLibrarysPreference) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    ControlFieldFactory fields;
+    const Service<FieldFactory>::Scope fieldScope(fields);
+    OpenLibrary* opened = openPeopleLibrary("Upper.lbs");
+    ASSERT_NE(opened, nullptr);
+    opened->preferences().set(name_preference::kUpperCaseNames, 1);
+    registerClassEditorOpening();
+    const ClassNumber people = opened->file().findClass("People", {})->number;
+    ASSERT_TRUE(openClassByCode({&opened->file(), people}, FileClassEditor::kOpenCode, -1));
+    desk.run();
+    FileClassEditor* editor = FileClassEditor::findFor(opened->file(), people);
+    ASSERT_NE(editor, nullptr);
+    using namespace file_class_control;
+    for (const int32_t id : {kName, kIndexName, kIndexFields})
+        EXPECT_TRUE(dynamic_cast<TextField&>(*editor->findChild(id, true)).editor().isUpperCase()) << id;
+    editor->closeWindow();
+    desk.run();
 }
 
 TEST_F(DesignModeWiring, TheCurrentClassOfTheClassOperationsIsTheApplicationsUntilItsLibraryCloses) {
