@@ -25,6 +25,11 @@ constexpr int32_t kCloseBoxEvent = 10;
 /// The kind list reads its texts up to the first empty one, at most this many.
 constexpr int kMostRunTexts = 99;
 
+/// The Edit menu as it opens, and its commands.
+bool isEditMenuEvent(int32_t code) {
+    return (code >= kUiCut && code <= kUiUndo) || code == kUiMenuOpening;
+}
+
 }  // namespace
 
 std::string textRun(int32_t first) {
@@ -474,10 +479,18 @@ bool DesignPropertiesWindow::takeAction(LayoutView& shown, const WindowAction& a
 
 void DesignPropertiesWindow::defaultEventAction(Event& event, EventSlot& slot) {
     if (view() == nullptr) return slot.setNull();
-    if (auto* ui = dynamic_cast<UiEvent*>(&event); ui != nullptr && ui->code() == kCloseBoxEvent) {
+    auto* ui = dynamic_cast<UiEvent*>(&event);
+    if (ui != nullptr && ui->code() == kCloseBoxEvent) {
         view()->setPropertiesShown(false);
         showSinglePopup(nullptr, view());
         return slot.setNull();
+    }
+    // The window has no Edit answers of its own: while it is in front, the Edit menu is its view's, so that undo
+    // takes back what one of its controls changed.
+    if (ui != nullptr && isEditMenuEvent(ui->code())) {
+        view()->defaultEventAction(event, slot);
+        if (slot.isEmpty()) slot.setNull();
+        return;
     }
     BuiltInWindow::defaultEventAction(event, slot);
 }

@@ -14,6 +14,8 @@
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/systemtables/SystemTables.h"
+#include "runtime/widgets/menus/EditMenu.h"
+#include "runtime/widgets/menus/MenuTracking.h"
 
 namespace pardo {
 namespace {
@@ -544,7 +546,14 @@ TEST_F(WindowProperties, ClicksAndKeysOnTheControlsChangeTheItemAndUndoTakesThem
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->itemKind(), 1);
     ASSERT_NE(frontWindow(), window->nativeWindow()) << "the view is still the window worked in";
-    const auto undo = [&] { editEvent(kUiUndo); };
+    // Undo as the Edit menu gives it while the properties window is in front: the menu opens, the command goes to
+    // the current field.
+    const auto undo = [&] {
+        prepareMenusForUse();
+        EXPECT_TRUE(editMenuState().isEnabled(1)) << "the view's undo, offered while the window is in front";
+        Event::run(std::make_unique<UiEvent>(kUiUndo));
+        desk.run();
+    };
 
     clickControl(*window, 27);
     EXPECT_TRUE(described(1).options.contains(27)) << "the click that brought the window forward";
@@ -569,6 +578,8 @@ TEST_F(WindowProperties, ClicksAndKeysOnTheControlsChangeTheItemAndUndoTakesThem
     tapKey(kVirtualUp);
     EXPECT_EQ(window->detailKind(), pane::kItem) << "back to the item pane";
     EXPECT_EQ(kinds->currentChoice(), 1);
+    ASSERT_NE(currentField(), nullptr);
+    ASSERT_EQ(currentField()->nativeWindow(), window->nativeWindow());
     undo();
     EXPECT_FALSE(described(1).options.contains(27));
 }
