@@ -254,7 +254,7 @@ void SearchLineEditor::rebuildList() {
     computeStops();
     m_levels = m_lines.levels(m_flat);
     lines.setUpdateMode(false);
-    lines.clear();
+    linesList().resetLines();
     bool inConnectorRun = false;
     for (int row = 1; row <= m_lines.rowCount(); ++row) {
         const int32_t kind = m_lines.kindAt(row);

@@ -31,6 +31,9 @@ public:
     int32_t marker() const { return m_marker; }
     /// Places the marker (0 takes it away); placing it leaves no line current or selected.
     void setMarker(int32_t line);
+    /// Empties the list for the editor to fill again. The marker stays where it is: the editor limits it to the
+    /// lines that it puts back.
+    virtual void resetLines() { clear(); }
     /// A press in the gap above a line's text, this many pixels from the line's top, places the marker before it.
     static constexpr int kMarkerReach = kLineGap;
 

@@ -25,6 +25,11 @@ void QueryRowsList::setGap(int32_t line) {
     setMarker(std::clamp(line, kNoGap, lineCount() + 1));
 }
 
+void QueryRowsList::resetLines() {
+    setGap(kNoGap);
+    SearchLinesList::resetLines();
+}
+
 void QueryRowsList::chosen() {
     valueChanged();
     if (auto* owner = dynamic_cast<EditorPartWindow*>(window())) owner->rowChosen();

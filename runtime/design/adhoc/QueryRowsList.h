@@ -27,6 +27,8 @@ public:
     int32_t gap() const { return marker(); }
     /// Moves the gap, limited to the lines there are, and redraws where it was and where it is.
     void setGap(int32_t line);
+    /// A query shown again has no gap until a row added at one opens it again.
+    void resetLines() override;
 
     /// Over a boundary between two lines, where a press opens the gap, the cursor shows it.
     void setCursorAt(ScreenPoint point) override;

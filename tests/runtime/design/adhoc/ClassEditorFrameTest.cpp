@@ -881,6 +881,10 @@ TEST_F(Frames, TheRowsGapIsWhereAddedRowsGoAndTheKeysInTheRowsEditTheCurrentOne)
 
     rows->setGap(2);
     EXPECT_EQ(editor.markerRow(), 2) << "a row added now goes above the second";
+    editor.doCommand(SearchLineEditor::kToggleFlat);
+    EXPECT_EQ(rows->gap(), QueryRowsList::kNoGap) << "the rows shown again have no gap";
+    editor.doCommand(SearchLineEditor::kToggleFlat);
+    rows->setGap(2);
     rows->setGap(3);
     EXPECT_EQ(editor.markerRow(), 0) << "below the last row: at the end";
     rowsKey(makeVirtualKeyCode(KeyNumber::Up));
