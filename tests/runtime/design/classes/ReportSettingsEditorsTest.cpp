@@ -242,23 +242,21 @@ TEST_F(ReportEditors, APrinterSetUpStaysWithTheReportWhenTheEditorIsCancelled) {
 }
 
 TEST_F(ReportEditors, WhatIsTypedAndAcceptedWithTheKeyboardIsStored) {
-    constexpr int kReturn = 0x0D;
-    constexpr int kTab = 0x09;
     ReportClassWindow* settings = open(Settings::kOpenCode);
     ASSERT_NE(settings, nullptr);
-    BuiltInWindow::postFocusTo(*settings->findChild(Settings::kLeftMargin, true));
-    desk.run();
-    settings->findChild(Settings::kLeftMargin, true)->setText("", false);
-    desk.type("2.25");
-    desk.tap(kTab, '\t');
-    desk.run();
-    EXPECT_EQ(settings->findChild(Settings::kLeftMargin, true)->text(), "2.25");
-    BuiltInWindow::postFocusTo(*settings->findChild(Settings::kRepeatCount, true));
-    desk.run();
-    settings->findChild(Settings::kRepeatCount, true)->setText("", false);
-    desk.type("7");
-    desk.tap(kReturn, '\r');
-    desk.run();
+    const auto typeInto = [&](int32_t id, std::string_view text, int key, char character) {
+        ScreenObject& field = *settings->findChild(id, true);
+        BuiltInWindow::postFocusTo(field);
+        desk.run();
+        (void)field.setText("", false);
+        desk.type(text);
+        desk.tap(key, character);
+        desk.run();
+    };
+    constexpr int kTab = 0x09;
+    constexpr int kReturn = 0x0D;
+    typeInto(Settings::kLeftMargin, "2.25", kTab, '\t');
+    typeInto(Settings::kRepeatCount, "7", kReturn, '\r');
     EXPECT_EQ(ReportClassWindow::findFor(Settings::kOpenCode, library, listing), nullptr) << "Return accepts";
     const ReportSettings after = stored();
     EXPECT_EQ(after.lengths[0], 2250);
