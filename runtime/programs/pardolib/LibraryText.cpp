@@ -171,6 +171,9 @@ private:
         if (takeWord(rest) == kBarsHeader && owner.kind == LibraryClassKind::Window)
             return readBars(owner, rest, number);
         rest = header;
+        if (takeWord(rest) == kBoundsHeader && owner.kind == LibraryClassKind::Window)
+            return readBounds(owner, rest, number);
+        rest = header;
         if (takeWord(rest) == kMenusHeader && owner.kind == LibraryClassKind::Window)
             return readMenus(owner, rest, number);
         rest = header;
@@ -251,6 +254,14 @@ private:
         if (owner.tableBlock) return problemAt(number, kLevel, "The system table has a block already.");
         owner.tableBlock.emplace();
         return open(*owner.tableBlock, number, 2 * kLevel);
+    }
+
+    Problem readBounds(ClassEntry& owner, std::string_view rest, int number) {
+        owner.bounds = parseBoundsLine(rest);
+        if (!owner.bounds)
+            return problemAt(number, kLevel,
+                             "Expected \"bounds TOP LEFT BOTTOM RIGHT\", a rectangle that is not empty.");
+        return {};
     }
 
     Problem readMenus(ClassEntry& owner, std::string_view rest, int number) {
@@ -377,6 +388,7 @@ Problem buildClass(Library& library, const ClassEntry& entry) {
     if (entry.kind == LibraryClassKind::RowTable) return buildSearchClass(library, number, entry);
     if (Problem problem = buildItems(library, number, entry)) return problem;
     if (entry.bars) buildBars(library, number, *entry.bars);
+    if (entry.bounds) buildBounds(library, number, *entry.bounds);
     if (entry.menus) buildMenus(library, number, *entry.menus);
     if (entry.statusBar) buildStatusBar(library, number, *entry.statusBar);
     if (entry.exportFormat) buildExportFormat(library, number, *entry.exportFormat);
@@ -499,6 +511,7 @@ void dumpClass(std::string& out, Library& library, const Library::ListedClass& l
     }
     if (listed.kind != LibraryClassKind::Menu) dumpItems(out, library, listed.number, listed.kind, kLevel);
     if (listed.kind == LibraryClassKind::Window) dumpBars(out, library, listed.number, kLevel);
+    if (listed.kind == LibraryClassKind::Window) dumpBounds(out, library, listed.number, kLevel);
     if (listed.kind == LibraryClassKind::Window) dumpMenus(out, library, listed.number, kLevel);
     if (listed.kind == LibraryClassKind::Window) dumpStatusBar(out, library, listed.number, kLevel);
     if (listed.kind != LibraryClassKind::Report) dumpToolbar(out, library, listed.number, kLevel);

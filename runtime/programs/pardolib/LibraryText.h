@@ -165,6 +165,8 @@ struct ClassEntry {
     std::optional<ToolbarEntry> toolbar;
     /// A window's own bars, as its `bars` line gives them; none leaves the class's.
     std::optional<WindowBarsEntry> bars;
+    /// A window's place and size, as its `bounds` line gives them; none leaves the class's.
+    std::optional<ItemList::Bounds> bounds;
     /// A window's menu list, as its `menus` line gives it.
     std::optional<std::vector<std::string>> menus;
     /// A window's status bar description, as its `statusbar` line gives it.

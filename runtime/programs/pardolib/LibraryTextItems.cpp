@@ -322,6 +322,43 @@ void dumpBars(std::string& out, Library& library, ClassNumber number, int indent
                        (bits & kStatusBar) ? 1 : 0, (bits & kEdgeMask) >> kEdgeShift, (bits & kLargeButtons) ? 1 : 0);
 }
 
+namespace window_bounds {
+constexpr size_t kNumbers = 4;
+constexpr int kHighWord = 16;
+bool isEmpty(const ItemList::Bounds& bounds) {
+    return bounds.right <= bounds.left || bounds.bottom <= bounds.top;
+}
+uint32_t pair(int16_t low, int16_t high) {
+    return static_cast<uint16_t>(low) | static_cast<uint32_t>(static_cast<uint16_t>(high)) << kHighWord;
+}
+}  // namespace window_bounds
+
+std::optional<ItemList::Bounds> parseBoundsLine(std::string_view rest) {
+    std::array<int16_t, window_bounds::kNumbers> numbers{};
+    for (int16_t& n : numbers) {
+        const auto value = number(takeWord(rest));
+        if (!value || *value < std::numeric_limits<int16_t>::min() || *value > std::numeric_limits<int16_t>::max())
+            return std::nullopt;
+        n = static_cast<int16_t>(*value);
+    }
+    if (!rest.empty()) return std::nullopt;
+    const ItemList::Bounds bounds{numbers[0], numbers[1], numbers[2], numbers[3]};
+    if (window_bounds::isEmpty(bounds)) return std::nullopt;
+    return bounds;
+}
+
+void buildBounds(Library& library, ClassNumber number, const ItemList::Bounds& bounds) {
+    using window_bounds::pair;
+    ItemList(library, number, false).setClassBounds(pair(bounds.top, bounds.left), pair(bounds.bottom, bounds.right));
+}
+
+void dumpBounds(std::string& out, Library& library, ClassNumber number, int indent) {
+    const ItemList::Bounds bounds = ItemList(library, number, false).getClassBounds();
+    if (window_bounds::isEmpty(bounds)) return;
+    out += fmt::format("{:{}}{} {} {} {} {}\n", "", indent, kBoundsHeader, bounds.top, bounds.left, bounds.bottom,
+                       bounds.right);
+}
+
 namespace window_menus {
 constexpr char kSeparator = '|';
 constexpr size_t kMostMenus = 24;

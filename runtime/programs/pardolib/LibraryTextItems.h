@@ -90,6 +90,15 @@ void buildBars(Library& library, ClassNumber number, const WindowBarsEntry& bars
 /// The bars line of a window that has any, indented by `indent`.
 void dumpBars(std::string& out, Library& library, ClassNumber number, int indent);
 
+/// `bounds TOP LEFT BOTTOM RIGHT`, inside a window, gives the place and size that its windows open at, in pixels,
+/// the top counted from the top of the work area. A window without the line opens at the runtime's default place.
+inline constexpr std::string_view kBoundsHeader = "bounds";
+/// Nothing when the rest of the line is not four numbers of a rectangle that is not empty.
+std::optional<ItemList::Bounds> parseBoundsLine(std::string_view rest);
+void buildBounds(Library& library, ClassNumber number, const ItemList::Bounds& bounds);
+/// The bounds line of a window that has bounds, indented by `indent`.
+void dumpBounds(std::string& out, Library& library, ClassNumber number, int indent);
+
 /// Nothing when the rest of the line is not five numbers and option numbers, with at most a data name behind them.
 std::optional<ItemEntry> parseItemLine(std::string_view rest);
 /// Adds the items to the window or report class.

@@ -23,14 +23,16 @@ using namespace layout_test;
 using layout::Align;
 
 TEST_F(DesignedClassMatchesText, AWindowDesignedStepByStepIsStoredAsTheTextSays) {
-    // A window class of two fields, designed with the tools, the grid, drags and keys.
+    // A window class of two fields, designed with the tools, the grid, drags and keys. Its bounds are the place that a
+    // class without bounds opens at, which the view stores as the class's before its class properties open.
     WindowLayoutView* view = design<WindowLayoutView>(
         "class 2 Designed\n"
         "    variables\n"
         "        Class variable count (Long integer)\n"
         "        Class variable total (Long integer)\n"
         "    item 0 21 311 20 30 data count\n"
-        "    item 0 21 371 20 30 data total\n",
+        "    item 0 21 371 20 30 data total\n"
+        "    bounds 30 40 190 485\n",
         "Designed");
     ASSERT_NE(view, nullptr);
     const auto drawWith = [&](DesignTool tool, std::initializer_list<ScreenPoint> points, int heldKey = 0) {

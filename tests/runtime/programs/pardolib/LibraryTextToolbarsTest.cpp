@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <tuple>
 
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ItemList.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/shell/toolbars/ToolbarDescription.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
@@ -100,6 +102,40 @@ TEST_F(LibraryTextToolbars, AWindowsBarsAreStoredInItsOptionsAndDumpedAsTheyWere
     ASSERT_EQ(dump.exitCode, 0) << dump.errors;
     EXPECT_NE(dump.output.find("    bars 1 0 3 1\nclass 2 Plain\n"), std::string::npos) << dump.output;
     EXPECT_EQ(dump.output.find("bars", dump.output.find("class 2 Plain")), std::string::npos) << dump.output;
+}
+
+TEST_F(LibraryTextToolbars, AWindowsBoundsAreStoredInItsClassAndDumpedAsTheyWereWritten) {
+    const auto text = folder / "bounds.txt";
+    const std::string program = test::installedPath("pardolib").string();
+    const auto built = folder / "bounds.lbs";
+    std::ofstream(text, std::ios::binary) << "class 2 Wrong\n"
+                                             "    bounds 20 30 20 430\n";
+    const test::Outcome refused = test::run({{program, "build", text.string(), "-o", built.string()}});
+    EXPECT_NE(refused.exitCode, 0);  // no height
+    EXPECT_NE(refused.errors.find(":2:5: Expected \"bounds"), std::string::npos) << refused.errors;
+
+    std::ofstream(text, std::ios::binary | std::ios::trunc) << "class 2 Form\n"
+                                                               "    item 0 10 10 20 100\n"
+                                                               "    bars 1 0 0 0\n"
+                                                               "    bounds 20 30 200 430\n"
+                                                               "class 2 Plain\n";
+    const test::Outcome build = test::run({{program, "build", text.string(), "-o", built.string()}});
+    ASSERT_EQ(build.exitCode, 0) << build.errors;
+    const test::Outcome dump = test::run({{program, "dump", built.string()}});
+    ASSERT_EQ(dump.exitCode, 0) << dump.errors;
+    EXPECT_NE(dump.output.find("    bars 1 0 0 0\n    bounds 20 30 200 430\nclass 2 Plain\n"), std::string::npos)
+        << dump.output;
+    EXPECT_EQ(dump.output.find("bounds", dump.output.find("class 2 Plain")), std::string::npos) << dump.output;
+
+    DataFileServer server;
+    DataClient& client = server.connect();
+    LibraryFile library(client);
+    MethodEngineServices services(client);
+    test::require(library.open(built.native(), {}, {.readOnly = true}));
+    const auto form = library.findClass("Form", {});
+    ASSERT_TRUE(form);
+    const ItemList::Bounds bounds = ItemList(library, form->number, false).getClassBounds();
+    EXPECT_EQ(std::tuple(bounds.top, bounds.left, bounds.bottom, bounds.right), std::tuple(20, 30, 200, 430));
 }
 
 TEST_F(LibraryTextToolbars, AWindowsMenuListIsStoredWithItsBarsAndDumpedAsItWasWritten) {
