@@ -584,6 +584,24 @@ TEST_F(WindowProperties, ClicksAndKeysOnTheControlsChangeTheItemAndUndoTakesThem
     EXPECT_FALSE(described(1).options.contains(27));
 }
 
+TEST_F(WindowProperties, APressOnADroppedListThatShowsLaterChoicesPicksTheLinePressed) {
+    WindowPropertiesWindow* window = current(1);
+    ASSERT_NE(window, nullptr);
+    choose(*window, WindowPropertiesWindow::kTypeList, 13);
+    auto* types = dynamic_cast<ComboField*>(window->findChild(WindowPropertiesWindow::kTypeList, true));
+    ASSERT_NE(types, nullptr);
+    ASSERT_GT(types->choiceCount(), DropDownField::kDroppedLines);
+    const ScreenRect face = types->visibleRect();
+    clickControl(*window, WindowPropertiesWindow::kTypeList);
+    ASSERT_TRUE(types->isDropped());
+    // The list ends at the current choice: its first line is the sixth.
+    desk.clock.advance(1000);
+    desk.click(window->nativeWindow()->toMainClient(
+        {(face.left + face.right) / 2, face.bottom + DropDownField::kLineHeight / 2}));
+    desk.run();
+    EXPECT_EQ(types->currentChoice(), 13 - DropDownField::kDroppedLines + 1);
+}
+
 TEST_F(WindowProperties, ALabelIsNotShown) {
     WindowPropertiesWindow* window = current(1);
     ASSERT_NE(window, nullptr);
