@@ -207,11 +207,6 @@ DllFunction* DllRegistry::registerFunction(DllFunction entry) {
     return m_entries.front().get();
 }
 
-size_t DllRegistry::countByTag(std::string_view tag) const {
-    return static_cast<size_t>(
-        std::ranges::count_if(m_entries, [&](const auto& entry) { return entry->kindTag == tag; }));
-}
-
 uint32_t DllRegistry::assignNumber(std::string_view tag, Numbering numbering, int16_t number) {
     for (const auto& entry : m_entries) {
         if (entry->kindTag != tag || entry->numbering != Numbering::None) continue;
@@ -222,13 +217,18 @@ uint32_t DllRegistry::assignNumber(std::string_view tag, Numbering numbering, in
     return 0;
 }
 
+void DllRegistry::numberAllOfTag(std::string_view tag, Numbering numbering, int16_t first) {
+    int16_t number = first;
+    for (const auto& entry : m_entries) {
+        if (entry->kindTag != tag || entry->numbering != Numbering::None) continue;
+        entry->numbering = numbering;
+        entry->number = number++;
+    }
+}
+
 void DllRegistry::numberEntries() {
-    const auto numberAll = [&](std::string_view tag, Numbering numbering, int16_t first) {
-        const size_t count = countByTag(tag);
-        for (size_t k = 0; k < count; ++k) assignNumber(tag, numbering, static_cast<int16_t>(first + k));
-    };
-    numberAll(kCommandTag, Numbering::Palette, kFirstPaletteNumber);
-    numberAll(kFunctionTag, Numbering::FunctionList, kFirstFunctionNumber);
+    numberAllOfTag(kCommandTag, Numbering::Palette, kFirstPaletteNumber);
+    numberAllOfTag(kFunctionTag, Numbering::FunctionList, kFirstFunctionNumber);
 }
 
 DllFunction* DllRegistry::findById(uint32_t id, Numbering numbering) const {
@@ -526,8 +526,7 @@ ErrorCode DllRegistry::listDllFunctions(ListValue& list) const {
 
 ErrorCode DllRegistry::listExternalsOfTag(ListValue& list, TagIndex index) {
     const std::string_view tag = kTags[static_cast<size_t>(index)];
-    for (int16_t number = 1; assignNumber(tag, Numbering::Chooser, number) != 0; ++number) {
-    }
+    numberAllOfTag(tag, Numbering::Chooser, 1);
     for (const auto& entry : m_entries) {
         if (entry->numbering != Numbering::Chooser || entry->kindTag != tag) continue;
         int32_t position = list.rowCount() + 1;

@@ -152,9 +152,10 @@ public:
     /// Each: the group, "~" and the name, or the name alone; a length byte before each.
     const std::string& catalogue() const { return m_catalogue.bytes(); }
 
-    size_t countByTag(std::string_view tag) const;
     /// Gives the first entry of the tag without a numbering the class and number; its id, or 0 when none is left.
     uint32_t assignNumber(std::string_view tag, Numbering numbering, int16_t number);
+    /// Gives every entry of the tag without a numbering the class and the next number from first, in their order.
+    void numberAllOfTag(std::string_view tag, Numbering numbering, int16_t first);
     DllFunction* findById(uint32_t id, Numbering numbering) const;
     DllFunction* findByNumber(int16_t number, Numbering numbering) const;
     /// Names are compared without case.

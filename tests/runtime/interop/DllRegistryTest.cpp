@@ -96,8 +96,13 @@ TEST_F(Registry, NumbersCommandsForThePaletteAndFunctionsForTheirList) {
     registry.numberEntries();
     std::set<int16_t> palette;
     std::set<int16_t> functions;
+    int16_t lastCommand = 0;
     for (const auto& entry : registry.entries()) {
-        if (entry->numbering == Numbering::Palette) palette.insert(entry->number);
+        if (entry->numbering == Numbering::Palette) {
+            EXPECT_GT(entry->number, lastCommand) << "commands are numbered in the order they were registered";
+            lastCommand = entry->number;
+            palette.insert(entry->number);
+        }
         if (entry->numbering == Numbering::FunctionList) functions.insert(entry->number);
     }
     constexpr int16_t kTestCommands = 14;  // the command rows of the test externals
