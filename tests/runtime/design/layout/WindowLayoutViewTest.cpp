@@ -1075,6 +1075,30 @@ TEST_F(WindowLayout, AClickIntoAWindowThatOpenedWhileNothingRanSinceActivatesItA
     EXPECT_TRUE(view->grid().snapPositions);
 }
 
+TEST_F(WindowLayout, ARealClickOnACheckBoxOrRadioButtonOfTheViewsDialogsChangesIt) {
+    struct Case {
+        int32_t command, windowId, control;
+    };
+    constexpr int32_t kMenuBarBox = 68;
+    const Case cases[] = {
+        {20, AlignWindow::kWindowId, AlignWindow::kRight},
+        {8, WindowClassPropertiesWindow::kWindowId, kMenuBarBox},
+    };
+    for (const Case& c : cases) {
+        view->nativeWindow()->bringToFront(true);
+        desk.run();
+        view->runCommand(WindowLayoutView::kCommandBase + c.command);
+        desk.run();
+        auto* window = BuiltInWindow::find<BuiltInWindow>(c.windowId);
+        ASSERT_NE(window, nullptr) << c.windowId;
+        ScreenObject& control = *window->findChild(c.control, true);
+        const bool before = fieldCheckState().isChecked(control);
+        clickControl(*window, c.control);
+        EXPECT_NE(fieldCheckState().isChecked(control), before) << c.windowId;
+        tell(*window, builtin_test::cancel());
+    }
+}
+
 TEST_F(WindowLayout, TheAlignWindowLinesTheSelectionUpAcrossAndDown) {
     {
         ItemList list = items();
