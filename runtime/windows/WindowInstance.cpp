@@ -544,12 +544,9 @@ void WindowInstance::showFieldHelp(FieldObject& field, ScreenPoint point) {
     if (const std::optional<FieldMethodBinding> method = getFieldMethod(*this, field.fieldNumber(), true)) {
         MethodList methods(*method->library, method->classNumber);
         MethodCode code;
-        for (int row = 0; row < methods.rowCount() && !help; ++row) {
-            methods.selectRow(row);
-            if (methods.methodNumber() != method->methodNumber) continue;
-            methods.readRowCode(code, false);
-            help = code.helpText(wanted);
-        }
+        methods.selectRow(method->methodNumber);
+        methods.readRowCode(code, false);
+        help = code.helpText(wanted);
     }
     HelpManager& manager = HelpManager::instance();
     if (help)
@@ -890,12 +887,12 @@ std::optional<FieldMethodBinding> getFieldMethod(const WindowInstance& window, i
 }
 
 bool windowMethodExists(Library& library, ClassNumber classNumber, int32_t methodNumber) {
+    // A method's place in the class's method list is its number, as the method engine runs it; selecting past the
+    // end would grow the list.
     MethodList methods(library, classNumber);
-    for (int row = 0; row < methods.rowCount(); ++row) {
-        methods.selectRow(row);
-        if (methods.methodNumber() == methodNumber) return methods.codeBytes().size() > method_code::kReservedBytes;
-    }
-    return false;
+    if (methodNumber < 0 || methodNumber >= methods.rowCount()) return false;
+    methods.selectRow(methodNumber);
+    return methods.codeBytes().size() > method_code::kReservedBytes;
 }
 
 }  // namespace pardo

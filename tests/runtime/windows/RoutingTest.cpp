@@ -123,6 +123,38 @@ TEST_F(Routing, AnActivationsMethodsRunAtOnceWhileWhatWasQueuedBeforeThemWaits) 
     EXPECT_EQ(variable("Start", "log"), "field1 control ");
 }
 
+// A field's method is the method at the field's place in the class's method list, whatever number that method
+// carries.
+const std::string kPlaced = R"(library variables
+    Library variable log (Character 255) = ""
+class 2 Form
+    variables
+        Class variable first (Character 30) = ""
+        Class variable second (Character 30) = ""
+    method 1 1
+        Calculate log as con(log,"field1 ")
+    method 2 7
+        Calculate log as con(log,"field2 ")
+    item 0 10 10 20 100 data first
+    item 0 40 10 20 100 data second
+class 5 Start
+    method 1 1
+        Open window {Form}
+)";
+
+class PlacedMethods : public WindowTestbed {
+protected:
+    PlacedMethods() { openLibrary(kPlaced); }
+};
+
+TEST_F(PlacedMethods, AFieldsMethodIsFoundByItsPlaceInTheMethodList) {
+    runMethod("Start", 1);
+    clickField(2);
+    clickField(1);
+    // Field 1 is entered as the window opens; each field then runs its method as it is entered and clicked.
+    EXPECT_EQ(variable("Start", "log"), "field1 field2 field2 field1 field1 ");
+}
+
 // Each field's method logs what the event's value item (#CLIST) and the event's text (#EVENT) give it: the entry
 // field's text, and for the list and the grid the line count of a copy of the list that the item names.
 const std::string kValued = R"(library variables
