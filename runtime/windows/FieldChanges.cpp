@@ -264,14 +264,11 @@ namespace {
 /// Puts the code of the bound method into the method of the field's number.
 void copyBoundMethod(MethodList& methods, int32_t number, const FieldMethodBinding& bound) {
     MethodList source(*bound.library, bound.classNumber);
-    for (int row = 0; row < source.rowCount(); ++row) {
-        source.selectRow(row);
-        if (source.methodNumber() != bound.methodNumber) continue;
-        const DefinitionList locals = source.localVariables();
-        methods.selectRow(number);
-        (void)methods.writeRowCode(number, source.codeBytes(), &locals);
-        return;
-    }
+    if (bound.methodNumber < 0 || bound.methodNumber >= source.rowCount()) return;
+    source.selectRow(bound.methodNumber);
+    const DefinitionList locals = source.localVariables();
+    methods.selectRow(number);
+    (void)methods.writeRowCode(number, source.codeBytes(), &locals);
 }
 
 uint32_t wordPair(int low, int high) {

@@ -11,7 +11,8 @@
 namespace pardo {
 namespace {
 
-/// Five fields whose methods note their numbers, and a second class with one field to copy.
+/// Five fields whose methods note their numbers, and a second class with one field to copy. The fifth method's stored
+/// number is not its place, which is what makes it the fifth field's.
 const std::string kFiveFields = R"(library variables
     Library variable log (Character 255) = ""
     Library variable shown (Character 30) = "copied"
@@ -24,7 +25,7 @@ class 2 Form
         Calculate log as con(log,"m3 ")
     method 4 4
         Calculate log as con(log,"m4 ")
-    method 5 5
+    method 5 15
         Calculate log as con(log,"m5 ")
     item 0 10 10 20 100
     item 0 40 10 20 100
