@@ -165,8 +165,12 @@ bool storeGroupDefinitions(const ItemScope& scope, int32_t group, const Definiti
     Library& library = *owner->library;
     ClassNumber number = owner->number;
     if (item_group::isFileClass(group)) {
-        const bool written = writeFileClassFields(library, number, definitions);
-        library.client().dropClassData({.library = &library}, group);
+        const ItemScope libraryScope{.library = &library};
+        bool written = writeFileClassFields(library, number, definitions);
+        if (written)
+            written = library.client().followClassDefinitions(libraryScope, group) == DataFileError::None;
+        else
+            library.client().dropClassData(libraryScope, group);
         kept.restore(definitions);
         item_places::noteChange();
         return written;

@@ -4,6 +4,7 @@
 
 #include "runtime/datafiles/client/BuiltInClasses.h"
 #include "runtime/datafiles/maintenance/Redefinition.h"
+#include "runtime/datafiles/sets/FindState.h"
 #include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/foundation/text/LetterCase.h"
 
@@ -294,6 +295,41 @@ void DataClient::setFieldExtra(const ItemScope& scope, int32_t group, int field,
 
 void DataClient::dropClassData(const ItemScope& scope, int32_t group) {
     if (ClassDescriptor* descriptor = findClass(scope, group)) descriptor->dropClassData();
+}
+
+DataFileError DataClient::followClassDefinitions(const ItemScope& scope, int32_t group) {
+    ClassDescriptor* descriptor = item_group::isFileClass(group) ? findClass(scope, group) : nullptr;
+    if (!descriptor) return DataFileError::None;
+    descriptor->dropClassData();
+    if (!descriptor->isLibraryDefined() || !isDataFileKind(descriptor->libraryClassKind()) ||
+        !descriptor->definitions())
+        return DataFileError::None;
+    DataFileError first = DataFileError::None;
+    for (const auto& handle : m_files) {
+        const DataFileError followed = followDefinitionsIn(*handle, *descriptor);
+        if (first == DataFileError::None) first = followed;
+    }
+    item_places::noteChange();
+    return first;
+}
+
+DataFileError DataClient::followDefinitionsIn(DataFileHandle& handle, ClassDescriptor& descriptor) {
+    DataFile& file = handle.dataFile();
+    Operation& operation = currentOperation();
+    const FileClass* fileClass = file.findClassByName(operation, descriptor.name(), descriptor.nameCase());
+    if (!fileClass) return operation.takeError();
+    const uint32_t slot = fileClass->number();
+    // The class's records and indexes may change under them.
+    dropFileClassBuffers(handle, slot);
+    descriptor.findState().recordSet.reset();
+    const NewDefinitions wanted{.definitions = *descriptor.definitions(), .nameCase = descriptor.nameCase()};
+    ChangeAnalysis analysis;
+    if (const DataFileError analysed = analyseDefinitionChange(operation, file, slot, wanted, analysis);
+        analysed != DataFileError::None)
+        return analysed;
+    if (analysis.level == ChangeLevel::None && !analysis.needsRewrite) return DataFileError::None;
+    // A change that leaves records and indexes alone still stores the new names and descriptions.
+    return changeDefinitions(operation, file, slot, wanted, std::max(analysis.level, ChangeLevel::DefinitionsOnly));
 }
 
 void DataClient::dropKeyedBuffers(const ItemScope& scope, int32_t group, const DataFileHandle& handle) {

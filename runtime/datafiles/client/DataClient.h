@@ -114,6 +114,12 @@ public:
     /// Sets a field's second parameter in the definitions and in every buffer.
     void setFieldExtra(const ItemScope& scope, int32_t group, int field, Calculation parameter);
     void dropClassData(const ItemScope& scope, int32_t group);
+
+    /// After the library saved new definitions for a file class: drops the class's data as dropClassData() does, and
+    /// brings every open data file that holds the class in line with them, its records converted and its indexes made
+    /// and dropped as far as the change needs. A file that cannot follow is left as it was and the first such error is
+    /// given; the others still follow. A class that the library keeps out of data files leaves them alone.
+    DataFileError followClassDefinitions(const ItemScope& scope, int32_t group);
     void dropKeyedBuffers(const ItemScope& scope, int32_t group, const DataFileHandle& handle);
     void dropFileClassBuffers(const DataFileHandle& handle, uint32_t slot);
 
@@ -136,6 +142,7 @@ private:
     ClassDescriptor& addClass(std::unique_ptr<ClassDescriptor> descriptor);
     ClassDescriptor* firstClassWhere(const std::function<bool(ClassDescriptor&)>& condition);
     void forgetDataFile(const DataFileHandle& handle);
+    DataFileError followDefinitionsIn(DataFileHandle& handle, ClassDescriptor& descriptor);
     Operation& currentOperation();
 
     DataFileServer& m_server;

@@ -40,6 +40,8 @@ using namespace file_class_control;
 /// The standard placement of the runtime's windows that the editor opens at.
 constexpr int kEditorPlacement = 2;
 constexpr TextId kTitleText{3000};
+/// The working message while the open data files take the saved definitions.
+constexpr TextId kFollowingText{12541};
 constexpr TextId kMenuTitleText{3080};
 constexpr TextId kFirstMenuItemText{15950};
 constexpr TextId kFieldHeadings{3214};
@@ -186,11 +188,21 @@ void FileClassEditor::save(bool write, bool check) {
     if (!nativeWindow() || m_released) return;
     library()->client().dropClassData({.library = library()}, static_cast<int32_t>(m_class));
     definitions()->save(write);
-    if (write)
-        if (const auto written = static_cast<int32_t>(library()->writeClassData(m_class, std::nullopt));
-            written >= editor_text::kFirstShownError)
-            alertMessage(written);
+    if (write) {
+        DataFileError error = library()->writeClassData(m_class, std::nullopt);
+        // The check asks the user before the current data file follows; without it, the open data files follow now.
+        if (error == DataFileError::None && !check) error = followInDataFiles();
+        if (const auto shown = static_cast<int32_t>(error); shown >= editor_text::kFirstShownError) alertMessage(shown);
+    }
     if (check) mainEventQueue().postBack(std::make_unique<ClassCheckEvent>(*library(), m_class));
+}
+
+DataFileError FileClassEditor::followInDataFiles() {
+    showWorkingMessage(resourceText(kFollowingText), true);
+    const DataFileError followed =
+        library()->client().followClassDefinitions({.library = library()}, static_cast<int32_t>(m_class));
+    workingMessage().close();
+    return followed;
 }
 
 std::unique_ptr<ClassDefinitions> FileClassEditor::definitions() const {

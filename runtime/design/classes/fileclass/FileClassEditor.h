@@ -88,6 +88,8 @@ public:
     /// Drops what the data client holds of the class, then stores the definitions; with `write` the library writes
     /// them, with `check` the data file's records of the class are checked against them.
     void save(bool write, bool check);
+    /// Brings the open data files in line with the written class; the working message shows how far they are.
+    DataFileError followInDataFiles();
     void runCommand(int32_t command);
     void selectLine(int line);
     /// The line of a definition (or of an index) is drawn again.

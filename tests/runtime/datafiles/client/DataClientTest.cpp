@@ -1,3 +1,4 @@
+#include "runtime/datafiles/maintenance/Redefinition.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 
 namespace pardo {
@@ -139,6 +140,46 @@ TEST_F(Client, FieldValuesSurviveChangesOfKindFileAndDefinitions) {
     EXPECT_NE(buffer.fileClass(), nullptr);
     client.dropClassData(scope, kCustomers);
     EXPECT_EQ(context.ownRecordBuffer(field()), nullptr);
+}
+
+TEST_F(Client, AnOpenDataFileFollowsNewDefinitionsOrKeepsItsOwn) {
+    const auto storedIdType = [&] {
+        const std::unique_ptr<DefinitionList> stored =
+            classStoredDefinitions(context, session.file(), session.customers->number());
+        return stored ? stored->getType(kId).type : DataType::Untyped;
+    };
+    ASSERT_EQ(storedIdType(), DataType::Integer);
+    definitions.setType(kId, {DataType::Character, 0, 5});
+
+    // A reader cannot change the file: it stays as it was, records and all.
+    Session reader{path, {.shared = true, .readOnly = true}};
+    attach(reader.client, reader.handle);
+    EXPECT_EQ(reader.client.followClassDefinitions(scope, kCustomers), ReadOnly);
+    EXPECT_EQ(storedIdType(), DataType::Integer);
+    EXPECT_EQ(goTo(context, 2).storedColumnType(kId).type, DataType::Integer);
+
+    EXPECT_EQ(client.followClassDefinitions(scope, kCustomers), None);
+    EXPECT_EQ(storedIdType(), DataType::Character);
+    RecordBuffer& converted = goTo(context, 2);
+    EXPECT_EQ(converted.storedColumnType(kId).type, DataType::Character);
+    EXPECT_EQ(asText(converted.cellBytes(kId)), "2");
+
+    // A field added to the end is stored with the definitions, and records take a value for it.
+    constexpr int kAdded = kNotes + 1;
+    definitions.setName(kAdded, "Region");
+    definitions.setType(kAdded, {DataType::Character, 0, 10});
+    EXPECT_EQ(client.followClassDefinitions(scope, kCustomers), None);
+    RecordBuffer& widened = goTo(context, 3);
+    widened.setCell(kAdded, Value::ofText("north"));
+    ASSERT_EQ(session.customers->updateRecord(context, widened), None);
+    session.commit();
+    EXPECT_EQ(asText(goTo(context, 3).cellBytes(kAdded)), "north");
+    EXPECT_EQ(classStoredDefinitions(context, session.file(), session.customers->number())->getName(kAdded).view(),
+              "Region");
+
+    // A class of another file's scope, and a group that is no file class, are left alone.
+    EXPECT_EQ(client.followClassDefinitions(scope, 7), None);
+    EXPECT_EQ(client.followClassDefinitions(scope, 100), None);
 }
 
 TEST_F(Client, APrepareLocksAllCurrentRecordsOrNone) {

@@ -147,5 +147,30 @@ TEST_F(DataFileCheck, ClosingTheEditorConvertsTheRecordsOfTheClass) {
     EXPECT_EQ(stored(), (std::vector<std::string>{"bolt|12|26", "nut|7|26", "screw|3|26", "washer|40|26"}));
 }
 
+TEST_F(DataFileCheck, SavingFromTheEditorConvertsTheRecordsAtOnce) {
+    add("bolt", "12");
+    add("nut", "7");
+    ASSERT_EQ(currentRecordContext().endOperation(true), DataFileError::None);
+
+    ASSERT_TRUE(openClassByCode({&library, stock}, FileClassEditor::kOpenCode, -1));
+    desk.run();
+    FileClassEditor* editor = FileClassEditor::findFor(library, stock);
+    ASSERT_NE(editor, nullptr);
+    auto& list = dynamic_cast<ListField&>(*editor->findChild(kFieldList, true));
+    list.setCurrentLine(2);
+    tell(*editor, builtin_test::clickOn(kFieldList));
+    ASSERT_TRUE(dynamic_cast<ComboField&>(*editor->findChild(kType, true)).selectChoice(3));
+    tell(*editor, builtin_test::clickOn(kType));
+    editor->doCommand(file_class_command::kSave, 0, 0);
+    desk.run();
+    EXPECT_TRUE(alerts.texts.empty()) << "a save converts without asking";
+    EXPECT_EQ(stored(), (std::vector<std::string>{"bolt|12|26", "nut|7|26"}));
+
+    // Closing finds the data file in line with the class: there is nothing to ask.
+    editor->nativeWindow()->closeWindow(false);
+    desk.run();
+    EXPECT_TRUE(alerts.texts.empty());
+}
+
 }  // namespace
 }  // namespace pardo
