@@ -323,13 +323,7 @@ DataFileError DataClient::followDefinitionsIn(DataFileHandle& handle, ClassDescr
     dropFileClassBuffers(handle, slot);
     descriptor.findState().recordSet.reset();
     const NewDefinitions wanted{.definitions = *descriptor.definitions(), .nameCase = descriptor.nameCase()};
-    ChangeAnalysis analysis;
-    if (const DataFileError analysed = analyseDefinitionChange(operation, file, slot, wanted, analysis);
-        analysed != DataFileError::None)
-        return analysed;
-    if (analysis.level == ChangeLevel::None && !analysis.needsRewrite) return DataFileError::None;
-    // A change that leaves records and indexes alone still stores the new names and descriptions.
-    return changeDefinitions(operation, file, slot, wanted, std::max(analysis.level, ChangeLevel::DefinitionsOnly));
+    return followDefinitions(operation, file, slot, wanted);
 }
 
 void DataClient::dropKeyedBuffers(const ItemScope& scope, int32_t group, const DataFileHandle& handle) {

@@ -272,6 +272,15 @@ DataFileError changeDefinitions(Operation& caller, DataFile& file, uint32_t slot
     });
 }
 
+DataFileError followDefinitions(Operation& caller, DataFile& file, uint32_t slot, const NewDefinitions& wanted) {
+    ChangeAnalysis analysis;
+    if (const DataFileError analysed = analyseDefinitionChange(caller, file, slot, wanted, analysis);
+        analysed != DataFileError::None)
+        return analysed;
+    if (analysis.level == ChangeLevel::None && !analysis.needsRewrite) return DataFileError::None;
+    return changeDefinitions(caller, file, slot, wanted, std::max(analysis.level, ChangeLevel::DefinitionsOnly));
+}
+
 std::unique_ptr<DefinitionList> classStoredDefinitions(Operation& operation, DataFile& file, uint32_t slot) {
     FileClass* fileClass = file.findOpenClass(slot);
     std::unique_ptr<DefinitionList> definitions = fileClass ? fileClass->readDefinitions(operation) : nullptr;

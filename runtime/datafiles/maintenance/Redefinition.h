@@ -29,6 +29,10 @@ DataFileError analyseDefinitionChange(Operation& caller, DataFile& file, uint32_
 DataFileError changeDefinitions(Operation& caller, DataFile& file, uint32_t slot, const NewDefinitions& wanted,
                                 ChangeLevel requested = ChangeLevel::AsNeeded);
 
+/// Analyses the change and carries it out as deep as it needs; a change that leaves records and indexes alone still
+/// stores the new names and descriptions. Nothing is done when the definitions are the same.
+DataFileError followDefinitions(Operation& caller, DataFile& file, uint32_t slot, const NewDefinitions& wanted);
+
 /// The stored definitions of an open class with the indexes that it has now. Null when the class is not open, or with
 /// the error recorded.
 std::unique_ptr<DefinitionList> classStoredDefinitions(Operation& operation, DataFile& file, uint32_t slot);

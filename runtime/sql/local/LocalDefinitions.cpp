@@ -118,13 +118,7 @@ int16_t storeDefinitions(LocalScope& scope, const ItemRef& table, const Definiti
     RecordContext& context = currentRecordContext();
     DataFile& file = scope.dataFile()->dataFile();
     const auto slot = static_cast<uint32_t>(table.groupCode());
-    const NewDefinitions wanted{definitions};
-    ChangeAnalysis analysis;
-    DataFileError changed = analyseDefinitionChange(context, file, slot, wanted, analysis);
-    // Even a change that leaves records and indexes alone stores the new definitions.
-    if (changed == DataFileError::None)
-        changed =
-            changeDefinitions(context, file, slot, wanted, std::max(analysis.level, ChangeLevel::DefinitionsOnly));
+    DataFileError changed = followDefinitions(context, file, slot, NewDefinitions{definitions});
     const DataFileError ended = context.endOperation(changed == DataFileError::None);
     if (changed == DataFileError::None) changed = ended;
     scope.refreshTable(table);
