@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
 #include <algorithm>
 #include <cstring>
 
@@ -12,6 +13,23 @@ namespace {
 
 const char* formatName(ImageFormat format) {
     return format == ImageFormat::Png ? "PNG" : "BMP";
+}
+
+constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+/// PNG bytes go straight to the reader's own PNG handler: letting it find the format asks every image-format
+/// plug-in, loading each, whatever the bytes are.
+bool decodePng(std::span<const uint8_t> bytes, QImage& decoded) {
+    QBuffer buffer;
+    buffer.setData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    QImageReader reader(&buffer, formatName(ImageFormat::Png));
+    reader.setAutoDetectImageFormat(false);
+    return reader.read(&decoded);
+}
+
+bool isPng(std::span<const uint8_t> bytes) {
+    return bytes.size() >= std::size(kPngSignature) &&
+           std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin());
 }
 
 QImage blank(int width, int height, Rgb fill) {
@@ -147,7 +165,9 @@ std::vector<uint8_t> Image::encode(ImageFormat format) const {
 
 std::optional<Image> Image::decode(std::span<const uint8_t> bytes) {
     QImage decoded;
-    if (!decoded.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) return std::nullopt;
+    const bool read =
+        isPng(bytes) ? decodePng(bytes, decoded) : decoded.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
+    if (!read) return std::nullopt;
     Image image;
     image.m_data->image = decoded.convertToFormat(QImage::Format_RGB32);
     return image;

@@ -283,6 +283,27 @@ TEST(ResourceImages, EveryPictureReadsAndCursorsPointInsideThem) {
     EXPECT_FALSE(resourceImage(ResourceImageKind::Cursor, 5));
 }
 
+TEST(ResourceImages, TheAboutPictureHasItsPixels) {
+    constexpr int32_t kAboutPicture = 21;
+    struct Sample {
+        int x, y;
+        platform::desktop::Rgb colour;
+    };
+    // Read from the stored file by a decoder of another program.
+    constexpr Sample kSamples[] = {
+        {0, 0, 0x808080},     {369, 0, 0x808080},  {0, 349, 0x808080},  {369, 349, 0x808080},
+        {185, 175, 0xFFFFFF}, {40, 300, 0xFFFFFF}, {300, 60, 0x4471D1},
+    };
+    const ResourceImage* image = resourceImage(ResourceImageKind::Bitmap, kAboutPicture);
+    ASSERT_TRUE(image);
+    const auto decoded = platform::desktop::Image::decode(image->png);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width(), 370);
+    EXPECT_EQ(decoded->height(), 350);
+    for (const Sample& sample : kSamples)
+        EXPECT_EQ(decoded->pixel(sample.x, sample.y), sample.colour) << sample.x << "," << sample.y;
+}
+
 }  // namespace
 }  // namespace pardo
 
