@@ -70,20 +70,35 @@ void ListViewField::chooseRow(int32_t row) {
 }
 
 void ListViewField::scrollRowIntoView(int32_t row) {
-    const int32_t inView = std::max(getContentRect().height() / m_lineHeight, 1);
+    const int32_t inView = rowsInView();
     const int32_t first = firstVisibleRow();
     if (row < first) scrollPaneTo(getScrollPosition(), 0, row - 1);
     if (row >= first + inView) scrollPaneTo(getScrollPosition(), 0, row - inView);
 }
 
+int32_t ListViewField::rowsInView() const {
+    return std::max(getContentRect().height() / m_lineHeight, 1);
+}
+
+std::optional<int32_t> ListViewField::rowAfterKey(KeyNumber key) const {
+    const ListValue* shown = list();
+    if (!shown || shown->rowCount() == 0) return std::nullopt;
+    int32_t step = 0;
+    switch (key) {
+        case KeyNumber::Up: step = -1; break;
+        case KeyNumber::Down: step = 1; break;
+        case KeyNumber::PageUp: step = -rowsInView(); break;
+        case KeyNumber::PageDown: step = rowsInView(); break;
+        default: return std::nullopt;
+    }
+    return std::clamp(shown->currentLine() + step, 1, shown->rowCount());
+}
+
 void ListViewField::processEvent(Event& event, EventSlot& slot) {
     const std::optional<KeyCode> key = keyOfEvent(event);
-    ListValue* shown = list();
-    if (key && slot.isEmpty() && shown) {
-        const KeyNumber number = key->virtualKey();
-        if (number == KeyNumber::Up || number == KeyNumber::Down) {
-            const int32_t current = shown->currentLine();
-            chooseRow(std::clamp(current + (number == KeyNumber::Up ? -1 : 1), 1, shown->rowCount()));
+    if (key && slot.isEmpty()) {
+        if (const std::optional<int32_t> row = rowAfterKey(key->virtualKey())) {
+            chooseRow(*row);
             slot.setNull();
             return;
         }
@@ -429,7 +444,7 @@ void GridField::processEvent(Event& event, EventSlot& slot) {
                 slot.setNull();
                 return;
             }
-        } else if (number != KeyNumber::Up && number != KeyNumber::Down) {
+        } else if (!rowAfterKey(number)) {
             if (!m_editing) {
                 const Column& column = m_columns[m_editedColumn];
                 m_editor.setText(cellText(*shown, shown->currentLine(), listColumnOf(column)));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,11 @@ public:
     /// show the new line.
     void chooseRow(int32_t row);
     void scrollRowIntoView(int32_t row);
+    /// The rows that the field shows at once, at least 1.
+    int32_t rowsInView() const;
+    /// The row that a key which moves through the list leads to from the current line, a page at a time for Page Up
+    /// and Page Down and stopping at either end; none for another key or an empty list.
+    std::optional<int32_t> rowAfterKey(KeyNumber key) const;
 
     void redisplayValue() override;
     bool canEnter() const override { return FieldObject::canEnter(); }

@@ -385,6 +385,13 @@ void WindowManager::defaultHandling(const Message& message) {
                       .time = now()});
             return;
         }
+        case MessageKind::Wheel: {
+            // A turn that a window leaves alone goes on to the main window, which scrolls the focus field with it.
+            if (message.window == kMainWindow) return;
+            Message onward = message;
+            onward.window = kMainWindow;
+            return post(onward);
+        }
         case MessageKind::SysCommand:
             switch (static_cast<SystemCommand>(message.value & ~0xFu)) {
                 case SystemCommand::Close:

@@ -11,6 +11,7 @@
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/methods/scope/MethodScope.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/UiEvent.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -169,6 +170,47 @@ TEST_F(FieldKinds, ClicksAndArrowKeysMakeAListRowCurrentAndItsOnlySelectedRow) {
         pressKey(key);
         EXPECT_EQ(peopleState(), (ListState{row, {row}})) << "after key " << static_cast<int>(key);
     }
+}
+
+TEST_F(FieldKinds, PageKeysMoveAListAPageAtATimeAndTheWheelScrollsIt) {
+    auto* list = dynamic_cast<ListField*>(top().findField(5));
+    ASSERT_TRUE(list && list->list());
+    constexpr int32_t kRows = 40;
+    for (int32_t row = list->list()->rowCount() + 1; row <= kRows; ++row)
+        ASSERT_EQ(list->list()->setCellGrowing(row, 1, Value::ofText("Row " + std::to_string(row))), ErrorCode::None);
+    list->redisplayValue();
+    clickField(5);
+    ASSERT_EQ(peopleState().current, 1);
+    const int32_t page = list->rowsInView();
+    ASSERT_GT(page, 1);
+    const std::pair<KeyNumber, int32_t> steps[] = {
+        {KeyNumber::PageDown, 1 + page},
+        {KeyNumber::PageDown, 1 + 2 * page},
+        {KeyNumber::PageUp, 1 + page},
+    };
+    for (const auto& [key, row] : steps) {
+        pressKey(key);
+        EXPECT_EQ(peopleState(), (ListState{row, {row}})) << "after key " << static_cast<int>(key);
+        EXPECT_LE(list->firstVisibleRow(), row);
+        EXPECT_LT(row, list->firstVisibleRow() + page);
+    }
+    for (int press = 0; press < kRows / page + 1; ++press) pressKey(KeyNumber::PageDown);
+    EXPECT_EQ(peopleState(), (ListState{kRows, {kRows}}));
+    for (int press = 0; press < kRows / page + 1; ++press) pressKey(KeyNumber::PageUp);
+    EXPECT_EQ(peopleState(), (ListState{1, {1}}));
+    EXPECT_EQ(list->firstVisibleRow(), 1);
+
+    // The wheel scrolls the focus field's lines and leaves its current line where it was.
+    const auto turnWheel = [&](KeyNumber way) {
+        Event::run(std::make_unique<UiEvent>(kUiWheel, ScreenPoint{}, makeVirtualKeyCode(way), list, nullptr));
+        desk.run();
+    };
+    turnWheel(KeyNumber::Down);
+    turnWheel(KeyNumber::Down);
+    EXPECT_EQ(list->firstVisibleRow(), 3);
+    turnWheel(KeyNumber::Up);
+    EXPECT_EQ(list->firstVisibleRow(), 2);
+    EXPECT_EQ(peopleState(), (ListState{1, {1}}));
 }
 
 TEST_F(FieldKinds, FieldsThatFollowAListShowAndStoreTheCellsOfItsCurrentLine) {

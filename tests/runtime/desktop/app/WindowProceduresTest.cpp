@@ -31,6 +31,10 @@ public:
     void startHelpMode(bool withTip) override { helpModes.push_back(withTip); }
     void noteHelpClick() override { ++helpClicks; }
     void mainWindowResized() override { ++mainResizes; }
+    bool wheelTurned(bool forward) override {
+        wheelTurns.push_back(forward);
+        return true;
+    }
 
     bool locked = false;
     bool helpAvailable = false;
@@ -38,6 +42,7 @@ public:
     std::vector<bool> helpModes;
     int helpClicks = 0;
     int mainResizes = 0;
+    std::vector<bool> wheelTurns;
 };
 
 /// A desk whose messages go through the runtime's window procedures instead of the kit's.
@@ -138,6 +143,17 @@ TEST_F(Procedures, TheShellHearsOfEachNewSizeOfTheMainWindow) {
     wm.resizeMain(width + 40, height - 30);
     desk.run();
     EXPECT_EQ(host.mainResizes, 2);
+}
+
+TEST_F(Procedures, TheWheelOverAWindowReachesTheShellOnceATurn) {
+    NativeWindow& window = openWindow("A");
+    desk.click(inField(window));
+    desk.run();
+    constexpr int kNotch = 120;
+    for (const int turn : {-kNotch, kNotch, -kNotch})
+        windowManager().feed({.kind = RawInput::Kind::Wheel, .value = turn, .point = inField(window)});
+    desk.run();
+    EXPECT_EQ(host.wheelTurns, (std::vector<bool>{false, true, false}));
 }
 
 TEST_F(Procedures, WindowsPaintWhatWasDamaged) {
