@@ -437,14 +437,15 @@ void GridField::processEvent(Event& event, EventSlot& slot) {
     ListValue* shown = list();
     if (key && slot.isEmpty() && shown && shown->hasRow(shown->currentLine()) && !m_columns.empty()) {
         const KeyNumber number = key->virtualKey();
-        if (number == KeyNumber::Tab || number == KeyNumber::Enter) {
+        // The edited cell belongs to its row: leaving the row stores it, as Tab and Return do, or stays on a refusal.
+        if (number == KeyNumber::Tab || number == KeyNumber::Enter || rowAfterKey(number)) {
             const FieldCommit stored = commit();
             if (!stored.stored) {
                 tellRefusal(stored);
                 slot.setNull();
                 return;
             }
-        } else if (!rowAfterKey(number)) {
+        } else {
             if (!m_editing) {
                 const Column& column = m_columns[m_editedColumn];
                 m_editor.setText(cellText(*shown, shown->currentLine(), listColumnOf(column)));

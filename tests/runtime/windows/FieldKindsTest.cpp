@@ -260,6 +260,33 @@ TEST_F(FieldKinds, AGridEditsTheCellOfItsColumnInPlace) {
     EXPECT_EQ(peopleState().current, 2);
 }
 
+TEST_F(FieldKinds, AGridStoresTheEditedCellWhenTheCursorLeavesItsRow) {
+    auto* grid = dynamic_cast<GridField*>(top().findField(6));
+    ASSERT_TRUE(grid);
+    const ScreenPoint at = pointIn(6);
+    desk.click({at.x + 130, at.y});
+    desk.run();
+    ASSERT_EQ(currentField(), grid);
+    ASSERT_EQ(peopleState().current, 1);
+    const auto age = [&](int32_t row) {
+        Value cell;
+        grid->list()->getCellValue(row, 2, DataType::Character, kNoSubtype, cell);
+        return std::string(cell.toText().view());
+    };
+    typeText("50");
+    pressKey(KeyNumber::Down);
+    EXPECT_EQ(age(1), "50");
+    EXPECT_EQ(peopleState().current, 2);
+    // A caret key opens the cell of the row it is on; the next row's cell is that row's own.
+    pressKey(KeyNumber::Right);
+    pressKey(KeyNumber::Down);
+    typeText("42");
+    tab();
+    EXPECT_EQ(age(2), "45");
+    EXPECT_EQ(age(3), "42");
+    EXPECT_EQ(peopleState().current, 3);
+}
+
 TEST_F(FieldKinds, AnItemNameFieldNamesAnItemOfItsScopeAndReadsTheTypedNameBack) {
     ControlFieldRequest placed;
     placed.rect = {0, 0, 100, 20};
