@@ -202,7 +202,7 @@ TEST_F(MenuTracking, AMenuDroppedFromARectangleShowsBelowItAndTheReleaseOnItChoo
     const ScreenRect title{10, 0, 60, 20};
     const ScreenPoint onTitle = window.toMainClient({20, 10});
     const ScreenPoint below = window.toMainClient({title.left, title.bottom});
-    const ScreenRect& copy = layoutPopup(*edit.record()).lines[3];
+    const ScreenRect copy = layoutPopup(*edit.record()).lines[3];
     const auto inImage = [](ScreenPoint p) { return ScreenPoint{p.x, MenuMetrics::kBarHeight + p.y}; };
     windowManager().feed(
         {.kind = RawInput::Kind::ButtonRelease, .button = RawInput::Button::Left, .point = inImage(onTitle)});
