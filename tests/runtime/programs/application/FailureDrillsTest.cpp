@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "tests/support/Files.h"
 #include "tests/support/Subprocess.h"
@@ -20,6 +21,32 @@ using ::testing::Not;
 /// The exit status of pardolib when a text does not compile.
 constexpr int kTextRefused = 1;
 constexpr size_t kDamagedLibrarySize = 30000;
+
+/// A file class of numbered, named records, each field indexed.
+constexpr std::string_view kIndexedItems = R"(class 1 Items
+    field code (Long integer) indexed unique
+    field name (Character 40) indexed
+)";
+
+/// A library that makes the data file and inserts records numbered from 1 to `last`, each committed by its own
+/// update, running `eachRecord` after each and `afterAll` once the loop ends.
+std::string fillerText(std::string_view file, int last, std::string_view eachRecord, std::string_view afterAll) {
+    return std::string(kIndexedItems) + R"(class 5 Startup
+    variables
+        Class variable step (Long integer) = 0
+    method 0 0
+        Create data file {)" +
+           std::string(file) + R"(}
+        Set main file {Items}
+        For step from 1 to )" +
+           std::to_string(last) + R"( step 1
+            Prepare for insert
+            Calculate Items.code as step
+            Calculate Items.name as con('item ',step)
+            Update files
+)" + std::string(eachRecord) +
+           "        End for\n" + std::string(afterAll);
+}
 
 class FailureDrill : public ::testing::Test {
 protected:
@@ -317,29 +344,13 @@ TEST_F(FailureDrill, TheLibrarysOwnDataFileOpenedByItsFirstRecordCommandTakesRec
 /// the failing insert is named, and every record before it is kept in a file that checks clean and takes more.
 TEST_F(FailureDrill, ADataFileThatCannotGrowNamesTheFailureAndKeepsEveryRecordBeforeIt) {
     constexpr int kLargestFileBlocks = 1024;
-    constexpr const char* kItems = R"(class 1 Items
-    field code (Long integer) indexed unique
-    field name (Character 40) indexed
-)";
-    const auto filler = built("filler", std::string(kItems) + R"(class 5 Startup
-    variables
-        Class variable step (Long integer) = 0
-    method 0 0
-        Create data file {./full.df1}
-        Set main file {Items}
-        For step from 1 to 100000 step 1
-            Prepare for insert
-            Calculate Items.code as step
-            Calculate Items.name as con('item ',step)
-            Update files
-        End for
-        OK message {Every record inserted}
-)");
+    const auto filler =
+        built("filler", fillerText("./full.df1", 100000, "", "        OK message {Every record inserted}\n"));
     const auto filling = startWithFilesUpTo(filler, "filling", kLargestFileBlocks);
     EXPECT_THAT(expectMessageThenCleanEnd(*filling, "The data file is full, or there is no room on its disk."),
                 Not(HasSubstr("Every record inserted")));
 
-    const auto checker = built("checker", std::string(kItems) + R"(class 5 Startup
+    const auto checker = built("checker", std::string(kIndexedItems) + R"(class 5 Startup
     variables
         Class variable rows (List)
     method 0 0
@@ -365,27 +376,12 @@ TEST_F(FailureDrill, ADataFileThatCannotGrowNamesTheFailureAndKeepsEveryRecordBe
 
 /// Each record is committed by its own update, so every record up to the last one written is there after the kill.
 TEST_F(FailureDrill, AfterAKillDuringInsertsTheDataFileChecksCleanAndKeepsEveryCommittedRecord) {
-    constexpr const char* kItems = R"(class 1 Items
-    field code (Long integer) indexed unique
-    field name (Character 40) indexed
-)";
-    const auto filler = built("filler", std::string(kItems) + R"(class 5 Startup
-    variables
-        Class variable step (Long integer) = 0
-    method 0 0
-        Create data file {./filled.df1}
-        Set main file {Items}
-        For step from 1 to 100000000 step 1
-            Prepare for insert
-            Calculate Items.code as step
-            Calculate Items.name as con('item ',step)
-            Update files
-            If step=2000
-                OK message {Inserted 2000}
-            End if
-        End for
-)");
-    const auto checker = built("checker", std::string(kItems) + R"(class 5 Startup
+    const auto filler = built("filler", fillerText("./filled.df1", 100000000,
+                                                   "            If step=2000\n"
+                                                   "                OK message {Inserted 2000}\n"
+                                                   "            End if\n",
+                                                   ""));
+    const auto checker = built("checker", std::string(kIndexedItems) + R"(class 5 Startup
     variables
         Class variable rows (List)
     method 0 0
