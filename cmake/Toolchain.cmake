@@ -30,10 +30,12 @@ if(QUELVANE_SANITIZE)
 endif()
 
 find_program(CCACHE_PROGRAM ccache)
+# Include files' times are checked: a header changed while a build compiles it must not leave an object of its old
+# text in the cache under its new one.
 if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER
         env CCACHE_DEPEND=1 CCACHE_INODECACHE=1
-        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
+        CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
 endif()
 
 find_program(MOLD_PROGRAM mold)
