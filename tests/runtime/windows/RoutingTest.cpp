@@ -46,7 +46,9 @@ TEST(RouteTable, WhichMethodsAnEventRunsByKindCodeAndMode) {
     }
 }
 
-const std::string kRouted = R"(library variables
+/// A window of two entry fields whose methods log their field; the second field's method carries `secondNumber`.
+std::string twoFieldForm(int secondNumber) {
+    return R"(library variables
     Library variable log (Character 255) = ""
 class 2 Form
     variables
@@ -54,11 +56,15 @@ class 2 Form
         Class variable second (Character 30) = ""
     method 1 1
         Calculate log as con(log,"field1 ")
-    method 2 2
+    method 2 )" +
+           std::to_string(secondNumber) + R"(
         Calculate log as con(log,"field2 ")
     item 0 10 10 20 100 data first
     item 0 40 10 20 100 data second
-class 5 Start
+)";
+}
+
+const std::string kRouted = twoFieldForm(2) + R"(class 5 Start
     method 1 1
         Open window {Form}
         Set control method {Start/5}
@@ -125,19 +131,7 @@ TEST_F(Routing, AnActivationsMethodsRunAtOnceWhileWhatWasQueuedBeforeThemWaits) 
 
 // A field's method is the method at the field's place in the class's method list, whatever number that method
 // carries.
-const std::string kPlaced = R"(library variables
-    Library variable log (Character 255) = ""
-class 2 Form
-    variables
-        Class variable first (Character 30) = ""
-        Class variable second (Character 30) = ""
-    method 1 1
-        Calculate log as con(log,"field1 ")
-    method 2 7
-        Calculate log as con(log,"field2 ")
-    item 0 10 10 20 100 data first
-    item 0 40 10 20 100 data second
-class 5 Start
+const std::string kPlaced = twoFieldForm(7) + R"(class 5 Start
     method 1 1
         Open window {Form}
 )";
