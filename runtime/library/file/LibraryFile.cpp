@@ -136,6 +136,7 @@ void LibraryFile::closeFile() {
     LibraryFile::dropLoadedClasses();
     m_directory = nullptr;
     m_locked = false;
+    m_alerted.reset();
     client().removeClass({.library = this}, class_code::kClassDirectory);
     client().closeDataFile(*std::exchange(m_handle, nullptr));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "runtime/datafiles/io/FileObject.h"
 #include "runtime/library/Library.h"
@@ -129,6 +130,8 @@ private:
     /// For questions, which have no result to tell of a failure. False unless there is such a class.
     bool inspect(ClassNumber number, const std::function<void(ClassRecord&)>& look);
     std::optional<ListedClass> search(const std::function<bool(ClassRecord&)>& find);
+    /// A look-up's failure is told once, however many look-ups meet it, until the directory reads again.
+    void alertOnce(DataFileError result);
     std::optional<ListedClass> listAfter(ClassNumber after, std::optional<LibraryClassKind> kind, ClassFilter filter);
     DataFileError changeRecord(ClassNumber number, const std::function<void(ClassRecord&)>& change);
 
@@ -141,6 +144,7 @@ private:
     FileClass* m_directory = nullptr;
     uint32_t m_identifier = 0;
     bool m_locked = false;
+    std::optional<DataFileError> m_alerted;  ///< the failure of the directory that was told last
 };
 
 }  // namespace pardo

@@ -68,11 +68,18 @@ bool LibraryFile::inspect(ClassNumber number, const std::function<void(ClassReco
 
 std::optional<Library::ListedClass> LibraryFile::search(const std::function<bool(ClassRecord&)>& find) {
     std::optional<ListedClass> found;
-    alertIfSerious(readDirectory([&](ClassRecord& record) {
+    alertOnce(readDirectory([&](ClassRecord& record) {
         if (find(record)) found = {record.sequenceNumber(), record.kind(), outgoingName(record.name())};
         return DataFileError::None;
     }));
     return found;
+}
+
+void LibraryFile::alertOnce(DataFileError result) {
+    if (result == DataFileError::None) m_alerted.reset();
+    if (result == DataFileError::None || result == m_alerted) return;
+    m_alerted = result;
+    alertIfSerious(result);
 }
 
 DataFileError LibraryFile::changeRecord(ClassNumber number, const std::function<void(ClassRecord&)>& change) {

@@ -4,7 +4,9 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <fstream>
 
+#include "runtime/datafiles/DataFileHost.h"
 #include "runtime/datafiles/maintenance/Redefinition.h"
 #include "runtime/datafiles/maintenance/SlotCatalog.h"
 #include "runtime/foundation/items/ItemPlaces.h"
@@ -240,6 +242,32 @@ TEST_F(Libraries, ReadingTheDirectoryMovesNoItemButChangingItDoes) {
     EXPECT_EQ(item_places::changeCount(), before);
     require(library.renameClass(window, "Bills"));
     EXPECT_GT(item_places::changeCount(), before);
+}
+
+/// Notes what the library tells the user of failures that no caller hears of.
+class NotedAlerts : public DataFileHost {
+public:
+    void alert(std::string_view message) override { texts.emplace_back(message); }
+    std::vector<std::string> texts;
+};
+
+/// Every look-up of a library whose file another program has overwritten fails; the user is told of it once.
+TEST_F(Libraries, ALibraryOverwrittenWhileOpenIsNamedOnceForAllTheLookUpsThatMeetIt) {
+    create("Orders");
+    require(library.close());
+    reopen();
+    NotedAlerts alerts;
+    const Service<DataFileHost>::Scope installed(alerts);
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        const std::string noise(file_size(path), '\x5A');
+        file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+    }
+    EXPECT_EQ(find("Orders"), 0);
+    EXPECT_EQ(find("Customers"), 0);
+    EXPECT_FALSE(library.nextClass(0, {}));
+    EXPECT_FALSE(library.findClassOfKind(0, Kind::Window, {}));
+    EXPECT_THAT(alerts.texts, ::testing::ElementsAre("The library is damaged."));
 }
 
 TEST_F(Libraries, TheCacheEvictsTheLeastRecentlyUsedAndNothingInUse) {
