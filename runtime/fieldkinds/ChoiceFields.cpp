@@ -73,12 +73,11 @@ void DropDownField::drop(bool on) {
 void DropDownField::step(int32_t by, EventSlot& reply) {
     const int32_t count = choiceCount();
     if (count == 0) return;
-    if (m_dropped) {
-        m_highlighted = std::clamp(m_highlighted + by, 1, count);
-        invalidate(true, false);
-        return;
-    }
-    pickByUser(std::clamp(currentChoice() + by, 1, count), reply);
+    // The arrows pick as they move, also while the list is dropped: the choice that the list shows lit is the
+    // field's, however the list folds afterwards.
+    const int32_t from = m_dropped && m_highlighted > 0 ? m_highlighted : currentChoice();
+    m_highlighted = std::clamp(from + by, 1, count);
+    if (m_highlighted != currentChoice()) pickByUser(m_highlighted, reply);
     invalidate(true, false);
 }
 
@@ -102,7 +101,7 @@ void DropDownField::processEvent(Event& event, EventSlot& slot) {
             }
             if (m_dropped && (number == KeyNumber::Enter || number == KeyNumber::KeypadEnter)) {
                 drop(false);
-                if (m_highlighted > 0) pickByUser(m_highlighted, slot);
+                if (m_highlighted > 0 && m_highlighted != currentChoice()) pickByUser(m_highlighted, slot);
                 return true;
             }
             if (m_dropped && number == KeyNumber::Escape) {

@@ -17,8 +17,8 @@ struct ControlFieldRequest;
 
 /// The base of the fields that show one choice of several and drop their choices below them to pick another: a
 /// press on the field, or Alt and the down arrow, drops the list; a press on a line, or Return, picks it; Escape
-/// or a press on the field again folds it. The arrows step through the choices while the list is folded as well.
-/// Choices count from 1; 0 means none.
+/// or a press on the field again folds it. The arrows pick the choice before or after, dropped or folded, so that
+/// the choice shown lit is the field's however the list folds. Choices count from 1; 0 means none.
 class DropDownField : public FieldObject {
 public:
     DropDownField(int32_t objectKind, FieldDefinition definition);

@@ -39,6 +39,9 @@ public:
     std::vector<std::string> texts;
 };
 
+constexpr int kVirtualTab = 0x09;
+constexpr int kVirtualReturn = 0x0D;
+constexpr int kVirtualEscape = 0x1B;
 constexpr int kVirtualControl = 0x11;
 constexpr int kVirtualShift = 0x10;
 constexpr int kVirtualUp = 0x26;
@@ -101,10 +104,13 @@ protected:
         if (heldKey != 0) desk.key(heldKey, 0, false);
         desk.run();
     }
+    /// Taps a key as the keyboard gives it: Tab, Return and Escape with the characters they type.
     void tapKey(int virtualKey, int heldKey = 0) {
         if (heldKey != 0) desk.key(heldKey, 0, true);
         desk.run();
-        desk.tap(virtualKey);
+        const bool typesItself =
+            virtualKey == kVirtualTab || virtualKey == kVirtualReturn || virtualKey == kVirtualEscape;
+        desk.tap(virtualKey, typesItself ? static_cast<char>(virtualKey) : char{0});
         desk.run();
         if (heldKey != 0) desk.key(heldKey, 0, false);
         desk.run();

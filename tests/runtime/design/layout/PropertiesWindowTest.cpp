@@ -602,6 +602,31 @@ TEST_F(WindowProperties, APressOnADroppedListThatShowsLaterChoicesPicksTheLinePr
     EXPECT_EQ(types->currentChoice(), 13 - DropDownField::kDroppedLines + 1);
 }
 
+TEST_F(WindowProperties, AnArrowOnTheDroppedTypeListChangesTheTypeHoweverTheListFolds) {
+    desk.clock.advance(1000);
+    for (int press = 0; press < 2; ++press) {  // a double click on the entry field
+        desk.press(onDesk(50, 15));
+        desk.release(onDesk(50, 15));
+    }
+    desk.run();
+    auto* window = dynamic_cast<WindowPropertiesWindow*>(shown->propertiesWindow());
+    ASSERT_NE(window, nullptr);
+    auto* types = dynamic_cast<ComboField*>(window->findChild(WindowPropertiesWindow::kTypeList, true));
+    ASSERT_NE(types, nullptr);
+    clickControl(*window, WindowPropertiesWindow::kTypeList);
+    ASSERT_TRUE(types->isDropped());
+    tapKey(kVirtualDown);
+    EXPECT_TRUE(types->isDropped());
+    EXPECT_EQ(window->itemKind(), 2) << "the calculated field's pane";
+    EXPECT_TRUE(described(1).options.contains(18));
+    tapKey(kVirtualDown);
+    // Tab folds the list and leaves it: the type lit is the field's.
+    tapKey(kVirtualTab);
+    EXPECT_FALSE(types->isDropped());
+    EXPECT_EQ(types->currentChoice(), 3);
+    EXPECT_EQ(described(1).kind, item_kind::kButton1);
+}
+
 TEST_F(WindowProperties, ALabelIsNotShown) {
     WindowPropertiesWindow* window = current(1);
     ASSERT_NE(window, nullptr);
