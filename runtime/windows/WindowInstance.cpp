@@ -365,7 +365,8 @@ void WindowInstance::buildFromClass(ItemList& items) {
         bottom = std::max(bottom, field->rect().bottom);
         insertChild(std::move(field));
     }
-    setScrollSteps(kScrollStep, kScrollStep, kScrollStep, kScrollStep);
+    // The range is in pixels, so the window scrolls by pixels, a line step at a time.
+    setScrollSteps(1, 1, kScrollStep, kScrollStep);
     setScrollRange(0, 0, roundedRange(right), roundedRange(bottom));
 }
 
@@ -431,6 +432,8 @@ bool WindowInstance::commitCurrentField() {
 void WindowInstance::resize(int width, int height) {
     const ScreenRect before = getContentRect();
     WindowObject::resize(width, height);
+    // A larger page can reach past the end of the range: each pane goes back within it, and its content with it.
+    for (const auto& pane : panes()) scrollPaneTo(*pane, pane->column, pane->row);
     if (!isOpen()) return;
     m_sizeDeltaX = static_cast<int16_t>(m_sizeDeltaX + getContentRect().width() - before.width());
     m_sizeDeltaY = static_cast<int16_t>(m_sizeDeltaY + getContentRect().height() - before.height());

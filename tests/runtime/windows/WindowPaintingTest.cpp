@@ -158,5 +158,32 @@ TEST_F(ScrolledPainting, BackgroundObjectsThatAScrollBringsIntoViewDrawWhereThey
     EXPECT_TRUE(scrolled == pixelsOf(desk.grab()));  // what the scroll drew is what a whole repaint draws
 }
 
+TEST_F(ScrolledPainting, AWindowThatGrowsPastItsContentScrollsBackAndDrawsItWhereItLies) {
+    openLibrary(kTall);
+    runMethod("Start", 1);
+    clickField(2);
+    ASSERT_GT(top().paneScrollY(), 0);
+    const WindowId window = top().nativeWindow()->handle();
+    const auto settle = [&](WindowManager::FrameState state) {
+        windowManager().setFrameState(window, state, windowManager().frameLimits(window).area);
+        desk.run();
+    };
+    // Maximised, the whole content fits; restored, the window keeps to the range its page leaves.
+    for (const WindowManager::FrameState state :
+         {WindowManager::FrameState::Maximised, WindowManager::FrameState::Normal}) {
+        settle(state);
+        const int32_t highest = top().scrollSettings().maxY - top().getScrollPosition().rect.height() + 1;
+        if (state == WindowManager::FrameState::Maximised) {
+            EXPECT_EQ(top().paneScrollY(), 0);
+        }
+        EXPECT_LE(top().paneScrollY(), std::max(highest, 0));
+        const std::vector<Rgb> shown = pixelsOf(desk.grab());
+        top().invalidate(true, true);
+        desk.run();
+        EXPECT_TRUE(shown == pixelsOf(desk.grab())) << "the window draws its fields where they lie";
+    }
+    saveShot("restored-after-maximising");
+}
+
 }  // namespace
 }  // namespace pardo
