@@ -126,7 +126,11 @@ void Socket::listen(int backlog) {
 }
 
 void Socket::setNonBlocking() {
-    checked("fcntl", [&] { return ::fcntl(descriptor(), F_SETFL, O_NONBLOCK); });
+    setFlags(O_NONBLOCK);
+}
+
+void Socket::setFlags(int flags) {
+    checked("fcntl", [&] { return ::fcntl(descriptor(), F_SETFL, flags); });
 }
 
 Socket Socket::accept(SocketAddress& peer) {
@@ -141,6 +145,36 @@ Socket Socket::accept(SocketAddress& peer) {
 void Socket::connect(const SocketAddress& address) {
     NativeAddress native(address);
     checked("connect", [&] { return ::connect(descriptor(), native.get(), native.size); });
+}
+
+bool Socket::connect(const SocketAddress& address, std::chrono::milliseconds timeLimit) {
+    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    const int flags = checked("fcntl", [&] { return ::fcntl(descriptor(), F_GETFL); });
+    setFlags(flags | O_NONBLOCK);
+    NativeAddress native(address);
+    // A connection that a signal interrupted goes on being made, as one that is in progress does.
+    if (::connect(descriptor(), native.get(), native.size) < 0) {
+        if (errno != EINPROGRESS && errno != EINTR) throwLastError("connect");
+        if (!awaitSending(deadline)) return false;
+        int failure = 0;
+        socklen_t size = sizeof failure;
+        checked("getsockopt", [&] { return ::getsockopt(descriptor(), SOL_SOCKET, SO_ERROR, &failure, &size); });
+        if (failure != 0) throw std::system_error(failure, std::generic_category(), "connect");
+    }
+    setFlags(flags);
+    return true;
+}
+
+bool Socket::awaitSending(std::chrono::steady_clock::time_point deadline) const {
+    using namespace std::chrono;
+    pollfd watched{descriptor(), POLLOUT, 0};
+    for (;;) {
+        const auto left = ceil<milliseconds>(deadline - steady_clock::now());
+        if (left.count() <= 0) return false;
+        const int readyCount = ::poll(&watched, 1, static_cast<int>(left.count()));
+        if (readyCount > 0) return true;
+        if (readyCount < 0 && errno != EINTR) throwLastError("poll");
+    }
 }
 
 void Socket::send(std::string_view bytes) {

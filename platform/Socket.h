@@ -71,7 +71,11 @@ public:
     void setNonBlocking();
     /// Waits for the next connection and tells where it comes from.
     [[nodiscard]] Socket accept(SocketAddress& peer);
+    /// Waits for as long as the system gives a connection.
     void connect(const SocketAddress& address);
+    /// False when the peer has not taken the connection within the time limit, as happens with a host that drops
+    /// packets or a listener whose backlog is full; the socket is then of no further use. A refusal throws.
+    [[nodiscard]] bool connect(const SocketAddress& address, std::chrono::milliseconds timeLimit);
 
     /// Returns when every byte has been sent.
     void send(std::string_view bytes);
@@ -95,6 +99,9 @@ public:
 
 private:
     void enableOption(int option);
+    void setFlags(int flags);
+    /// False when the time runs out before the socket can send.
+    [[nodiscard]] bool awaitSending(std::chrono::steady_clock::time_point deadline) const;
 
     Descriptor m_descriptor;
 };

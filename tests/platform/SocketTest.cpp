@@ -1,8 +1,10 @@
 #include "platform/Socket.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <system_error>
 #include <thread>
 
 namespace platform {
@@ -14,6 +16,27 @@ Socket boundToLoopback() {
     Socket socket(Socket::Kind::Datagram);
     socket.bind({SocketAddress::kLoopbackHost, 0});
     return socket;
+}
+
+TEST(Socket, AConnectionGivesUpWhenNobodyTakesIt) {
+    constexpr auto kTimeLimit = 100ms;
+    Socket listener(Socket::Kind::Stream);
+    listener.bind({SocketAddress::kLoopbackHost, 0});
+    listener.listen(0);  // one connection fills the backlog, and the system ignores the next one
+    Socket taken(Socket::Kind::Stream);
+    ASSERT_TRUE(taken.connect(listener.localAddress(), kTimeLimit));
+    EXPECT_EQ(::fcntl(taken.descriptor(), F_GETFL) & O_NONBLOCK, 0);  // the socket blocks as before
+
+    EXPECT_FALSE(Socket(Socket::Kind::Stream).connect(listener.localAddress(), kTimeLimit));
+
+    Socket notListening(Socket::Kind::Stream);
+    notListening.bind({SocketAddress::kLoopbackHost, 0});
+    try {
+        (void)Socket(Socket::Kind::Stream).connect(notListening.localAddress(), kTimeLimit);
+        ADD_FAILURE() << "a port that nobody listens on took a connection";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::connection_refused);
+    }
 }
 
 TEST(SocketWaiter, TimesOutTakesTurnsAndIsInterrupted) {

@@ -1,6 +1,7 @@
 #include "tessnode/grid/wire/NodeAddress.h"
 
 #include "kesbase/foundation/options/CKesINIFile.h"
+#include "tessnode/grid/xmlrpc/XmlRpcClient.h"
 
 namespace grid {
 
@@ -11,6 +12,12 @@ std::string listenAddress() {
 
 std::string broadcastAddress() {
     return CKesINIFile().readString("Network", "BroadcastAddress", "255.255.255.255").toUtf8();
+}
+
+std::chrono::milliseconds connectTimeLimit() {
+    using std::chrono::seconds;
+    const int32_t limit = CKesINIFile().readLong("Network", "NodeConnectTimeout", "");
+    return limit > 0 ? seconds(limit) : XmlRpc::XmlRpcClient::kDefaultConnectTimeLimit;
 }
 
 std::string localNodeHost(const char* loopback) {

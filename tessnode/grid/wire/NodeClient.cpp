@@ -2,6 +2,7 @@
 
 #include "kesbase/foundation/log/Log.h"
 #include "tessnode/grid/wire/CKesXMLRPCValue.h"
+#include "tessnode/grid/wire/NodeAddress.h"
 #include "tessnode/grid/xmlrpc/XmlRpcClient.h"
 
 namespace grid {
@@ -9,9 +10,19 @@ namespace grid {
 using XmlRpc::XmlRpcClient;
 using XmlRpc::XmlRpcValue;
 
+namespace {
+
+XmlRpcClient clientOf(const std::string& host, int port) {
+    XmlRpcClient client(host, port);
+    client.setConnectTimeLimit(connectTimeLimit());
+    return client;
+}
+
+}  // namespace
+
 bool NodeClient::reaches(const std::string& host, int port, const char* method) {
     XmlRpcValue answer;
-    XmlRpcClient client(host, port);
+    XmlRpcClient client = clientOf(host, port);
     client.setAnswerTimeLimit(kPingTimeLimit);
     return client.execute(method, {}, answer);
 }
@@ -23,7 +34,7 @@ Outcome NodeClient::call(const char* method, const Params& params) const {
 
 Outcome NodeClient::call(const char* method, const Params& params, XmlRpcValue& answer) const {
     for (int attempt = 0; attempt < m_attempts; ++attempt) {
-        if (XmlRpcClient(m_host, m_port).execute(method, params, answer)) return judge(answer);
+        if (clientOf(m_host, m_port).execute(method, params, answer)) return judge(answer);
     }
     return Outcome::failure(KES_LOG_ERROR("%s call '%s' to %s on port %d failed.", m_callKind, method, m_host, m_port));
 }

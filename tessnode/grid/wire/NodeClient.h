@@ -13,12 +13,13 @@ namespace grid {
 /// The "Code" of a node's answer.
 enum AnswerCode { kAnswerOk = 0, kAnswerFailed = 123 };
 
-/// How long a ping waits for an answer. A node answers a ping at once; whatever holds the port and takes the
-/// connection but says nothing counts as no node once this has passed.
+/// How long a ping waits for its connection, and then for an answer. A node answers a ping at once; whatever holds the
+/// port and takes the connection but says nothing counts as no node once this has passed.
 inline constexpr std::chrono::seconds kPingTimeLimit{3};
 
-/// Calls the methods of a grid node and judges its answers. Each call has a connection of its own, so any number of
-/// threads may call at once. A member of the wrong type in an answer throws, as XmlRpcValue and CKesXMLRPCValue do.
+/// Calls the methods of a grid node and judges its answers. Each call has a connection of its own, made within the
+/// settings' connect time limit, so any number of threads may call at once. A member of the wrong type in an answer
+/// throws, as XmlRpcValue and CKesXMLRPCValue do.
 class NodeClient {
 public:
     using Params = XmlRpc::XmlRpcValue::Array;

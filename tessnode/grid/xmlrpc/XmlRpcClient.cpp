@@ -1,5 +1,6 @@
 #include "tessnode/grid/xmlrpc/XmlRpcClient.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -18,10 +19,7 @@ constexpr const char* kTooLong = "the answer is too long";
 bool XmlRpcClient::execute(std::string_view method, const XmlRpcValue::Array& params, XmlRpcValue& result) {
     XmlRpcUtil::log(1, "XmlRpcClient: calling '%s' on %s:%d.", method, m_host, m_port);
     try {
-        if (!m_socket.isOpen()) {
-            m_socket = platform::Socket(platform::Socket::Kind::Stream);
-            m_socket.connect(XmlRpcSocket::resolve(m_host, m_port));
-        }
+        if (!m_socket.isOpen()) connect();
         m_socket.send(generateRequest(method, params));
         if (m_answerTimeLimit) m_deadline = std::chrono::steady_clock::now() + *m_answerTimeLimit;
         result = parseResponse(readResponse());
@@ -31,6 +29,13 @@ bool XmlRpcClient::execute(std::string_view method, const XmlRpcValue::Array& pa
         m_socket.close();
         return false;
     }
+}
+
+void XmlRpcClient::connect() {
+    const auto limit = std::min(m_connectTimeLimit, m_answerTimeLimit.value_or(m_connectTimeLimit));
+    m_socket = platform::Socket(platform::Socket::Kind::Stream);
+    if (!m_socket.connect(XmlRpcSocket::resolve(m_host, m_port), limit))
+        throw std::runtime_error(fmt::format("no connection was made within {} ms", limit.count()));
 }
 
 std::string XmlRpcClient::generateRequest(std::string_view method, const XmlRpcValue::Array& params) const {

@@ -1,6 +1,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/ScopeExit.h"
 #include "platform/Socket.h"
 #include "tessnode/components/ComponentCatalog.h"
 #include "tessnode/engine/project/CProject.h"
@@ -225,6 +226,33 @@ TEST_F(GridApi, APingGivesUpOnAPortWhoseHolderNeverAnswers) {
     EXPECT_THAT(log.text(), HasSubstr(fmt::format("no answer to 'nms_ping' from 127.0.0.1:{} (the answer did not come "
                                                   "within {} ms)",
                                                   port, std::chrono::milliseconds(grid::kPingTimeLimit).count())));
+}
+
+// As a host that drops packets does, a listener with a full backlog ignores a connection: the system's own time-out
+// would hold the call for minutes. A ping's own time limit bounds its connection; other calls take the setting's.
+TEST_F(GridApi, ACallGivesUpAConnectionThatNobodyTakes) {
+    using namespace std::chrono;
+    platform::Socket full(platform::Socket::Kind::Stream);
+    full.bind({platform::SocketAddress::kLoopbackHost, 0});
+    full.listen(0);
+    platform::Socket taken(platform::Socket::Kind::Stream);
+    ASSERT_TRUE(taken.connect(full.localAddress(), test::kPatience));
+    const int port = full.localAddress().port;
+    const auto givenUp = [port](const char* method, milliseconds limit) {
+        return HasSubstr(fmt::format("no answer to '{}' from 127.0.0.1:{} (no connection was made within {} ms)",
+                                     method, port, limit.count()));
+    };
+
+    const test::ProcessLog log;
+    EXPECT_FALSE(CGridAPI::nms_ping("127.0.0.1", port));
+    EXPECT_THAT(log.text(), givenUp("nms_ping", grid::kPingTimeLimit));
+
+    const auto settings = test::home() / "etc/Default.ini";
+    test::writeFile(settings, "[Network]\nNodeConnectTimeout=1\n");
+    const platform::ScopeExit forget([&] { std::filesystem::remove(settings); });
+    EXPECT_FALSE(m_api.ems_project_new("127.0.0.1", port, {}, m_project));
+    EXPECT_EQ(error(), fmt::format("Remote call 'ems_project_new' to 127.0.0.1 on port {} failed.\n", port));
+    EXPECT_THAT(log.text(), givenUp("ems_project_new", seconds(1)));
 }
 
 TEST_F(GridApi, AForeignExceptionEndsTheListenerAndFreesItsPort) {
