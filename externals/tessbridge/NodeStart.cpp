@@ -1,10 +1,7 @@
 // Row 1019: the node port of this process, and a node program of our own when none answers there. The nodes that
 // this module started are stopped when the process ends, and no others.
-#include <arpa/inet.h>
 #include <dlfcn.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +19,7 @@
 #include "kesbase/foundation/app/CKesInstance.h"
 #include "kesbase/foundation/app/ProcessExit.h"
 #include "platform/Process.h"
+#include "platform/Socket.h"
 
 namespace tessbridge {
 namespace {
@@ -37,6 +35,10 @@ constexpr auto kListenInterval = 5ms;
 constexpr auto kStartPatience = 10s;
 constexpr const char* kStartFailedText = "Could not start an instance of TessNode: %s";
 constexpr const char* kNoAnswerText = "The TessNode instance failed to start";
+constexpr const char* kPortTakenText = "The TessNode instance failed to start: port %d is in use by another program";
+
+/// How the start of a node ended.
+enum class Start { Answered, Ended, Silent };
 
 std::vector<int32_t>& startedPorts() {
     static std::vector<int32_t> ports;
@@ -70,34 +72,43 @@ bool hasEnded(pid_t child) {
 
 /// Whether something accepts connections on the loopback port, which costs far less than a ping.
 bool isListening(int32_t port) {
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket < 0) return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    const bool accepted = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(socket);
-    return accepted;
+    try {
+        return platform::Socket(platform::Socket::Kind::Stream)
+            .connect({platform::SocketAddress::kLoopbackHost, static_cast<uint16_t>(port)}, kPingInterval);
+    } catch (const std::system_error&) {
+        return false;
+    }
 }
 
-/// Pings the new node until it answers: every 50 ms, and as soon as its port listens; false when it ends first or
-/// does not answer in time.
-bool awaitAnswer(pid_t child, int32_t port) {
+/// Whether a program holds the port, so that no node can listen on it.
+bool isPortTaken(int32_t port) {
+    try {
+        platform::Socket socket(platform::Socket::Kind::Stream);
+        socket.allowAddressReuse();
+        socket.bind({platform::SocketAddress::kAnyHost, static_cast<uint16_t>(port)});
+        return false;
+    } catch (const std::system_error& error) {
+        return error.code() == std::errc::address_in_use;
+    }
+}
+
+/// Pings the new node until it answers: every 50 ms, and as soon as its port listens. A node that has not answered
+/// in time is stopped.
+Start awaitAnswer(pid_t child, int32_t port) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + kStartPatience;
     auto nextPing = Clock::now();
     while (Clock::now() < deadline) {
         if ((Clock::now() >= nextPing || isListening(port))) {
-            if (CGridAPI::nms_ping(kLoopback, port)) return true;
+            if (CGridAPI::nms_ping(kLoopback, port)) return Start::Answered;
             nextPing = Clock::now() + kPingInterval;
         }
-        if (hasEnded(child)) return false;
+        if (hasEnded(child)) return Start::Ended;
         std::this_thread::sleep_for(kListenInterval);
     }
     ::kill(child, SIGTERM);
     ::waitpid(child, nullptr, 0);
-    return false;
+    return Start::Silent;
 }
 
 void rememberStarted(int32_t port) {
@@ -120,7 +131,10 @@ void setDefaultPort(RuntimeCallback cb) {
     const std::variant<pid_t, std::string> started = spawnNode(port);
     if (const auto* failure = std::get_if<std::string>(&started)) fail(kes::kLibraryCode, kStartFailedText, *failure);
     const pid_t child = std::get<pid_t>(started);
-    if (!awaitAnswer(child, port)) fail(kes::kLibraryCode, kNoAnswerText);
+    const Start start = awaitAnswer(child, port);
+    // A node ends at once when it cannot listen, and a port that another program holds is the usual reason.
+    if (start == Start::Ended && isPortTaken(port)) fail(kes::kLibraryCode, kPortTakenText, port);
+    if (start != Start::Answered) fail(kes::kLibraryCode, kNoAnswerText);
     rememberStarted(port);
     // Nobody else waits for the node's end.
     std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/Socket.h"
 #include "tessnode/grid/api/CGridAPI.h"
 #include "tests/externals/ExternalTesting.h"
 #include "tests/tessnode/grid/GridTesting.h"
@@ -145,6 +146,16 @@ TEST_F(Tessbridge, StartsANodeWhereNoneAnswersAndRunsAProjectOnIt) {
     run(VariableGet, {text("greeting"), out("value")});
     expectSuccess();
     EXPECT_EQ(variable("value"), "hello");
+}
+
+// Another program holds the port, takes the connection and never answers: no node can listen there.
+TEST_F(Tessbridge, NamesThePortThatANodeCannotTake) {
+    platform::Socket holder(platform::Socket::Kind::Stream);
+    holder.bind({platform::SocketAddress::kLoopbackHost, 0});
+    holder.listen(1);
+    const std::string port = std::to_string(holder.localAddress().port);
+    run(SetDefaultPort, {text(port)});
+    expectError(15, "The TessNode instance failed to start: port " + port + " is in use by another program");
 }
 
 /// Run by TheEndStopsTheNodesThatItStartedAndNoOthers with the two ports.
