@@ -119,6 +119,14 @@ LibraryTables* of(const Library* library) {
     return found == allTables().end() ? nullptr : &found->second;
 }
 
+FontTable fontTableOnOpening(Library& library, FontTableKind kind) {
+    if (LibraryTables* tables = of(&library)) return tables->fonts(kind).appearanceTable();
+    LibraryFontTable fonts(kind);
+    const std::optional<TableBlock> stored = table_class::read(library, fonts.className());
+    if (!stored || !fonts.read(*stored)) fonts.setDefaults();
+    return fonts.appearanceTable();
+}
+
 std::string fontTableFontName(const Library* library, FontTableKind kind, int n) {
     LibraryTables* tables = of(library);
     return tables ? tables->fonts(kind).faceName(n) : std::string();

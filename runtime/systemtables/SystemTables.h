@@ -43,6 +43,9 @@ void reloadSystemTable(Library& library, std::string_view name);
 LibraryTables* of(const Library* library);
 
 // Fonts.
+/// The window or report fonts of the library as it has them once it is open: its loaded table, or for a library
+/// whose tables were never loaded, its stored table or the defaults, which opening it stores.
+FontTable fontTableOnOpening(Library& library, FontTableKind kind);
 std::string fontTableFontName(const Library* library, FontTableKind kind, int n);
 /// Only a face that the desktop layer offers, for entries 0 to 15.
 bool setFontTableFont(Library& library, FontTableKind kind, int n, std::string_view face);

@@ -26,7 +26,13 @@ const Library* layout_view::fontTableOwner(const Library* library) {
 const FontTable& LayoutItemHost::fontTable(Library* library, bool report) const {
     const Library* owner = layout_view::fontTableOwner(library);
     if (owner == nullptr) return ItemHost::fontTable(library, report);
-    return LibraryAppearance(*owner).fontTable(report ? FontTableChoice::Second : FontTableChoice::First);
+    if (system_tables::of(owner) != nullptr)
+        return LibraryAppearance(*owner).fontTable(report ? FontTableChoice::Second : FontTableChoice::First);
+    if (library == nullptr) return ItemHost::fontTable(library, report);
+    // No library at hand has its tables loaded: the fonts that the class's library will have once it is open.
+    FontTable& opening = m_opening[report ? 1 : 0];
+    opening = system_tables::fontTableOnOpening(*library, report ? FontTableKind::Report : FontTableKind::Window);
+    return opening;
 }
 
 std::optional<Rect16> LayoutItemHost::cellRect(ItemList& items, int grid) {

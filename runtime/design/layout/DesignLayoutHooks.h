@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "runtime/library/views/ItemHost.h"
 #include "runtime/windows/DesignHooks.h"
 
@@ -10,7 +12,8 @@ namespace pardo {
 class LayoutItemHost final : public ItemHost {
 public:
     /// The window or report font table of the library, or of the current library when the library's tables were
-    /// never loaded, as the design menus list them.
+    /// never loaded, as the design menus list them; when neither has its tables loaded, the table that the library
+    /// will have once it is open, which stays valid until the next call.
     const FontTable& fontTable(Library* library, bool report) const override;
     std::optional<Rect16> cellRect(ItemList& items, int grid) override;
     void addItem(ItemList& items, int item) override;
@@ -20,6 +23,10 @@ public:
     void shiftColumns(ItemList& items, int deleted) override;
     void designGridChanged(ItemList& items, int grid, bool rebuild) override;
     void rebuildDesignWindow(ItemList& items) override;
+
+private:
+    /// The window and report tables of a library whose tables are not loaded.
+    mutable std::array<FontTable, 2> m_opening;
 };
 
 /// Design mode as the built-in windows ask for it: its editors may open. Installing it also makes open codes 400

@@ -82,7 +82,6 @@ ItemList::Error ItemList::addItem(int16_t kind, bool append, int16_t top, int16_
         itemHost().resetGridLayout(*this);
         itemHost().addItem(*this, m_item);
     }
-    if (kind == item_kind::kKind3) setStyleAttribute(AttrValue(AttrValue::Kind::Number9, kKind3Attribute9));
     return Error::None;
 }
 
@@ -126,7 +125,14 @@ void ItemList::fillNewItem(int16_t kind, int16_t top, int16_t left, int16_t heig
     const FontTable& fonts = itemHost().fontTable(library(), m_reportFlag);
     for (int attribute = kFirstStyle; attribute <= kLastStyle; ++attribute)
         if (attribute != kWholeFont && hasStyleAttribute(attribute))
-            setStyleAttribute(AttrValue::defaultFor(static_cast<AttrValue::Kind>(attribute), fonts));
+            setStyleAttribute(newItemStyle(kind, attribute, fonts));
+}
+
+AttrValue ItemList::newItemStyle(int16_t kind, int attribute, const FontTable& fonts) {
+    const auto attributeKind = static_cast<AttrValue::Kind>(attribute);
+    if (kind == item_kind::kKind3 && attributeKind == AttrValue::Kind::Number9)
+        return AttrValue(attributeKind, kKind3Attribute9);
+    return AttrValue::defaultFor(attributeKind, fonts);
 }
 
 ItemList::Error ItemList::copyItemFrom(ItemList& source, bool append, bool resetOptions, const ItemScope* sourceScope,

@@ -250,6 +250,8 @@ public:
     // Appearance attributes 1 to 14.
 
     bool hasStyleAttribute(int attribute);
+    /// The value of the attribute that a new item of the kind takes, the fonts' default font being its font.
+    static AttrValue newItemStyle(int16_t kind, int attribute, const FontTable& fonts);
     AttrValue getStyleAttribute(int attribute);
     /// Does nothing for an item whose appearance is fixed (bit 6 of its second option word).
     void setStyleAttribute(const AttrValue& value);

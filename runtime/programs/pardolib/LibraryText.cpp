@@ -131,10 +131,11 @@ private:
             return problemAt(number, 0,
                              "A class is of kind 1 (a file class), 2 (a window), 3 (a report), 4 (a search class), 5 "
                              "(a menu) or 13 (a system table).");
-        if (rest.empty()) return problemAt(number, 0, "The class has no name.");
-        if (rest.size() > kLongestClassName)
+        std::string name = readText(rest);
+        if (name.empty()) return problemAt(number, 0, "The class has no name.");
+        if (name.size() > kLongestClassName)
             return problemAt(number, 0, fmt::format("A class name has at most {} characters.", kLongestClassName));
-        m_entry.classes.push_back({*known, std::string(rest), number, false, {}, {}});
+        m_entry.classes.push_back({*known, std::move(name), number, false, {}, {}});
         return {};
     }
 
@@ -157,7 +158,7 @@ private:
             return readExport(owner, rest, number);
         rest = header;
         if (takeWord(rest) == kMainFileHeader && owner.kind == LibraryClassKind::Report && !rest.empty()) {
-            owner.mainFile = std::string(withoutSpaces(rest, true, true));
+            owner.mainFile = readText(withoutSpaces(rest, true, true));
             owner.mainFileLine = number;
             return {};
         }
@@ -186,7 +187,7 @@ private:
             return problemAt(number, kLevel, expectedInClass(owner.kind));
         if (std::ranges::any_of(owner.methods, [&](const MethodEntry& method) { return method.index == *index; }))
             return problemAt(number, kLevel, "The class has a method at this index already.");
-        owner.methods.push_back({*index, *methodNumber, std::string(rest), number, {}});
+        owner.methods.push_back({*index, *methodNumber, readText(rest), number, {}});
         return open(owner.methods.back().lines, number, 2 * kLevel);
     }
 
@@ -448,7 +449,7 @@ void dumpMethod(std::string& out, Library& library, const Library::ListedClass& 
         return;
     }
     out += fmt::format("{:{}}{} {} {}", "", kLevel, kMethodHeader, index, methodNumber);
-    if (!name.empty()) out += fmt::format(" {}", name);
+    if (!name.empty()) out += fmt::format(" {}", writtenText(name));
     out += '\n';
     const DefinitionList locals = methods.localVariables();
     MethodScope scope(&library, number, methodNumber);
@@ -480,7 +481,7 @@ void dumpMethod(std::string& out, Library& library, const Library::ListedClass& 
 
 void dumpClass(std::string& out, Library& library, const Library::ListedClass& listed,
                std::vector<std::string>* unreadable) {
-    out += fmt::format("{} {} {}\n", kClassHeader, static_cast<int>(listed.kind), listed.name.view());
+    out += fmt::format("{} {} {}\n", kClassHeader, static_cast<int>(listed.kind), writtenText(listed.name.view()));
     // Locking a class sets the flag that hides it: the library keeps no other mark of the lock.
     const int32_t flags = library.classFlags(listed.number);
     if ((flags & class_flag::kHidden) != 0) out += fmt::format("{:{}}{}\n", "", kLevel, kLockedHeader);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/library/Library.h"
@@ -35,17 +36,19 @@ struct ItemEntry {
     int16_t left = 0;
     int16_t height = 0;
     int16_t width = 0;
-    std::vector<int> options;          ///< the attribute numbers that are on
-    std::string dataName;              ///< the name of the item whose value a field shows; empty for none
-    int32_t container = 0;             ///< the field number of the grid whose column the field is; 0 for none
-    int32_t icon = 0;                  ///< a button's icon, the number that goes with the item's mode; 0 for none
-    int32_t mode = 0;                  ///< a button's mode, which its icon number goes with
-    int32_t style = 0;                 ///< an entry field's entry style, 1 to 4; 0 for none
-    int32_t floats = 0;                ///< the edges that the item follows when its window grows; 0 for none
-    int32_t formatKind = 0;            ///< the kind of the item's format
-    std::string format;                ///< as stored: "0" and a table entry's number, or "1" and the text
-    int32_t group = 0;                 ///< numbered from 1 in the order in which the text names them; 0 for none
-    bool locked = false;               ///< the item stays where it is in design
+    std::vector<int> options;  ///< the attribute numbers that are on
+    std::string dataName;      ///< the name of the item whose value a field shows; empty for none
+    int32_t container = 0;     ///< the field number of the grid whose column the field is; 0 for none
+    int32_t icon = 0;          ///< a button's icon, the number that goes with the item's mode; 0 for none
+    int32_t mode = 0;          ///< a button's mode, which its icon number goes with
+    int32_t style = 0;         ///< an entry field's entry style, 1 to 4; 0 for none
+    int32_t floats = 0;        ///< the edges that the item follows when its window grows; 0 for none
+    int32_t formatKind = 0;    ///< the kind of the item's format
+    std::string format;        ///< as stored: "0" and a table entry's number, or "1" and the text
+    int32_t group = 0;         ///< numbered from 1 in the order in which the text names them; 0 for none
+    bool locked = false;       ///< the item stays where it is in design
+    /// The appearance attributes that the item has otherwise than a new item: attribute number and stored value.
+    std::vector<std::pair<int, uint32_t>> look;
     std::array<int16_t, 5> section{};  ///< a section marker's kind and words
     /// The text below the item is a calculation, stored as its tokens in the class's scope.
     bool calculated = false;

@@ -46,20 +46,6 @@ std::optional<uint8_t> keyLengthIn(std::string_view word) {
     return static_cast<uint8_t>(value);
 }
 
-/// The words of a text between blanks.
-std::vector<std::string_view> wordsOf(std::string_view text) {
-    std::vector<std::string_view> words;
-    while (!text.empty()) {
-        const size_t start = text.find_first_not_of(' ');
-        if (start == std::string_view::npos) break;
-        text.remove_prefix(start);
-        const size_t end = std::min(text.find(' '), text.size());
-        words.push_back(text.substr(0, end));
-        text.remove_prefix(end);
-    }
-    return words;
-}
-
 std::optional<int32_t> wholeNumberIn(std::string_view word) {
     int32_t value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
@@ -91,7 +77,7 @@ bool readIndexFlag(IndexFlags& flags, std::span<const std::string_view> words, s
     if (!takesArgument || n + 1 >= words.size()) return false;
     const std::string_view argument = words[++n];
     if (word == kNamedWord) {
-        flags.name = std::string(argument);
+        flags.name = readText(argument);
         return true;
     }
     const auto length = keyLengthIn(argument);
@@ -107,7 +93,7 @@ std::string_view restAfter(std::string_view text, std::string_view word) {
 
 /// Reads the flags of a field line; false for a word that is no flag.
 bool readFieldFlags(FieldEntry& field, std::string_view text) {
-    const std::vector<std::string_view> words = wordsOf(text);
+    const std::vector<std::string_view> words = splitWords(text);
     IndexFlags index;
     for (size_t n = 0; n < words.size(); ++n) {
         const std::string_view word = words[n];
@@ -206,7 +192,7 @@ std::string indexFlagsText(ClassDefinitions& definitions) {
     if (definitions.indexFieldCount() > 0 && definitions.getIndexComponent(1).flagA)
         text += fmt::format(" {}", kDescendingWord);
     if (const std::string name = definitions.getIndexName(); !name.empty())
-        text += fmt::format(" {} {}", kNamedWord, name);
+        text += fmt::format(" {} {}", kNamedWord, writtenText(name, ' '));
     return text;
 }
 
@@ -267,7 +253,7 @@ std::optional<IndexEntry> parseIndexLine(std::string_view rest) {
         index.fields.emplace_back(withoutSpaces(names.substr(0, comma), true, true));
         names.remove_prefix(std::min(comma + 1, names.size()));
     }
-    const std::vector<std::string_view> words = wordsOf(rest.substr(close + 1));
+    const std::vector<std::string_view> words = splitWords(rest.substr(close + 1));
     IndexFlags flags;
     for (size_t n = 0; n < words.size(); ++n)
         if (!readIndexFlag(flags, words, n, true)) return std::nullopt;
@@ -314,7 +300,7 @@ std::optional<std::string> readFileClassLine(ClassEntry& owner, std::string_view
         settings.mask = maskIn(rest);
         if (!settings.mask) return "Expected \"mask HEX\".";
     } else if (header == kLinkedHeader && !rest.empty()) {
-        settings.linked.emplace_back(rest);
+        settings.linked.push_back(readText(rest));
     } else {
         return std::nullopt;
     }
@@ -368,7 +354,7 @@ void dumpFields(std::string& out, Library& library, ClassNumber number, int inde
         put(fmt::format("{} {}", kRecordsHeader, definitions.expectedRecords()));
     if (definitions.classWord() != fresh.classWord()) put(fmt::format("{} {:X}", kMaskWord, definitions.classWord()));
     for (int position = 0; auto linked = definitions.nextConnection(position);)
-        put(fmt::format("{} {}", kLinkedHeader, library.className(*linked).view()));
+        put(fmt::format("{} {}", kLinkedHeader, writtenText(library.className(*linked).view())));
 }
 
 }  // namespace pardo::library_text

@@ -16,7 +16,6 @@
 #include "runtime/library/views/ItemList.h"
 #include "runtime/programs/pardolib/LibraryTextQuoting.h"
 #include "runtime/systemtables/FontTables.h"
-#include "runtime/systemtables/LibraryAppearance.h"
 #include "runtime/systemtables/SystemTables.h"
 
 namespace pardo::library_text {
@@ -48,6 +47,49 @@ constexpr NumberWord kNumberWords[] = {
 };
 /// Appearance attribute 10, the edges that an item follows as its window grows.
 constexpr int kFloatAttribute = 10;
+
+/// The appearance attributes that `look` carries: 1 to 14, but for the float flags, which have their own word, and
+/// the whole font, which attributes 5 to 7 keep in parts. Colours are written in hexadecimal.
+constexpr int kFirstLook = 1, kLastLook = 14, kWholeFont = 11;
+constexpr int kColourAttributes[] = {1, 2, 12, 13};
+constexpr char kLookSeparator = '=';
+constexpr std::string_view kLookHexMark = "0x";
+constexpr int kLookHexBase = 16;
+constexpr int kDecimalBase = 10;
+
+bool isLookAttribute(int attribute) {
+    return attribute >= kFirstLook && attribute <= kLastLook && attribute != kFloatAttribute && attribute != kWholeFont;
+}
+
+/// A number written in decimal, or in hexadecimal behind "0x".
+std::optional<uint32_t> lookValue(std::string_view word) {
+    const bool hex = word.starts_with(kLookHexMark);
+    if (hex) word.remove_prefix(kLookHexMark.size());
+    uint32_t value = 0;
+    const auto [end, error] =
+        std::from_chars(word.data(), word.data() + word.size(), value, hex ? kLookHexBase : kDecimalBase);
+    if (word.empty() || error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    return value;
+}
+
+/// One `ATTRIBUTE=VALUE` word of a look; none for a word that is no such pair.
+std::optional<std::pair<int, uint32_t>> lookPair(std::string_view word) {
+    const size_t separator = word.find(kLookSeparator);
+    if (separator == std::string_view::npos) return std::nullopt;
+    int attribute = 0;
+    const std::string_view number = word.substr(0, separator);
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), attribute);
+    const std::optional<uint32_t> value = lookValue(word.substr(separator + 1));
+    if (error != std::errc() || end != number.data() + number.size() || !isLookAttribute(attribute) || !value)
+        return std::nullopt;
+    return std::pair{attribute, *value};
+}
+
+std::string lookPairText(int attribute, uint32_t value) {
+    if (std::ranges::find(kColourAttributes, attribute) != std::end(kColourAttributes))
+        return fmt::format("{}{}{}{:X}", attribute, kLookSeparator, kLookHexMark, value);
+    return fmt::format("{}{}{}", attribute, kLookSeparator, value);
+}
 
 std::optional<int32_t> number(std::string_view word) {
     int32_t value = 0;
@@ -98,6 +140,25 @@ std::string quoted(std::string_view text) {
         if (c == kQuote) out += kQuote;
     }
     return out + kQuote;
+}
+
+/// The format as the item line writes it: in quotes, a quote doubled; a format that holds a control character,
+/// which no line carries, behind `escaped` with the escapes of the free texts.
+std::string formatText(std::string_view format) {
+    if (std::ranges::none_of(format, isControlCharacter)) return quoted(format);
+    // The line's words split at a lone quote: the escaped text names its quotes by their number.
+    std::string written = writtenText(format);
+    std::string inside;
+    for (size_t at = 1; at + 1 < written.size(); ++at) {
+        if (written[at] == '\\' && written[at + 1] == kQuote) {
+            inside += "\\x22";
+            ++at;
+            continue;
+        }
+        inside += written[at];
+        if (written[at] == '\\') inside += written[++at];
+    }
+    return fmt::format("{} {}{}{}", kEscapedWord, kQuote, inside, kQuote);
 }
 
 /// The text of a quoted word; none for a word that is not in quotes.
@@ -185,15 +246,8 @@ Problem storeCalculation(ItemList& items, const ItemEntry& item, const std::stri
     return {};
 }
 
-/// The window or report fonts of the library as it has them once it is open: its stored table, or, for a library
-/// that lacks one, the table's defaults, which opening it stores.
 FontTable fontsOnOpening(Library& library, bool report) {
-    if (system_tables::of(&library) != nullptr)
-        return LibraryAppearance(library).fontTable(report ? FontTableChoice::Second : FontTableChoice::First);
-    LibraryFontTable fonts(report ? FontTableKind::Report : FontTableKind::Window);
-    const std::optional<TableBlock> stored = table_class::read(library, fonts.className());
-    if (!stored || !fonts.read(*stored)) fonts.setDefaults();
-    return fonts.appearanceTable();
+    return system_tables::fontTableOnOpening(library, report ? FontTableKind::Report : FontTableKind::Window);
 }
 
 /// Gives the new item the default font and size of the library's windows or reports, which a new item takes in
@@ -203,6 +257,18 @@ void giveLibraryFont(ItemList& items, const FontTable& fonts) {
         if (items.hasStyleAttribute(static_cast<int>(kind)))
             items.setStyleAttribute(AttrValue::defaultFor(kind, fonts));
     }
+}
+
+/// The look of the current item: each attribute whose value is not the one that the item took when it was added.
+std::string lookText(ItemList& items, const FontTable& fonts) {
+    std::string text;
+    for (int attribute = kFirstLook; attribute <= kLastLook; ++attribute) {
+        if (!isLookAttribute(attribute) || !items.hasStyleAttribute(attribute)) continue;
+        const AttrValue value = items.getStyleAttribute(attribute);
+        if (value.equals(ItemList::newItemStyle(items.itemKind(), attribute, fonts))) continue;
+        text += fmt::format(" {}", lookPairText(attribute, value.payload()));
+    }
+    return text.empty() ? text : fmt::format(" {}{}", kLookWord, text);
 }
 
 }  // namespace
@@ -226,8 +292,15 @@ std::optional<ItemEntry> parseItemLine(std::string_view rest) {
     entry.height = static_cast<int16_t>(values[3]);
     entry.width = static_cast<int16_t>(values[4]);
     size_t end = parts.size();
-    // The format comes last: its kind and its stored text in quotes.
-    if (end >= kGeometry + 3 && parts[end - 3] == kFormatWord) {
+    // The format comes last: its kind and its stored text in quotes, or escaped.
+    if (end >= kGeometry + 4 && parts[end - 4] == kFormatWord && parts[end - 2] == kEscapedWord) {
+        const auto kind = number(parts[end - 3]);
+        const std::string_view written = parts[end - 1];
+        if (!kind || written.size() < 2 || written.front() != kQuote || written.back() != kQuote) return std::nullopt;
+        entry.formatKind = *kind;
+        entry.format = readText(written);
+        end -= 4;
+    } else if (end >= kGeometry + 3 && parts[end - 3] == kFormatWord) {
         const auto kind = number(parts[end - 2]);
         std::optional<std::string> text = unquoted(parts[end - 1]);
         if (!kind || !text) return std::nullopt;
@@ -240,7 +313,13 @@ std::optional<ItemEntry> parseItemLine(std::string_view rest) {
     };
     while (end > kGeometry) {
         const std::string_view before = end >= kGeometry + 2 ? parts[end - 2] : std::string_view();
-        if (before == kDataNameWord) {
+        if (lookPair(parts[end - 1])) {
+            size_t first = end - 1;
+            while (first > kGeometry && lookPair(parts[first - 1])) --first;
+            if (first <= kGeometry || parts[first - 1] != kLookWord) return std::nullopt;
+            for (size_t at = first; at < end; ++at) entry.look.push_back(*lookPair(parts[at]));
+            end = first - 1;
+        } else if (before == kDataNameWord) {
             entry.dataName = std::string(parts[end - 1]);
             end -= 2;
         } else if (const auto* named = numberWord(before); named != std::end(kNumberWords)) {
@@ -362,21 +441,15 @@ void dumpBounds(std::string& out, Library& library, ClassNumber number, int inde
 namespace window_menus {
 constexpr char kSeparator = '|';
 constexpr size_t kMostMenus = 24;
-constexpr std::string_view kSpaces = " \t";
 }  // namespace window_menus
 
 std::optional<std::vector<std::string>> parseMenusLine(std::string_view rest) {
     using namespace window_menus;
     std::vector<std::string> names;
-    for (size_t at = 0;;) {
-        const size_t end = std::min(rest.find(kSeparator, at), rest.size());
-        std::string_view name = rest.substr(at, end - at);
-        name.remove_prefix(std::min(name.find_first_not_of(kSpaces), name.size()));
-        name.remove_suffix(name.size() - std::min(name.find_last_not_of(kSpaces) + 1, name.size()));
-        if (name.empty()) return std::nullopt;
-        names.emplace_back(name);
-        if (end == rest.size()) break;
-        at = end + 1;
+    // One more than may stand, so that a line of too many is told.
+    for (const std::string_view written : splitTexts(rest, kSeparator, kMostMenus + 1)) {
+        if (written.empty()) return std::nullopt;
+        names.push_back(readText(written));
     }
     if (names.size() > kMostMenus) return std::nullopt;
     return names;
@@ -389,8 +462,10 @@ void buildMenus(Library& library, ClassNumber number, std::span<const std::strin
 void dumpMenus(std::string& out, Library& library, ClassNumber number, int indent) {
     const std::optional<std::vector<std::string>> names = ItemList(library, number, false).getClassListValue();
     if (!names || names->empty()) return;
+    std::vector<std::string> written;
+    for (const std::string& name : *names) written.push_back(writtenText(name, window_menus::kSeparator));
     out += fmt::format("{:{}}{} {}\n", "", indent, kMenusHeader,
-                       fmt::join(*names, std::string(" ") + window_menus::kSeparator + " "));
+                       fmt::join(written, std::string(" ") + window_menus::kSeparator + " "));
 }
 
 namespace status_bar {
@@ -480,6 +555,9 @@ Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry
             items.setItemValue38(item.formatKind);
             items.setItemFormat(item.format);
         }
+        for (const auto& [attribute, value] : item.look)
+            if (items.hasStyleAttribute(attribute))
+                items.setStyleAttribute(AttrValue(static_cast<AttrValue::Kind>(attribute), value));
         if (item.floats != 0 && items.hasStyleAttribute(kFloatAttribute))
             items.setStyleAttribute(AttrValue(AttrValue::Kind::Byte10, static_cast<uint32_t>(item.floats)));
         if (item.group != 0) {
@@ -508,6 +586,7 @@ Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry
 
 void dumpItems(std::string& out, Library& library, ClassNumber number, LibraryClassKind kind, int indent) {
     ItemList items(library, number, kind == LibraryClassKind::Report);
+    const FontTable fonts = fontsOnOpening(library, kind == LibraryClassKind::Report);
     // Groups are numbered in the order in which the text comes to their first item.
     std::map<int32_t, int32_t> groupNumbers;
     const auto dumpOne = [&](int item) {
@@ -541,9 +620,10 @@ void dumpItems(std::string& out, Library& library, ClassNumber number, LibraryCl
             line += fmt::format(" {} {}", kGroupWord, group->second);
         }
         if (items.getItemOptions()[1] & kLockedBit) line += fmt::format(" {}", kLockedWord);
+        line += lookText(items, fonts);
         const CountedString format = items.getItemFormat(false);
         if (const int32_t formatKind = items.getItemValue38(); !format.empty() || formatKind != 0)
-            line += fmt::format(" {} {} {}", kFormatWord, formatKind, quoted(format.view()));
+            line += fmt::format(" {} {} {}", kFormatWord, formatKind, formatText(format.view()));
         out += line + "\n";
         const bool grid = d.kind == item_kind::kGrid;
         if (data.bytes.empty() || (data.kind != parameter_kind::kText && !calculated && !grid)) return;
@@ -600,7 +680,7 @@ void dumpMainFile(std::string& out, Library& library, ClassNumber number, int in
     const ReportSettings settings = ItemList(library, number, true).readClassSettings();
     if (settings.mainFile.isEmpty() || settings.mainFile.groupCode() == 0) return;
     if (const std::string file = fileClassName(library, settings.mainFile.groupCode()); !file.empty())
-        out += fmt::format("{:{}}{} {}\n", "", indent, kMainFileHeader, file);
+        out += fmt::format("{:{}}{} {}\n", "", indent, kMainFileHeader, writtenText(file));
 }
 
 std::optional<SortFieldEntry> parseSortLine(std::string_view rest) {

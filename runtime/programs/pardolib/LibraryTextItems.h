@@ -9,8 +9,8 @@
 #include "runtime/programs/pardolib/LibraryText.h"
 
 /// The fields and background objects of windows and reports in a library's text: a line
-/// `item KIND TOP LEFT HEIGHT WIDTH OPTION... [calculation] [data NAME] ... [group N] [locked]` with the numbers of the
-/// options that are on and the name of the item whose value a field shows, and below it, when the item has one, its
+/// `item KIND TOP LEFT HEIGHT WIDTH OPTION... [calculation] [data NAME] ... [locked] [look A=V...]` with the numbers of
+/// the options that are on and the name of the item whose value a field shows, and below it, when the item has one, its
 /// text, or with `calculation` the text of its calculation.
 namespace pardo::library_text {
 
@@ -25,6 +25,12 @@ inline constexpr std::string_view kStyleWord = "style";
 inline constexpr std::string_view kFloatWord = "float";
 /// Last on the line, the kind of the item's format and its stored text in quotes, a quote in it doubled.
 inline constexpr std::string_view kFormatWord = "format";
+/// Between the format's kind and its text when the text holds a control character: the text is then written with
+/// the escapes of the free texts, a quote in it as `\x22`.
+inline constexpr std::string_view kEscapedWord = "escaped";
+/// The item's appearance attributes that differ from a new item's follow it, each as `ATTRIBUTE=VALUE`, colours in
+/// hexadecimal.
+inline constexpr std::string_view kLookWord = "look";
 /// The number of the item's group follows it: the groups of a class are numbered from 1 in the order of the text.
 inline constexpr std::string_view kGroupWord = "group";
 /// The item is locked in place.

@@ -107,6 +107,23 @@ std::string readText(std::string_view written) {
     return std::string(written);
 }
 
+std::vector<std::string_view> splitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    while (true) {
+        const size_t start = line.find_first_not_of(kBlank);
+        if (start == std::string_view::npos) break;
+        line.remove_prefix(start);
+        size_t end = std::min(line.find(kBlank), line.size());
+        if (line.front() == kTextQuote)
+            if (const std::optional<size_t> closed = quotedEnd(line);
+                closed && (*closed == line.size() || line[*closed] == kBlank))
+                end = *closed;
+        words.push_back(line.substr(0, end));
+        line.remove_prefix(end);
+    }
+    return words;
+}
+
 std::vector<std::string_view> splitTexts(std::string_view line, char separator, size_t most) {
     std::vector<std::string_view> texts;
     while (texts.size() + 1 < most) {

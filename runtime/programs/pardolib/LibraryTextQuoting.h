@@ -22,6 +22,11 @@ std::string readText(std::string_view written);
 /// A character that no line holds as it stands: one below the blank, and the delete character.
 bool isControlCharacter(char c);
 
+/// The words of a line, split at blanks; a quoted text (which `writtenText` with the blank as its separator gives a
+/// text that holds one) is one word, its blanks and escapes included. A quote that is never closed starts a plain
+/// word. The words are not read yet.
+std::vector<std::string_view> splitWords(std::string_view line);
+
 /// The written texts of a line, split at each separator that stands outside a quoted text, with the blanks around
 /// each taken off; at most `most` texts, the last taking the rest of the line. The texts are not read yet.
 std::vector<std::string_view> splitTexts(std::string_view line, char separator, size_t most);

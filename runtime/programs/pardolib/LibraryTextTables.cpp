@@ -208,7 +208,7 @@ std::optional<std::string> readSearchClassLine(ClassEntry& owner, std::string_vi
     const std::string_view word = takeWord(rest);
     if (word == kSettingsHeader) return readSettings(owner.search, rest);
     if (word == kFileHeader && !rest.empty()) {
-        owner.search.files.emplace_back(rest);
+        owner.search.files.push_back(readText(rest));
         return std::string();
     }
     if (word == kFormHeader) return readForm(owner.search, rest);
@@ -247,7 +247,8 @@ void dumpSearchClass(std::string& out, Library& library, ClassNumber number, int
     put(1, fmt::format("{} {}", kFormHeader, lineForm ? kLineForm : kTermForm));
     int index = 0;
     for (int32_t group = 0; table.nextListedGroup(index, group);)
-        put(1, fmt::format("{} {}", kFileHeader, library.className(static_cast<ClassNumber>(group)).view()));
+        put(1,
+            fmt::format("{} {}", kFileHeader, writtenText(library.className(static_cast<ClassNumber>(group)).view())));
     const int count = table.lastUsedRow(false);
     for (int line = 1; line <= count; ++line) {
         table.setCurrentRow(line);

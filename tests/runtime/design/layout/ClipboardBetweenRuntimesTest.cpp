@@ -140,7 +140,8 @@ TEST(DesignClipboard, ItemsCopiedInOneRuntimePasteInAnotherWithTheirMethodsAndVa
     // In the report the fields are report fields, the grid's columns among them, which a report has no grid for.
     EXPECT_EQ(count(report, variable), 1u) << report;
     EXPECT_EQ(count(report, "    item 0 "), 5u) << report;
-    EXPECT_EQ(count(report, " group 1\n"), 2u) << report;
+    // They keep the window's font, which is not a report's.
+    EXPECT_EQ(count(report, " group 1 look 5=4 6=12\n"), 2u) << report;
     EXPECT_EQ(count(report, "item 12"), 0u) << report;
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "runtime/datafiles/client/DataClient.h"
+#include "runtime/library/definitions/ClassDefinitions.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/methods/calculation/MethodCalculationText.h"
@@ -389,6 +390,64 @@ TEST_F(LibraryTexts, ButtonModesEntryStylesFloatsAndFormatsReadBackThroughTheirI
         window.selectItem(4);
         EXPECT_EQ(window.getItemFlagAndNumber().number, -1) << "a button that shows no icon";
     }
+}
+
+TEST_F(LibraryTexts, AnItemsLookAndTheTextsThatWouldBreakTheirLineComeBackAsTheyWere) {
+    // The look holds what design gave the items (colours in hexadecimal, a font, its size and styles); a format, a
+    // class, method or index name with a line feed or blanks at its ends is quoted so as not to break its line.
+    const std::string written =
+        "class 3 Listing\n"
+        "    main \"Stock \\\"items\\\" \"\n"
+        "    item 0 20 100 -1 2000 12 look 5=2 6=9 7=1\n"
+        "class 2 \"Main\\nwindow\"\n"
+        "    method 1 1 \" padded\\nname\"\n"
+        "        Quit method\n"
+        "    item 0 10 20 20 100 26 31 34 look 1=0xFF0000 2=0xC0C0C0 5=1 6=14 8=3 format 1 escaped \"a\\nb\\x22c\"\n"
+        "    item 16 40 5 16 80 31 34 look 1=0x800000 6=18\n"
+        "        A label\n"
+        "class 1 \"Stock \\\"items\\\" \"\n"
+        "    field code (Character   10)\n"
+        "    field name (Character   40)\n"
+        "    index (code,name) unique named \"by code\\nand name\"\n";
+    const auto built = builtAndDumpedAgain(written, "look");
+    ASSERT_FALSE(built.empty());
+    const std::string program = test::installedPath("pardolib").string();
+    const test::Outcome dumped = test::run({{program, "dump", built.string()}});
+    EXPECT_EQ(dumped.output, written);
+    Runtime runtime;
+    test::require(runtime.library().open(built.native(), {}, {.readOnly = true}));
+    const auto window = runtime.library().findClass("Main\nwindow", {});
+    ASSERT_TRUE(window);
+    ItemList items(runtime.library(), window->number, false);
+    ASSERT_TRUE(items.selectItem(1));
+    EXPECT_EQ(items.getStyleAttribute(1).payload(), 0xFF0000U);
+    EXPECT_EQ(items.getStyleAttribute(5).fontIndex(), 1);
+    EXPECT_EQ(items.getStyleAttribute(6).fontSize(), 14);
+    EXPECT_EQ(items.getStyleAttribute(8).kind8Byte(), 3);
+    EXPECT_EQ(items.getItemFormat(false).view(), "a\nb\"c");
+    ASSERT_TRUE(items.selectItem(ItemList::kBackgroundBase + 1));
+    EXPECT_EQ(items.getStyleAttribute(6).fontSize(), 18);
+    EXPECT_EQ(items.getStyleAttribute(5).fontIndex(), 4) << "the font that the look leaves out is a new item's";
+    MethodList methods(runtime.library(), window->number);
+    methods.selectRow(1);
+    EXPECT_EQ(methods.getRowNameText(), " padded\nname");
+    const auto stock = runtime.library().findClass("Stock \"items\" ", {});
+    ASSERT_TRUE(stock);
+    ClassDefinitions fields(runtime.library(), stock->number);
+    ASSERT_TRUE(fields.selectIndex(1));
+    EXPECT_EQ(fields.getIndexName(), "by code\nand name");
+
+    // What older texts wrote reads as it did: a format in quotes with its quotes doubled, names as they stand.
+    const auto older =
+        builtAndDumpedAgain("class 2 Old \"one\"\n    item 0 10 20 20 100 format 1 \"a\\n\"\"b\"\n", "older");
+    ASSERT_FALSE(older.empty());
+    Runtime again;
+    test::require(again.library().open(older.native(), {}, {.readOnly = true}));
+    const auto old = again.library().findClass("Old \"one\"", {});
+    ASSERT_TRUE(old);
+    ItemList oldItems(again.library(), old->number, false);
+    ASSERT_TRUE(oldItems.selectItem(1));
+    EXPECT_EQ(oldItems.getItemFormat(false).view(), "a\\n\"b");
 }
 
 TEST_F(LibraryTexts, CalculatedItemsKeepTheirCalculationsCompiledAndReadBackAsText) {
