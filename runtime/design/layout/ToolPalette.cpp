@@ -144,12 +144,16 @@ void ToolPalette::clearPlace() {
 void ToolPalette::defaultEventAction(Event& event, EventSlot& slot) {
     // A press on a button acts at once, whether or not the palette is the active window: the view stays the window
     // being worked in, and its keys stay its own.
-    if (auto* press = dynamic_cast<AppEvent*>(&event); press != nullptr && press->code() == AppEventCode::Press)
-        if (ScreenObject* hit = objectAt(press->point(), HitMode::Press);
-            hit != nullptr && pressButton(hit->number())) {
+    if (auto* press = dynamic_cast<AppEvent*>(&event); press != nullptr && press->code() == AppEventCode::Press) {
+        ScreenObject* hit = objectAt(press->point(), HitMode::Press);
+        if (hit != nullptr && pressButton(hit->number())) {
             slot.setNull();
             return;
         }
+        // The palette is never entered, so the type list becomes its front child only here: its dropped lines then
+        // lie over the position fields below it.
+        if (hit != nullptr && hit == typeList()) setCurrentChild(hit);
+    }
     BuiltInWindow::defaultEventAction(event, slot);
 }
 

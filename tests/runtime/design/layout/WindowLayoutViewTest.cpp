@@ -380,6 +380,37 @@ TEST_F(WindowLayout, APaletteKeptOverItsViewStandsBesideItOnceTheMainWindowHasRo
     EXPECT_EQ(palette->getRect(), away);
 }
 
+TEST_F(WindowLayout, ThePalettesDroppedTypeListLiesOverItsPositionFields) {
+    ToolPalette* palette = view->toolPalette();
+    ASSERT_NE(palette, nullptr);
+    palette->showPlaceAndSize({888, 888}, {888, 888});
+    auto* types = dynamic_cast<ComboField*>(palette->findChild(ToolPalette::kFieldType, true));
+    ASSERT_NE(types, nullptr);
+    clickControl(*palette, ToolPalette::kFieldType);
+    ASSERT_TRUE(types->isDropped());
+    const ScreenRect dropped = types->visibleRect();
+    const auto shot = [&] {
+        std::vector<platform::desktop::Rgb> pixels;
+        const Image picture = desk.grab();
+        for (int y = dropped.top; y < dropped.bottom; ++y)
+            for (int x = dropped.left; x < dropped.right; ++x) {
+                const ScreenPoint at = palette->nativeWindow()->toMainClient({x, y});
+                pixels.push_back(picture.pixel(at.x, at.y));
+            }
+        return pixels;
+    };
+    const std::vector<platform::desktop::Rgb> over = shot();
+    // Without the fields and their labels under it, the list looks the same: nothing of them shows through.
+    constexpr int32_t kFieldLabels[] = {1310, 1311, 1312, 1313};
+    std::vector<int32_t> under{ToolPalette::kLeft, ToolPalette::kTop, ToolPalette::kWidth, ToolPalette::kHeight};
+    under.insert(under.end(), std::begin(kFieldLabels), std::end(kFieldLabels));
+    for (const int32_t id : under) palette->findChild(id, true)->setVisible(false);
+    palette->invalidate(true, true);
+    desk.run();
+    ASSERT_TRUE(types->isDropped());
+    EXPECT_TRUE(shot() == over);
+}
+
 TEST_F(WindowLayout, ThePaletteChoosesTheToolAndTheFieldTypeAndShowsWhereTheItemIs) {
     ToolPalette* palette = view->toolPalette();
     ASSERT_NE(palette, nullptr);
