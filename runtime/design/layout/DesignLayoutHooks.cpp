@@ -35,6 +35,17 @@ const FontTable& LayoutItemHost::fontTable(Library* library, bool report) const 
     return opening;
 }
 
+void LayoutItemHost::normaliseRectangle(ItemList& items) {
+    if (items.currentItem() == 0 || items.isKind32() || items.isKind33()) return;
+    if (!items.isReport() && items.isKind22()) return;
+    using namespace item_column;
+    if (const int32_t width = items.getItemColumn(kWidth); width < 0) {
+        items.setItemColumn(kLeft, items.getItemColumn(kLeft) + width);
+        items.setItemColumn(kWidth, -width);
+    }
+    // A height below 0 counts text lines, which only a height in pixels replaces.
+}
+
 std::optional<Rect16> LayoutItemHost::cellRect(ItemList& items, int grid) {
     auto* view = dynamic_cast<LayoutView*>(items.window());
     const RegionEditor* region = view != nullptr ? view->regionOf(grid) : nullptr;

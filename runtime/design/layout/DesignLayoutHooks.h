@@ -15,6 +15,9 @@ public:
     /// never loaded, as the design menus list them; when neither has its tables loaded, the table that the library
     /// will have once it is open, which stays valid until the next call.
     const FontTable& fontTable(Library* library, bool report) const override;
+    /// The item keeps its place with its edges in order: a width stored below 0 becomes the extent from the other
+    /// edge. A height below 0 counts text lines and stays; a window's line keeps its two ends as they are.
+    void normaliseRectangle(ItemList& items) override;
     std::optional<Rect16> cellRect(ItemList& items, int grid) override;
     void addItem(ItemList& items, int item) override;
     void addGridColumn(ItemList& items, int grid, int item) override;

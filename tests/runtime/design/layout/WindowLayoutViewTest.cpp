@@ -98,6 +98,36 @@ TEST_F(WindowLayout, OpenCodeFourHundredShowsTheClassOnceWithNothingSelected) {
     EXPECT_EQ(view->selectedItemNumber(), 2);
 }
 
+TEST_F(WindowLayout, AStoredRectangleKeepsItsEdgesInOrder) {
+    // A width typed below 0 gives the item the extent from its right edge; a height in text lines stays one, and a
+    // line keeps the two ends that its columns hold.
+    const struct {
+        int item;
+        int16_t left, top, height, width;
+        int32_t storedLeft, storedWidth, storedHeight;
+    } cases[] = {
+        {1, 50, 40, 20, -30, 20, 30, 20},
+        {1, 50, 40, -2, 80, 50, 80, -2},
+        // A line's columns hold its ends: one up to the left of its start is stored so.
+        {ItemList::kBackgroundBase + 2, 100, 120, 30, -50, 100, 50, 150},
+    };
+    for (const auto& c : cases) {
+        ItemList list = items();
+        ASSERT_TRUE(list.selectItem(c.item));
+        ItemDescriptor d;
+        list.describeItem(d, true);
+        d.left = c.left;
+        d.top = c.top;
+        d.height = c.height;
+        d.width = c.width;
+        (void)list.storeItemDescriptor(d, false);
+        using namespace item_column;
+        EXPECT_EQ(list.getItemColumn(kLeft), c.storedLeft) << c.item << " " << c.width;
+        EXPECT_EQ(list.getItemColumn(kWidth), c.storedWidth) << c.item << " " << c.width;
+        EXPECT_EQ(list.getItemColumn(kHeight), c.storedHeight) << c.item << " " << c.width;
+    }
+}
+
 TEST_F(WindowLayout, ShortcutsWithControlAreTheMenusAndTheOtherKeysTheViews) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->findAccelerator(makeCharKeyCode('A', {.control = true})), nullptr);
