@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "LayoutFixture.h"
 #include "runtime/design/layout/WindowLayoutView.h"
 #include "runtime/foundation/system/Cursor.h"
+#include "tests/support/Files.h"
 
 namespace pardo {
 namespace {
@@ -97,6 +100,42 @@ TEST_F(RegionColumns, ALockedColumnStaysWhereItIs) {
     drag({{230, 95}, {245, 95}, {260, 95}});
     EXPECT_EQ(placeOf(kArticle), "10 20 60 20");
     EXPECT_EQ(placeOf(heading()), "10 0 60 15");
+}
+
+/// The stockroom's window, with the classes before it in its text, which hold no method.
+std::string stockroomWindow() {
+    std::ifstream file(test::sourcePath("examples/stockroom/stockroom.txt"), std::ios::binary);
+    std::stringstream read;
+    read << file.rdbuf();
+    const std::string text = read.str();
+    const size_t start = text.find("library variables\n");
+    const size_t end = text.find("class 2 Receiving\n");
+    return start == std::string::npos || end == std::string::npos ? std::string() : text.substr(start, end - start);
+}
+
+class StockroomGrid : public LayoutFixture {};
+
+TEST_F(StockroomGrid, ShowsItsColumnsSideBySideBelowTheHeader) {
+    const std::string text = stockroomWindow();
+    ASSERT_FALSE(text.empty());
+    open(text.c_str(), "Stock", WindowLayoutView::kOpenCode);
+    ASSERT_NE(shown, nullptr);
+    constexpr int kGridItem = 4, kCode = 5, kName = 6;
+    // The columns keep their places from the grid's top left corner.
+    ItemList list = items();
+    const auto placed = [&](int item) {
+        EXPECT_TRUE(list.selectItem(item)) << item;
+        return list.itemRectangle();
+    };
+    const Rect16 grid = placed(kGridItem), code = placed(kCode), name = placed(kName);
+    EXPECT_FALSE(code.intersects(name)) << "the code's column and the name's";
+    for (const Rect16& column : {code, name}) {
+        EXPECT_GE(column.top, 16) << "below the header, which is one line high";
+        EXPECT_LE(column.right, grid.width());
+    }
+    // Where the code's column ends, the name's column shows its own frame, not the inside of a column over it.
+    const ScreenPoint edge = onDesk(grid.left + code.right, grid.top + (code.top + code.bottom) / 2);
+    EXPECT_NE(desk.grab().pixel(edge.x, edge.y) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 }  // namespace
