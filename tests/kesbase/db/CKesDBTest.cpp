@@ -52,6 +52,7 @@ protected:
 
 TEST_F(CKesDBTest, ResolvesNames) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    const platform::ScopeExit removeShared([] { std::filesystem::remove(home() / "database/orders.db"); });
     const std::pair<std::string, std::filesystem::path> cases[] = {
         {"\\orders", home() / "database/orders.db"},
         {"orders", folder / "orders"},

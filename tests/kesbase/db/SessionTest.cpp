@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "kesbase/foundation/core/KesException.h"
+#include "platform/ScopeExit.h"
 #include "tests/kesbase/db/SessionFixture.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProcessLog.h"
@@ -138,6 +139,7 @@ TEST_F(Session, PutsTheSchemaBeforeTheTable) {
 TEST_F(Session, LogsStatementsButNoPasswords) {
     const ProcessLog log(5);
     const std::filesystem::path file = home() / "log/SQL.log";
+    const platform::ScopeExit removeLog([&] { std::filesystem::remove(file); });
     session.executeDirect("quiet");
     EXPECT_FALSE(exists(file));
 

@@ -18,6 +18,7 @@
 #include "kesbase/foundation/log/CKesLogFile.h"
 #include "kesbase/foundation/log/CKesLogParam.h"
 #include "kesbase/foundation/log/CKesSystemLog.h"
+#include "platform/ScopeExit.h"
 #include "tests/support/ProcessLog.h"
 #include "tests/support/Subprocess.h"
 
@@ -133,6 +134,7 @@ TEST(LogOutput, FillsEachFieldOnce) {
 
 TEST_F(OwnLog, CountsEntriesAndSurvivesAFailingOutput) {
     configure("PanicLog=panic.txt\n");
+    const platform::ScopeExit removePanicLog([] { fs::remove(test::home() / "log/panic.txt"); });
     m_log.addOutput(std::make_unique<Recorder>(m_lines));
     info("first");
     info("poison");

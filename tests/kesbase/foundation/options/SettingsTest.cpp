@@ -7,6 +7,7 @@
 #include "kesbase/foundation/app/CKesInstance.h"
 #include "kesbase/foundation/options/CKesINIFile.h"
 #include "kesbase/foundation/options/CKesRegistry.h"
+#include "platform/ScopeExit.h"
 #include "tests/support/ProcessLog.h"
 
 namespace {
@@ -52,6 +53,7 @@ TEST(INIFile, AFailedWriteKeepsItsReasonButNoPassword) {
 
 TEST(KesRegistry, TellsAMissingKeyFromAMissingValue) {
     const test::ProcessLog log;
+    const platform::ScopeExit removeKeys([] { std::filesystem::remove(test::home() / "registry/user.ini"); });
     CKesRegistry registry(CKesRegistry::Root::CurrentUser);
     EXPECT_EQ(registry.getStringValue("Software\\A", "Name"), nullptr);
     EXPECT_THAT(log.text(), HasSubstr("Could not open Key 'Software\\A'"));
