@@ -1,0 +1,99 @@
+// The stockroom's window as a user meets it: the library of examples/stockroom, its items inserted and listed by its
+// own start-up methods, then looked up through the window with clicks and typing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "../../windows/WindowTestbed.h"
+#include "runtime/datafiles/commands/RecordCommands.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/foundation/lists/ListValue.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo {
+namespace {
+
+/// The stockroom's fields, by their numbers in its window.
+constexpr int32_t kWantedField = 1;
+constexpr int32_t kFindButton = 2;
+constexpr int32_t kShelfList = 3;
+
+/// The library's text with its runner's blanks filled in: no grid node is started here.
+std::string stockroomText(const std::filesystem::path& folder) {
+    std::ifstream in(STOCKROOM_TEXT);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string ported = std::regex_replace(text.str(), std::regex("@PORT@"), "0");
+    return std::regex_replace(ported, std::regex("@FOLDER@"), folder.string()) + R"(class 5 Drill
+    method 1 1
+        Create data file {)" +
+           (folder / "stockroom.df1").string() +
+           R"(,STOCKROOM}
+        Set read/write files {Items,Received}
+        Set main file {Items}
+        Do method Startup/1
+        Do method Startup/2
+        Open window Stock
+)";
+}
+
+class StockroomWindow : public WindowTestbed {
+protected:
+    StockroomWindow() {
+        registerRecordCommands();
+        openLibrary(stockroomText(folder.path()), "stockroom");
+        runMethod("Drill", 1);
+        EXPECT_EQ(takeErrors(), std::vector<int32_t>{});
+    }
+
+    /// The name in the shelf's current line, as the list field shows it, and that line.
+    std::pair<std::string, int32_t> shownLine() {
+        auto* list = dynamic_cast<ListField*>(top().findField(kShelfList));
+        if (list == nullptr || list->list() == nullptr) return {};
+        const int32_t line = list->currentLine();
+        return {std::string(list->list()->copyOfCell(line, 1).toText().view()), line};
+    }
+
+    void find(std::string_view text) {
+        clickField(kWantedField);
+        typeText(text);
+        clickField(kFindButton);
+        runQueuedMethods();
+    }
+};
+
+TEST_F(StockroomWindow, FindShowsTheFirstItemWhoseNameBeginsWithTheTypedText) {
+    // The shelf is sorted by name: "item 1", "item 10", "item 100", ...
+    const struct {
+        const char* typed;
+        const char* found;
+        int32_t line;
+    } cases[] = {
+        {"item 50", "item 50", 4447},
+        {"item 500", "item 500", 4448},
+        {"item 9", "item 9", 8890},
+    };
+    const Service<AlertPresenter>::Scope noted(alerts);
+    for (const auto& lookUp : cases) {
+        SCOPED_TRACE(lookUp.typed);
+        find(lookUp.typed);
+        EXPECT_EQ(shownLine(), std::make_pair(std::string(lookUp.found), lookUp.line));
+        EXPECT_EQ(variable("Stock", "wanted"), lookUp.found);
+    }
+    EXPECT_TRUE(alerts.texts.empty());
+    saveShot("stockroom-find");
+}
+
+TEST_F(StockroomWindow, FindSaysSoWhenNoNameBeginsWithTheTypedTextAndLeavesTheLineAsItWas) {
+    const Service<AlertPresenter>::Scope noted(alerts);
+    find("item 50");
+    find("item 50x");
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(alerts.texts[0], "No item's name begins with \"item 50x\".");
+    EXPECT_EQ(shownLine(), std::make_pair(std::string("item 50"), 4447));
+}
+
+}  // namespace
+}  // namespace pardo
