@@ -118,7 +118,7 @@ std::optional<NumericProgram::WholeForm> NumericProgram::WholeForm::make(const N
     for (const Scalar& literal : program.m_literals) {
         const double number = literal.asNumber();
         if (!literal.isInteger() &&
-            !(std::fabs(number) <= kExactWhole && number == std::trunc(number) && !std::signbit(number)))
+            !(std::fabs(number) <= WholeCode::kExactWhole && number == std::trunc(number) && !std::signbit(number)))
             return std::nullopt;
         literals.push_back(literal.isInteger() ? literal.integer : static_cast<int64_t>(number));
     }
@@ -127,8 +127,10 @@ std::optional<NumericProgram::WholeForm> NumericProgram::WholeForm::make(const N
             if (source.kind == Source::Kind::Item)
                 form.m_items = static_cast<uint8_t>(std::max<uint32_t>(form.m_items, source.index + 1));
     const size_t results = form.m_items + literals.size();
-    if (results + kMaxResults > kRegisters) return std::nullopt;
-    std::ranges::copy(literals, form.m_registers.begin() + form.m_items);
+    if (results + kMaxResults > WholeCode::kRegisters) return std::nullopt;
+    for (size_t item = 0; item < form.m_items; ++item) (void)form.m_code.addRegister();
+    for (const int64_t literal : literals) (void)form.m_code.addRegister(literal);
+    for (size_t slot = 0; slot < kMaxResults; ++slot) (void)form.m_code.addRegister();
 
     const auto registerOf = [&](const Source& source) {
         switch (source.kind) {
@@ -166,27 +168,29 @@ std::optional<NumericProgram::WholeForm> NumericProgram::WholeForm::make(const N
         } else if (operation.code == kTimes) {
             kind = floating;
         }
+        using Code = WholeCode::Code;
         const std::optional<Code> code =
             operation.op == Op::Maths ? std::optional(Code::Remainder) : codeOf(operation.code, integers);
         if (!code) return std::nullopt;
         slots[operation.target] = kind;
-        Operation& added =
-            form.m_operations.emplace_back(Operation{*code, registerOf({Source::Kind::Result, operation.target}),
-                                                     registerOf(operation.first), registerOf(operation.second)});
+        WholeCode::Operation added{*code, registerOf({Source::Kind::Result, operation.target}),
+                                   registerOf(operation.first), registerOf(operation.second)};
         if (const Source& divisor = operation.second;
             *code == Code::Remainder && divisor.kind == Source::Kind::Literal) {
-            if (const int64_t literal = literals[divisor.index]; literal > 0 && literal < kReciprocalLimit) {
+            if (const int64_t literal = literals[divisor.index]; literal > 0 && literal < WholeCode::kReciprocalLimit) {
                 added.code = Code::RemainderByLiteral;
                 added.reciprocal = UINT64_MAX / static_cast<uint64_t>(literal) + 1;
             }
         }
+        form.m_code.add(added);
     }
     form.m_result = registerOf(program.m_result);
     form.m_resultKind = slots[program.m_result.index];
     return form;
 }
 
-std::optional<NumericProgram::WholeForm::Code> NumericProgram::WholeForm::codeOf(uint8_t op, bool integers) {
+std::optional<WholeCode::Code> NumericProgram::WholeForm::codeOf(uint8_t op, bool integers) {
+    using Code = WholeCode::Code;
     switch (op) {
         case kPlus: return integers ? Code::SumOfIntegers : Code::Sum;
         case kMinus: return integers ? Code::DifferenceOfIntegers : Code::Difference;
@@ -198,6 +202,57 @@ std::optional<NumericProgram::WholeForm::Code> NumericProgram::WholeForm::codeOf
         case kNotLess: return Code::NotLess;
         case kNotGreater: return Code::NotGreater;
         default: return std::nullopt;
+    }
+}
+
+bool NumericProgram::WholeForm::appendTo(WholeCode& code, std::span<const uint8_t> items, uint8_t target) const {
+    if (items.size() < m_items) return false;
+    // Each register of the form other than an item's gets one of the code's, a literal's with its value.
+    std::array<std::optional<uint8_t>, WholeCode::kRegisters> renamed{};
+    const int64_t* const registers = m_code.registers();
+    const auto rename = [&](uint8_t own) -> std::optional<uint8_t> {
+        if (own < m_items) return items[own];
+        if (!renamed[own]) renamed[own] = code.addRegister(registers[own]);
+        return renamed[own];
+    };
+    const std::span<const WholeCode::Operation> operations = m_code.operations();
+    for (const WholeCode::Operation& operation : operations) {
+        const std::optional<uint8_t> first = rename(operation.first);
+        const std::optional<uint8_t> second = rename(operation.second);
+        const std::optional<uint8_t> result = rename(operation.target);
+        if (!first || !second || !result) return false;
+        WholeCode::Operation added = operation;
+        added.first = *first;
+        added.second = *second;
+        added.target = *result;
+        code.add(added);
+    }
+    // A last operation whose every result a column of integers takes gives it to the target itself.
+    if (operations.back().target == m_result && alwaysTaken(operations.back())) {
+        code.retargetLast(target);
+        return true;
+    }
+    const std::optional<uint8_t> result = rename(m_result);
+    if (!result) return false;
+    const auto into = integerResults() ? WholeCode::Code::IntoInteger : WholeCode::Code::IntoWhole;
+    code.add({into, target, *result, *result});
+    return true;
+}
+
+bool NumericProgram::WholeForm::alwaysTaken(const WholeCode::Operation& operation) const {
+    using Code = WholeCode::Code;
+    switch (operation.code) {
+        case Code::SumOfIntegers:
+        case Code::DifferenceOfIntegers:
+        case Code::Greater:
+        case Code::Less:
+        case Code::NotEqual:
+        case Code::Equal:
+        case Code::NotLess:
+        case Code::NotGreater: return true;
+        // A remainder lies closer to zero than its divisor.
+        case Code::RemainderByLiteral: return m_code.registers()[operation.second] <= INT32_MAX;
+        default: return false;
     }
 }
 

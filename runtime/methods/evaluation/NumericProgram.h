@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "runtime/methods/evaluation/Operators.h"
+#include "runtime/methods/evaluation/WholeCode.h"
 
 namespace pardo {
 
@@ -40,6 +40,14 @@ public:
     bool integerResults() const { return m_whole && m_whole->integerResults(); }
     /// Whether it has an operation to compute, rather than giving one of its items or literals as it stands.
     bool computes() const { return !m_operations.empty(); }
+    bool hasWholeForm() const { return m_whole.has_value(); }
+    /// For a loop that keeps its items in registers of its own: appends the form on whole numbers to the loop's code,
+    /// reading item n from register `items[n]` and giving the result to register `target` where a column of integers
+    /// takes it as it stands; the code hands over at that operation where the column would not. False where the
+    /// program has no such form or the code's registers run out; the code is then of no use.
+    bool appendWhole(WholeCode& code, std::span<const uint8_t> items, uint8_t target) const {
+        return m_whole && m_whole->appendTo(code, items, target);
+    }
 
 private:
     /// Where an operand comes from: the result of an earlier operation, an item's cell or a literal.
@@ -67,61 +75,21 @@ private:
         /// Inline, as it runs at every pass of a loop.
         bool runWhole(std::span<const Value* const> cells, int64_t& whole) const;
         bool integerResults() const { return m_resultKind.type == DataType::Integer; }
+        bool appendTo(WholeCode& code, std::span<const uint8_t> items, uint8_t target) const;
 
     private:
-        static constexpr size_t kRegisters = 64;
-        /// What an operation does, with what its operands' kinds and a literal divisor allow already chosen.
-        enum class Code : uint8_t {
-            SumOfIntegers,         ///< stays in the integers' range
-            DifferenceOfIntegers,  ///< likewise
-            Sum,
-            Difference,
-            Product,
-            Remainder,
-            RemainderByLiteral,  ///< by a literal divisor from 1 to below 2^32, through its reciprocal
-            Greater,
-            Less,
-            NotEqual,
-            Equal,
-            NotLess,
-            NotGreater,
-        };
-        struct Operation {
-            Code code;
-            uint8_t target;
-            uint8_t first;
-            uint8_t second;
-            /// For RemainderByLiteral: 2^64 / divisor, rounded up, with which a remainder takes two products.
-            uint64_t reciprocal = 0;
-        };
         /// The type and places of a value on whole numbers.
         struct Kind {
             DataType type = DataType::Integer;
             uint8_t subtype = 0;
         };
 
+        /// Whether every result of the operation, where it gives one, is one that a column of integers takes.
+        bool alwaysTaken(const WholeCode::Operation& operation) const;
         /// The code of an operator; null for one that this form does not take.
-        static std::optional<Code> codeOf(uint8_t op, bool integers);
+        static std::optional<WholeCode::Code> codeOf(uint8_t op, bool integers);
 
-        /// Up to this size a number holds every whole number exactly, and so do the sums and products on numbers
-        /// that stay within it.
-        static constexpr int64_t kExactWhole = int64_t{1} << 53;
-        /// The divisors below this have a reciprocal with which every dividend below it takes its remainder exactly.
-        static constexpr int64_t kReciprocalLimit = int64_t{1} << 32;
-        static bool isExactWhole(int64_t n) { return n >= -kExactWhole && n <= kExactWhole; }
-        static bool fitsInteger(int64_t n) { return n >= INT32_MIN && n <= INT32_MAX; }
-        static int64_t remainder(int64_t dividend, int64_t divisor, uint64_t reciprocal) {
-            // A dividend from 0 to below 2^32 takes its remainder from two products; any other the division.
-            if (static_cast<uint64_t>(dividend) >= static_cast<uint64_t>(kReciprocalLimit)) return dividend % divisor;
-            __extension__ using Wide = unsigned __int128;
-            const uint64_t fraction = reciprocal * static_cast<uint64_t>(dividend);
-            return static_cast<int64_t>((static_cast<Wide>(fraction) * static_cast<uint64_t>(divisor)) >> 64);
-        }
-
-        std::vector<Operation> m_operations;
-        /// The literals stand in their registers from the first; the others are filled by each run, which takes
-        /// them as scratch space (a program never runs inside another run of itself).
-        mutable std::array<int64_t, kRegisters> m_registers{};
+        WholeCode m_code;
         uint8_t m_items = 0;
         uint8_t m_result = 0;
         Kind m_resultKind;
@@ -138,53 +106,13 @@ private:
 };
 
 inline bool NumericProgram::WholeForm::runWhole(std::span<const Value* const> cells, int64_t& whole) const {
-    int64_t* const registers = m_registers.data();
+    int64_t* const registers = m_code.registers();
     for (size_t item = 0; item < m_items; ++item) {
         const Value& cell = *cells[item];
         if (cell.type() != DataType::Integer || !cell.isPlainScalar()) return false;
         registers[item] = cell.getInt();
     }
-    // Each operation gives what the general form would give, or hands over where that is something this form cannot
-    // hold: a sum of integers beyond the integers' range, a value beyond the exact whole numbers, a negative zero.
-    for (const Operation& operation : m_operations) {
-        const int64_t a = registers[operation.first];
-        const int64_t b = registers[operation.second];
-        int64_t out = 0;
-        switch (operation.code) {
-            case Code::SumOfIntegers:
-                if (!fitsInteger(out = a + b)) return false;
-                break;
-            case Code::DifferenceOfIntegers:
-                if (!fitsInteger(out = a - b)) return false;
-                break;
-            case Code::Sum:
-                if (!isExactWhole(out = a + b)) return false;
-                break;
-            case Code::Difference:
-                if (!isExactWhole(out = a - b)) return false;
-                break;
-            case Code::Product:
-                if (__builtin_mul_overflow(a, b, &out) || !isExactWhole(out) || (out == 0 && (a < 0 || b < 0)))
-                    return false;
-                break;
-            case Code::Remainder:
-                // A zero divisor gives zero.
-                out = b == 0 ? 0 : a % b;
-                if (out == 0 && a < 0) return false;
-                break;
-            case Code::RemainderByLiteral:
-                out = remainder(a, b, operation.reciprocal);
-                if (out == 0 && a < 0) return false;
-                break;
-            case Code::Greater: out = a > b; break;
-            case Code::Less: out = a < b; break;
-            case Code::NotEqual: out = a != b; break;
-            case Code::Equal: out = a == b; break;
-            case Code::NotLess: out = a >= b; break;
-            case Code::NotGreater: out = a <= b; break;
-        }
-        registers[operation.target] = out;
-    }
+    if (m_code.run() != m_code.operations().size()) return false;
     whole = registers[m_result];
     return true;
 }

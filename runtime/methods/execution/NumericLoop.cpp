@@ -113,8 +113,46 @@ bool NumericLoop::hold(LoopEntry& entry, const ItemScope& scope) {
     m_wholeBound = wholeBound(entry.end, m_steppingUp);
     for (BodyLine& line : m_lines)
         if (!holdLine(items, line, scope)) return false;
+    holdRegisters();
     m_heldCount = item_places::changeCount();
     return stillHeld() && findCells();
+}
+
+void NumericLoop::holdRegisters() {
+    m_registers.reset();
+    if (m_rest != m_end || !m_wholeStep) return;
+    for (const BodyLine& line : m_lines)
+        if (!line.program || !line.program->hasWholeForm()) return;
+    Registers& held = m_registers.emplace();
+    // Each cell gets one register, the first time that the loop's variable, a target or an item names it.
+    const auto registerOf = [&](const HeldItem& item) -> std::optional<uint8_t> {
+        const auto same = [&](const HeldItem& cell) { return cell.row == item.row && cell.column == item.column; };
+        if (const auto found = std::ranges::find_if(held.cells, same); found != held.cells.end())
+            return static_cast<uint8_t>(found - held.cells.begin());
+        const std::optional<uint8_t> added = held.code.addRegister();
+        if (added) held.cells.push_back(item);
+        return added;
+    };
+    std::vector<std::vector<uint8_t>> itemRegisters(m_lines.size());
+    const std::optional<uint8_t> variable = registerOf(m_variable);
+    if (!variable) return m_registers.reset();
+    held.variable = *variable;
+    for (size_t n = 0; n < m_lines.size(); ++n) {
+        const BodyLine& line = m_lines[n];
+        const std::optional<uint8_t> target = registerOf(line.target);
+        if (!target) return m_registers.reset();
+        held.targets.push_back(*target);
+        for (size_t item = 0; item < line.plan->itemCount(); ++item) {
+            const std::optional<uint8_t> cell = registerOf(m_items[line.firstItem + item]);
+            if (!cell) return m_registers.reset();
+            itemRegisters[n].push_back(*cell);
+        }
+    }
+    for (size_t n = 0; n < m_lines.size(); ++n) {
+        if (!m_lines[n].program->appendWhole(held.code, itemRegisters[n], held.targets[n])) return m_registers.reset();
+        held.lineEnds.push_back(held.code.operations().size());
+    }
+    held.values.resize(held.cells.size());
 }
 
 bool NumericLoop::holdAgain(LoopEntry& entry, const ItemScope& scope) {
@@ -133,6 +171,13 @@ bool NumericLoop::findCells() {
     m_cells.resize(m_items.size());
     for (size_t n = 0; n < m_items.size(); ++n)
         if (!(m_cells[n] = m_items[n].row->currentCellValue(m_items[n].column))) return false;
+    if (m_registers) {
+        Registers& held = *m_registers;
+        held.found = true;
+        for (size_t n = 0; n < held.cells.size(); ++n)
+            held.found = (held.values[n] = held.cells[n].row->currentCellValue(held.cells[n].column)) && held.found;
+        held.usable = held.found;
+    }
     return true;
 }
 
@@ -197,6 +242,57 @@ std::optional<bool> NumericLoop::stepAsNumber(LoopEntry& entry) {
     return result && line.target.row->storeScalar(line.target.column, *result);
 }
 
+size_t NumericLoop::runInRegisters() {
+    Registers& held = *m_registers;
+    int64_t* const registers = held.code.registers();
+    bool stores = static_cast<bool>(m_variableCell);
+    for (const BodyLine& line : m_lines) stores = stores && line.targetCell;
+    for (size_t n = 0; stores && n < held.values.size(); ++n) {
+        const Value& cell = *held.values[n];
+        if ((stores = cell.type() == DataType::Integer && cell.isPlainScalar())) registers[n] = cell.getInt();
+    }
+    if (!stores) {
+        held.usable = false;
+        return 0;
+    }
+    // What each pass reads is held in locals, so that a pass touches no member but the registers.
+    const int64_t step = *m_wholeStep;
+    const int64_t bound = m_wholeBound;
+    const bool steppingUp = m_steppingUp;
+    const size_t operations = held.code.operations().size();
+    const size_t lines = m_lines.size();
+    int64_t& variable = registers[held.variable];
+    uint32_t passesToBreakCheck = m_passesToBreakCheck;
+    size_t linesRun = 0;  // the lines that have stored their targets at least once
+    bool stepped = false;
+    size_t goesOnAt = 0;
+    for (;;) {
+        if (const size_t ran = held.code.run(); ran != operations) {
+            goesOnAt = static_cast<size_t>(std::ranges::upper_bound(held.lineEnds, ran) - held.lineEnds.begin());
+            linesRun = std::max(linesRun, goesOnAt);
+            held.usable = false;
+            break;
+        }
+        linesRun = lines;
+        const int64_t next = variable + step;
+        if (passesToBreakCheck == 1 || next < INT32_MIN || next > INT32_MAX) {
+            goesOnAt = lines;
+            break;
+        }
+        --passesToBreakCheck;
+        variable = next;
+        stepped = true;
+        if (steppingUp ? next > bound : next < bound) {
+            goesOnAt = kLoopEnded;
+            break;
+        }
+    }
+    m_passesToBreakCheck = passesToBreakCheck;
+    if (stepped) m_variableCell.store(static_cast<int32_t>(registers[held.variable]));
+    for (size_t n = 0; n < linesRun; ++n) m_lines[n].targetCell.store(static_cast<int32_t>(registers[held.targets[n]]));
+    return goesOnAt;
+}
+
 std::optional<int16_t> NumericLoop::run(MethodInstance& instance, LoopEntry& entry, const ItemScope& scope,
                                         bool (*breakQuits)(bool& asked)) {
     // Back from the lines after the calculations, the items stay held as they would after a break check.
@@ -217,9 +313,14 @@ std::optional<int16_t> NumericLoop::run(MethodInstance& instance, LoopEntry& ent
             instance.popLoop();
             return result_code::kGoOn;
         }
-        for (BodyLine& line : m_lines) {
-            if (!runLine(line)) {
-                instance.moveTo(line.number);
+        size_t first = 0;
+        if (m_registers && m_registers->usable && (first = runInRegisters()) == kLoopEnded) {
+            instance.popLoop();
+            return result_code::kGoOn;
+        }
+        for (size_t n = first; n < m_lines.size(); ++n) {
+            if (!runLine(m_lines[n])) {
+                instance.moveTo(m_lines[n].number);
                 return result_code::kGoOn;
             }
         }
@@ -232,6 +333,7 @@ std::optional<int16_t> NumericLoop::run(MethodInstance& instance, LoopEntry& ent
         }
         if (--m_passesToBreakCheck == 0) {
             m_passesToBreakCheck = kPassesPerBreakCheck;
+            if (m_registers) m_registers->usable = m_registers->found;
             bool asked = false;
             if (breakQuits(asked)) return result_code::kQuitAll;
             // Other code may have run meanwhile: from here the End For line checks for itself.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "runtime/foundation/rows/RowValue.h"
 #include "runtime/methods/evaluation/CalculationEvaluator.h"
 #include "runtime/methods/evaluation/NumericProgram.h"
+#include "runtime/methods/evaluation/WholeCode.h"
 
 namespace pardo {
 
@@ -32,6 +34,11 @@ inline bool inForRange(double current, double end, double step) {
 /// notation path that stands for a variable or field is followed when the loop starts and again whenever other code may
 /// have run. The items see the same values stored in the same order as the line loop would give them. A user break is
 /// looked for at each End For that the line loop runs, and every kPassesPerBreakCheck passes that the loop runs itself.
+///
+/// A loop of nothing but calculations with forms on whole numbers, whose variable and targets are columns of
+/// integers, runs its passes in registers: each cell that it reads or writes is read once into a register, every
+/// line's form runs on those registers, and the cells that it writes take their registers' values before anything
+/// else may look at them (another run of the line loop, a look for a user break, the end of the loop).
 ///
 /// It hands back to the line loop, at the line where it stands, as soon as anything else might take part: the
 /// debugger or the sequence log is switched on, the change count of item places moves, an item holds no plain
@@ -66,6 +73,20 @@ private:
         size_t firstItem = 0;              ///< where its items start in m_items
     };
     using HeldItem = CalculationEvaluator::HeldItem;
+    /// The passes in registers: register n holds the cell of cells[n], and the code runs every line in turn.
+    struct Registers {
+        WholeCode code;
+        std::vector<HeldItem> cells;
+        std::vector<const Value*> values;  ///< their current cells, found with m_cells
+        uint8_t variable = 0;
+        std::vector<uint8_t> targets;  ///< each line's
+        std::vector<size_t> lineEnds;  ///< how many operations the lines up to each take
+        bool found = false;            ///< whether every cell was found where it lies
+        /// Until a pass cannot run in them; again from the next look for a user break.
+        bool usable = false;
+    };
+    /// What runInRegisters() gives where the loop has ended.
+    static constexpr size_t kLoopEnded = SIZE_MAX;
 
     NumericLoop(int first, int end) : m_first(first), m_end(end) {}
 
@@ -85,6 +106,12 @@ private:
     [[gnu::noinline]] std::optional<bool> stepAsNumber(LoopEntry& entry);
     /// One body line; false, with nothing changed, when it must run through the line loop.
     bool runLine(BodyLine& line);
+    /// Makes the code of the passes in registers where the loop has one; none otherwise.
+    void holdRegisters();
+    /// Runs passes in registers from the body of a pass whose step went on, and stores the cells that they wrote:
+    /// the line at which the pass goes on without them, m_lines.size() after its body where the next step is due
+    /// for a look for a user break or leaves the integers, or kLoopEnded.
+    size_t runInRegisters();
 
     /// Passes that the loop runs by itself between two looks for a user break: a look costs more than a pass of
     /// a few calculations, and a break still ends the loop at once as people count time.
@@ -107,6 +134,7 @@ private:
     bool m_followsPaths = false;  ///< whether an item or target was found through a notation path
     bool m_running = false;
     uint32_t m_passesToBreakCheck = kPassesPerBreakCheck;
+    std::optional<Registers> m_registers;
 };
 
 }  // namespace pardo

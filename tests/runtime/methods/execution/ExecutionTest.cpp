@@ -651,6 +651,17 @@ TEST_F(Execution, LoopsOnWholeNumbersGiveWhatTheLineLoopGives) {
         {"For i from 4294960 to 4294975 step 1\n"
          "    Calculate total as mod(total*7+mod(i*1000,4294967291),1000003)\n",
          loopOf(4294960, 4294975, [](int64_t t, int64_t i) { return (t * 7 + i * 1000 % 4294967291) % 1000003; }), "0"},
+        // A loop on columns of integers alone runs in registers. Here its line leaves what the column takes as it
+        // stands from i = 32 on, and the column takes the largest integer.
+        {"For i from 1 to 40 step 1\n"
+         "    Calculate total as total*2+1\n",
+         "2147483647", "0"},
+        // Its second line cannot run on whole numbers once total*total passes them, from i = 13777 on: the first
+        // line's result of that pass is kept.
+        {"For i from 1 to 20000 step 1\n"
+         "    Calculate total as total+i\n"
+         "    Calculate i as i+total*total*0\n",
+         loopOf(1, 20000, [](int64_t t, int64_t i) { return t + i; }), "0"},
         // Ends that are no whole numbers, stepping up and down.
         {"For i from 1 to 7.5 step 2\n"
          "    Calculate total as total*10+i\n",
