@@ -410,6 +410,29 @@ TEST_F(WindowLayout, APaletteKeptOverItsViewStandsBesideItOnceTheMainWindowHasRo
     EXPECT_EQ(palette->getRect(), away);
 }
 
+/// A view whose test opens its own class.
+class LayoutShapes : public LayoutFixture {};
+
+TEST_F(LayoutShapes, AnEllipseFillsWhatItsOutlineHoldsOverTheItemsBeforeIt) {
+    // Background items are drawn in their order, each over those before it: the two lines that cross under the
+    // ellipse show up to its outline, (20, 20) to (119, 99), and not inside it.
+    open("class 2 Shapes\n    item 22 60 0 0 140\n    item 22 0 70 120 0\n    item 21 20 20 80 100\n", "Shapes",
+         WindowLayoutView::kOpenCode);
+    ASSERT_NE(shown, nullptr);
+    const Image picture = desk.grab();
+    const struct {
+        int x, y;
+        bool inked;
+    } cases[] = {
+        {10, 60, true},  {20, 60, true}, {21, 60, false}, {70, 60, false}, {118, 60, false}, {119, 60, true},
+        {120, 60, true}, {70, 19, true}, {70, 21, false}, {70, 98, false}, {70, 99, true},   {70, 100, true},
+    };
+    for (const auto& [x, y, inked] : cases) {
+        const ScreenPoint at = onDesk(x, y);
+        EXPECT_EQ((picture.pixel(at.x, at.y) & 0xFFFFFF) != 0xFFFFFF, inked) << x << ", " << y;
+    }
+}
+
 TEST_F(WindowLayout, ThePalettesDroppedTypeListLiesOverItsPositionFields) {
     ToolPalette* palette = view->toolPalette();
     ASSERT_NE(palette, nullptr);
