@@ -653,6 +653,35 @@ TEST_F(PdfReports, APrinterReportPlacesItsTextsWhereTheUnitsSay) {
               (std::filesystem::path(shots) / "report-page").string()});
 }
 
+/// The words of each page lie inside the margins: the highest top and the lowest bottom of any word, in points.
+TEST_F(PdfReports, EveryPageKeepsItsTopAndBottomMargins) {
+    ReportRunSettings settings = byRegion();
+    settings.topMargin = 1000;
+    settings.bottomMargin = 750;
+    std::vector<Sale> sales;
+    for (int n = 0; n < 150; ++n) sales.push_back({n < 75 ? "North" : "South", "Name", 2.5, ""});
+    runOn(DestinationCode::Printer, sales, settings);
+    const auto files = printed();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string words = tool({"pdftotext", "-bbox", files[0].string(), "-"});
+    constexpr double kPointsPerInch = 72.0;
+    int pages = 0;
+    for (size_t page = words.find("<page "); page != std::string::npos; page = words.find("<page ", page + 1)) {
+        ++pages;
+        const size_t end = std::min(words.find("</page>", page), words.size());
+        const double height = std::stod(words.substr(words.find("height=\"", page) + 8));
+        double top = height;
+        double bottom = 0;
+        for (size_t at = words.find("yMin=\"", page); at < end; at = words.find("yMin=\"", at + 1)) {
+            top = std::min(top, std::stod(words.substr(at + 6)));
+            bottom = std::max(bottom, std::stod(words.substr(words.find("yMax=\"", at) + 6)));
+        }
+        EXPECT_GE(top, 1.0 * kPointsPerInch - 1) << "page " << pages;
+        EXPECT_LE(bottom, height - 0.75 * kPointsPerInch) << "page " << pages;
+    }
+    EXPECT_GT(pages, 1);
+}
+
 TEST_F(PdfReports, AnItemPrintsInItsFontSizeAndTextColour) {
     // The heading: the report table's first font at 24 points, in the first colour of the palette that is neither
     // black nor white.
