@@ -59,8 +59,8 @@ constexpr ClassLines kClassLines[] = {
      "Expected \"variables\", \"method INDEX NUMBER NAME\" (INDEX up to 500), \"item\", \"bars\", \"menus\", "
      "\"statusbar\" or \"toolbar\"."},
     {LibraryClassKind::Report,
-     "Expected \"variables\", \"method INDEX NUMBER NAME\" (INDEX up to 500), \"item\", \"export\", \"main\" or "
-     "\"sort\"."},
+     "Expected \"variables\", \"method INDEX NUMBER NAME\" (INDEX up to 500), \"item\", \"export\", \"margins\", "
+     "\"main\" or \"sort\"."},
     {LibraryClassKind::Menu, "Expected \"variables\", \"method INDEX NUMBER NAME\" (INDEX up to 500) or \"toolbar\"."},
 };
 
@@ -166,6 +166,9 @@ private:
         if (takeWord(rest) == kSortHeader && owner.kind == LibraryClassKind::Report)
             return readSortField(owner, rest, number);
         rest = header;
+        if (takeWord(rest) == kMarginsHeader && owner.kind == LibraryClassKind::Report)
+            return readMargins(owner, rest, number);
+        rest = header;
         if (takeWord(rest) == kToolbarHeader && owner.kind != LibraryClassKind::Report)
             return readToolbar(owner, rest, number);
         rest = header;
@@ -212,6 +215,14 @@ private:
         owner.exportFormat = exportFormatNamed(rest);
         if (!owner.exportFormat)
             return problemAt(number, kLevel, "Expected \"export FORMAT\" with the name of a format.");
+        return {};
+    }
+
+    Problem readMargins(ClassEntry& owner, std::string_view rest, int number) {
+        owner.margins = parseMarginsLine(rest);
+        if (!owner.margins)
+            return problemAt(number, kLevel,
+                             "Expected \"margins LEFT TOP BOTTOM\" in thousandths of an inch, from 0 to 30000.");
         return {};
     }
 
@@ -393,6 +404,7 @@ Problem buildClass(Library& library, const ClassEntry& entry) {
     if (entry.menus) buildMenus(library, number, *entry.menus);
     if (entry.statusBar) buildStatusBar(library, number, *entry.statusBar);
     if (entry.exportFormat) buildExportFormat(library, number, *entry.exportFormat);
+    if (entry.margins) buildMargins(library, number, *entry.margins);
     if (Problem problem = buildMainFile(library, number, entry)) return problem;
     if (Problem problem = buildSortFields(library, number, entry)) return problem;
     return entry.toolbar ? buildToolbar(library, number, *entry.toolbar) : Problem();
@@ -507,6 +519,7 @@ void dumpClass(std::string& out, Library& library, const Library::ListedClass& l
     if (listed.kind == LibraryClassKind::RowTable) return dumpSearchClass(out, library, listed.number, kLevel);
     if (listed.kind == LibraryClassKind::Report) {
         dumpExportFormat(out, library, listed.number, kLevel);
+        dumpMargins(out, library, listed.number, kLevel);
         dumpMainFile(out, library, listed.number, kLevel);
         dumpSortFields(out, library, listed.number, kLevel);
     }

@@ -151,6 +151,9 @@ struct SortFieldEntry {
     int line = 0;
 };
 
+/// A report's left, top and bottom margins, in thousandths of an inch.
+using ReportMargins = std::array<int16_t, 3>;
+
 struct ClassEntry {
     LibraryClassKind kind = LibraryClassKind::Menu;
     std::string name;
@@ -179,6 +182,8 @@ struct ClassEntry {
     FileClassSettings fileSettings;
     /// The exchange format that a report writes its records in instead of printing them; none for a printing one.
     std::optional<int16_t> exportFormat;
+    /// A report's left, top and bottom margins; none leaves the class's.
+    std::optional<ReportMargins> margins;
     /// The file class that a report prints the records of, by name, and the line that names it.
     std::string mainFile;
     int mainFileLine = 0;

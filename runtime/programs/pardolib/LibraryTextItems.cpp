@@ -664,6 +664,33 @@ void dumpExportFormat(std::string& out, Library& library, ClassNumber number, in
     out += fmt::format("{:{}}{} {}\n", "", indent, kExportHeader, name.empty() ? "?" : name);
 }
 
+std::optional<ReportMargins> parseMarginsLine(std::string_view rest) {
+    constexpr int32_t kWidestMargin = 30000;
+    const std::optional<std::vector<std::string_view>> split = words(rest);
+    ReportMargins margins{};
+    if (!split || split->size() != margins.size()) return std::nullopt;
+    for (size_t n = 0; n < margins.size(); ++n) {
+        const std::optional<int32_t> value = number((*split)[n]);
+        if (!value || *value < 0 || *value > kWidestMargin) return std::nullopt;
+        margins[n] = static_cast<int16_t>(*value);
+    }
+    return margins;
+}
+
+void buildMargins(Library& library, ClassNumber number, const ReportMargins& margins) {
+    ItemList items(library, number, true);
+    ReportSettings settings = items.readClassSettings();
+    std::copy(margins.begin(), margins.end(), settings.lengths.begin());
+    items.writeClassSettings(settings);
+}
+
+void dumpMargins(std::string& out, Library& library, ClassNumber number, int indent) {
+    const ReportSettings settings = ItemList(library, number, true).readClassSettings();
+    const auto& [left, top, bottom, spacing, repeat] = settings.lengths;
+    if (left == 0 && top == 0 && bottom == 0) return;
+    out += fmt::format("{:{}}{} {} {} {}\n", "", indent, kMarginsHeader, left, top, bottom);
+}
+
 Problem buildMainFile(Library& library, ClassNumber number, const ClassEntry& entry) {
     if (entry.mainFile.empty()) return {};
     const std::optional<Library::ListedClass> file = library.findClass(entry.mainFile, {});

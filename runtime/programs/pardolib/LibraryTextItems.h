@@ -61,6 +61,14 @@ void buildExportFormat(Library& library, ClassNumber number, int16_t format);
 /// The export line of a report that exports, indented by `indent`; nothing for one that prints.
 void dumpExportFormat(std::string& out, Library& library, ClassNumber number, int indent);
 
+/// `margins LEFT TOP BOTTOM`, inside a report, gives the margins that it prints inside, in thousandths of an inch.
+inline constexpr std::string_view kMarginsHeader = "margins";
+/// Nothing unless the rest of the line is three numbers from 0 to 30000.
+std::optional<ReportMargins> parseMarginsLine(std::string_view rest);
+void buildMargins(Library& library, ClassNumber number, const ReportMargins& margins);
+/// The margins line of a report whose margins are not all 0, indented by `indent`.
+void dumpMargins(std::string& out, Library& library, ClassNumber number, int indent);
+
 /// Nothing when the rest of the line is not a field name followed by flag numbers from 1 to 4.
 std::optional<SortFieldEntry> parseSortLine(std::string_view rest);
 /// Gives the report its sort fields; a field name must name an item in the report's scope.

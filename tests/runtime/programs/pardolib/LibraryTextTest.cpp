@@ -245,6 +245,7 @@ TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
                                              "        Class variable placed (Date)\n"
                                              "        Class variable code (Character 10) = \"\"\n"
                                              "    export sylk\n"
+                                             "    margins 500 750 1000\n"
                                              "    sort code 2 4\n"
                                              "    sort placed\n"
                                              "    item 32 0 0 -1 30000 section 2 1 3 250 500\n"
@@ -281,6 +282,8 @@ TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
     const ReportSettings settings = report.readClassSettings();
     EXPECT_TRUE(settings.flag9) << "the report exports";
     EXPECT_EQ(settings.constant10, 2) << "as SYLK, whose name is in any case";
+    EXPECT_EQ((std::array<int16_t, 3>{settings.lengths[0], settings.lengths[1], settings.lengths[2]}),
+              (std::array<int16_t, 3>{500, 750, 1000}));
     EXPECT_EQ(settings.sortFields[0].field.groupCode(), item_group::kClassVariables);
     EXPECT_EQ(settings.sortFields[0].flags, (std::array<bool, 4>{false, true, false, true}));
     EXPECT_EQ(settings.sortFields[1].field.itemNumber(), 1);
@@ -289,7 +292,7 @@ TEST_F(LibraryTexts, ItemsOfWindowsAndReportsReadBackThroughTheirItemLists) {
     const test::Outcome first = test::run({{program, "dump", built.string()}});
     expectTheDumpBuildsTheSameAgain(program, first.output);
     EXPECT_NE(first.output.find("    item 0 10 20 20 100 17 27 31 34 data total\n"), std::string::npos) << first.output;
-    EXPECT_NE(first.output.find("    export SYLK\n    sort code 2 4\n    sort placed\n"
+    EXPECT_NE(first.output.find("    export SYLK\n    margins 500 750 1000\n    sort code 2 4\n    sort placed\n"
                                 "    item 32 0 0 -1 30000 section 2 1 3 250 500\n"),
               std::string::npos)
         << first.output;
@@ -591,7 +594,7 @@ TEST_F(LibraryTexts, WhatTheLibraryCouldNotKeepAsWrittenIsRefused) {
          "2:5: Expected \"variables\", \"method INDEX NUMBER NAME\" (INDEX up to 500) or \"toolbar\"."},
         {"class 3 Listing\n    bars 1 1 0 0\n",
          "2:5: Expected \"variables\", \"method INDEX NUMBER NAME\" (INDEX up to 500), \"item\", \"export\", "
-         "\"main\" or \"sort\"."},
+         "\"margins\", \"main\" or \"sort\"."},
         {"class 1 Data\n    field name (Nothing)\n", "2:1: Nothing is not a data type."},
         {"class 13 #TABLE\n    rows\n", "2:5: Expected \"block\"."},
         {"class 4 Finder\n    lines\n",
@@ -602,6 +605,8 @@ TEST_F(LibraryTexts, WhatTheLibraryCouldNotKeepAsWrittenIsRefused) {
         {"class 5 Startup\n    toolbar 1 0\n", "2:5: Expected \"toolbar DOCK FLOATABLE TOOLTIPS TITLE\"."},
         {"library variables\n    Library variable count (Nonsense)\n", "2:"},
         {"class 3 Listing\n    export XLS\n", "2:5: Expected \"export FORMAT\" with the name of a format."},
+        {"class 3 Listing\n    margins 500 500\n", "2:5: Expected \"margins LEFT TOP BOTTOM\""},
+        {"class 3 Listing\n    margins 500 500 30001\n", "2:5: Expected \"margins LEFT TOP BOTTOM\""},
         {"class 3 Listing\n    sort nothing\n", "2:1: The sort field nothing names no item."},
         {"class 3 Listing\n    sort nothing 5\n", "2:5: Expected \"sort FIELD FLAG...\" with flags from 1 to 4."},
         // An item's numbers that it cannot keep as written, a group without a number and a format's stray quote.
