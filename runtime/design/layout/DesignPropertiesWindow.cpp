@@ -356,7 +356,7 @@ void DesignPropertiesWindow::replaceTokenButtons(int32_t formatKind) {
 }
 
 void DesignPropertiesWindow::enableControls(bool enable) {
-    for (const int32_t id : {kKindList, kDeleteButton, kRevertButton, kSaveButton})
+    for (const int32_t id : {kKindList, kTypeList, kCommand6Button, kDeleteButton, kRevertButton, kSaveButton})
         if (hasControl(id)) enableControl(id, enable);
     if (enable) return;
     if (NativeWindow* native = nativeWindow()) native->setTitle("");

@@ -39,6 +39,8 @@ public:
         kFollowToggle = 601,
         kSaveButton = 602,
         kCommand6Button = 604,
+        /// The field types of a window view's properties.
+        kTypeList = 606,
         kKindList = 607,
         kPaneArea = 610,
     };

@@ -74,10 +74,11 @@ void LayoutView::showCurrentInProperties() {
     ItemList list = items();
     DesignPropertiesWindow* window = propertiesWindow();
     if (m_currentItem == 0) {
-        if (window != nullptr && !window->followsSelection() && m_propertiesShown) {
-            m_propertiesShown = false;
-            if (NativeWindow* native = window->nativeWindow()) native->show(false);
-        }
+        if (window == nullptr || !m_propertiesShown) return;
+        // A window that follows the selection stays, showing no item: its controls would change nothing.
+        if (window->followsSelection()) return window->enableControls(false);
+        m_propertiesShown = false;
+        if (NativeWindow* native = window->nativeWindow()) native->show(false);
         return;
     }
     if (!list.selectItem(m_currentItem) || !presentsInProperties(list)) return;

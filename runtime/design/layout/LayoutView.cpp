@@ -90,6 +90,9 @@ void LayoutView::openWindowOf(std::unique_ptr<LayoutView> view, const ScreenRect
     NativeWindow& native = openNativeWindow(std::move(view), NativeWindow::frameFromClient(kViewWindowType, client),
                                             kViewWindowType, false);
     native.setWindowId(made.m_kind);
+    // The view is worked in beside its palette and properties: a press that brings it back from one of them is a
+    // press on the view, as theirs are on them.
+    native.setPassesClicks(true);
     made.m_titleText = title;
     made.showClassName();
     made.setScrollSteps(1, 1, kScrollStep, kScrollStep);

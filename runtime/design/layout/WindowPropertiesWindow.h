@@ -14,7 +14,6 @@ class WindowLayoutView;
 class WindowPropertiesWindow final : public DesignPropertiesWindow {
 public:
     static constexpr int32_t kWindowId = 401;
-    static constexpr int32_t kTypeList = 606;
 
     WindowPropertiesWindow(const BuiltInWindowRow& row, Library* library, WindowLayoutView& view);
 

@@ -627,6 +627,34 @@ TEST_F(WindowProperties, AnArrowOnTheDroppedTypeListChangesTheTypeHoweverTheList
     EXPECT_EQ(described(1).kind, item_kind::kButton1);
 }
 
+/// With Follow checked the window stays when undo leaves nothing selected; it shows no item then, so that no
+/// control seems to change one, and shows the field again when it is selected.
+TEST_F(WindowProperties, AFollowingWindowShowsNoItemAfterUndoAndTheNextFieldSelectedTakesItsPresses) {
+    desk.clock.advance(1000);
+    for (int press = 0; press < 2; ++press) {  // a double click on the entry field
+        desk.press(onDesk(50, 15));
+        desk.release(onDesk(50, 15));
+    }
+    desk.run();
+    auto* window = dynamic_cast<WindowPropertiesWindow*>(shown->propertiesWindow());
+    ASSERT_NE(window, nullptr);
+    clickControl(*window, DesignPropertiesWindow::kFollowToggle);
+    ASSERT_TRUE(window->followsSelection());
+    clickControl(*window, 27);
+    ASSERT_TRUE(described(1).options.contains(27));
+    editEvent(kUiUndo);
+    ASSERT_FALSE(described(1).options.contains(27));
+    EXPECT_TRUE(window->nativeWindow()->isVisible());
+    EXPECT_EQ(window->findChild(27), nullptr) << "no pane without an item";
+    EXPECT_TRUE(window->findChild(WindowPropertiesWindow::kTypeList, true)->isDisabled());
+    ASSERT_EQ(frontWindow(), window->nativeWindow());
+    click(50, 15);
+    EXPECT_EQ(shown->currentItem(), 1) << "following, one click makes the field current, also from the window";
+    EXPECT_FALSE(window->findChild(WindowPropertiesWindow::kTypeList, true)->isDisabled());
+    clickControl(*window, 28);
+    EXPECT_TRUE(described(1).options.contains(28));
+}
+
 TEST_F(WindowProperties, ALabelIsNotShown) {
     WindowPropertiesWindow* window = current(1);
     ASSERT_NE(window, nullptr);
