@@ -53,6 +53,11 @@ std::optional<Rect16> LayoutItemHost::cellRect(ItemList& items, int grid) {
     return region->rect;
 }
 
+bool LayoutItemHost::drawClipped(ItemList& items, NativeDrawing& window, const Rect16& clip) {
+    auto* view = dynamic_cast<LayoutView*>(items.window());
+    return view != nullptr && view->drawRegion(items.currentItem(), window, clip);
+}
+
 void LayoutItemHost::addItem(ItemList& items, int /*item*/) {
     if (items.itemKind() == item_kind::kGrid) regionsChangedFor(items);
 }

@@ -19,6 +19,8 @@ public:
     /// edge. A height below 0 counts text lines and stays; a window's line keeps its two ends as they are.
     void normaliseRectangle(ItemList& items) override;
     std::optional<Rect16> cellRect(ItemList& items, int grid) override;
+    /// A grid in a layout view is drawn by the view's region editor of it.
+    bool drawClipped(ItemList& items, NativeDrawing& window, const Rect16& clip) override;
     void addItem(ItemList& items, int item) override;
     void addGridColumn(ItemList& items, int grid, int item) override;
     void removeColumn(ItemList& items, int grid, int item) override;

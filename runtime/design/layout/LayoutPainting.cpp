@@ -80,8 +80,11 @@ void LayoutView::paintPane(const PaneView& view, const ScreenRect& clip) {
     DrawingPass pass(*record, clip);
     const ScreenRect inside = getContentRect().translated(view.offset);
     const ScreenPoint origin{inside.left - view.position.x, inside.top - view.position.y};
+    if (m_regionsStale) rebuildRegions();
     paintSurface(*record, origin, clip);
     const Rect16 update = rect16(clip);
+    // A grid draws itself in its turn, through the item host, as its region editor shows it.
+    m_paintOrigin = origin;
     ItemList list = items();
     Point16 reach;
     while (list.nextItem(false)) {
@@ -91,38 +94,36 @@ void LayoutView::paintPane(const PaneView& view, const ScreenRect& clip) {
         shown.offset(origin.x, origin.y);
         drawItem(list, shown, update, {.window = record});
     }
-    paintRegions(*record, origin, update);
+    m_paintOrigin.reset();
+    paintOverItems(*record, origin);
     itemsReach(reach);
     drawMarks(*record, origin);
     paintEditor(*record, origin);
     for (const Outline& outline : m_feedback) drawFeedbackFrame(*record, outline, origin);
 }
 
-void LayoutView::paintRegions(NativeDrawing& drawing, ScreenPoint origin, const Rect16& update) {
-    if (m_report) return;
-    if (m_regionsStale) rebuildRegions();
-    ItemList list = items();
-    for (const RegionEditor& region : m_regionEditors) {
-        Rect16 area = region.rect;
-        area.offset(origin.x, origin.y);
-        Rect16 clip = area;
-        if (!clip.intersect(update)) continue;
-        // The grid's frame, then the columns in their cells.
-        drawing.drawRectangle(area, kBlackColour, PenSpec{}, kCopyMode);
-        // The lines under the header and under the first row, which a press drags.
-        for (const int16_t height : {region.heights[0], region.heights[1]}) {
-            const int line = area.top + height;
-            if (line < area.bottom)
-                drawing.fillRect(Rect16::of(area.left, line, area.right, line + 1), kHeaderLineColour,
-                                 kHeaderLineColour, 0, kCopyMode);
-        }
-        for (const RegionEditor::Column& column : region.columns) {
-            if (!list.selectItem(column.item) || (m_inPlaceEditor && column.item == m_inPlaceEditor->item())) continue;
-            Rect16 shown = itemViewRect(list);
-            shown.offset(origin.x, origin.y);
-            drawItem(list, shown, clip, {.gridMembers = true, .window = &drawing});
-        }
+bool LayoutView::drawRegion(int grid, NativeDrawing& drawing, const Rect16& clip) {
+    const RegionEditor* region = m_paintOrigin ? regionOf(grid) : nullptr;
+    if (region == nullptr) return false;
+    const ScreenPoint origin = *m_paintOrigin;
+    Rect16 area = region->rect;
+    area.offset(origin.x, origin.y);
+    // The grid's frame, then the lines under the header and under the first row, which a press drags.
+    drawing.drawRectangle(area, kBlackColour, PenSpec{}, kCopyMode);
+    for (const int16_t height : {region->heights[0], region->heights[1]}) {
+        const int line = area.top + height;
+        if (line < area.bottom)
+            drawing.fillRect(Rect16::of(area.left, line, area.right, line + 1), kHeaderLineColour, kHeaderLineColour, 0,
+                             kCopyMode);
     }
+    ItemList list = items();
+    for (const RegionEditor::Column& column : region->columns) {
+        if (!list.selectItem(column.item) || (m_inPlaceEditor && column.item == m_inPlaceEditor->item())) continue;
+        Rect16 shown = itemViewRect(list);
+        shown.offset(origin.x, origin.y);
+        drawItem(list, shown, clip, {.gridMembers = true, .window = &drawing});
+    }
+    return true;
 }
 
 void LayoutView::invalidateLayoutRect(const Rect16& rect) {

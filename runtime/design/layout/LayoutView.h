@@ -283,6 +283,10 @@ public:
     void rebuildRegions();
     /// The class's items changed under the view: the region editors are made anew when next asked for.
     void regionsChanged() { m_regionsStale = true; }
+    /// While the view paints, draws a grid as its region editor shows it, within the clip: its frame, the lines
+    /// under its header and first row, then its columns in their cells. False for an item that is no grid of the
+    /// view, or outside a painting.
+    bool drawRegion(int grid, NativeDrawing& drawing, const Rect16& clip);
     /// A grid item was added: it gets its region editor.
     void addRegion(int grid);
     /// An item was added to a grid as its column, or changed there.
@@ -520,8 +524,10 @@ protected:
     void bringPalettesToFront();
     /// The painting found how far right and down the items reach.
     virtual void itemsReach(Point16 /*reach*/) {}
-    /// The concrete view paints its surface (grid, frame) below the items.
+    /// The concrete view paints its surface (the grid's dots) below the items.
     virtual void paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) = 0;
+    /// And what lies over the items, below the selection marks: the designed window's frame.
+    virtual void paintOverItems(NativeDrawing& /*drawing*/, ScreenPoint /*origin*/) {}
     /// The item list of the class, positioned on no item.
     ItemList items() { return ItemList(*this); }
     /// Repaints an item's place, marks included.
@@ -604,8 +610,6 @@ private:
     void invertOutlines(const std::vector<Outline>& outlines, const ScreenRect& clip);
     static void drawFeedbackFrame(NativeDrawing& drawing, const Outline& outline, ScreenPoint origin);
     void drawMarks(NativeDrawing& drawing, ScreenPoint origin);
-    /// The grids' columns in their cells, below each grid's header.
-    void paintRegions(NativeDrawing& drawing, ScreenPoint origin, const Rect16& update);
     /// The rulers' bands in the native window's client coordinates: across the top, then down the left.
     std::array<ScreenRect, 2> rulerBands() const;
     void paintRulers(NativeDrawing& drawing);
@@ -708,6 +712,8 @@ private:
     bool m_propertiesShown = false;
     std::vector<RegionEditor> m_regionEditors;
     bool m_regionsStale = true;
+    /// Where the layout's origin lies in the native window while the view paints; none outside a painting.
+    std::optional<ScreenPoint> m_paintOrigin;
 };
 
 }  // namespace pardo

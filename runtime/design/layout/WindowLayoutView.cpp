@@ -347,7 +347,6 @@ void WindowLayoutView::paintSurface(NativeDrawing& drawing, ScreenPoint origin, 
     const ColourValue background = stored == AttrValue::kNoColour ? kWhiteColour : static_cast<ColourValue>(stored);
     drawing.fillRect(rect16(clip), background, background, 0, kCopyMode);
     if (grid().showGrid) paintGrid(drawing, origin, clip);
-    paintClassFrame(drawing, origin);
 }
 
 void WindowLayoutView::paintGrid(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const {

@@ -433,6 +433,32 @@ TEST_F(LayoutShapes, AnEllipseFillsWhatItsOutlineHoldsOverTheItemsBeforeIt) {
     }
 }
 
+TEST_F(LayoutShapes, AGridIsDrawnInItsTurnAndTheDesignedWindowsFrameOverTheItems) {
+    // The field after the grid lies over the grid's left edge at x 20; the second field covers the size box of the
+    // designed window, 80 by 40, which shows at (80, 40) to (84, 44) once real-frame mode is off.
+    open(
+        "class 2 Shapes\n    item 12 10 20 25 40\n    item 0 20 10 10 30\n    item 0 35 70 15 20\n"
+        "    bounds 30 40 70 120\n",
+        "Shapes", WindowLayoutView::kOpenCode);
+    ASSERT_NE(shown, nullptr);
+    // The palette goes out of the way, to the right of the desk.
+    NativeWindow* palette = shown->toolPalette()->nativeWindow();
+    const ScreenRect stood = palette->getRect();
+    constexpr int kAway = 400;
+    palette->move({kAway, stood.top, kAway + stood.width(), stood.bottom});
+    constexpr int32_t kRealFrameMode = 15;
+    shown->runCommand(WindowLayoutView::kCommandBase + kRealFrameMode);
+    desk.run();
+    const Image picture = desk.grab();
+    const auto inked = [&](int x, int y) {
+        const ScreenPoint at = onDesk(x, y);
+        return (picture.pixel(at.x, at.y) & 0xFFFFFF) != 0xFFFFFF;
+    };
+    EXPECT_TRUE(inked(20, 13)) << "the grid's left edge";
+    EXPECT_FALSE(inked(20, 25)) << "the field after the grid, over its edge";
+    EXPECT_TRUE(inked(82, 42)) << "the size box, over the field";
+}
+
 TEST_F(WindowLayout, ThePalettesDroppedTypeListLiesOverItsPositionFields) {
     ToolPalette* palette = view->toolPalette();
     ASSERT_NE(palette, nullptr);
