@@ -1,11 +1,13 @@
 #include "runtime/methods/execution/FlowControl.h"
 
 #include <array>
+#include <cmath>
 
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/core/Ticks.h"
 #include "runtime/foundation/lists/ListValue.h"
+#include "runtime/foundation/rows/RowValue.h"
 #include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/evaluation/CalculationPlan.h"
@@ -325,10 +327,30 @@ int16_t forCommand(CommandLine& line, const ItemScope& scope) {
     return startRangeFor(*instance, entry, parts);
 }
 
+/// The step of a variable that its row holds as an integer in a column of integers, by a whole step to an integer that
+/// the column takes as it stands: made in the row, as the general step makes it, without reading the item and writing
+/// it again. False, with nothing changed, where the general step must run.
+bool stepIntegerInPlace(const LoopEntry& entry, bool& goesOn) {
+    ItemAccess& items = currentItems();
+    const KeptPlace& place = entry.variablePlace;
+    if (place.access != &items || std::trunc(entry.step) != entry.step) return false;
+    // A row is held only while no item stands in for another and no change is watched.
+    RowValue* const row = items.holdRow(place);
+    if (!row || row->storedColumnType(place.column).type != DataType::Integer) return false;
+    const Value* const cell = row->currentCellValue(place.column);
+    if (!cell || cell->type() != DataType::Integer || !cell->isPlainScalar()) return false;
+    const double next = cell->getInt() + entry.step;
+    if (!(next >= -INT32_MAX && next <= INT32_MAX) ||
+        !row->storeScalar(place.column, Value::ofInt(static_cast<int32_t>(next))))
+        return false;
+    goesOn = inForRange(next, entry.end, entry.step);
+    return true;
+}
+
 /// The next value of a For loop, and whether the loop goes on with it.
 int16_t stepFor(LoopEntry& entry, bool& goesOn) {
     if (entry.opener == kForRange) {
-        if (!entry.variable) return kGoOn;
+        if (!entry.variable || stepIntegerInPlace(entry, goesOn)) return kGoOn;
         // The value as stored: its number is the same as that of the value in the item's own type.
         Value current;
         readKeptItem(currentItems(), *entry.variable, entry.variablePlace, current, kNoSubtype);
