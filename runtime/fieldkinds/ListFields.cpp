@@ -4,13 +4,16 @@
 
 #include "runtime/datafiles/context/ItemServices.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/EntryField.h"
 #include "runtime/fields/FieldColours.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/objects/WindowObject.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/widgets/scrolling/ObjectScrollBars.h"
 
 namespace pardo {
 namespace {
@@ -22,6 +25,12 @@ constexpr int kLineHeight = 16;
 constexpr int32_t kListKind = 1027;
 constexpr int32_t kGridKind = 1035;
 constexpr TextId kNotOfType{16124};
+
+/// The frame that marks the list's current line.
+constexpr ColourValue kCurrentLineFrame = 0x000000;
+
+/// A list's rows scroll by the one bar along the field's right edge.
+constexpr ObjectScrollBars::Directions kListBars{.horizontal = false, .vertical = true, .splittable = false};
 
 Rect16 lineRect(const ScreenRect& r) {
     return rect16(r);
@@ -55,9 +64,28 @@ int32_t ListViewField::firstVisibleRow() const {
 void ListViewField::redisplayValue() {
     const ListValue* shown = list();
     m_shownRows = shown ? shown->rowCount() : 0;
+    showScrollBarWhenNeeded();
     setScrollRange(0, 0, 0, std::max(m_shownRows - 1, 0));
     setModified(false);
     if (isOpen()) invalidate(true, false);
+}
+
+ScreenRect ListViewField::contentRectOf(const ScreenRect& rect) const {
+    const ScreenRect inside = FieldObject::contentRectOf(rect);
+    return scrollBars() ? ObjectScrollBars::contentBeside(inside, kListBars) : inside;
+}
+
+void ListViewField::rectChanged(const ScreenRect& rect, const ScreenRect& content) {
+    FieldObject::rectChanged(rect, content);
+    showScrollBarWhenNeeded();
+}
+
+void ListViewField::showScrollBarWhenNeeded() {
+    const bool needed = m_shownRows > rowsInView();
+    if (needed == (scrollBars() != nullptr)) return;
+    setScrollBars(needed ? std::make_unique<ObjectScrollBars>(*this, kListBars) : nullptr);
+    setRectQuiet(getRequestedRect());  // the lines' width follows the bar
+    if (isOpen()) invalidate(true, true);
 }
 
 void ListViewField::chooseRow(int32_t row) {
@@ -66,7 +94,28 @@ void ListViewField::chooseRow(int32_t row) {
     chooseOnlyRow(*shown, row);
     scrollRowIntoView(row);
     invalidate(true, false);
+    tellOtherViews();
     valueChanged();
+}
+
+void ListViewField::tellOtherViews() {
+    const ListValue* shown = list();
+    if (!shown) return;
+    NativeWindow* cursor = nullptr;
+    while (nextWindow(cursor)) {
+        auto* window = dynamic_cast<WindowObject*>(cursor->windowObject());
+        if (!window) continue;
+        for (const auto& child : window->children())
+            if (auto* view = dynamic_cast<ListViewField*>(child.get()); view && view != this && view->list() == shown)
+                view->listChangedElsewhere();
+    }
+}
+
+void ListViewField::listChangedElsewhere() {
+    if (!isOpen()) return;
+    if (const ListValue* shown = list(); shown && shown->hasRow(shown->currentLine()))
+        scrollRowIntoView(shown->currentLine());
+    invalidate(true, false);
 }
 
 void ListViewField::scrollRowIntoView(int32_t row) {
@@ -133,6 +182,7 @@ void ListViewField::paintPane(const PaneView& view, const ScreenRect& clip) {
         const bool chosen = shown->isRowFlagSet(row);
         if (chosen) record->fillRect(lineRect(line), kSelectionColour, kSelectionColour, 0, 0);
         paintRow(*record, *shown, row, line, chosen ? kWhiteColour : kBlackColour);
+        if (row == shown->currentLine()) record->drawRectangle(lineRect(line), kCurrentLineFrame, PenSpec{}, 0);
     }
 }
 
@@ -482,6 +532,7 @@ FieldCommit GridField::commit() {
     m_editing = false;
     setModified(false);
     invalidate(true, false);
+    tellOtherViews();
     return {};
 }
 

@@ -21,7 +21,10 @@ class WindowObject;
 
 /// The base of the fields that show the rows of a list variable, one line a row: the list that their item names is
 /// read in place, and only the lines in view are drawn, so that a page costs the same wherever it lies in the list.
-/// A click or an arrow key makes a row the list's current line and its only selected row.
+/// A click or an arrow key makes a row the list's current line and its only selected row. The current line and the
+/// selection are the list's: every field that shows the list shows them, the current line framed and the selected
+/// rows filled, and a choice made in one field shows at once in the others. A vertical scroll bar shows while the
+/// rows do not fit.
 class ListViewField : public FieldObject {
 public:
     ListViewField(int32_t objectKind, FieldDefinition definition);
@@ -49,6 +52,12 @@ public:
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
                      EventSlot& reply) override;
     void paintPane(const PaneView& view, const ScreenRect& clip) override;
+    /// The lines lie beside the scroll bar while it shows.
+    ScreenRect contentRectOf(const ScreenRect& rect) const override;
+    void rectChanged(const ScreenRect& rect, const ScreenRect& content) override;
+    /// Another field showing the same list chose a row or changed a cell: the field draws the list again, its
+    /// current line in view.
+    void listChangedElsewhere();
 
     static constexpr int kLineGap = 2;
     static constexpr int kTextInset = 2;
@@ -62,8 +71,13 @@ protected:
                           ColourValue ink) = 0;
     /// The text of one column of a row: the column named by the field's parameter, else the row's text.
     std::string cellText(ListValue& list, int32_t row, int column) const;
+    /// The other fields of open windows that show this field's list draw it again.
+    void tellOtherViews();
 
 private:
+    /// Gives the field its scroll bar while its rows do not fit, and takes it away when they do.
+    void showScrollBarWhenNeeded();
+
     int m_lineHeight = 0;
     int32_t m_shownRows = 0;
 };

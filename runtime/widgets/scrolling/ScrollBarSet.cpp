@@ -127,8 +127,7 @@ void ScrollBarSet::placeBar(int index) {
     const ScreenRect oldRect = bar.rect();
     BarRecord& record = bar.record();
     record.pane = paneOf(index + 1);
-    record.shown = m_object.isShownOnScreen();
-    record.visible = m_object.visibleRect();
+    followVisibility(bar);
     bar.setRect(partRect(index == 0 ? Part::FirstBar : Part::SecondBar).translated(origin()));
     const int length = m_vertical ? bar.rect().height() : bar.rect().width();
     m_range = scrollParams(length);
@@ -158,10 +157,19 @@ void ScrollBarSet::paintBar(const ScrollBar& bar, const ScreenRect& clip) {
     bar.paint(*m_object.drawing(), clip);
 }
 
+void ScrollBarSet::followVisibility(ScrollBar& bar) const {
+    BarRecord& record = bar.record();
+    record.shown = m_object.isShownOnScreen();
+    record.visible = m_object.visibleRect();
+}
+
 void ScrollBarSet::paint(const ScreenRect& clip) {
     if (!canPaint()) return;
-    for (const auto& bar : m_bars)
-        if (bar) bar->paint(*m_object.drawing(), clip);
+    for (const auto& bar : m_bars) {
+        if (!bar) continue;
+        followVisibility(*bar);
+        bar->paint(*m_object.drawing(), clip);
+    }
     if (!m_splittable) return;
     const ScreenRect box = partRect(Part::SplitBox).translated(origin());
     if (box.intersected(clip).isEmpty()) return;
@@ -293,6 +301,7 @@ bool ScrollBarSet::press(ScreenPoint point, KeyCode /*keys*/) {
     NativeWindow* window = m_object.nativeWindow();
     if (!window) return false;
     for (ScrollBar* bar = nextBar(nullptr); bar; bar = nextBar(bar)) {
+        followVisibility(*bar);
         if (!bar->shownRect().contains(point)) continue;
         m_object.setCurrentPane(bar->record().pane);
         const int32_t before = bar->position();

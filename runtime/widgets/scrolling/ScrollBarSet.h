@@ -91,6 +91,9 @@ private:
     int contentStart() const;
     ScreenPoint origin() const;
     bool canPaint() const;
+    /// The bar shows where its object shows now: a field's part in view changes as its window is sized or
+    /// scrolled, without the field itself moving.
+    void followVisibility(ScrollBar& bar) const;
 
     ScreenObject& m_object;
     bool m_vertical;

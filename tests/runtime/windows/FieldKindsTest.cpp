@@ -2,6 +2,7 @@
 
 #include "WindowTestbed.h"
 #include "runtime/datafiles/context/ItemServices.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/fieldkinds/ComponentObjectField.h"
@@ -12,6 +13,7 @@
 #include "runtime/methods/scope/MethodScope.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/widgets/scrolling/ScrollBar.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -99,6 +101,42 @@ protected:
             ASSERT_EQ(list.setCellGrowing(row, 2, Value::ofInt(years)), ErrorCode::None);
         }
     }
+    /// Gives the list `rows` rows, those past the three people named by number, and lets both fields show them.
+    void growPeople(int32_t rows) {
+        auto* list = dynamic_cast<ListField*>(top().findField(5));
+        ASSERT_TRUE(list && list->list());
+        for (int32_t row = list->list()->rowCount() + 1; row <= rows; ++row)
+            ASSERT_EQ(list->list()->setCellGrowing(row, 1, Value::ofText("Row " + std::to_string(row))),
+                      ErrorCode::None);
+        for (const int32_t field : {5, 6}) top().findField(field)->redisplayValue();
+        desk.run();
+    }
+    /// The colour that the window shows at a point of field n, from the top left of its rectangle.
+    Rgb shownAt(int32_t field, int x, int y) {
+        WindowInstance& window = top();
+        desk.run();
+        const ScreenRect client = windowManager().clientRect(window.nativeWindow()->handle());
+        const ScreenPoint origin = windowManager().mainClientOrigin();
+        const ScreenRect r = window.findField(field)->visibleRect();
+        return desk.grab().pixel(origin.x + client.left + r.left + x, origin.y + client.top + r.top + y) & kRgbMask;
+    }
+    /// The middle of line n of a list or grid, down from the field's top.
+    static int lineMiddle(int32_t line) { return kFrame + (line - 1) * kLine + kLine / 2; }
+    /// The pixels of line n of a field, from its left to `width`, that differ from the line's fill there.
+    int marksOnLine(int32_t field, int32_t line, int width) {
+        const Rgb fill = shownAt(field, width, lineMiddle(line));
+        int marks = 0;
+        for (int y = kFrame + (line - 1) * kLine + 1; y < kFrame + line * kLine - 1; ++y)
+            for (int x = kFrame + 1; x < width; ++x) marks += shownAt(field, x, y) != fill ? 1 : 0;
+        return marks;
+    }
+
+    static constexpr Rgb kRgbMask = 0xFFFFFF;
+    static constexpr Rgb kWhite = 0xFFFFFF;
+    static constexpr Rgb kBlack = 0x000000;
+    static constexpr int kFrame = 1;
+    static constexpr int kLine = 16;
+
     ListState peopleState() {
         auto* field = dynamic_cast<ListField*>(top().findField(5));
         ListValue* list = field ? field->list() : nullptr;
@@ -211,6 +249,70 @@ TEST_F(FieldKinds, PageKeysMoveAListAPageAtATimeAndTheWheelScrollsIt) {
     turnWheel(KeyNumber::Up);
     EXPECT_EQ(list->firstVisibleRow(), 2);
     EXPECT_EQ(peopleState(), (ListState{1, {1}}));
+}
+
+TEST_F(FieldKinds, AListAndAGridOverOneListShowItsCurrentLineAndSelectionAsTheOtherChangesThem) {
+    const auto clickLine = [&](int32_t field, int x, int32_t line) {
+        const ScreenPoint at = pointIn(field);
+        desk.click({at.x + x, at.y + (line - 1) * kLine});
+        desk.run();
+    };
+    // Away from the texts, a line is white or filled as chosen; its left edge is framed while it is current.
+    constexpr int kListBlank = 140, kGridBlank = 190;
+    const auto showsChosen = [&](int32_t line) {
+        for (const auto& [field, blank] : {std::pair{5, kListBlank}, std::pair{6, kGridBlank}}) {
+            EXPECT_NE(shownAt(field, blank, lineMiddle(line)), kWhite) << "field " << field << " line " << line;
+            EXPECT_EQ(shownAt(field, kFrame, lineMiddle(line)), kBlack) << "field " << field << " line " << line;
+            for (int32_t other = 1; other <= 3; ++other) {
+                if (other == line) continue;
+                EXPECT_EQ(shownAt(field, blank, lineMiddle(other)), kWhite) << "field " << field << " line " << other;
+            }
+        }
+    };
+    clickLine(5, 0, 2);
+    ASSERT_EQ(peopleState(), (ListState{2, {2}}));
+    showsChosen(2);
+    clickLine(6, 130, 3);
+    ASSERT_EQ(peopleState(), (ListState{3, {3}}));
+    showsChosen(3);
+    // A name typed into the grid shows in the list.
+    const int before = marksOnLine(5, 3, kListBlank);
+    clickLine(6, 10, 3);
+    typeText("Alan Turing");
+    tab();
+    EXPECT_GT(marksOnLine(5, 3, kListBlank), before);
+    saveShot("list-and-grid-over-one-list");
+}
+
+TEST_F(FieldKinds, AListAndAGridShowAScrollBarWhileTheirRowsDoNotFitAndScrollByIt) {
+    EXPECT_EQ(top().findField(5)->scrollBars(), nullptr);
+    EXPECT_EQ(top().findField(6)->scrollBars(), nullptr);
+    constexpr int32_t kRows = 40;
+    growPeople(kRows);
+    // The bars were placed while the window cut the fields off; they show whole once it grows.
+    const WindowId window = top().nativeWindow()->handle();
+    windowManager().setFrameState(window, WindowManager::FrameState::Maximised,
+                                  windowManager().frameLimits(window).area);
+    desk.run();
+    auto* list = dynamic_cast<ListField*>(top().findField(5));
+    for (const int32_t field : {5, 6}) {
+        const FieldObject& shown = *top().findField(field);
+        ASSERT_NE(shown.scrollBars(), nullptr) << field;
+        // The bar lies inside the frame along the right edge, from top to bottom, and the lines beside it.
+        const int barMiddle = shown.rect().width() - kFrame - ScrollBar::kThickness / 2;
+        for (const int y : {kFrame + ScrollBar::kArrowLength / 2, shown.rect().height() / 2,
+                            shown.rect().height() - kFrame - ScrollBar::kArrowLength / 2})
+            EXPECT_NE(shownAt(field, barMiddle, y), kWhite) << field << " at " << y;
+        EXPECT_EQ(shown.getContentRect().right, shown.rect().right - kFrame - ScrollBar::kThickness) << field;
+    }
+    // A click on the bar's track below its thumb scrolls the lines by a page and leaves the current line alone.
+    const ScreenPoint at = pointIn(5);
+    desk.click(
+        {at.x + list->rect().width() - 3 - kFrame - ScrollBar::kThickness / 2, at.y + list->rect().height() / 2});
+    desk.run();
+    EXPECT_EQ(list->firstVisibleRow(), 1 + list->rowsInView());
+    EXPECT_EQ(peopleState().current, 0);
+    saveShot("list-and-grid-scroll-bars");
 }
 
 TEST_F(FieldKinds, FieldsThatFollowAListShowAndStoreTheCellsOfItsCurrentLine) {
