@@ -1,4 +1,5 @@
 #include "tests/support/Subprocess.h"
+#include "platform/Socket.h"
 
 #include <netinet/in.h>
 #include <sys/prctl.h>
@@ -40,10 +41,6 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
     for (const auto& text : texts) pointers.push_back(const_cast<char*>(text.c_str()));
     pointers.push_back(nullptr);
     return pointers;
-}
-
-sockaddr_in loopback(uint16_t port) {
-    return {.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
 }
 
 /// Not open when the address is taken.
@@ -148,9 +145,15 @@ uint16_t freePort() {
 }
 
 bool isListening(uint16_t port) {
-    const platform::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    const sockaddr_in address = loopback(port);
-    return ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    // A listener whose backlog is full takes no connection and refuses none either: waiting for the system to give
+    // up on it would hold the caller for minutes.
+    constexpr std::chrono::milliseconds kAnswerTime{1000};
+    platform::Socket socket(platform::Socket::Kind::Stream);
+    try {
+        return socket.connect({.host = platform::SocketAddress::kLoopbackHost, .port = port}, kAnswerTime);
+    } catch (const std::system_error&) {
+        return false;
+    }
 }
 
 }  // namespace test
