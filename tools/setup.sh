@@ -9,9 +9,18 @@ if ! command -v dpkg-query >/dev/null; then
     exit 0
 fi
 
+# A name that an installed package provides counts as installed: a Node.js that brings its own npm provides "npm",
+# and installing Debian's npm beside it would fail.
+declare -A present
+while read -r status name provides; do
+    [[ $status == installed ]] || continue
+    present[$name]=1
+    for provided in ${provides//,/ }; do [[ $provided == [a-z0-9]* ]] && present[$provided]=1; done
+done < <(dpkg-query -W -f '${db:Status-Status} ${Package} ${Provides}\n')
+
 missing=()
 for package in "${wanted[@]}"; do
-    [[ $(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null) == installed ]] || missing+=("$package")
+    [[ -n ${present[$package]:-} ]] || missing+=("$package")
 done
 ((${#missing[@]})) || exit 0
 
