@@ -96,7 +96,7 @@ inline EventDescription doubleClickOn(int32_t control) {
 /// An offscreen desk whose built-in windows get fields that show their texts.
 class BuiltInWindowTest : public testing::Test {
 protected:
-    BuiltInWindowTest() { EXPECT_TRUE(kit::openOffscreenDisplay()); }
+    BuiltInWindowTest() { EXPECT_TRUE(m_displayOpen); }
 
     template <class Window>
     Window* shown(int32_t windowId) {
@@ -133,6 +133,8 @@ protected:
             desk.grab().savePng(std::string(folder) + "/" + std::string(name) + ".png");
     }
 
+    /// Opened before the desk, whose captions show their titles only when it finds a display open.
+    bool m_displayOpen = kit::openOffscreenDisplay();
     kit::Desk desk;
     ControlFieldFactory factory;
     Service<FieldFactory>::Scope factoryScope{factory};
