@@ -8,8 +8,9 @@ build=${1:-build/release}
 out=build/screenshots
 mkdir -p "$out"
 
-display=
-for number in $(seq 90 190); do
+# SCREENSHOT_DISPLAY (":N") names the display to use; else the first free number from 90 is taken.
+display=${SCREENSHOT_DISPLAY:-}
+for number in $([[ -z $display ]] && seq 90 190); do
     if [[ ! -e /tmp/.X11-unix/X$number && ! -e /tmp/.X$number-lock ]]; then display=:$number; break; fi
 done
 [[ -n $display ]] || { echo "no free display number" >&2; exit 1; }
@@ -64,6 +65,9 @@ stockroom_shot stockroom \
 # The method editor on its start-up class, opened once the start-up has run, so that the start-up's own lines show;
 # and the layout view of its window, opened by a start-up that does nothing else.
 stockroom_shot stockroom-methods "s/^        Quit program$//; /^            OK message {Stockroom: every step done/d; s/^        If len(failures)>0$/        Open method design {Startup}\n$ready\n&/"
+# The debugger stopped at a break point in the start-up, once the stockroom's window is open: the method editor in
+# debug mode at the stopped line.
+stockroom_shot stockroom-debugger "s/^        Quit program$//; /^            OK message {Stockroom: every step done/d; s/^        If len(failures)>0$/$ready\n        Breakpoint {The start-up has run}\n&/"
 stockroom_shot stockroom-layout "s/^    method 0 0 .*$/&\n        Open class design {Stock}\n$ready\n        Quit method/"
 
 # The method editor, drawn on the offscreen desk of its tests: its lists with the parameter area, and its text view.
