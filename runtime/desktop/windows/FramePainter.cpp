@@ -48,6 +48,19 @@ void drawMaximiseGlyph(Image& image, const ScreenRect& r) {
     fillRect(image, {box.left, box.top + 1, box.right, box.top + 2}, FrameColours::kGlyph);
 }
 
+/// Two windows, the front one lower left of the one behind.
+void drawRestoreGlyph(Image& image, const ScreenRect& r) {
+    constexpr int kOffset = 2;
+    const ScreenRect area = r.inset(3, 2);
+    const ScreenRect behind{area.left + kOffset, area.top, area.right, area.bottom - kOffset};
+    const ScreenRect front{area.left, area.top + kOffset, area.right - kOffset, area.bottom};
+    drawEdge(image, behind, FrameColours::kGlyph, FrameColours::kGlyph);
+    fillRect(image, {behind.left, behind.top + 1, behind.right, behind.top + 2}, FrameColours::kGlyph);
+    fillRect(image, front, FrameColours::kFace);
+    drawEdge(image, front, FrameColours::kGlyph, FrameColours::kGlyph);
+    fillRect(image, {front.left, front.top + 1, front.right, front.top + 2}, FrameColours::kGlyph);
+}
+
 void drawMinimiseGlyph(Image& image, const ScreenRect& r) {
     fillRect(image, {r.left + 4, r.bottom - 5, r.left + 10, r.bottom - 3}, FrameColours::kGlyph);
 }
@@ -133,7 +146,7 @@ HitCode FrameLayout::hitTest(ScreenPoint p, bool sizable) const {
     return HitCode::Bottom;
 }
 
-void paintFrame(Image& image, const WindowStyle& style, bool active) {
+void paintFrame(Image& image, const WindowStyle& style, bool active, bool maximised) {
     const FrameLayout layout(style, image.width(), image.height());
     RectList frame(layout.outer);
     frame.subtract(layout.client.inset(style.clientEdge ? -FrameMetrics::kClientEdge : 0,
@@ -153,7 +166,8 @@ void paintFrame(Image& image, const WindowStyle& style, bool active) {
     drawButton(image, layout.minimiseButton);
     drawButton(image, layout.helpButton);
     if (!layout.closeButton.isEmpty()) drawCloseGlyph(image, layout.closeButton);
-    if (!layout.maximiseButton.isEmpty()) drawMaximiseGlyph(image, layout.maximiseButton);
+    if (!layout.maximiseButton.isEmpty())
+        (maximised ? drawRestoreGlyph : drawMaximiseGlyph)(image, layout.maximiseButton);
     if (!layout.minimiseButton.isEmpty()) drawMinimiseGlyph(image, layout.minimiseButton);
     if (!layout.helpButton.isEmpty()) drawHelpGlyph(image, layout.helpButton);
 }

@@ -39,8 +39,9 @@ struct FrameLayout {
     HitCode hitTest(ScreenPoint point, bool sizable) const;
 };
 
-/// Draws the frame of a window (everything around its client area) into its image.
-void paintFrame(Image& image, const WindowStyle& style, bool active);
+/// Draws the frame of a window (everything around its client area) into its image. A maximised window's maximise
+/// button shows that it restores the window.
+void paintFrame(Image& image, const WindowStyle& style, bool active, bool maximised = false);
 /// Draws a sunken edge of `FrameMetrics::kClientEdge` pixels just inside `around`.
 void paintClientEdge(Image& image, const ScreenRect& around);
 

@@ -372,7 +372,9 @@ void WindowManager::defaultHandling(const Message& message) {
             const auto command = [&]() -> std::optional<SystemCommand> {
                 switch (message.hit) {
                     case HitCode::CloseButton: return SystemCommand::Close;
-                    case HitCode::MaximiseButton: return SystemCommand::Maximise;
+                    case HitCode::MaximiseButton:
+                        return window->state == FrameState::Maximised ? SystemCommand::Restore
+                                                                      : SystemCommand::Maximise;
                     case HitCode::MinimiseButton: return SystemCommand::Minimise;
                     case HitCode::HelpButton: return SystemCommand::ContextHelp;
                     default: return std::nullopt;

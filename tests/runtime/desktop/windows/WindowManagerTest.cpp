@@ -120,6 +120,43 @@ TEST_F(WindowManagerTest, AMaximisedWindowKeepsItsCaptionInViewAndLosesItsSizing
     EXPECT_TRUE(wm.find(id)->style.sizable);
 }
 
+TEST_F(WindowManagerTest, TheMaximiseButtonOfAMaximisedWindowRestoresItAndShowsThatItWill) {
+    WindowStyle style;
+    style.caption = style.systemMenu = style.sizable = style.maximiseBox = true;
+    const ScreenRect normal{100, 50, 300, 250};
+    const WindowId id = wm.create(style, normal);
+    wm.show(id, true);
+    // The button's picture, and a click on it, where it lies now.
+    const auto button = [&] {
+        const WindowManager::Window& window = *wm.find(id);
+        return FrameLayout(window.style, window.frame.width(), window.frame.height()).maximiseButton;
+    };
+    const auto glyph = [&] {
+        wm.updateScreen();
+        const ScreenRect at = button();
+        std::vector<uint32_t> pixels;
+        for (int y = at.top; y < at.bottom; ++y)
+            for (int x = at.left; x < at.right; ++x) pixels.push_back(wm.find(id)->image.pixel(x, y));
+        return pixels;
+    };
+    const auto clickButton = [&] {
+        const ScreenRect at = button().translated(wm.frameRect(id).left, wm.frameRect(id).top);
+        const ScreenPoint point{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
+        for (const RawInput::Kind kind : {RawInput::Kind::ButtonPress, RawInput::Kind::ButtonRelease}) {
+            wm.feed({.kind = kind, .button = RawInput::Button::Left, .point = point});
+            while (const std::optional<Message> message = wm.peek()) wm.defaultHandling(*message);
+        }
+    };
+    const std::vector<uint32_t> maximises = glyph();
+    clickButton();
+    ASSERT_EQ(wm.frameState(id), WindowManager::FrameState::Maximised);
+    EXPECT_NE(glyph(), maximises);
+    clickButton();
+    EXPECT_EQ(wm.frameState(id), WindowManager::FrameState::Normal);
+    EXPECT_EQ(wm.frameRect(id), normal);
+    EXPECT_EQ(glyph(), maximises);
+}
+
 TEST_F(WindowManagerTest, DraggedAndMaximisedFramesKeepToTheirLimits) {
     // Toolbars take the top 40 pixels; the window is at least 60 by 50 and at most 250 by 220.
     struct Limits final : FrameLimitsSource {
