@@ -242,7 +242,7 @@ std::optional<bool> NumericLoop::stepAsNumber(LoopEntry& entry) {
     return result && line.target.row->storeScalar(line.target.column, *result);
 }
 
-size_t NumericLoop::runInRegisters() {
+NumericLoop::RegisterRun NumericLoop::runInRegisters(bool (*breakQuits)(bool& asked)) {
     Registers& held = *m_registers;
     int64_t* const registers = held.code.registers();
     bool stores = static_cast<bool>(m_variableCell);
@@ -253,7 +253,7 @@ size_t NumericLoop::runInRegisters() {
     }
     if (!stores) {
         held.usable = false;
-        return 0;
+        return {};
     }
     // What each pass reads is held in locals, so that a pass touches no member but the registers.
     const int64_t step = *m_wholeStep;
@@ -262,35 +262,56 @@ size_t NumericLoop::runInRegisters() {
     const size_t operations = held.code.operations().size();
     const size_t lines = m_lines.size();
     int64_t& variable = registers[held.variable];
-    uint32_t passesToBreakCheck = m_passesToBreakCheck;
     size_t linesRun = 0;  // the lines that have stored their targets at least once
     bool stepped = false;
-    size_t goesOnAt = 0;
+    RegisterRun stopped;
     for (;;) {
         if (const size_t ran = held.code.run(); ran != operations) {
-            goesOnAt = static_cast<size_t>(std::ranges::upper_bound(held.lineEnds, ran) - held.lineEnds.begin());
-            linesRun = std::max(linesRun, goesOnAt);
+            stopped.line = static_cast<size_t>(std::ranges::upper_bound(held.lineEnds, ran) - held.lineEnds.begin());
+            linesRun = std::max(linesRun, stopped.line);
             held.usable = false;
             break;
         }
         linesRun = lines;
         const int64_t next = variable + step;
-        if (passesToBreakCheck == 1 || next < INT32_MIN || next > INT32_MAX) {
-            goesOnAt = lines;
+        if (next < INT32_MIN || next > INT32_MAX) {
+            stopped.line = lines;
             break;
         }
-        --passesToBreakCheck;
+        if (m_passesToBreakCheck == 1) {
+            storeRegisters(linesRun, stepped);
+            if (const Look look = lookForBreak(breakQuits); look != Look::None) {
+                stopped.end = look == Look::Quits ? RegisterRun::End::Quits : RegisterRun::End::Looked;
+                return stopped;
+            }
+        } else {
+            --m_passesToBreakCheck;
+        }
         variable = next;
         stepped = true;
         if (steppingUp ? next > bound : next < bound) {
-            goesOnAt = kLoopEnded;
+            stopped.end = RegisterRun::End::Ended;
             break;
         }
     }
-    m_passesToBreakCheck = passesToBreakCheck;
+    storeRegisters(linesRun, stepped);
+    return stopped;
+}
+
+void NumericLoop::storeRegisters(size_t lines, bool stepped) {
+    const Registers& held = *m_registers;
+    const int64_t* const registers = held.code.registers();
     if (stepped) m_variableCell.store(static_cast<int32_t>(registers[held.variable]));
-    for (size_t n = 0; n < linesRun; ++n) m_lines[n].targetCell.store(static_cast<int32_t>(registers[held.targets[n]]));
-    return goesOnAt;
+    for (size_t n = 0; n < lines; ++n) m_lines[n].targetCell.store(static_cast<int32_t>(registers[held.targets[n]]));
+}
+
+NumericLoop::Look NumericLoop::lookForBreak(bool (*breakQuits)(bool& asked)) {
+    if (--m_passesToBreakCheck != 0) return Look::None;
+    m_passesToBreakCheck = kPassesPerBreakCheck;
+    if (m_registers) m_registers->usable = m_registers->found;
+    bool asked = false;
+    if (breakQuits(asked)) return Look::Quits;
+    return asked ? Look::Asked : Look::None;
 }
 
 std::optional<int16_t> NumericLoop::run(MethodInstance& instance, LoopEntry& entry, const ItemScope& scope,
@@ -313,12 +334,17 @@ std::optional<int16_t> NumericLoop::run(MethodInstance& instance, LoopEntry& ent
             instance.popLoop();
             return result_code::kGoOn;
         }
-        size_t first = 0;
-        if (m_registers && m_registers->usable && (first = runInRegisters()) == kLoopEnded) {
-            instance.popLoop();
-            return result_code::kGoOn;
+        RegisterRun ran;
+        if (m_registers && m_registers->usable) {
+            ran = runInRegisters(breakQuits);
+            if (ran.end == RegisterRun::End::Ended) {
+                instance.popLoop();
+                return result_code::kGoOn;
+            }
+            if (ran.end == RegisterRun::End::Quits) return result_code::kQuitAll;
         }
-        for (size_t n = first; n < m_lines.size(); ++n) {
+        const bool looked = ran.end == RegisterRun::End::Looked;
+        for (size_t n = looked ? m_lines.size() : ran.line; n < m_lines.size(); ++n) {
             if (!runLine(m_lines[n])) {
                 instance.moveTo(m_lines[n].number);
                 return result_code::kGoOn;
@@ -331,16 +357,12 @@ std::optional<int16_t> NumericLoop::run(MethodInstance& instance, LoopEntry& ent
             instance.moveTo(m_rest);
             return result_code::kGoOn;
         }
-        if (--m_passesToBreakCheck == 0) {
-            m_passesToBreakCheck = kPassesPerBreakCheck;
-            if (m_registers) m_registers->usable = m_registers->found;
-            bool asked = false;
-            if (breakQuits(asked)) return result_code::kQuitAll;
-            // Other code may have run meanwhile: from here the End For line checks for itself.
-            if (asked && !holdAgain(entry, scope)) {
-                instance.moveTo(m_end);
-                return result_code::kGoOn;
-            }
+        const Look look = looked ? Look::Asked : lookForBreak(breakQuits);
+        if (look == Look::Quits) return result_code::kQuitAll;
+        // Other code may have run meanwhile: from here the End For line checks for itself.
+        if (look == Look::Asked && !holdAgain(entry, scope)) {
+            instance.moveTo(m_end);
+            return result_code::kGoOn;
         }
         if (!(goesOn = step(entry))) {
             instance.moveTo(m_end);

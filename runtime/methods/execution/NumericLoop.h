@@ -85,8 +85,18 @@ private:
         /// Until a pass cannot run in them; again from the next look for a user break.
         bool usable = false;
     };
-    /// What runInRegisters() gives where the loop has ended.
-    static constexpr size_t kLoopEnded = SIZE_MAX;
+    /// Where runInRegisters() stopped.
+    struct RegisterRun {
+        enum class End : uint8_t {
+            AtLine,  ///< the pass goes on without registers at `line`; m_lines.size() where its step is due
+            Looked,  ///< its look for a user break asked the interface, which may have let other code run
+            Quits,   ///< a user break quits every method
+            Ended,   ///< the loop has ended
+        } end = End::AtLine;
+        size_t line = 0;
+    };
+    /// What the look for a user break that follows a pass's body found.
+    enum class Look : uint8_t { None, Asked, Quits };
 
     NumericLoop(int first, int end) : m_first(first), m_end(end) {}
 
@@ -108,10 +118,13 @@ private:
     bool runLine(BodyLine& line);
     /// Makes the code of the passes in registers where the loop has one; none otherwise.
     void holdRegisters();
-    /// Runs passes in registers from the body of a pass whose step went on, and stores the cells that they wrote:
-    /// the line at which the pass goes on without them, m_lines.size() after its body where the next step is due
-    /// for a look for a user break or leaves the integers, or kLoopEnded.
-    size_t runInRegisters();
+    /// Runs passes in registers from the body of a pass whose step went on, looks for a user break as the class comment
+    /// says, and stores the cells that they wrote before it looks and where it stops.
+    RegisterRun runInRegisters(bool (*breakQuits)(bool& asked));
+    /// Stores the registers of the variable, where it was stepped, and of the targets of the first `lines` lines.
+    void storeRegisters(size_t lines, bool stepped);
+    /// Counts a pass, and every kPassesPerBreakCheck passes looks for a user break with `breakQuits`.
+    Look lookForBreak(bool (*breakQuits)(bool& asked));
 
     /// Passes that the loop runs by itself between two looks for a user break: a look costs more than a pass of
     /// a few calculations, and a break still ends the loop at once as people count time.
