@@ -67,7 +67,10 @@ void ListViewField::redisplayValue() {
     showScrollBarWhenNeeded();
     setScrollRange(0, 0, 0, std::max(m_shownRows - 1, 0));
     setModified(false);
-    if (isOpen()) invalidate(true, false);
+    if (!isOpen()) return;
+    // A method that moved the list's current line shows it when it draws the list again.
+    if (shown && shown->hasRow(shown->currentLine())) scrollRowIntoView(shown->currentLine());
+    invalidate(true, false);
 }
 
 ScreenRect ListViewField::contentRectOf(const ScreenRect& rect) const {
@@ -425,10 +428,14 @@ void GridField::paintRow(NativeDrawing& record, ListValue& shown, int32_t row, c
         Column& column = m_columns[c];
         if (column.listColumn == 0) column.listColumn = listColumnOf(column);
         const bool edited = m_editing && c == m_editedColumn && row == shown.currentLine();
+        const ScreenRect cell{left, line.top, left + column.definition.rect.width(), line.bottom};
+        // The cell being edited stands out of its chosen line as a box of its own.
+        if (edited) record.fillRect(rect16(cell), kWhiteColour, kWhiteColour, 0, 0);
         const std::string text = edited ? m_editor.text() : cellText(shown, row, column.listColumn);
         record.drawText(left + kTextInset, line.top + kLineGap / 2, text, attributes().font, 0,
-                        cellInk(column.definition, row, ink));
-        left += column.definition.rect.width();
+                        edited ? kBlackColour : cellInk(column.definition, row, ink));
+        if (edited) record.drawRectangle(rect16(cell), kBlackColour, PenSpec{}, 0);
+        left = cell.right;
         record.drawLine(left - 1, line.top, left - 1, line.bottom, kLightGreyColour, PenSpec{}, 0);
     }
 }

@@ -62,6 +62,8 @@ class 5 Start
         Open window {Following}
     method 3 3
         Open window {Component}
+    method 4 4
+        Redraw
 )";
 
 /// The library's list of people: its current line and which rows are selected.
@@ -284,7 +286,7 @@ TEST_F(FieldKinds, AListAndAGridOverOneListShowItsCurrentLineAndSelectionAsTheOt
     saveShot("list-and-grid-over-one-list");
 }
 
-TEST_F(FieldKinds, AListAndAGridShowAScrollBarWhileTheirRowsDoNotFitAndScrollByIt) {
+TEST_F(FieldKinds, AListAndAGridShowAScrollBarWhileTheirRowsDoNotFitAndScrollByItOrToTheCurrentLine) {
     EXPECT_EQ(top().findField(5)->scrollBars(), nullptr);
     EXPECT_EQ(top().findField(6)->scrollBars(), nullptr);
     constexpr int32_t kRows = 40;
@@ -313,6 +315,16 @@ TEST_F(FieldKinds, AListAndAGridShowAScrollBarWhileTheirRowsDoNotFitAndScrollByI
     EXPECT_EQ(list->firstVisibleRow(), 1 + list->rowsInView());
     EXPECT_EQ(peopleState().current, 0);
     saveShot("list-and-grid-scroll-bars");
+
+    // A method that moves the current line and draws the window again shows the line in both fields.
+    constexpr int32_t kFound = 30;
+    list->list()->setCurrentLine(kFound);
+    runMethod("Start", 4);
+    for (const int32_t field : {5, 6}) {
+        auto* view = dynamic_cast<ListViewField*>(top().findField(field));
+        EXPECT_LE(view->firstVisibleRow(), kFound) << field;
+        EXPECT_LT(kFound, view->firstVisibleRow() + view->rowsInView()) << field;
+    }
 }
 
 TEST_F(FieldKinds, FieldsThatFollowAListShowAndStoreTheCellsOfItsCurrentLine) {
@@ -376,8 +388,13 @@ TEST_F(FieldKinds, AGridStoresTheEditedCellWhenTheCursorLeavesItsRow) {
         return std::string(cell.toText().view());
     };
     typeText("50");
+    // The cell being edited shows as a white box in its chosen line.
+    constexpr int kAgeBlank = 120 + 50, kNameBlank = 100;
+    EXPECT_EQ(shownAt(6, kAgeBlank, lineMiddle(1)), kWhite);
+    EXPECT_NE(shownAt(6, kNameBlank, lineMiddle(1)), kWhite);
     pressKey(KeyNumber::Down);
     EXPECT_EQ(age(1), "50");
+    EXPECT_NE(shownAt(6, kAgeBlank, lineMiddle(2)), kWhite);
     EXPECT_EQ(peopleState().current, 2);
     // A caret key opens the cell of the row it is on; the next row's cell is that row's own.
     pressKey(KeyNumber::Right);
