@@ -32,8 +32,9 @@ namespace {
 
 constexpr int32_t kNoFileClass = -1;
 
-ComponentObjectField* currentComponentField() {
-    return dynamic_cast<ComponentObjectField*>(currentField());
+/// Only a component field (type 6) is a plug-in's; an object field (type 10) speaks to its external alone.
+ComponentField* currentComponentField() {
+    return dynamic_cast<ComponentField*>(currentField());
 }
 
 ItemRef itemOf(int32_t group, int16_t item) {
@@ -150,7 +151,7 @@ void EnginePluginHost::workingMessage(bool working, bool open, std::string_view 
 }
 
 std::optional<external::plugin::ItemBlock> EnginePluginHost::currentComponentItem() {
-    const ComponentObjectField* field = currentComponentField();
+    const ComponentField* field = currentComponentField();
     if (!field) return std::nullopt;
     const ItemRef& item = field->valueItem();
     DataFileError error{};
@@ -167,8 +168,8 @@ bool EnginePluginHost::acceptsEntry(int32_t group, int16_t item, bool currentFie
 
 void EnginePluginHost::setComponentValue(std::span<const uint8_t> bytes, int32_t group, int16_t item,
                                          bool currentField) {
-    ComponentObjectField* field =
-        currentField ? currentComponentField() : dynamic_cast<ComponentObjectField*>(firstShowing(group, item));
+    ComponentField* field =
+        currentField ? currentComponentField() : dynamic_cast<ComponentField*>(firstShowing(group, item));
     if (!field) return;
     const ItemRef shown = field->valueItem();
     // The field tells the plug-ins of the value it gives up and the one it takes.
@@ -196,7 +197,7 @@ bool EnginePluginHost::fieldRectangles(external::plugin::RectanglesBlock& block)
 }
 
 void EnginePluginHost::setInPlaceActive(bool active, bool useCurrentField, int32_t& group, int16_t& item) {
-    if (const ComponentObjectField* current = currentComponentField(); useCurrentField && current) {
+    if (const ComponentField* current = currentComponentField(); useCurrentField && current) {
         group = current->valueItem().groupCode();
         item = current->valueItem().itemNumber();
     }
@@ -209,7 +210,7 @@ void EnginePluginHost::setInPlaceActive(bool active, bool useCurrentField, int32
         toolbarManager().restoreAll();
     }
     for (FieldObject* field : showing) {
-        auto* component = dynamic_cast<ComponentObjectField*>(field);
+        auto* component = dynamic_cast<ComponentField*>(field);
         if (!component) continue;
         component->state().inPlaceState = active ? kActiveInPlace : 0;
         if (!active) continue;

@@ -9,11 +9,11 @@ namespace pardo::interop {
 namespace {
 
 /// The component field of the window that is active in place, or null.
-const ComponentObjectField* activeFieldOf(const NativeWindow& window) {
+const ComponentField* activeFieldOf(const NativeWindow& window) {
     for (const WindowInstance* instance : windowInstances()) {
         if (instance->nativeWindow() != &window) continue;
         for (const FieldObject* field : instance->fields())
-            if (const auto* component = dynamic_cast<const ComponentObjectField*>(field);
+            if (const auto* component = dynamic_cast<const ComponentField*>(field);
                 component && component->state().inPlaceState == kActiveInPlace)
                 return component;
     }
@@ -34,7 +34,7 @@ void PluginWindows::pluginActivationChanged(bool active) {
 void PluginWindows::pluginPaintActive(NativeWindow& window) {
     PluginManager* plugins = PluginManager::installed();
     if (!plugins || !plugins->inPlaceActive()) return;
-    const ComponentObjectField* field = activeFieldOf(window);
+    const ComponentField* field = activeFieldOf(window);
     if (!field) return plugins->pluginPaintActive({}, std::nullopt);
     const std::string_view value = field->text();
     plugins->pluginPaintActive({reinterpret_cast<const uint8_t*>(value.data()), value.size()}, rect16Of(field->rect()));

@@ -41,19 +41,30 @@ class 5 Start
         Open window {Front}
 )";
 
-/// The requests of component plug-ins about the component fields of the open windows.
-class ComponentRequests : public WindowTestbed {
+/// The requests of component plug-ins about the fields of the windows that the library's Start/1 opens.
+class PluginRequestsBed : public WindowTestbed {
 protected:
-    ComponentRequests() {
-        openLibrary(kComponents);
+    explicit PluginRequestsBed(const std::string& text) {
+        openLibrary(text);
         runMethod("Start", 1);
-        field = dynamic_cast<ComponentField*>(top().findField(1));
-        if (field) shot = field->valueItem();
     }
 
     int16_t send(plugin::Request request, void* block) {
         return plugins.handlePluginRequest(static_cast<int16_t>(request), block);
     }
+
+    PluginManager plugins;
+    EnginePluginHost host;
+};
+
+/// The requests of component plug-ins about the component fields of the open windows.
+class ComponentRequests : public PluginRequestsBed {
+protected:
+    ComponentRequests() : PluginRequestsBed(kComponents) {
+        field = dynamic_cast<ComponentField*>(top().findField(1));
+        if (field) shot = field->valueItem();
+    }
+
     std::vector<ComponentField*> backFields() {
         std::vector<ComponentField*> found;
         for (WindowInstance* window : windowInstances())
@@ -63,8 +74,6 @@ protected:
         return found;
     }
 
-    PluginManager plugins;
-    EnginePluginHost host;
     ComponentField* field = nullptr;
     ItemRef shot;
 };
@@ -132,6 +141,61 @@ TEST_F(ComponentRequests, TheFieldsOfTheCurrentComponentsItemGoInPlaceAndBack) {
     EXPECT_FALSE(plugins.inPlaceActive());
     EXPECT_EQ(field->state().inPlaceState, 0);
     EXPECT_EQ(back[0]->state().inPlaceState, 0);
+}
+
+/// An object field (type 10) that shows the picture ahead of a component field (type 6).
+const std::string kObjectAndComponent = R"(library variables
+    Library variable shot (Picture) = ""
+class 2 Both
+    item 10 10 10 40 120 data shot
+        Picker(first)
+    item 6 60 10 40 120 data shot
+        Picker
+class 5 Start
+    method 1 1
+        Open window {Both}
+)";
+
+class ObjectFieldRequests : public PluginRequestsBed {
+protected:
+    ObjectFieldRequests() : PluginRequestsBed(kObjectAndComponent) {}
+};
+
+TEST_F(ObjectFieldRequests, AnObjectFieldIsNoComponentOfThePlugins) {
+    FieldObject* object = top().findField(1);
+    auto* component = dynamic_cast<ComponentField*>(top().findField(2));
+    ASSERT_TRUE(object && component);
+    ASSERT_EQ(object->objectKind(), ComponentObjectField::kObjectKind);
+    const ItemRef shot = component->valueItem();
+
+    setCurrentField(object);
+    plugin::FieldItemBlock current{7, 7};
+    send(plugin::Request::CurrentComponentItem, &current);
+    EXPECT_EQ(current.group, 0);
+    EXPECT_EQ(current.item, 0);
+    plugin::ItemBlock item{7, 7, 7, 7};
+    send(plugin::Request::CurrentFieldItem, &item);
+    EXPECT_EQ(item.group, 0);
+    plugin::EntryBlock entry{0, 0, 1, 0, 9};
+    send(plugin::Request::AcceptsEntry, &entry);
+    EXPECT_EQ(entry.accepts, 0);
+
+    // The first field that shows the item is no component field, so the value goes nowhere.
+    setCurrentField(nullptr);
+    const uint8_t bytes[] = {0, 3, 1, 0, 'p', 'x'};
+    plugin::ComponentValueBlock value{bytes, sizeof bytes, shot.groupCode(), shot.itemNumber(), 0};
+    send(plugin::Request::SetComponentValue, &value);
+    EXPECT_EQ(object->text(), "");
+    EXPECT_EQ(component->text(), "");
+    EXPECT_TRUE(component->readValue().bytes().empty());
+
+    // Only the component field goes in place.
+    plugin::InPlaceBlock place{1, 0, shot.groupCode(), shot.itemNumber()};
+    send(plugin::Request::InPlaceActive, &place);
+    EXPECT_EQ(component->state().inPlaceState, 2);
+    EXPECT_EQ(dynamic_cast<ComponentObjectField*>(object)->state().inPlaceState, 0);
+    place.active = 0;
+    send(plugin::Request::InPlaceActive, &place);
 }
 
 TEST_F(ComponentRequests, CountTheFieldsOfAnItemTellTheKindUnderTheMouseAndTheMenus) {
