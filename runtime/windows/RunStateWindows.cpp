@@ -48,4 +48,9 @@ WindowObject* RunStateWindows::firstInstanceWindowObject() const {
     return topWindowInstance();
 }
 
+ScreenObject* RunStateWindows::findFieldObject(const WindowObject& window, int32_t n) const {
+    if (const auto* instance = dynamic_cast<const WindowInstance*>(&window)) return instance->findField(n);
+    return WindowInstances::findFieldObject(window, n);
+}
+
 }  // namespace pardo

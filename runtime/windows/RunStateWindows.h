@@ -21,6 +21,7 @@ public:
     void endEntryFields() override;
     /// The window object of the front window instance.
     WindowObject* firstInstanceWindowObject() const override;
+    ScreenObject* findFieldObject(const WindowObject& window, int32_t n) const override;
 };
 
 }  // namespace pardo

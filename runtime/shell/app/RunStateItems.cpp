@@ -8,6 +8,7 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/lists/ListRef.h"
 #include "runtime/shell/app/AppDialogs.h"
+#include "runtime/shell/app/WindowInstances.h"
 #include "runtime/shell/objects/WindowObject.h"
 
 namespace pardo {
@@ -67,8 +68,8 @@ constexpr std::array kFlagRanges = {
     FlagRange{151, 155, true, 28, 28}, FlagRange{158, 160, false, 14, 14},
 };
 
-/// Object kinds whose fields give their state to item 157.
-constexpr int32_t kComponentKind = 1035;
+/// The object kind of the fields that give their state to item 157: containers of fields.
+constexpr int32_t kContainerKind = 1035;
 
 void setFlag(Value& value, bool on) {
     value.setInt(on ? 1 : 0);
@@ -108,13 +109,13 @@ std::string instanceWindowText() {
     return object ? std::string(object->text()) : std::string();
 }
 
-/// The state of the component field that the record's extra number names in the record's object.
+/// The state of the container field that the record's extra number names in the record's window.
 bool componentFieldState(const EventParameters& record) {
     auto* window = dynamic_cast<WindowObject*>(record.object.get());
     const bool fieldEvent = (record.kind >= 1 && record.kind <= 4) || record.kind == 6;
     if (!window || !fieldEvent || !window->isOpen()) return false;
-    const ScreenObject* field = window->findChild(record.extra);
-    return field && field->objectKind() == kComponentKind && field->isDisabled();
+    const ScreenObject* field = windowInstancesHost().findFieldObject(*window, record.extra);
+    return field && field->objectKind() == kContainerKind && field->isDisabled();
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "runtime/foundation/core/Service.h"
+#include "runtime/shell/objects/WindowObject.h"
 
 namespace pardo {
 
 class Event;
-class WindowObject;
 
 /// What the run-state layer asks of the library's window instances, which stand above the shell. The defaults
 /// answer as a runtime in which none is open.
@@ -26,6 +26,14 @@ public:
     virtual void endEntryFields() {}
     /// The window object of the first open window instance that has one; null for none.
     virtual WindowObject* firstInstanceWindowObject() const { return nullptr; }
+    /// Field `n` of the window: from kFirstChildIdentifier the child of that identifier, below it the field of that
+    /// number, which only a window instance numbers. Null for none.
+    virtual ScreenObject* findFieldObject(const WindowObject& window, int32_t n) const {
+        return n >= kFirstChildIdentifier ? window.findChild(n) : nullptr;
+    }
+
+    /// The identifier of the first field of a class's items; smaller numbers are field numbers.
+    static constexpr int32_t kFirstChildIdentifier = 1000;
 };
 
 inline WindowInstances& windowInstancesHost() {

@@ -5,6 +5,8 @@
 #include "runtime/fieldkinds/EntryField.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/shell/app/AppDialogs.h"
+#include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/windows/EventRouting.h"
@@ -103,6 +105,55 @@ TEST_F(RunState, EndingTheEntryFieldsStoresWhatWasTypedAndKeepsARefusedTextInIts
     EXPECT_EQ(variable("Customer", "name"), "Grace");
     EXPECT_EQ(currentField(), top().findField(1));
     EXPECT_FALSE(top().findField(1)->isModified());
+}
+
+/// A window whose second field is a grid of one column.
+const std::string kGridLibrary = R"(library variables
+    Library variable name (Character 30) = ""
+    Library variable shelf (List)
+    Library variable code (Long integer) = 0
+class 2 Sheet
+    item 0 10 10 20 100 data name
+    item 12 40 10 100 150 data shelf
+    item 0 0 0 20 80 data code in 2
+class 5 Start
+    method 1 1
+        Open window {Sheet}
+)";
+
+class GridState : public WindowTestbed {
+protected:
+    GridState() { openLibrary(kGridLibrary); }
+
+    /// Item 157 of group 100 while the current event is of the kind, in the top window, with the extra number.
+    int32_t gridState(int32_t kind, int32_t extra) {
+        EventParameters record;
+        record.kind = kind;
+        record.object = handleOf(&top());
+        record.extra = extra;
+        appDialogs()->setCurrentEventParameters(record);
+        Value value;
+        EXPECT_TRUE(appDialogs()->readHashVariable(appDialogs()->findByFile(library), 157, value));
+        return value.getInt();
+    }
+
+    RunStateWindows windows;
+    Service<WindowInstances>::Scope installed{windows};
+};
+
+TEST_F(GridState, ItemOneFiftySevenTellsWhetherTheGridThatAFieldEventNumbersIsDisabled) {
+    runMethod("Start", 1);
+    FieldObject* grid = top().findField(2);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(gridState(1, 2), 0);
+    grid->setDisabled(true);
+    top().findField(1)->setDisabled(true);
+    EXPECT_EQ(gridState(1, 2), 1);
+    EXPECT_EQ(gridState(6, 2), 1);
+    EXPECT_EQ(gridState(1, grid->number()), 1);  // by its child identifier as well
+    EXPECT_EQ(gridState(5, 2), 0);               // no field event of those kinds
+    EXPECT_EQ(gridState(1, 1), 0);               // an entry field is no grid
+    EXPECT_EQ(gridState(1, 9), 0);               // no field
 }
 
 }  // namespace
