@@ -210,7 +210,7 @@ void AppDialogs::finishDataEntry(bool leaving) {
     const bool fieldEvent = m_parameters.kind == 1 || m_parameters.kind == 2;
     if (currentField() && fieldEvent && m_runMode != kEntryFinished) endCurrentFieldEdit();
     const int32_t result = entryResult();
-    const int32_t codeBefore = m_parameters.eventCode;
+    const int32_t codeBefore = m_parameters.currentCode;
     if (result == Accept) {
         m_savedRunMode = m_runMode;
         windowInstancesHost().endEntryFields();
@@ -229,7 +229,9 @@ void AppDialogs::finishDataEntry(bool leaving) {
         if (command != kRecordCommandAlone) postCommandFirst(kDataEntryCommand);
         postCommandFirst(command);
         m_parameters.eventCode = 1;
-    } else if (result != Refuse && result != KeepOpen && result != KeepOpenQuietly) {
+    } else if (result != Refuse && result != KeepOpen && result != KeepOpenQuietly && result != codeBefore) {
+        // Every event goes on to its own handling as it is routed, so only a result that the methods gave goes
+        // back to the queue: the event as it came would be handled twice.
         giveResultToQueue(result);
     }
     if (result != codeBefore) dropEventsAfterQueueWaits();
@@ -249,7 +251,7 @@ void AppDialogs::giveResultToQueue(int32_t result) {
         reply = std::make_unique<UiEvent>(detail ? kUiWrapped : kUiNothing);
         if (detail) reply->setChained(std::move(detail));
     }
-    if (result != m_parameters.eventCode) reply->setResultCode(result);
+    reply->setResultCode(result);
     reply->setDataEntryReply(true);
     if (reply->code() != 0 || reply->subCode() != 0) mainEventQueue().postFront(std::move(reply));
 }

@@ -14,6 +14,7 @@
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/UiEvent.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 
@@ -140,6 +141,31 @@ TEST_F(RunState, AFinishedEntryRunsTheRecordCommandThatItsResultStandsFor) {
         EXPECT_EQ(app.currentEventParameters().kind, 0) << result;  // reset after the entry
         methodQueue().clear();
     }
+}
+
+TEST_F(RunState, AFinishedEntryGivesTheEventBackOnlyWithACodeThatTheMethodsChanged) {
+    app.setModeFlag(false, false);
+    mainEventQueue().clear();
+    const auto makeCurrentPress = [&] {
+        EventParameters parameters;
+        parameters.kind = 3;
+        parameters.eventCode = kUiClassObject;
+        parameters.detail = std::make_unique<UiEvent>(kUiClassObject);
+        app.setCurrentEventParameters(parameters);
+    };
+    // The press had its handling as it came: given back as it was, it would be handled twice.
+    makeCurrentPress();
+    app.finishDataEntry(false);
+    EXPECT_TRUE(mainEventQueue().isEmpty());
+
+    // A method made it a move to the next field.
+    makeCurrentPress();
+    ASSERT_TRUE(app.writeHashVariable(opened, 106, Value::ofInt(4)));
+    app.finishDataEntry(false);
+    const auto* reply = dynamic_cast<const UiEvent*>(mainEventQueue().first());
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->subCode(), kUiNextField);
+    mainEventQueue().clear();
 }
 
 TEST_F(RunState, GroupHundredItemsReadTheCodeThatTheEventHadWhenItBecameCurrent) {
