@@ -1,7 +1,9 @@
 #include "runtime/windows/ModeEvent.h"
 
 #include "runtime/shell/ShellHost.h"
+#include "runtime/shell/app/AppDialogs.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/windows/EventRouting.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -36,10 +38,23 @@ ModeEvent* ModeEvent::waitingFor(const WindowInstance& window) {
     return nullptr;
 }
 
-int32_t ModeEvent::queuedMode() {
+const ModeEvent* ModeEvent::firstQueued() {
     for (Event* event = methodQueue().first(); event; event = event->next())
-        if (auto* entry = dynamic_cast<ModeEvent*>(event)) return entry->m_mode;
-    return 0;
+        if (auto* entry = dynamic_cast<ModeEvent*>(event)) return entry;
+    return nullptr;
+}
+
+int32_t ModeEvent::queuedMode() {
+    const ModeEvent* entry = firstQueued();
+    return entry ? entry->m_mode : entry_mode::kNone;
+}
+
+void ModeEvent::continueEntry() {
+    const ModeEvent* entry = firstQueued();
+    if (!entry) return;
+    if (AppDialogs* dialogs = appDialogs()) dialogs->setRunMode(entry->m_mode);
+    if (WindowInstance* top = topWindowInstance(); top && top->entryMode() != entry->m_mode)
+        top->setEntryMode(entry->m_mode);
 }
 
 void ModeEvent::perform(std::unique_ptr<Event>& /*self*/) {

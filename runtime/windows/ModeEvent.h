@@ -44,11 +44,16 @@ public:
     static ModeEvent* waitingFor(const WindowInstance& window);
     /// The mode of the first data entry that the method queue holds: the application's mode; 0 for none.
     static int32_t queuedMode();
+    /// A step of data entry that neither accepts nor cancels: the application takes the mode of the first data entry
+    /// that the method queue holds, and the top window instance takes it when it is in another.
+    static void continueEntry();
 
 protected:
     void perform(std::unique_ptr<Event>& self) override;
 
 private:
+    static const ModeEvent* firstQueued();
+
     Handle<ScreenObject> m_window;
     int32_t m_mode;
     std::optional<EventParameters> m_saved;

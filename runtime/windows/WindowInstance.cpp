@@ -743,7 +743,14 @@ void WindowInstance::routeEvent(Event& event) {
     const std::optional<FieldMethodBinding> containerHandler =
         container > 0 ? getFieldMethod(*this, container, true) : std::nullopt;
     const bool fieldRuns = fieldHandler.has_value();
-    if (!controlRuns && !fieldRuns && !containerHandler && !librariesRun) return;
+    const RoutedEvent routed{*ui, described, plan, field, own};
+    if (!controlRuns && !fieldRuns && !containerHandler && !librariesRun) {
+        // An event that runs no method is the current event at once, and data entry takes a step that neither
+        // accepts nor cancels.
+        shellHost().setCurrentEventParameters(eventParameters(routed));
+        ModeEvent::continueEntry();
+        return;
+    }
     // The methods of an activation or a move between fields run before the event goes on. A wait behind them ends
     // that run, so that whatever was queued before them stays where it is.
     if (plan.followingEvent)
@@ -756,20 +763,27 @@ void WindowInstance::routeEvent(Event& event) {
     if (controlRuns) queueMethod({m_controlMethod.library, m_controlMethod.classNumber, m_controlMethod.methodNumber});
     if (containerHandler) queueMethod(*containerHandler);
     if (fieldRuns) queueMethod(*fieldHandler);
+    methodQueue().postFront(std::make_unique<EventParametersEvent>(eventParameters(routed)));
+    // While the debugger holds the application's mode, the queue dropped them, and what it holds stays held.
+    if (plan.followingEvent && !shellHost().modeFlag()) Service<MethodQueueHooks>::get().run(methodQueue());
+}
+
+EventParameters WindowInstance::eventParameters(const RoutedEvent& routed) {
     EventParameters parameters;
-    parameters.kind = described.category;
+    parameters.kind = routed.described.category;
     // An object's report goes by its number among the libraries' events, which its items test.
-    parameters.eventCode = described.category == kObjectEventKind ? described.eventNumber : ui->code();
+    parameters.eventCode =
+        routed.described.category == kObjectEventKind ? routed.described.eventNumber : routed.event.code();
     // While the run's event code stands for a current-record command, every routed event carries it.
     constexpr int32_t kFirstRecordCode = 5001, kLastRecordCode = 5100;
     if (const EventParameters* current = shellHost().currentEventParameters();
         current && current->eventCode >= kFirstRecordCode && current->eventCode <= kLastRecordCode)
         parameters.eventCode = current->eventCode;
-    parameters.itemNumber = own;
-    parameters.extra = plan.useCurrentField ? outermostFieldNumber(field) : own;
+    parameters.itemNumber = routed.own;
+    parameters.extra = routed.plan.useCurrentField ? outermostFieldNumber(routed.field) : routed.own;
     parameters.object = handleOf(this);
-    FieldObject* valued = plan.useCurrentField ? asField(currentField()) : field;
-    if (const auto* drop = dynamic_cast<const DropEvent*>(ui)) {
+    FieldObject* valued = routed.plan.useCurrentField ? asField(currentField()) : routed.field;
+    if (const auto* drop = dynamic_cast<const DropEvent*>(&routed.event)) {
         // A drop tells of what it was dropped on, whatever field is current: the value is that object's data
         // reference.
         if (!drop->targetReference().isEmpty()) parameters.value.setItemReference(drop->targetReference());
@@ -778,15 +792,17 @@ void WindowInstance::routeEvent(Event& event) {
         // a grid's row events the grid's list); a field event also names the item in its text.
         if (const ItemRef& item = valued->valueItem(); !item.isEmpty()) {
             parameters.value.setItemReference(item);
-            if (plan.useCurrentField || isFieldEventKind(described.category))
+            if (routed.plan.useCurrentField || isFieldEventKind(routed.described.category))
                 parameters.setText(itemNames().getItemName(item).view());
         }
     }
-    parameters.key = described.key;
-    parameters.detail = event.clone();
-    methodQueue().postFront(std::make_unique<EventParametersEvent>(parameters));
-    // While the debugger holds the application's mode, the queue dropped them, and what it holds stays held.
-    if (plan.followingEvent && !shellHost().modeFlag()) Service<MethodQueueHooks>::get().run(methodQueue());
+    // The activation of a window tells the methods which class the window is of.
+    constexpr int32_t kWindowActivationKind = 10;
+    if (routed.described.category == kWindowActivationKind)
+        parameters.setText(library().className(classNumber()).view());
+    parameters.key = routed.described.key;
+    parameters.detail = routed.event.clone();
+    return parameters;
 }
 
 int32_t WindowInstance::outermostFieldNumber(const ScreenObject* object) const {

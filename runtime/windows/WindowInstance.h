@@ -16,12 +16,16 @@
 
 namespace pardo {
 
+class EventParameters;
 class ItemList;
 class MethodInstance;
 class NativeWindow;
 class StatusBarField;
 class ToolbarBand;
+class UiEvent;
 class WindowMenuBar;
+struct EventDescription;
+struct RoutePlan;
 
 /// The control method of a window: the method that hears of every event of the window before its fields' methods.
 struct ControlMethod {
@@ -314,6 +318,15 @@ private:
     void paintDdeLinkMarkers(const PaneView& view);
 
     void queueMethod(const FieldMethodBinding& method);
+    /// What the routing found of an event, from which its parameters are made.
+    struct RoutedEvent {
+        const UiEvent& event;
+        const EventDescription& described;
+        const RoutePlan& plan;
+        FieldObject* field;
+        int32_t own;  ///< the number of the field that the event is for; for a grid's cell, its column's field
+    };
+    EventParameters eventParameters(const RoutedEvent& routed);
 
     Library* m_library;
     ClassNumber m_classNumber;

@@ -5,6 +5,9 @@
 #include "runtime/fields/FieldObject.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/shell/ShellHost.h"
+#include "runtime/shell/app/AppDialogs.h"
+#include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/windows/EventRouting.h"
@@ -127,6 +130,65 @@ TEST_F(Routing, AnActivationsMethodsRunAtOnceWhileWhatWasQueuedBeforeThemWaits) 
     EXPECT_EQ(variable("Start", "log"), "");
     runQueuedMethods();
     EXPECT_EQ(variable("Start", "log"), "field1 control ");
+}
+
+TEST_F(Routing, AWindowsActivatingPressNamesItsClass) {
+    runMethod("Start", 1);
+    runMethod("Start", 7);
+    UiEvent press(kUiClassActivatingClick);
+    press.setSubCode(kUiNonClientPress);
+    press.setTarget(&top());
+    top().routeEvent(press);
+    runQueuedMethods();
+    EXPECT_EQ(variable("Start", "log"), "control ");
+    const EventParameters* current = shellHost().currentEventParameters();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->kind, 10);
+    EXPECT_EQ(current->text(), "Form");
+}
+
+// A window whose fields have no methods, opened for data entry by one method and plainly by another.
+const std::string kUnheard = R"(library variables
+    Library variable first (Character 30) = ""
+    Library variable second (Character 30) = ""
+class 2 Plain
+    item 0 10 10 20 100 data first
+    item 0 40 10 20 100 data second
+class 5 Start
+    method 1 1
+        Open window {Plain}
+        Enter data
+    method 2 2
+        Open window {Plain}
+)";
+
+class Unheard : public WindowTestbed {
+protected:
+    Unheard() { openLibrary(kUnheard); }
+};
+
+TEST_F(Unheard, AnEventThatRunsNoMethodIsTheCurrentEventAtOnce) {
+    runMethod("Start", 2);
+    clickField(2);
+    const EventParameters* current = shellHost().currentEventParameters();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->itemNumber, 2);
+    EXPECT_TRUE(current->object.get() == &top());
+    EXPECT_EQ(current->text(), "second");
+    ASSERT_NE(current->detail, nullptr);
+    EXPECT_EQ(current->eventCode, dynamic_cast<const UiEvent&>(*current->detail).code());
+    EXPECT_EQ(shellHost().runState(), entry_mode::kNone);  // no data entry waits
+}
+
+TEST_F(Unheard, DuringDataEntryAnEventThatRunsNoMethodPutsTheTopWindowBackInTheMode) {
+    runMethod("Start", 1);
+    ASSERT_EQ(top().entryMode(), entry_mode::kEntry);
+    top().setEntryMode(entry_mode::kNone);
+    appDialogs()->setRunMode(entry_mode::kNone);
+    clickField(2);
+    EXPECT_EQ(top().entryMode(), entry_mode::kEntry);
+    EXPECT_EQ(shellHost().runState(), entry_mode::kEntry);
+    EXPECT_EQ(shellHost().currentEventParameters()->itemNumber, 2);
 }
 
 // A field's method is the method at the field's place in the class's method list, whatever number that method
