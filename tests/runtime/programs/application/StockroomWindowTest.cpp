@@ -19,6 +19,7 @@ namespace {
 constexpr int32_t kWantedField = 1;
 constexpr int32_t kFindButton = 2;
 constexpr int32_t kShelfList = 3;
+constexpr int32_t kShelfGrid = 4;
 
 /// The library's text with its runner's blanks filled in: no grid node is started here.
 std::string stockroomText(const std::filesystem::path& folder) {
@@ -36,6 +37,8 @@ std::string stockroomText(const std::filesystem::path& folder) {
         Do method Startup/1
         Do method Startup/2
         Open window Stock
+        Calculate $topwind.$height as 262
+        Calculate $topwind.$width as 540
 )";
 }
 
@@ -46,6 +49,18 @@ protected:
         openLibrary(stockroomText(folder.path()), "stockroom");
         runMethod("Drill", 1);
         EXPECT_EQ(takeErrors(), std::vector<int32_t>{});
+    }
+
+    /// Whether the list and the grid each have the shelf's current line among the rows in view.
+    bool currentLineInView() {
+        for (const int32_t number : {kShelfList, kShelfGrid}) {
+            auto* view = dynamic_cast<ListViewField*>(top().findField(number));
+            if (view == nullptr || view->list() == nullptr) return false;
+            const int32_t line = view->list()->currentLine();
+            const int32_t first = view->firstVisibleRow();
+            if (line < first || line >= first + view->rowsInView()) return false;
+        }
+        return true;
     }
 
     /// The name in the shelf's current line, as the list field shows it, and that line.
@@ -81,6 +96,7 @@ TEST_F(StockroomWindow, FindShowsTheFirstItemWhoseNameBeginsWithTheTypedText) {
         find(lookUp.typed);
         EXPECT_EQ(shownLine(), std::make_pair(std::string(lookUp.found), lookUp.line));
         EXPECT_EQ(variable("Stock", "wanted"), lookUp.found);
+        EXPECT_TRUE(currentLineInView());
     }
     EXPECT_TRUE(alerts.texts.empty());
     saveShot("stockroom-find");
