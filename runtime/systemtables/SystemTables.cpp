@@ -50,10 +50,11 @@ void loadColourTable(Library& library, LibraryTables& tables) {
         if (stored->form == colour_table::Form::Older) (void)system_tables::saveColourTable(library);
         return;
     }
-    if (table_class::presence(library, colour_table::kClassName) != Presence::Missing) return;
+    // A table that cannot be read counts as missing, but stays in the library as it is.
     const LibraryTables* current = otherCurrentTables(library);
     tables.colours = current ? current->colours : globalPalette();
-    (void)system_tables::saveColourTable(library);
+    if (table_class::presence(library, colour_table::kClassName) == Presence::Missing)
+        (void)system_tables::saveColourTable(library);
 }
 
 void loadDateFormats(Library& library, LibraryTables& tables) {

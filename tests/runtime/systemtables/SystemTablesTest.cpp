@@ -211,12 +211,17 @@ TEST_F(SystemTables, ATableThatCannotBeReadKeepsItsDefaultsInMemoryAndIsNotOverw
         {"#COLORMAP", tableBlock(24, 600)},
     };
     for (const auto& [name, block] : cases) storeBlock(name, block);
+    // Colours that cannot be read count as missing: the library takes the program's colours.
+    UserColours global = defaultPalette();
+    global[0] = 0x112233;
+    system_tables::setGlobalColours(global);
     system_tables::loadSystemTables(library);
+    system_tables::resetGlobalColours();
     for (const auto& [name, block] : cases) EXPECT_EQ(storedBlock(name), block) << name;
 
     EXPECT_EQ(system_tables::fontTableFontName(&library, FontTableKind::Window, 0), "Arial");
     EXPECT_EQ(system_tables::fontTableFontName(&library, FontTableKind::Report, 4), "Times");
-    EXPECT_EQ(system_tables::of(&library)->colours, defaultPalette());
+    EXPECT_EQ(system_tables::of(&library)->colours, global);
     EXPECT_EQ(system_tables::dateFormatCount(&library), 19);
     EXPECT_EQ(system_tables::getFormatTableEntry(&library, 1, 1), "0");
     EXPECT_EQ(system_tables::getFormatTableEntry(&library, 4, 1), "(999) 999-9999");
