@@ -32,8 +32,7 @@ bool ToolbarButton::isCheckedButton() const {
     Toolbar* shown = toolbar();
     ToolbarItem item;
     if (!shown || shown->isDesign() || !shown->items().getItem(itemIndex(), item)) return false;
-    return (item.kind == ToolbarItemKind::CheckButton && item.flag(ToolbarItemFlag::Checked)) ||
-           (item.kind == ToolbarItemKind::RadioButton && item.flag(ToolbarItemFlag::Selected));
+    return item.kind != ToolbarItemKind::PushButton && shown->isChecked(itemIndex());
 }
 
 ToolbarComboField::ToolbarComboField(const ToolbarControlRequest& request)

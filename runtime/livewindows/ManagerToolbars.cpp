@@ -265,7 +265,7 @@ bool ManagerToolbars::controlAttribute(const ToolbarPlace& place, int32_t contro
     ToolbarCombo* combo = item.isComboBox() ? toolbar->combo(control) : nullptr;
     switch (property) {
         case kIcon: result.setInt(item.isButton() ? item.icon : 0); return true;
-        case kChecked: result.setInt(item.isButton() && item.flag(ToolbarItemFlag::Checked)); return true;
+        case kChecked: result.setInt(toolbar->isChecked(control)); return true;
         case kControlNumber: result.setInt(control); return true;
         case kAction: result.setText(item.action.view()); return true;
         case kListName: result.setText(item.listName.view()); return true;
@@ -299,9 +299,9 @@ std::optional<bool> ManagerToolbars::setControlAttribute(const ToolbarPlace& pla
             return true;
         case kChecked:
             if (!item.isButton()) return false;
-            return changeControl(*toolbar, control, [&](ToolbarItem& changed) {
-                changed.setFlag(ToolbarItemFlag::Checked, value.getInt() != 0);
-            });
+            toolbar->setChecked(control, value.getInt() != 0);
+            showChanges();
+            return true;
         case kAction: return changeControl(*toolbar, control, [&](ToolbarItem& changed) { changed.action = text; });
         case kListName:
             if (!combo) return false;

@@ -210,6 +210,7 @@ void ToolbarBand::mouseAction(int code, ScreenPoint point, int32_t /*column*/, i
     ToolbarItem item;
     if (pressed == 0 || itemAt(point) != pressed || !toolbar().items().getItem(pressed, item)) return;
     if (item.flag(ToolbarItemFlag::Disabled) || item.isComboBox()) return;
+    if (toolbar().clickControl(pressed)) invalidate(true, false);
     runControl(pressed);
 }
 

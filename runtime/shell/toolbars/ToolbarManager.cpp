@@ -132,6 +132,64 @@ void Toolbar::setAllDisabled(bool disabled) {
     rebuild();
 }
 
+namespace {
+
+bool isRadio(ToolbarItemList& items, int index) {
+    ToolbarItem item;
+    return items.getItem(index, item) && item.kind == ToolbarItemKind::RadioButton;
+}
+
+/// The first and last item of the run of adjacent radio buttons that holds item `index`.
+std::pair<int, int> radioGroupOf(ToolbarItemList& items, int index) {
+    int first = index;
+    int last = index;
+    while (isRadio(items, first - 1)) --first;
+    while (isRadio(items, last + 1)) ++last;
+    return {first, last};
+}
+
+}  // namespace
+
+bool Toolbar::isChecked(int index) {
+    ToolbarItem item;
+    if (!m_items.getItem(index, item) || !item.isButton()) return false;
+    if (item.kind != ToolbarItemKind::RadioButton) return item.flag(ToolbarItemFlag::Checked);
+    const auto [first, last] = radioGroupOf(m_items, index);
+    for (int member = first; member <= last; ++member) {
+        ToolbarItem radio;
+        if (m_items.getItem(member, radio) && radio.flag(ToolbarItemFlag::Selected)) return member == index;
+    }
+    return false;
+}
+
+void Toolbar::setChecked(int index, bool checked) {
+    ToolbarItem item;
+    if (!m_items.getItem(index, item) || !item.isButton()) return;
+    if (item.kind != ToolbarItemKind::RadioButton) {
+        m_items.changeItem(index, [&](ToolbarItem& changed) { changed.setFlag(ToolbarItemFlag::Checked, checked); });
+        return;
+    }
+    const auto [first, last] = radioGroupOf(m_items, index);
+    for (int member = first; member <= last; ++member) {
+        if (member != index && !checked) continue;
+        m_items.changeItem(member, [&](ToolbarItem& changed) {
+            changed.setFlag(ToolbarItemFlag::Selected, checked && member == index);
+        });
+    }
+}
+
+bool Toolbar::clickControl(int index) {
+    ToolbarItem item;
+    if (!m_items.getItem(index, item)) return false;
+    if (item.kind == ToolbarItemKind::CheckButton) {
+        setChecked(index, !isChecked(index));
+        return true;
+    }
+    if (item.kind != ToolbarItemKind::RadioButton || isChecked(index)) return false;
+    setChecked(index, true);
+    return true;
+}
+
 ScreenRect Toolbar::itemRectInContainer(int index) {
     const std::vector<ToolbarItem> all = m_items.items();
     const ToolbarPosition position = m_container ? m_container->position() : ToolbarPosition::Top;
@@ -171,7 +229,10 @@ void Toolbar::selectItem(int index) {
 }
 
 ScreenRect Toolbar::rect() const {
-    return m_container ? m_rect.translated(m_container->rect().topLeft()) : m_rect;
+    if (!m_container) return m_rect;
+    // A floating toolbar is dragged as its frame, caption and all.
+    if (m_floating) return m_container->rect();
+    return m_rect.translated(m_container->rect().topLeft());
 }
 
 void Toolbar::moveInDock(const ScreenRect& rect) {
@@ -188,6 +249,13 @@ void Toolbar::resize() {
     const std::vector<ToolbarItem> all = m_items.items();
     m_extent = toolbar_geometry::extent(all, isVertical(position) ? position : ToolbarPosition::Top, hasGrip(), look());
     const ScreenRect size = toolbar_geometry::toolbarSize(all, position, hasGrip(), look());
+    // A floating frame shows its caption above its toolbar, and fits the two.
+    if (position == ToolbarPosition::Floating) {
+        m_rect = size.translated(0, toolbarHost().captionHeight());
+        const ScreenRect frame = m_container->rect();
+        m_container->setRect(ScreenRect::ofSize(frame.left, frame.top, m_rect.right, m_rect.bottom));
+        return;
+    }
     m_rect =
         isVertical(position) ? size.translated(0, m_rect.top - size.top) : size.translated(m_rect.left - size.left, 0);
 }
@@ -353,12 +421,8 @@ void ToolbarManager::layout(bool repack) {
     dock(ToolbarPosition::Bottom).setRect({work.left, work.bottom - bottom, work.right, work.bottom});
     dock(ToolbarPosition::Left).setRect({work.left, freeTop, work.left + leftDockWidth(), freeBottom});
     dock(ToolbarPosition::Right).setRect({work.right - rightDockWidth(), freeTop, work.right, freeBottom});
-    for (const auto& frame : m_floating) {
+    for (const auto& frame : m_floating)
         for (const auto& toolbar : frame->m_toolbars) toolbar->resize();
-        const Toolbar& only = *frame->m_toolbars.front();
-        frame->setRect(
-            ScreenRect::ofSize(frame->m_rect.left, frame->m_rect.top, only.m_rect.right, only.m_rect.bottom));
-    }
     if (repack)
         for (const ToolbarPosition position :
              {ToolbarPosition::Top, ToolbarPosition::Bottom, ToolbarPosition::Left, ToolbarPosition::Right})
@@ -390,8 +454,9 @@ ToolbarWindow* ToolbarManager::dockAtPoint(ScreenPoint point) {
 }
 
 bool ToolbarManager::anyVisible() const {
-    return std::ranges::any_of(m_shown, [](const ToolbarWindow* shown) { return shown->isVisible(); }) ||
-           !m_floating.empty();
+    const auto visible = [](const ToolbarWindow& window) { return window.isVisible(); };
+    return std::ranges::any_of(m_shown, [&](const ToolbarWindow* shown) { return visible(*shown); }) ||
+           std::ranges::any_of(m_floating, [&](const auto& frame) { return visible(*frame); });
 }
 
 bool ToolbarManager::anyShownDockContains(ScreenPoint point) const {
@@ -538,14 +603,14 @@ void ToolbarManager::removeLibraryToolbars(const Library& library) {
         std::erase_if(window->m_toolbars, [&](const auto& toolbar) { return toolbar->m_origin.library == &library; });
     }
     dropEmptyFrames();
-    if (m_tooltipControl.first && !findToolbarByName(m_tooltipControl.first->m_name)) hideTooltip();
+    if (!m_tooltipControl.toolbar.get()) hideTooltip();
     toolbarHost().toolbarsChanged();
 }
 
 void ToolbarManager::removeToolbar(Toolbar& toolbar) {
     if (m_dropDown && m_dropDown->toolbar == toolbar.m_name) closeDropDown();
-    if (m_tooltipControl.first == &toolbar) hideTooltip();
-    if (m_hovered.first == &toolbar) m_hovered = {nullptr, 0};
+    if (m_tooltipControl.toolbar.get() == &toolbar) hideTooltip();
+    if (m_hovered.toolbar.get() == &toolbar) m_hovered = {};
     if (ToolbarWindow* container = toolbar.m_container) (void)container->takeToolbar(toolbar);
     dropEmptyFrames();
     toolbarHost().toolbarsChanged();
@@ -573,7 +638,7 @@ void ToolbarManager::moveInto(Toolbar& toolbar, ToolbarWindow& target, const Scr
     closeDropDown();
     ToolbarWindow* from = toolbar.m_container;
     if (!from) return;
-    if (m_tooltipControl.first == &toolbar) hideTooltip();
+    if (m_tooltipControl.toolbar.get() == &toolbar) hideTooltip();
     if (from->position() == ToolbarPosition::Floating) {
         toolbar.m_floatingRect = from->rect();
         toolbar.m_floating = false;
@@ -603,11 +668,13 @@ void ToolbarManager::floatToolbar(Toolbar& toolbar, ScreenPoint topLeft) {
     ToolbarWindow* added = addFloating(std::move(frame));
     if (!added) return;
     ToolbarWindow& target = *added;
-    const int caption = toolbarHost().captionHeight();
-    moveInto(toolbar, target, {0, caption, 0, caption}, false);
-    toolbar.m_rect = toolbar.m_rect.translated(0, caption);
+    moveInto(toolbar, target, {}, false);
     target.setRect(ScreenRect::ofSize(topLeft.x, topLeft.y, toolbar.m_rect.right, toolbar.m_rect.bottom));
     toolbarHost().toolbarsChanged();
+}
+
+void ToolbarManager::closeFloating(Toolbar& toolbar) {
+    if (toolbar.m_floating) removeToolbar(toolbar);
 }
 
 void ToolbarManager::dockToolbar(Toolbar& toolbar, ToolbarWindow& target, const ScreenRect& rect) {
@@ -716,7 +783,7 @@ void ToolbarManager::setHotControl(Toolbar* toolbar, int index) {
     ToolbarItem item;
     const bool raises = toolbar && toolbar->look().isFlat() && toolbar->m_items.getItem(index, item) &&
                         item.isButton() && !item.flag(ToolbarItemFlag::Disabled) &&
-                        !item.flag(ToolbarItemFlag::Checked) && !item.flag(ToolbarItemFlag::Selected);
+                        (item.kind == ToolbarItemKind::PushButton || !toolbar->isChecked(index));
     std::pair<Handle<Toolbar>, int> hot =
         raises ? std::pair{Handle<Toolbar>(*toolbar), index} : std::pair{Handle<Toolbar>(), 0};
     if (hot.first.get() == m_hot.first.get() && hot.second == m_hot.second) return;
@@ -759,17 +826,17 @@ void ToolbarManager::tooltipTick(ScreenPoint pointer) {
     const auto [toolbar, index] = controlAt(pointer);
     if (!toolbar) {
         if (!m_tooltipText.empty()) hideTooltip();
-        m_hovered = {nullptr, 0};
+        m_hovered = {};
         m_hoverTicks = 0;
         return;
     }
-    if (m_hovered != std::pair<const Toolbar*, int>{toolbar, index}) {
+    if (!m_hovered.is(toolbar, index)) {
         hideTooltip();
-        m_hovered = {toolbar, index};
+        m_hovered = {Handle<const Toolbar>(*toolbar), index};
         m_hoverTicks = 0;
     }
     if (++m_hoverTicks < kTooltipTicks) return;
-    if (m_tooltipControl != m_hovered) showTooltip(*toolbar, index);
+    if (!(m_tooltipControl == m_hovered)) showTooltip(*toolbar, index);
 }
 
 NativeWindow* ToolbarManager::hoverDockWindow() {
@@ -804,7 +871,7 @@ void ToolbarManager::showTooltip(const Toolbar& toolbar, int index) {
     ToolbarWindow& window = dock(ToolbarPosition::Tooltip);
     window.setRect(tip);
     m_tooltipText = std::string(item.tooltip.view());
-    m_tooltipControl = {&toolbar, index};
+    m_tooltipControl = {Handle<const Toolbar>(toolbar), index};
     showDock(ToolbarPosition::Tooltip);
     toolbarHost().toolbarsChanged();
 }
@@ -812,7 +879,7 @@ void ToolbarManager::showTooltip(const Toolbar& toolbar, int index) {
 void ToolbarManager::hideTooltip() {
     if (m_tooltipText.empty() && !dock(ToolbarPosition::Tooltip).isVisible()) return;
     m_tooltipText.clear();
-    m_tooltipControl = {nullptr, 0};
+    m_tooltipControl = {};
     hideDock(ToolbarPosition::Tooltip);
     toolbarHost().toolbarsChanged();
 }

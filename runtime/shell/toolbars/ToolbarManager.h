@@ -73,6 +73,14 @@ public:
     int navigateItems(char how, int from);
     /// Disables or enables every item.
     void setAllDisabled(bool disabled);
+    /// Whether button `index` is checked. A run of adjacent radio buttons is a group, whose checked button is the
+    /// first one with its selected flag; any other button is checked by its checked flag.
+    bool isChecked(int index);
+    /// Checks or unchecks button `index`; a radio button that is checked takes the others of its group off.
+    void setChecked(int index, bool checked);
+    /// The user used control `index`: a check button changes its state, a radio button becomes the checked one of
+    /// its group. False when no state changed.
+    bool clickControl(int index);
     /// The name of the library that the toolbar came from.
     const std::string& libraryName() const { return m_libraryName; }
     /// The item under a point of the container; 0 when there is none.
@@ -102,6 +110,7 @@ public:
     ScreenRect dragOutline(const ToolbarWindow* over, ScreenPoint pointer, ScreenPoint offset, int& penWidth);
 
     // DraggedToolbar.
+    /// In the main window's client area; a floating toolbar's is that of its frame.
     ScreenRect rect() const override;
     bool isFloating() const override { return m_floating; }
     NativeWindow* floatingWindow() const override { return nullptr; }
@@ -262,6 +271,8 @@ public:
     Toolbar* findToolbarByName(std::string_view name) const;
     Toolbar* findToolbarByNumber(int number) const;
 
+    /// The user closed the toolbar's floating frame: the frame goes, and the toolbar with it.
+    void closeFloating(Toolbar& toolbar);
     /// Floats a docked toolbar, docks a floating one; only a floatable one.
     void toggleFloating(Toolbar& toolbar) { setFloating(toolbar, !toolbar.isFloating()); }
     /// Floats a floatable docked toolbar in a frame of its own, or docks a floating one where it was; nothing when it
@@ -346,8 +357,15 @@ private:
     std::vector<ToolbarWindow*> m_shown;
     std::vector<std::unique_ptr<ToolbarWindow>> m_floating;
     std::string m_tooltipText;
-    std::pair<const Toolbar*, int> m_tooltipControl{nullptr, 0};
-    std::pair<const Toolbar*, int> m_hovered{nullptr, 0};
+    /// A control known by its toolbar itself, which reads as none once that toolbar has gone.
+    struct ControlOf {
+        Handle<const Toolbar> toolbar;
+        int index = 0;
+        bool is(const Toolbar* other, int otherIndex) const { return index == otherIndex && toolbar.get() == other; }
+        bool operator==(const ControlOf& other) const { return other.is(toolbar.get(), index); }
+    };
+    ControlOf m_tooltipControl;
+    ControlOf m_hovered;
     /// The toolbar of the open drop-down's combo box; null when none is open or it has gone.
     Toolbar* dropDownToolbar();
 

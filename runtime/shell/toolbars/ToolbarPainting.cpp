@@ -34,6 +34,9 @@ constexpr int kGripInset = 3;
 constexpr int kGripGap = 4;
 /// Where the icon of a large button begins, above its text.
 constexpr int kLargeIconTop = 3;
+/// The box that closes a floating frame lies this far within the caption's end; its cross this far within it.
+constexpr int kCloseBoxInset = 2;
+constexpr int kCloseCrossInset = 3;
 
 }  // namespace toolbar_colours
 
@@ -109,9 +112,7 @@ void paintCombo(NativeDrawing& drawing, const ScreenRect& at, const ToolbarCombo
 
 void paintButton(NativeDrawing& drawing, Toolbar& toolbar, int index, const ToolbarItem& item, const ScreenRect& at) {
     const bool design = toolbar.isDesign();
-    const bool pressed =
-        !design && ((item.kind == ToolbarItemKind::CheckButton && item.flag(ToolbarItemFlag::Checked)) ||
-                    (item.kind == ToolbarItemKind::RadioButton && item.flag(ToolbarItemFlag::Selected)));
+    const bool pressed = !design && item.kind != ToolbarItemKind::PushButton && toolbar.isChecked(index);
     // In the flat styles a button shows raised only while it is the hot control.
     if (pressed || !toolbar.look().isFlat() || design || toolbarManager().isHotControl(toolbar, index))
         edges(drawing, at, pressed);
@@ -223,7 +224,27 @@ void ToolbarWindowObject::paintDockEdges(NativeDrawing& drawing, const ScreenRec
 void ToolbarWindowObject::paintCaption(NativeDrawing& drawing, const ScreenRect& client, const Toolbar& toolbar) const {
     const ScreenRect caption{client.left, client.top, client.right, client.top + m_captionHeight};
     drawing.fillRect(rect16(caption), kCaption, kCaption, 0, 0);
-    drawing.drawText(caption.left + kToolbarTextInset, caption.top + 1, toolbar.name(), toolbarFont(), 0, kCaptionText);
+    const ScreenRect box = closeBox();
+    {
+        DrawingPass clipped(drawing, {caption.left, caption.top, box.left, caption.bottom});
+        drawing.drawText(caption.left + kToolbarTextInset, caption.top + 1, toolbar.name(), toolbarFont(), 0,
+                         kCaptionText);
+    }
+    drawing.fillRect(rect16(box), kToolbarFace, kToolbarFace, 0, 0);
+    edges(drawing, box, false);
+    const ScreenRect cross = box.inset(kCloseCrossInset, kCloseCrossInset);
+    line(drawing, cross.left, cross.top, cross.right, cross.bottom, kToolbarText);
+    line(drawing, cross.left, cross.bottom - 1, cross.right, cross.top - 1, kToolbarText);
+}
+
+bool ToolbarWindowObject::isOnCaption(ScreenPoint point) const {
+    return m_window.position() == ToolbarPosition::Floating && m_window.hasToolbars() &&
+           point.y < m_window.toolbars().front()->rectInContainer().top;
+}
+
+ScreenRect ToolbarWindowObject::closeBox() const {
+    const int side = m_captionHeight - 2 * kCloseBoxInset;
+    return ScreenRect::ofSize(rect().right - kCloseBoxInset - side, kCloseBoxInset, side, side);
 }
 
 void ToolbarWindowObject::paintTooltip(NativeDrawing& drawing, const ScreenRect& client) const {
@@ -307,6 +328,17 @@ void ToolbarWindowObject::press(ScreenPoint point, bool secondButton) {
     const auto post = [&](Command command, const Toolbar& toolbar, int index) {
         mainEventQueue().postFront(std::make_unique<ObjectCallEvent>(*this, command, toolbar.number(), index));
     };
+    if (isOnCaption(point) && !secondButton) {
+        // The caption drags its frame; its box closes it when let go over it.
+        const Toolbar& toolbar = *m_window.toolbars().front();
+        if (!closeBox().contains(point)) return post(kDragToolbar, toolbar, 0);
+        const ScreenPoint origin = nativeWindow() ? nativeWindow()->toMainClient({0, 0}) : ScreenPoint{};
+        ScreenPoint at = point + origin;
+        while (messagePump().trackMouseButton(at, true)) {
+        }
+        if (closeBox().contains(at - origin)) post(kCloseFrame, toolbar, 0);
+        return;
+    }
     for (const auto& held : m_window.toolbars()) {
         Toolbar& toolbar = *held;
         if (!toolbar.isShown() || !toolbar.rectInContainer().contains(point)) continue;
@@ -350,8 +382,11 @@ void ToolbarWindowObject::doCommand(int32_t command, int32_t number, int32_t ind
     ToolbarManager& manager = toolbarManager();
     // Each of these may close this window or make its children again: nothing of it is touched after.
     switch (command) {
-        case kRunControl: return manager.runControlAction(*toolbar, index);
+        case kRunControl:
+            if (toolbar->clickControl(index)) toolbarHost().toolbarsChanged();
+            return manager.runControlAction(*toolbar, index);
         case kDragToolbar: return trackToolbarDrag(manager, *toolbar);
+        case kCloseFrame: return manager.closeFloating(*toolbar);
         case kToggleFloating: return manager.toggleFloating(*toolbar);
         case kOpenDropDown: return manager.openDropDown(*toolbar, index);
         default: return;

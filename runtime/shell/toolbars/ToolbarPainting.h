@@ -49,7 +49,8 @@ public:
         kOpenDropDown,
         kCloseDropDown,
         kChooseLine,
-        kHover
+        kHover,
+        kCloseFrame
     };
 
 private:
@@ -62,6 +63,9 @@ private:
     void paintDockEdges(NativeDrawing& drawing, const ScreenRect& client) const;
     void paintTooltip(NativeDrawing& drawing, const ScreenRect& client) const;
     void paintCaption(NativeDrawing& drawing, const ScreenRect& client, const Toolbar& toolbar) const;
+    /// In a floating frame: the caption above the toolbar, and the box at its end that closes the frame.
+    bool isOnCaption(ScreenPoint point) const;
+    ScreenRect closeBox() const;
 
     const ToolbarWindow& m_window;
     int m_captionHeight;

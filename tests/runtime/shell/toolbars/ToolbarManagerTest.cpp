@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../../widgets/ScriptedInput.h"
 #include "runtime/datafiles/context/ItemServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
@@ -52,7 +54,15 @@ constexpr std::string_view kLibraryText =
     "    toolbar 1 0 0 Files\n"
     "        2 101 0 24 new | New | | 11001 | New\n"
     "        2 102 0 24 open | Open | | 11002 |\n"
-    "        2 103 1 24 save | Save | | 11003 |\n";
+    "        2 103 1 24 save | Save | | 11003 |\n"
+    "class 5 Modes\n"
+    "    toolbar 1 0 0 Modes\n"
+    "        3 104 0 24 bold | | | 11010 |\n"
+    "        4 105 0 24 left | | | 11011 |\n"
+    "        4 106 4 24 centre | | | 11012 |\n"
+    "        4 107 4 24 right | | | 11013 |\n"
+    "        1 0 0 5 |  |  |  |\n"
+    "        4 108 4 24 alone | | | 11014 |\n";
 
 /// Runs what the toolbars' windows posted to the main queue.
 void runQueue() {
@@ -360,6 +370,80 @@ TEST_F(Toolbars, ATooltipShowsAfterFiveTicksOnOneControlAndGoesWhenThePointerLea
     EXPECT_FALSE(manager.dock(Tooltip).isVisible());
 }
 
+/// The buttons of the toolbar that are checked.
+std::vector<int> checkedButtons(Toolbar& toolbar) {
+    std::vector<int> checked;
+    for (int index = 1; index <= toolbar.items().count(); ++index)
+        if (toolbar.isChecked(index)) checked.push_back(index);
+    return checked;
+}
+
+TEST_F(Toolbars, ACheckButtonTurnsAndARunOfRadioButtonsChecksOneOfThem) {
+    using Checked = std::vector<int>;
+    Toolbar& toolbar = install("Modes");
+    // Two of the run are marked selected: the first of them is the checked one. A separator ends the run.
+    EXPECT_EQ(checkedButtons(toolbar), (Checked{3, 6}));
+    struct Case {
+        int clicked;
+        bool changes;
+        Checked checked;
+    };
+    const Case cases[] = {
+        {1, true, {1, 3, 6}}, {4, true, {1, 4, 6}}, {4, false, {1, 4, 6}},  // checked already
+        {2, true, {1, 2, 6}}, {1, true, {2, 6}},    {5, false, {2, 6}},     // a separator has no state
+    };
+    for (const auto& [clicked, changes, checked] : cases) {
+        EXPECT_EQ(toolbar.clickControl(clicked), changes) << clicked;
+        EXPECT_EQ(checkedButtons(toolbar), checked) << clicked;
+    }
+    toolbar.setChecked(2, false);
+    EXPECT_EQ(checkedButtons(toolbar), (Checked{6}));
+    toolbar.setChecked(3, true);
+    EXPECT_EQ(checkedButtons(toolbar), (Checked{3, 6}));
+}
+
+TEST_F(Toolbars, AFloatingFrameKeepsItsCaptionAboveItsToolbar) {
+    manager.showDock(Top);
+    Toolbar& toolbar = install("Tools");
+    manager.toggleFloating(toolbar);
+    ASSERT_EQ(manager.floatingFrames().size(), 1u);
+    const ToolbarWindow& frame = *manager.floatingFrames().front();
+    const ScreenPoint corner = frame.rect().topLeft();
+    const int caption = ToolbarHost::kCaptionHeight;
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"floated", [] {}},
+        {"a dock shows", [&] { manager.showDock(Bottom); }},
+        {"the main window grows", [&] { manager.mainWindowResized(); }},
+        {"its items are disabled", [&] { toolbar.setAllDisabled(true); }},
+        {"an item goes",
+         [&] {
+             toolbar.items().deleteItem(1);
+             toolbar.rebuild();
+         }},
+    };
+    for (const auto& [change, make] : changes) {
+        make();
+        EXPECT_EQ(toolbar.rectInContainer().top, caption) << change;
+        EXPECT_EQ(frame.rect(), ScreenRect::ofSize(corner.x, corner.y, toolbar.extent(), caption + frame.bandSize()))
+            << change;
+    }
+}
+
+/// Run under a memory checker: the tooltip's toolbar is not read once it has gone.
+TEST_F(Toolbars, AShownTooltipGoesWithTheToolbarsOfItsLibrary) {
+    manager.showDock(Top);
+    Toolbar& toolbar = install("Tools");
+    const ScreenRect count = toolbar.itemRectInContainer(1).translated(manager.dock(Top).rect().topLeft());
+    const ScreenPoint onCount{count.left + 5, count.top + 5};
+    for (int tick = 0; tick < ToolbarManager::kTooltipTicks; ++tick) manager.tooltipTick(onCount);
+    ASSERT_EQ(manager.tooltipText(), "Count once more");
+    manager.removeLibraryToolbars(library);
+    EXPECT_EQ(manager.tooltipText(), "");
+    EXPECT_FALSE(manager.dock(Tooltip).isVisible());
+    manager.tooltipTick(onCount);
+    EXPECT_EQ(manager.tooltipText(), "");
+}
+
 TEST_F(Toolbars, ToolbarsLeaveWithTheirLibrary) {
     manager.showDock(Top);
     Toolbar& toolbar = install("Tools");
@@ -430,7 +514,9 @@ TEST_F(ToolbarLibrary, TheProgramsToolbarsShowInTheirWindows) {
         EXPECT_TRUE(floating.savePng(std::filesystem::path(folder) / "toolbar-floating.png"));
     }
     const ScreenRect frame = manager.floatingFrames().front()->rect();
-    EXPECT_EQ(floating.pixel(frame.right - 3, frame.top + 3) & 0xFFFFFF, 0x000080u);  // the caption's navy
+    const int caption = again.rectInContainer().top;
+    // The caption's navy, left of the box that closes the frame.
+    EXPECT_EQ(floating.pixel(frame.right - caption - 2, frame.top + 3) & 0xFFFFFF, 0x000080u);
 }
 
 std::vector<std::string> namesOf(Toolbar& toolbar) {
@@ -501,7 +587,9 @@ TEST_F(Toolbars, AllToolbarsHideAndComeBackAsTheyWere) {
     EXPECT_FALSE(manager.dock(Top).isVisible());
     EXPECT_FALSE(manager.floatingFrames().front()->isVisible());
     EXPECT_FALSE(manager.anyShownDockContains({10, 10}));
+    EXPECT_FALSE(manager.anyVisible());  // a hidden floating frame shows nothing either
     manager.restoreAll();
+    EXPECT_TRUE(manager.anyVisible());
     EXPECT_TRUE(manager.dock(Top).isVisible());
     EXPECT_FALSE(manager.dock(Left).isVisible());
     EXPECT_TRUE(manager.floatingFrames().front()->isVisible());
@@ -655,6 +743,90 @@ TEST_F(ToolbarLibrary, AClickRunsAControlAndTheSecondButtonFloatsTheToolbar) {
     runQueue();
     EXPECT_TRUE(toolbar.isFloating());
     EXPECT_EQ(manager.floatingFrames().size(), 1u);
+}
+
+/// A check button that is clicked stays down, and a radio button takes its run's place, as their pixels show.
+TEST_F(ToolbarLibrary, AClickedCheckButtonStaysDownAndAClickedRadioButtonTakesItsRun) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    RecordedCommands dispatched;
+    Service<CommandDispatcher>::Scope dispatching{dispatched};
+    RuntimeToolbars toolbars;
+    ToolbarManager& manager = toolbarManager();
+    manager.showDock(Top);
+    Toolbar& toolbar = install(manager, "Modes");
+    const auto button = [&](int index) {
+        return toolbar.itemRectInContainer(index).translated(manager.dock(Top).rect().topLeft());
+    };
+    widgets::ScriptedInput script;
+    const auto click = [&](int index) {
+        const ScreenRect at = button(index);
+        script.drag({(at.left + at.right) / 2, (at.top + at.bottom) / 2}, {});
+        desk.run();
+        runQueue();
+    };
+    // A pressed button has its shadow along its top edge; the window manager may keep the dock's window a pixel
+    // within the main window.
+    const auto showsPressed = [&](int index) {
+        windowManager().updateScreen();
+        const Image screen = windowManager().mainImage();
+        const ScreenRect at = button(index);
+        const auto shadow = [&](int y) { return (screen.pixel((at.left + at.right) / 2, y) & 0xFFFFFF) == 0x808080u; };
+        return shadow(at.top) || shadow(at.top + 1);
+    };
+    EXPECT_FALSE(showsPressed(1));
+    click(1);
+    EXPECT_TRUE(showsPressed(1));
+    EXPECT_TRUE(showsPressed(3));
+    click(2);
+    EXPECT_TRUE(showsPressed(2));
+    EXPECT_FALSE(showsPressed(3));
+    click(1);
+    EXPECT_FALSE(showsPressed(1));
+    EXPECT_EQ(dispatched.commands, (std::vector<int32_t>{10, 11, 10}));
+}
+
+/// A floating frame is dragged by its caption, and the box at the caption's end closes it with its toolbar.
+TEST_F(ToolbarLibrary, AFloatingFrameIsDraggedByItsCaptionAndClosedByTheBoxAtItsEnd) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    RuntimeToolbars toolbars;
+    ToolbarManager& manager = toolbarManager();
+    manager.showDock(Top);
+    Toolbar& toolbar = install(manager, "Tools");
+    manager.setFloating(toolbar, true);
+    ASSERT_EQ(manager.floatingFrames().size(), 1u);
+    const ScreenRect frame = manager.floatingFrames().front()->rect();
+    widgets::ScriptedInput script;
+    // A click on the caption leaves the frame where it is.
+    script.drag({frame.left + 10, frame.top + 4}, {});
+    desk.run();
+    ASSERT_EQ(manager.floatingFrames().size(), 1u);
+    EXPECT_EQ(manager.floatingFrames().front()->rect(), frame);
+    script.drag(
+        {frame.left + 10, frame.top + 4},
+        {{frame.left + 10, frame.top + 4}, {frame.left + 60, frame.top + 34}, {frame.left + 110, frame.top + 64}});
+    desk.run();
+    ASSERT_EQ(manager.floatingFrames().size(), 1u);
+    const ScreenRect moved = manager.floatingFrames().front()->rect();
+    EXPECT_GT(moved.left, frame.left + 40);
+    EXPECT_GT(moved.top, frame.top + 20);
+    EXPECT_EQ(moved.width(), frame.width());
+    EXPECT_EQ(moved.height(), frame.height());
+    EXPECT_TRUE(toolbar.isFloating());
+    windowManager().updateScreen();
+    if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS")) {
+        EXPECT_TRUE(windowManager().mainImage().savePng(std::filesystem::path(folder) / "toolbar-frame-moved.png"));
+    }
+
+    // Let go away from the box, the frame stays.
+    script.drag({moved.right - 5, moved.top + 5}, {{moved.right - 60, moved.top + 5}});
+    desk.run();
+    ASSERT_EQ(manager.floatingFrames().size(), 1u);
+    script.drag({moved.right - 5, moved.top + 5}, {});
+    desk.run();
+    EXPECT_TRUE(manager.floatingFrames().empty());
+    EXPECT_FALSE(manager.findToolbarByName("Editing"));
 }
 
 TEST_F(ToolbarLibrary, TheProgramsComboDropsItsLinesInTheirWindowAndTakesAClickedOne) {
