@@ -71,7 +71,7 @@ struct WindowTestbed::Parts {
 };
 
 WindowTestbed::WindowTestbed() {
-    EXPECT_TRUE(kit::openOffscreenDisplay());
+    EXPECT_TRUE(displayOpen);
     m_parts = std::make_unique<Parts>(folder.path());
     registerFieldKinds();
     registerWindowCommands();

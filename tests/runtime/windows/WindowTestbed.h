@@ -61,6 +61,8 @@ protected:
     /// With QUELVANE_WINDOW_SHOTS set, writes the main window's image there as NAME.png, for a person to look at.
     void saveShot(const std::string& name);
 
+    /// Opened before the desk, whose captions show their titles only when it finds a display open.
+    bool displayOpen = kit::openOffscreenDisplay();
     kit::Desk desk;
     test::TempDir folder;
     NotedAlerts alerts;
