@@ -4,15 +4,41 @@
 #include <array>
 
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/text/CharMap.h"
+#include "runtime/methods/code/MethodCode.h"
+#include "runtime/methods/scope/MethodList.h"
 #include "runtime/notation/live/DockItems.h"
 #include "runtime/shell/objects/WindowBands.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarBand.h"
 #include "runtime/shell/toolbars/ToolbarObjects.h"
+#include "runtime/widgets/help/HelpManager.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
+
+void ToolbarHelpLine::showMethodHelp(const ClassRef& owner, int32_t method, int wanted) {
+    std::optional<CountedString> help;
+    if (owner.library) {
+        MethodList methods(*owner.library, owner.number);
+        MethodCode code;
+        // Only a method that is there: looking one up past the end would grow the list.
+        if (method >= 1 && method <= methods.rowCount() && methods.readCodeAt(method, code))
+            help = code.helpText(wanted);
+    }
+    HelpManager& manager = HelpManager::instance();
+    const ScreenPoint point = windowManager().cursor();
+    if (help)
+        manager.setContext(HelpKind::FieldValue, 0, 0, 0, point, {}, help->view());
+    else
+        manager.clearContext(point);
+}
+
+void ToolbarHelpLine::clearHelp() {
+    HelpManager::instance().clearContext(windowManager().cursor());
+}
+
 namespace {
 
 using paths::ToolbarPlace;

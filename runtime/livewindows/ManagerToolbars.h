@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/notation/live/LiveToolbars.h"
+#include "runtime/shell/toolbars/ToolbarHost.h"
 
 #include <memory>
 
@@ -13,6 +14,13 @@ class ToolbarWindow;
 namespace paths {
 class NotationItem;
 }
+
+/// The help line of the program's toolbar controls: the help text of the method that a control runs.
+class ToolbarHelpLine final : public ToolbarHelp {
+public:
+    void showMethodHelp(const ClassRef& owner, int32_t method, int wanted) override;
+    void clearHelp() override;
+};
 
 /// The notation's item for the object of a toolbar's control in a dock, a floating frame or a window instance's
 /// toolbar band, as the mouse functions find it under the pointer; null for an object that is none.

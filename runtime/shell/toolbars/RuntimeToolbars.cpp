@@ -34,6 +34,12 @@ int RuntimeToolbarHost::captionHeight() const {
     return screenMetrics().smallCaptionHeight;
 }
 
+void RuntimeToolbarHost::moveWindows(int dx, int dy) {
+    for (const WindowList* list : {&firstWindowList(), &secondWindowList()})
+        for (NativeWindow* window = list->front(); window; window = window->nextInList())
+            if (!window->isClosing()) window->moveRepaint(window->getRect().translated(dx, dy), true);
+}
+
 void RuntimeToolbarHost::postCommand(int command) {
     mainEventQueue().postBack(std::make_unique<MenuCommandEvent>(command));
 }

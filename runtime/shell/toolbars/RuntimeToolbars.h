@@ -25,6 +25,8 @@ public:
     ScreenRect workArea() const override;
     bool newLook() const override;
     int captionHeight() const override;
+    /// Every window of the two window lists moves, minimised and maximised ones too.
+    void moveWindows(int dx, int dy) override;
     void postCommand(int command) override;
     void postMethod(const ClassRef& owner, int32_t method, int control) override;
     /// Shows every visible dock, floating frame and the tooltip in a window of its own, as it now lies, and has the

@@ -142,9 +142,11 @@ int ToolbarBand::itemAt(ScreenPoint point) {
 void ToolbarBand::hover(ScreenPoint point) {
     ToolbarManager& manager = toolbarManager();
     const int index = getContentRect().contains(point) ? itemAt(point) : 0;
-    if (index != 0 ? manager.isHotControl(toolbar(), index) : !manager.hasHotControlIn(toolbar())) return;
+    if (index != 0 ? manager.isPointedControl(&toolbar(), index)
+                   : !manager.isPointedIn(toolbar()) && !manager.hasHotControlIn(toolbar()))
+        return;
     const bool wasHot = manager.hasHotControlIn(toolbar());
-    manager.setHotControl(index != 0 ? &toolbar() : nullptr, index);
+    manager.pointerOver(index != 0 ? &toolbar() : nullptr, index);
     // The band is painted by its window, not with the docks.
     if (wasHot || manager.hasHotControlIn(toolbar())) invalidate(true, false);
 }

@@ -53,6 +53,20 @@ public:
     static constexpr int kFontHeight = 13;
 };
 
+/// The help line of toolbar controls, which the help layer gives; without it no help shows.
+class ToolbarHelp {
+public:
+    virtual ~ToolbarHelp() = default;
+
+    /// The help text that the method gives for the wanted flags (1 for a disabled control, 2 for a checked button)
+    /// becomes the help context under the pointer; without such a text the help context is cleared.
+    virtual void showMethodHelp(const ClassRef& /*owner*/, int32_t /*method*/, int /*wanted*/) {}
+    virtual void clearHelp() {}
+
+    static constexpr int kForDisabled = 1;
+    static constexpr int kForChecked = 2;
+};
+
 inline ToolbarHost& toolbarHost() {
     return Service<ToolbarHost>::get();
 }

@@ -720,6 +720,7 @@ void ToolbarManager::runControlAction(Toolbar& toolbar, int index) {
 
 void ToolbarManager::openDropDown(Toolbar& toolbar, int index) {
     closeDropDown();
+    hideTooltip();
     ToolbarCombo* combo = toolbar.combo(index);
     if (!combo || !toolbar.m_container) return;
     const ScreenRect control = toolbar.itemRectInContainer(index).translated(toolbar.m_container->rect().topLeft());
@@ -777,6 +778,34 @@ void ToolbarManager::chooseDropDownLine(int32_t line) {
         runControlAction(*toolbar, index);
 }
 
+// The control under the pointer.
+
+namespace {
+
+/// The help line of a control whose action is a method; a command's shows none.
+void showControlHelp(Toolbar& toolbar, int index) {
+    const auto action = resolveToolbarAction(toolbar, index);
+    ToolbarItem item;
+    if (!action || action->isCommand || !toolbar.items().getItem(index, item)) return;
+    const bool checked = item.kind != ToolbarItemKind::PushButton && toolbar.isChecked(index);
+    const int wanted = (item.flag(ToolbarItemFlag::Disabled) ? ToolbarHelp::kForDisabled : 0) |
+                       (checked ? ToolbarHelp::kForChecked : 0);
+    Service<ToolbarHelp>::get().showMethodHelp(action->owner, action->method, wanted);
+}
+
+}  // namespace
+
+void ToolbarManager::pointerOver(Toolbar* toolbar, int index) {
+    if (!toolbar) index = 0;
+    if (!m_pointed.is(toolbar, index)) {
+        m_pointed = index != 0 ? ControlOf{Handle<const Toolbar>(*toolbar), index} : ControlOf{};
+        Service<ToolbarHelp>::get().clearHelp();
+        hideTooltip();
+        if (index != 0 && !toolbar->isDesign()) showControlHelp(*toolbar, index);
+    }
+    setHotControl(toolbar, index);
+}
+
 // The hot control.
 
 void ToolbarManager::setHotControl(Toolbar* toolbar, int index) {
@@ -823,7 +852,8 @@ std::pair<Toolbar*, int> ToolbarManager::controlAt(ScreenPoint point) const {
 }
 
 void ToolbarManager::tooltipTick(ScreenPoint pointer) {
-    const auto [toolbar, index] = controlAt(pointer);
+    // An open drop-down list would lie under the tooltip.
+    const auto [toolbar, index] = m_dropDown ? std::pair<Toolbar*, int>{nullptr, 0} : controlAt(pointer);
     if (!toolbar) {
         if (!m_tooltipText.empty()) hideTooltip();
         m_hovered = {};

@@ -308,6 +308,16 @@ public:
     void chooseDropDownLine(int32_t line);
     static constexpr int kDropDownLineHeight = 16;
 
+    /// The pointer moved over control `index` of a toolbar (0 or a null toolbar for none). Reaching another control
+    /// clears the help context and hides the tooltip; outside design, a control that runs a method shows the
+    /// method's help text. Then the hot control follows, as setHotControl has it.
+    void pointerOver(Toolbar* toolbar, int index);
+    /// Whether the pointer was last over that control.
+    bool isPointedControl(const Toolbar* toolbar, int index) const { return m_pointed.is(toolbar, index); }
+    /// Whether the pointer was last over one of the toolbar's controls.
+    bool isPointedIn(const Toolbar& toolbar) const {
+        return m_pointed.index != 0 && m_pointed.toolbar.get() == &toolbar;
+    }
     /// The pointer moved over control `index` of a toolbar (0 or a null toolbar for none). In the flat styles an
     /// enabled push button, or a check or radio button that is not checked, becomes the hot control and shows
     /// raised; any other control, or none, leaves no control hot. A change also hides the tooltip.
@@ -317,7 +327,8 @@ public:
     /// Whether one of the toolbar's controls is the hot control.
     bool hasHotControlIn(const Toolbar& toolbar) const { return hasHotControl() && m_hot.first.get() == &toolbar; }
 
-    /// One tick of the tooltip timer with the pointer at a point of the main window's client area.
+    /// One tick of the tooltip timer with the pointer at a point of the main window's client area. No tooltip
+    /// shows while a drop-down list is open.
     void tooltipTick(ScreenPoint pointer);
     void hideTooltip();
     /// Whether a toolbar with tooltips exists, which is when the tooltip timer runs.
@@ -366,6 +377,8 @@ private:
     };
     ControlOf m_tooltipControl;
     ControlOf m_hovered;
+    /// The control that the pointer last moved over.
+    ControlOf m_pointed;
     /// The toolbar of the open drop-down's combo box; null when none is open or it has gone.
     Toolbar* dropDownToolbar();
 

@@ -306,9 +306,9 @@ void ToolbarWindowObject::hover(ScreenPoint point) {
             break;
         }
     const ToolbarManager& manager = toolbarManager();
-    if (over && manager.isHotControl(*over, index)) return;
-    if (!manager.hasHotControl() && !(over && index != 0 && over->look().isFlat())) return;
-    // Making the control hot draws the toolbars' windows again, this one among them: it runs after the move.
+    if (manager.isPointedControl(over, over ? index : 0)) return;
+    // The control's help, and making it hot, draw the toolbars' windows again, this one among them: it runs after
+    // the move.
     mainEventQueue().postFront(std::make_unique<ObjectCallEvent>(*this, kHover, over ? over->number() : 0, index));
 }
 
@@ -375,7 +375,7 @@ void ToolbarWindowObject::doCommand(int32_t command, int32_t number, int32_t ind
         return;
     }
     if (command == kCloseDropDown) return toolbarManager().closeDropDown();
-    if (command == kHover) return toolbarManager().setHotControl(m_window.findToolbar(number), index);
+    if (command == kHover) return toolbarManager().pointerOver(m_window.findToolbar(number), index);
     if (command == kChooseLine) return toolbarManager().chooseDropDownLine(index);
     Toolbar* toolbar = m_window.findToolbar(number);
     if (!toolbar) return;

@@ -9,6 +9,7 @@
 #include "runtime/shell/toolbars/ToolbarCommands.h"
 #include "runtime/shell/toolbars/ToolbarObjects.h"
 #include "runtime/shell/toolbars/ToolbarPainting.h"
+#include "runtime/widgets/help/HelpManager.h"
 
 namespace pardo {
 namespace {
@@ -20,6 +21,8 @@ const std::string kDockLibrary = R"(library variables
     Library variable result (Character 255) = ""
 class 5 Tools
     method 1 1 Count
+        Help heading (Short help) {Counting is off}
+        Help heading {Count the items}
         Quit method
     toolbar 1 1 1 Editing
         2 12 0 24 count | Count | | Tools/1 | Count once more
@@ -154,6 +157,29 @@ TEST_F(DockPaths, AKeptToolbarItemAnswersAsGoneOnceItsToolbarIsRemoved) {
     EXPECT_EQ(ask(*editing, paths::property::kName), "1");
     EXPECT_EQ(ask(*count, paths::property::kName), "1");
     EXPECT_EQ(ask(*count, 256), "");
+}
+
+/// The pointer over a control that runs a method shows the method's help heading that suits the control's state; a
+/// control that runs a command shows none.
+TEST_F(DockPaths, AControlThatRunsAMethodShowsItsHelpHeading) {
+    ToolbarHelpLine helpLine;
+    Service<ToolbarHelp>::Scope helping{helpLine};
+    HelpManager& help = HelpManager::instance();
+    help.reset();
+    Toolbar& editing = *manager().findToolbarByName("Editing");
+    const ScreenRect count = editing.itemRectInContainer(1).translated(manager().dock(Top).rect().topLeft());
+    windowManager().feed({.kind = RawInput::Kind::MouseMove, .point = {count.left + 5, count.top + 5}});
+    desk.run();
+    EXPECT_TRUE(manager().isPointedControl(&editing, 1));
+    EXPECT_EQ(help.currentText(), "Count the items");
+    manager().pointerOver(&editing, 3);  // a command
+    EXPECT_EQ(help.currentText(), "");
+    editing.setAllDisabled(true);
+    manager().pointerOver(&editing, 1);
+    EXPECT_EQ(help.currentText(), "Counting is off");
+    manager().pointerOver(nullptr, 0);
+    EXPECT_EQ(help.currentText(), "");
+    help.reset();
 }
 
 /// What lies under the pointer in a dock is a control.s field, which the notation names as the toolbar's control;

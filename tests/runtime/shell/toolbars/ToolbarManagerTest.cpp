@@ -370,6 +370,25 @@ TEST_F(Toolbars, ATooltipShowsAfterFiveTicksOnOneControlAndGoesWhenThePointerLea
     EXPECT_FALSE(manager.dock(Tooltip).isVisible());
 }
 
+TEST_F(Toolbars, NoTooltipShowsOverAnOpenDropDown) {
+    fillTowns({"Visby", "Lund"});
+    manager.showDock(Top);
+    Toolbar& toolbar = install("Places");
+    toolbar.setTooltips(true);
+    const ScreenRect town = toolbar.itemRectInContainer(1).translated(manager.dock(Top).rect().topLeft());
+    const ScreenPoint onTown{town.left + 5, town.top + 5};
+    for (int tick = 0; tick < ToolbarManager::kTooltipTicks; ++tick) manager.tooltipTick(onTown);
+    ASSERT_EQ(manager.tooltipText(), "Town");
+    manager.openDropDown(toolbar, 1);
+    EXPECT_EQ(manager.tooltipText(), "");
+    for (int tick = 0; tick < 2 * ToolbarManager::kTooltipTicks; ++tick) manager.tooltipTick(onTown);
+    EXPECT_EQ(manager.tooltipText(), "");
+    EXPECT_FALSE(manager.dock(Tooltip).isVisible());
+    manager.closeDropDown();
+    for (int tick = 0; tick < ToolbarManager::kTooltipTicks; ++tick) manager.tooltipTick(onTown);
+    EXPECT_EQ(manager.tooltipText(), "Town");
+}
+
 /// The buttons of the toolbar that are checked.
 std::vector<int> checkedButtons(Toolbar& toolbar) {
     std::vector<int> checked;
@@ -473,6 +492,26 @@ TEST_F(ToolbarLibrary, TheProgramsWindowsKeepToWhatTheVisibleDocksLeave) {
     EXPECT_EQ(free.left, main.left + manager.leftDockWidth() - 1);
     manager.hideDock(Top);
     EXPECT_EQ(windowSystemHooks().freeClientArea(main).top, main.top);
+}
+
+/// Showing the top or left dock moves the program's windows out of its way, and hiding it moves them back.
+TEST_F(ToolbarLibrary, TheProgramsWindowsMoveAsideForTheTopAndLeftDocks) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    RuntimeToolbars toolbars;
+    ToolbarManager& manager = toolbarManager();
+    const ScreenRect opened{60, 50, 260, 200};
+    NativeWindow& window = desk.open(std::make_unique<kit::KitWindow>("stock", 0xFFFFFF, desk.log), opened,
+                                     static_cast<uint16_t>(WindowKind::Document));
+    manager.showDock(Top);
+    EXPECT_EQ(window.getRect(), opened.translated(0, manager.topDockHeight()));
+    manager.showDock(Left);
+    EXPECT_EQ(window.getRect(), opened.translated(manager.leftDockWidth(), manager.topDockHeight()));
+    manager.hideDock(Top);
+    manager.hideDock(Left);
+    EXPECT_EQ(window.getRect(), opened);
+    manager.showDock(Bottom);  // the bottom dock pushes nothing
+    EXPECT_EQ(window.getRect(), opened);
 }
 
 TEST_F(ToolbarLibrary, TheProgramsToolbarsShowInTheirWindows) {
