@@ -197,6 +197,8 @@ private:
     Service<WindowInstances>::Scope m_runStateWindowsScope{m_runStateWindows};
     ManagerToolbars m_liveToolbars;
     Service<paths::LiveToolbars>::Scope m_liveToolbarsScope{m_liveToolbars};
+    ToolbarHelpLine m_toolbarHelp;
+    Service<ToolbarHelp>::Scope m_toolbarHelpScope{m_toolbarHelp};
     RuntimeToolbars m_toolbars;
     interop::DdeLinks m_ddeLinks;
     interop::EnginePluginHost m_pluginHost;
