@@ -177,7 +177,7 @@ public:
     /// Routes the event to the application's methods, then handles it as any window does.
     void processEvent(Event& event, EventSlot& slot) override;
     /// Queues the methods that an event of the window or of its field runs, with the event's parameters ahead of
-    /// them. The event itself goes on.
+    /// them; the parameters of an event that runs none are the current ones at once. The event itself goes on.
     void routeEvent(Event& event);
     /// The number of the field directly in this window that holds the object, 0 for an object in none.
     int32_t outermostFieldNumber(const ScreenObject* object) const;
