@@ -20,6 +20,7 @@
 #include "runtime/notation/NotationHost.h"
 #include "runtime/notation/PathText.h"
 #include "runtime/notation/PropertyNames.h"
+#include "runtime/notation/RootItem.h"
 #include "runtime/notation/ToolbarItems.h"
 #include "runtime/notation/live/DockItems.h"
 #include "runtime/notation/live/StatusBarItems.h"
@@ -155,6 +156,14 @@ bool NotationItem::appendSegmentTokens(PathWriter& out) const {
 }
 
 bool NotationItem::getName(CountedString& text, bool& separator, bool& escape, const ItemScope& scope) const {
+    // An object that a word of the scope reached ($topwind, $cwind) is named by the word, as the path was written,
+    // not by the object that the word stands for at the moment.
+    if (m_class != ItemClass::Property && scope_object::isScopeObject(m_property)) {
+        text = CountedString(propertyName(m_property));
+        separator = true;
+        escape = false;
+        return true;
+    }
     Value name;
     CallRecord call;
     call.scope = scope;

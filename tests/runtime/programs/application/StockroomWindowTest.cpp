@@ -8,8 +8,12 @@
 
 #include "../../windows/WindowTestbed.h"
 #include "runtime/datafiles/commands/RecordCommands.h"
+#include "runtime/devtools/editor/EditedClass.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/lists/ListValue.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/livewindows/InstanceWindows.h"
+#include "runtime/notation/NotationService.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -44,6 +48,13 @@ std::string stockroomText(const std::filesystem::path& folder) {
 
 class StockroomWindow : public WindowTestbed {
 protected:
+    /// Methods and the method editor reach the runtime's objects by notation.
+    paths::NotationService notation;
+    Service<Notation>::Scope notationInstalled{notation};
+    Service<ItemHooks>::Scope hooksInstalled{notation};
+    InstanceWindows windows;
+    Service<paths::LiveWindows>::Scope windowsInstalled{windows};
+
     StockroomWindow() {
         registerRecordCommands();
         openLibrary(stockroomText(folder.path()), "stockroom");
@@ -109,6 +120,22 @@ TEST_F(StockroomWindow, FindSaysSoWhenNoNameBeginsWithTheTypedTextAndLeavesTheLi
     ASSERT_EQ(alerts.texts.size(), 1u);
     EXPECT_EQ(alerts.texts[0], "No item's name begins with \"item 50x\".");
     EXPECT_EQ(shownLine(), std::make_pair(std::string("item 50"), 4447));
+}
+
+/// A method line that names the window in front reads as it was written, also while that window is open: as the
+/// method editor shows it, and as compiling that text again would take it.
+TEST_F(StockroomWindow, ALinesPathThroughTheWindowInFrontReadsAsWrittenWhileTheWindowIsOpen) {
+    const auto startup = library->findClass("Startup", {.includeOrdinary = true, .includeAll = true});
+    ASSERT_TRUE(startup);
+    EditedClass edited(*library, startup->number);
+    edited.loadMethod(0);
+    std::vector<std::string> sizing;
+    for (int line = 1; line <= editor_limits::kLineCount; ++line)
+        if (const std::string text = edited.fullLineText(line);
+            text.find("$topwind") != std::string::npos || text.find("Stock.") != std::string::npos)
+            sizing.push_back(text);
+    EXPECT_EQ(sizing,
+              (std::vector<std::string>{"Calculate $topwind.$height as 262", "Calculate $topwind.$width as 540"}));
 }
 
 }  // namespace
