@@ -259,6 +259,11 @@ bool NumericProgram::WholeForm::alwaysTaken(const WholeCode::Operation& operatio
 bool NumericProgram::WholeForm::run(std::span<const Value* const> cells, Scalar& result) const {
     int64_t whole = 0;
     if (!runWhole(cells, whole)) return false;
+    toScalar(whole, result);
+    return true;
+}
+
+void NumericProgram::WholeForm::toScalar(int64_t whole, Scalar& result) const {
     // The kind's places are those that Scalar::ofNumber() gives.
     result.type = m_resultKind.type;
     result.subtype = m_resultKind.subtype;
@@ -266,7 +271,6 @@ bool NumericProgram::WholeForm::run(std::span<const Value* const> cells, Scalar&
         result.integer = static_cast<int32_t>(whole);
     else
         result.number = static_cast<double>(whole);
-    return true;
 }
 
 }  // namespace pardo

@@ -38,6 +38,11 @@ public:
         return m_whole && m_whole->runWhole(cells, whole);
     }
     bool integerResults() const { return m_whole && m_whole->integerResults(); }
+    /// The result that run() gives where runWhole() gave `whole`.
+    void wholeResult(int64_t whole, calc::Scalar& result) const { m_whole->toScalar(whole, result); }
+    /// run() by the general form alone, which gives the same, for a caller that has seen the form on whole numbers
+    /// hand over.
+    bool runGeneral(std::span<const Value* const> cells, calc::Scalar& result) const;
     /// Whether it has an operation to compute, rather than giving one of its items or literals as it stands.
     bool computes() const { return !m_operations.empty(); }
     bool hasWholeForm() const { return m_whole.has_value(); }
@@ -75,6 +80,7 @@ private:
         /// Inline, as it runs at every pass of a loop.
         bool runWhole(std::span<const Value* const> cells, int64_t& whole) const;
         bool integerResults() const { return m_resultKind.type == DataType::Integer; }
+        void toScalar(int64_t whole, calc::Scalar& result) const;
         bool appendTo(WholeCode& code, std::span<const uint8_t> items, uint8_t target) const;
 
     private:
@@ -95,7 +101,6 @@ private:
         Kind m_resultKind;
     };
 
-    bool runGeneral(std::span<const Value* const> cells, calc::Scalar& result) const;
     bool fetch(const Source& source, std::span<const Value* const> cells, const calc::Scalar* results,
                calc::Scalar& operand) const;
 

@@ -166,7 +166,10 @@ bool NumericLoop::holdAgain(LoopEntry& entry, const ItemScope& scope) {
 bool NumericLoop::findCells() {
     // Another user of the rows may have saved them: then the first store of each target marks its row changed again.
     m_variableCell = m_variable.row->integerCellAfterStore(m_variable.column);
-    for (BodyLine& line : m_lines) line.targetCell = line.target.row->integerCellAfterStore(line.target.column);
+    for (BodyLine& line : m_lines) {
+        line.targetCell = line.target.row->integerCellAfterStore(line.target.column);
+        line.triesWhole = true;
+    }
     if (!(m_variableValue = m_variable.row->currentCellValue(m_variable.column))) return false;
     m_cells.resize(m_items.size());
     for (size_t n = 0; n < m_items.size(); ++n)
@@ -229,13 +232,20 @@ std::optional<bool> NumericLoop::stepAsNumber(LoopEntry& entry) {
 [[gnu::always_inline]] inline bool NumericLoop::runLine(BodyLine& line) {
     if (line.program) {
         const std::span<const Value* const> cells = std::span(m_cells).subspan(line.firstItem);
-        if (int64_t whole = 0; line.targetCell && line.program->runWhole(cells, whole) &&
-                               takesWhole(whole, line.program->integerResults())) {
-            line.targetCell.store(static_cast<int32_t>(whole));
-            return true;
-        }
         calc::Scalar result;
-        return line.program->run(cells, result) && storeResult(line.target, line.targetCell, result);
+        if (line.triesWhole) {
+            if (int64_t whole = 0; line.program->runWhole(cells, whole)) {
+                if (line.targetCell && takesWhole(whole, line.program->integerResults())) {
+                    line.targetCell.store(static_cast<int32_t>(whole));
+                    return true;
+                }
+                line.program->wholeResult(whole, result);
+                return storeResult(line.target, line.targetCell, result);
+            }
+            // Until the next look for a user break: an item that holds a number, say, holds one on the next pass too.
+            line.triesWhole = false;
+        }
+        return line.program->runGeneral(cells, result) && storeResult(line.target, line.targetCell, result);
     }
     const ExtendedValue* result =
         CalculationEvaluator::runHeldScalarPlan(*line.plan, std::span(m_items).subspan(line.firstItem));
@@ -309,6 +319,7 @@ NumericLoop::Look NumericLoop::lookForBreak(bool (*breakQuits)(bool& asked)) {
     if (--m_passesToBreakCheck != 0) return Look::None;
     m_passesToBreakCheck = kPassesPerBreakCheck;
     if (m_registers) m_registers->usable = m_registers->found;
+    for (BodyLine& line : m_lines) line.triesWhole = true;
     bool asked = false;
     if (breakQuits(asked)) return Look::Quits;
     return asked ? Look::Asked : Look::None;

@@ -71,6 +71,9 @@ private:
         CalculationEvaluator::HeldItem target;
         RowValue::IntegerCell targetCell;  ///< where the target takes integers, once the loop has stored it
         size_t firstItem = 0;              ///< where its items start in m_items
+        /// Whether the program's form on whole numbers is tried first; where it hands over, the general form alone
+        /// runs until the next look for a user break.
+        bool triesWhole = true;
     };
     using HeldItem = CalculationEvaluator::HeldItem;
     /// The passes in registers: register n holds the cell of cells[n], and the code runs every line in turn.
