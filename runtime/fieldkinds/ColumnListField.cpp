@@ -128,8 +128,7 @@ void ColumnListField::processEvent(Event& event, EventSlot& slot) {
         slot.setNull();
         return;
     }
-    const bool leavesCell =
-        number == KeyNumber::Enter || number == KeyNumber::Tab || number == KeyNumber::Up || number == KeyNumber::Down;
+    const bool leavesCell = number == KeyNumber::Enter || number == KeyNumber::Tab || leavesRow(number, m_editing);
     if (leavesCell) {
         if (const FieldCommit stored = commitEdit(); !stored.stored) {
             tellRefusal(stored);

@@ -141,9 +141,16 @@ std::optional<int32_t> ListViewField::rowAfterKey(KeyNumber key) const {
         case KeyNumber::Down: step = 1; break;
         case KeyNumber::PageUp: step = -rowsInView(); break;
         case KeyNumber::PageDown: step = rowsInView(); break;
+        case KeyNumber::Home: return 1;
+        case KeyNumber::End: return shown->rowCount();
         default: return std::nullopt;
     }
     return std::clamp(shown->currentLine() + step, 1, shown->rowCount());
+}
+
+bool ListViewField::leavesRow(KeyNumber key, bool editing) const {
+    const bool movesCaret = key == KeyNumber::Home || key == KeyNumber::End;
+    return !(editing && movesCaret) && rowAfterKey(key).has_value();
 }
 
 void ListViewField::processEvent(Event& event, EventSlot& slot) {
@@ -495,7 +502,7 @@ void GridField::processEvent(Event& event, EventSlot& slot) {
     if (key && slot.isEmpty() && shown && shown->hasRow(shown->currentLine()) && !m_columns.empty()) {
         const KeyNumber number = key->virtualKey();
         // The edited cell belongs to its row: leaving the row stores it, as Tab and Return do, or stays on a refusal.
-        if (number == KeyNumber::Tab || number == KeyNumber::Enter || rowAfterKey(number)) {
+        if (number == KeyNumber::Tab || number == KeyNumber::Enter || leavesRow(number, m_editing)) {
             const FieldCommit stored = commit();
             if (!stored.stored) {
                 tellRefusal(stored);

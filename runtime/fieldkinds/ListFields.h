@@ -43,8 +43,11 @@ public:
     /// The rows that the field shows at once, at least 1.
     int32_t rowsInView() const;
     /// The row that a key which moves through the list leads to from the current line, a page at a time for Page Up
-    /// and Page Down and stopping at either end; none for another key or an empty list.
+    /// and Page Down, to the first or last row for Home and End, and stopping at either end; none for another key or
+    /// an empty list.
     std::optional<int32_t> rowAfterKey(KeyNumber key) const;
+    /// Whether the key moves to another row; while a cell is edited, Home and End move its caret instead.
+    bool leavesRow(KeyNumber key, bool editing) const;
 
     void redisplayValue() override;
     bool canEnter() const override { return FieldObject::canEnter(); }

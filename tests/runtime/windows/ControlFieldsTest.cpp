@@ -365,6 +365,19 @@ TEST_F(ControlFields, AColumnListEditsItsUnlockedCellsInPlace) {
     EXPECT_FALSE(list.isEditing());
     EXPECT_EQ(list.lineText(1), "name\t7");
 
+    // A key that moves to another line stores the cell first; Home and End move the caret while a cell is edited.
+    ASSERT_TRUE(list.beginEditing(1));
+    key(makeCharKeyCode('8', {}));
+    key(makeVirtualKeyCode(KeyNumber::Home, {}));
+    key(makeCharKeyCode('1', {}));
+    EXPECT_EQ(list.currentLine(), 1);
+    key(makeVirtualKeyCode(KeyNumber::PageDown, {}));
+    EXPECT_EQ(list.lineText(1), "name\t18");
+    EXPECT_EQ(list.currentLine(), 2);
+    EXPECT_FALSE(list.isEditing());
+    key(makeVirtualKeyCode(KeyNumber::Home, {}));
+    EXPECT_EQ(list.currentLine(), 1);
+
     for (int32_t column = 3; column <= static_cast<int32_t>(ColumnListField::kMostColumns); ++column)
         ASSERT_TRUE(list.addColumn({.identifier = column, .width = 1}));
     EXPECT_FALSE(list.addColumn({.identifier = 401, .width = 1}));

@@ -203,8 +203,8 @@ TEST_F(FieldKinds, ClicksAndArrowKeysMakeAListRowCurrentAndItsOnlySelectedRow) {
     EXPECT_EQ(peopleState(), (ListState{1, {1}}));
     // Each step, and where it leaves the list: the arrows stop at either end.
     const std::pair<KeyNumber, int32_t> steps[] = {
-        {KeyNumber::Down, 2}, {KeyNumber::Down, 3}, {KeyNumber::Down, 3},
-        {KeyNumber::Up, 2},   {KeyNumber::Up, 1},   {KeyNumber::Up, 1},
+        {KeyNumber::Down, 2}, {KeyNumber::Down, 3}, {KeyNumber::Down, 3}, {KeyNumber::Up, 2},
+        {KeyNumber::Up, 1},   {KeyNumber::Up, 1},   {KeyNumber::End, 3},  {KeyNumber::Home, 1},
     };
     for (const auto& [key, row] : steps) {
         pressKey(key);
@@ -404,6 +404,19 @@ TEST_F(FieldKinds, AGridStoresTheEditedCellWhenTheCursorLeavesItsRow) {
     EXPECT_EQ(age(2), "45");
     EXPECT_EQ(age(3), "42");
     EXPECT_EQ(peopleState().current, 3);
+    // In a cell being edited Home and End move the caret; otherwise they go to the first and the last row.
+    desk.click({at.x + 130, at.y + 2 * grid->lineHeight()});
+    desk.run();
+    ASSERT_EQ(currentField(), grid);
+    typeText("9");
+    pressKey(KeyNumber::Home);
+    typeText("1");
+    EXPECT_EQ(peopleState().current, 3);
+    pressKey(KeyNumber::Home);
+    pressKey(KeyNumber::Enter);
+    EXPECT_EQ(age(3), "19");
+    pressKey(KeyNumber::Home);
+    EXPECT_EQ(peopleState().current, 1);
 }
 
 TEST_F(FieldKinds, AnItemNameFieldNamesAnItemOfItsScopeAndReadsTheTypedNameBack) {

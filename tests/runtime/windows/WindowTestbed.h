@@ -54,7 +54,7 @@ protected:
     void clickField(int32_t field);
     void typeText(std::string_view text);
     void tab();
-    /// Presses and releases a key (Tab, Return, Escape, Up or Down) on the keyboard.
+    /// Presses and releases a key (Tab, Return, Escape, an arrow, Page Up or Down, Home or End) on the keyboard.
     void pressKey(KeyNumber key);
     /// The errors that methods reported since the last call, which the test then expects.
     std::vector<int32_t> takeErrors();

@@ -105,7 +105,10 @@ TEST_F(QueryRows, InsideARowAPressChoosesItAndTheKeysAreTheListsOwn) {
     for (int32_t line = 2; line <= 5; ++line) EXPECT_TRUE(list->isLineSelected(line)) << line;
     pressAt(3, 6, makeVirtualKeyCode(KeyNumber::None, {.control = true}));
     EXPECT_FALSE(list->isLineSelected(3)) << "Control toggles";
-    EXPECT_FALSE(keyed(KeyNumber::Home)) << "without a gap Home is no key of the gap";
+    // Without a gap Home is the list's own key: it goes to the first line and opens no gap.
+    EXPECT_TRUE(keyed(KeyNumber::Home));
+    EXPECT_EQ(list->currentLine(), 1);
+    EXPECT_EQ(list->gap(), QueryRowsList::kNoGap);
 }
 
 TEST_F(QueryRows, ReturnAndTypingGoToTheQueryPart) {
