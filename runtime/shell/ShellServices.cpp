@@ -50,23 +50,35 @@ ScreenRect ShellServices::freeClientArea(const ScreenRect& mainClient) const {
     return dockedArea().freeClientArea(mainClient);
 }
 
-bool runMainLoopPass(bool wait) {
-    MessagePump& pump = messagePump();
-    destroyPendingWindows();
-    try {
+namespace {
+
+/// The first piece of work that applies, in the main loop's order: what the method queue holds runs before the
+/// activation upkeep, so a method that a press starts runs before the focus follows the press.
+void runFirstWork(bool wait) {
+    if (destroyPendingWindows()) return;
+    if (mainEventQueue().hasReadyEvent()) {
+        while (mainEventQueue().runOne()) {
+        }
+        return;
+    }
+    if (methodQueue().hasReadyEvent()) {
         // While the mode flag holds the method queue, its methods wait. The queue runs through the method engine,
         // which keeps a method that stopped before a line at its head.
-        const bool methodsReady = methodQueue().hasReadyEvent();
-        if (methodsReady) Service<MethodQueueHooks>::get().run(methodQueue());
-        const bool ran = methodsReady || mainEventQueue().runOne();
-        if (!ran) {
-            const bool eventsReady = methodQueue().hasReadyEvent() || mainEventQueue().hasReadyEvent();
-            pump.pumpOneMessage(wait && !eventsReady);
-        }
+        Service<MethodQueueHooks>::get().run(methodQueue());
+        return;
+    }
+    if (!updateActivation(true, false)) messagePump().pumpOneMessage(wait);
+}
+
+}  // namespace
+
+bool runMainLoopPass(bool wait) {
+    MessagePump& pump = messagePump();
+    try {
+        runFirstWork(wait);
     } catch (const TrackingAbandoned&) {
         return false;
     }
-    updateActivation(true, false);
     flushWindowUpdates();
     windowManager().updateScreen();
     return !pump.quitRequested();
@@ -79,7 +91,11 @@ void runUntilIdle() {
         wm.collectInput(0);
         const bool busy = methodQueue().hasReadyEvent() || mainEventQueue().hasReadyEvent() || wm.hasQueued() ||
                           wm.peek({}, false).has_value();
-        if (!busy) break;
+        if (!busy) {
+            // The activation upkeep may start methods of its own.
+            if (!updateActivation(true, false)) break;
+            continue;
+        }
         if (!runMainLoopPass(false)) break;
     }
     destroyPendingWindows();

@@ -27,9 +27,10 @@ private:
     WindowSystemHooks* m_previousHooks;
 };
 
-/// One turn of the main loop: marked windows go, one ready event runs (the method queue first) or else one message
-/// is taken (waiting for it when `wait`), and the activation upkeep follows. False once the quit has been asked for,
-/// also when it came during the tracking of a button.
+/// One turn of the main loop, doing the first of these that has work, as the program's own loop does: marked windows
+/// go; the ready events of the first queue run; one ready event of the method queue runs; the activation upkeep;
+/// one message is taken (waiting for it when `wait`). False once the quit has been asked for, also when it came
+/// during the tracking of a button.
 bool runMainLoopPass(bool wait);
 
 /// Runs passes without waiting until nothing is left to do: no event is ready, no message waits.

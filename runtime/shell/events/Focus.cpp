@@ -66,6 +66,14 @@ void setActiveObject(ScreenObject* object) {
     state.inProgress = false;
 }
 
+void leaveActiveObjectFor(const ScreenObject* next) {
+    ScreenObject* left = activeObject();
+    if (!left || left == next || left->nativeWindow() != next->nativeWindow() || isOtherWindowActive()) return;
+    if (shellHost().runState() == ShellHost::kPausedRunState) return;
+    // The object pressed gets the focus from the activation upkeep, as any new current field does.
+    setActiveObject(nullptr);
+}
+
 WindowObject* activeWindowObject() {
     return static_cast<WindowObject*>(state.activeWindow.get());
 }

@@ -15,6 +15,11 @@ ScreenObject* currentField();
 void setCurrentField(ScreenObject* object);
 ScreenObject* activeObject();
 void setActiveObject(ScreenObject* object);
+/// Takes the focus from the active object now when `next`, another object of its window, is to have it, so that the
+/// object left (an entry field stores its text then) is left before anything that comes after can read it; the
+/// activation upkeep then gives `next` the focus. Nothing while the runtime is not the active program or the run is
+/// paused, as for the upkeep.
+void leaveActiveObjectFor(const ScreenObject* next);
 WindowObject* activeWindowObject();
 void setActiveWindow(WindowObject* window);
 /// The native window that was activated last.

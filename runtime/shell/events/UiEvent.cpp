@@ -212,6 +212,9 @@ void UiEvent::objectEventDefault(EventSlot& slot) {
     slot.release(clone());
     convertPendingEvent(kUiClassFieldEntered, slot);
     setCurrentField(target);
+    // A press leaves the field that had the keyboard at once: what it holds is stored before the methods that the
+    // press starts can read it.
+    if (next == kUiClick || next == kUiDoubleClick) leaveActiveObjectFor(target);
 }
 
 void UiEvent::windowEventDefault(EventSlot& slot) {

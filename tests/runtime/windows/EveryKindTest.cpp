@@ -36,6 +36,8 @@ class 2 Every
         Calculate log as con(log,'entry ',#LSEL,'/',#EF,'/',#ER,'/',#EVENT,' ')
     method 13 13
         Calculate log as con(log,'grid ',#LSEL,'/',#EF,'/',#ER,'/',#EVENT,' ')
+    method 4 4
+        Calculate log as con(log,'go ',pname,' ')
     method 15 15
         Calculate log as con(log,'age ',#LSEL,'/',#EF,'/',#ER,'/',#EVENT,' ')
     item 0 5 5 20 100 data pname
@@ -88,7 +90,7 @@ class 5 Start
         Calculate log as ""
 )";
 
-constexpr int32_t kEntryField = 1, kCheckBox = 2, kRadio = 3, kList = 6, kGrid = 13;
+constexpr int32_t kEntryField = 1, kCheckBox = 2, kRadio = 3, kPushButton = 4, kList = 6, kGrid = 13;
 
 class EveryKind : public WindowTestbed {
 protected:
@@ -204,6 +206,16 @@ TEST_F(EveryKind, WhatIsTypedAndChosenReachesTheVariablesAndTheListsRows) {
     list->list()->getCellValue(1, 2, DataType::Character, kNoSubtype, age);
     EXPECT_EQ(age.toText().view(), "37");
     saveShot("every-kind-typed");
+}
+
+TEST_F(EveryKind, APressOnAButtonStoresWhatWasTypedBeforeTheButtonsMethodRuns) {
+    openWindow();
+    clickField(kEntryField);
+    typeText("Alan");
+    (void)takeLog();
+    clickField(kPushButton);
+    EXPECT_EQ(variable("Start", "pname"), "Alan");
+    EXPECT_EQ(takeLog().substr(0, 8), "go Alan ");
 }
 
 TEST_F(EveryKind, ATextThatTheMaskRefusesKeepsTheFocusInItsField) {
