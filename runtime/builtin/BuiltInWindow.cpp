@@ -63,6 +63,8 @@ void BuiltInWindow::showNew(std::unique_ptr<BuiltInWindow> window) {
     BuiltInWindow& made = *window;
     WindowObject* owner = made.m_row.owner == OwnerRule::ActiveWindow ? activeWindowObject() : nullptr;
     NativeWindow& native = createFromTemplate(std::move(window), made.m_row.templateId);
+    // The runtime's own windows are tools: the press that brings one to the front also does what it presses.
+    native.setPassesClicks(true);
     native.setWindowId(made.m_row.windowId);
     native.setTemplateId(made.m_row.templateId);
     made.replacePlaceholders();

@@ -162,6 +162,22 @@ TEST_F(ReportWindowsClicked, ACheckBoxShowsItsEntryAndOkStoresTheWord) {
     EXPECT_EQ(output.pageSettingsWord(ReportOutput::kPort), 66u);
 }
 
+// The press that brings a built-in window to the front also reaches the control under it.
+TEST_F(ReportWindowsClicked, TheFirstPressOnAWindowBehindBringsItForwardAndActsOnItsControl) {
+    ASSERT_EQ(openPageSettings(ReportOutput::kPort), 0);
+    PageSettingsWindow* window = pageSettings();
+    ASSERT_NE(window, nullptr);
+    const ScreenRect frame = window->nativeWindow()->getRect();
+    desk.open(std::make_unique<kit::KitWindow>("Other", 0xFFFFFF, desk.log),
+              {frame.right + 10, frame.top, frame.right + 110, frame.top + 60},
+              static_cast<uint16_t>(WindowKind::Document));
+    desk.run();
+    ASSERT_NE(frontWindow(), window->nativeWindow());
+    clickOn(*window, 10);
+    EXPECT_EQ(frontWindow(), window->nativeWindow());
+    EXPECT_TRUE(checked(*window, 10));
+}
+
 }  // namespace
 }  // namespace pardo
 
