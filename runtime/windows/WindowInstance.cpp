@@ -480,8 +480,10 @@ bool WindowInstance::hitRequest() const {
         beep();
         return false;
     }
+    // Only a window that holds the user in data entry keeps presses from the windows behind it, unless its class
+    // lets them through; otherwise a press behind brings that window forward.
     const WindowInstance* front = topWindowInstance();
-    return !front || front == this || front->m_options.clicksBehindAllowed;
+    return !front || front == this || front->m_options.clicksBehindAllowed || !ModeEvent::waitingFor(*front);
 }
 
 void WindowInstance::paintBackground(const BackgroundItem& item, const PaneView& view) {

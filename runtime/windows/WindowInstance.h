@@ -164,7 +164,7 @@ public:
     ScreenObject* objectAt(ScreenPoint point, HitMode mode) override;
     /// Whether a press on the window may reach it while another window is active: not, with a beep, while a
     /// method waits for the windows made after it to go; nor while the front window instance keeps presses from
-    /// the windows behind it.
+    /// the windows behind it (it waits for data entry and its class does not allow clicks behind).
     bool hitRequest() const;
     void resize(int width, int height) override;
     /// Becoming the active window ends the application's mode.

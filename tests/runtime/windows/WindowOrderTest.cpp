@@ -86,7 +86,7 @@ TEST_F(WindowOrder, QueuedCommands701AreCalledOffWhenTheBrowserOpensAClass) {
     mainEventQueue().clear();
 }
 
-TEST_F(WindowOrder, AWindowBehindTakesPressesOnlyWhenTheFrontOneLetsThemThroughAndNoMethodWaits) {
+TEST_F(WindowOrder, AWindowBehindTakesPressesWhileNoMethodWaitsForTheWindowsMadeAfterIt) {
     const auto instanceOf = [&](const char* name) {
         return findWindowInstanceOfClass(library, library->findClass(name, {.includeOrdinary = true})->number);
     };
@@ -94,7 +94,8 @@ TEST_F(WindowOrder, AWindowBehindTakesPressesOnlyWhenTheFrontOneLetsThemThroughA
     WindowInstance* browser = instanceOf("format_browser");
     ASSERT_TRUE(form && browser);
     const ScreenPoint inside{5, 5};
-    EXPECT_EQ(form->objectAt(inside, HitMode::Acceptance), nullptr);
+    // The front window waits for no data entry: a press behind it is taken.
+    EXPECT_NE(form->objectAt(inside, HitMode::Acceptance), nullptr);
     EXPECT_NE(browser->objectAt(inside, HitMode::Acceptance), nullptr);
 
     browser->nativeWindow()->closeWindow(true);
@@ -230,6 +231,55 @@ TEST_F(OpeningBehind, WithNoWindowInFrontTheWindowComesToTheFront) {
     desk.run();
     EXPECT_EQ(classOf(firstWindowList().front()), "Behind");
     EXPECT_EQ(classOf(frontWindow()), "Behind");
+}
+
+const std::string kTwoForms = R"(library variables
+    Library variable outcome (Character 40) = ""
+class 2 First
+    item 0 10 10 20 100
+class 2 Second
+    item 0 10 10 20 100
+class 5 Start
+    method 1 1
+        Open window {First/20/20}
+    method 2 2
+        Open window {Second/250/300}
+    method 3 3
+        Open window {Second/250/300}
+        Enter data
+        Calculate outcome as "entered"
+)";
+
+/// Two window instances side by side, the second in front.
+class PressBehind : public WindowTestbed {
+protected:
+    PressBehind() {
+        openLibrary(kTwoForms);
+        runMethod("Start", 1);
+        inFirst = pointIn(1);
+    }
+    std::string frontClass() {
+        auto* window = dynamic_cast<WindowInstance*>(frontWindow()->windowObject());
+        return window ? std::string(library->className(window->classNumber()).view()) : "";
+    }
+    ScreenPoint inFirst;
+};
+
+TEST_F(PressBehind, APressOnAWindowBehindBringsItForward) {
+    runMethod("Start", 2);
+    ASSERT_EQ(frontClass(), "Second");
+    desk.click(inFirst);
+    desk.run();
+    EXPECT_EQ(frontClass(), "First");
+}
+
+TEST_F(PressBehind, WhileTheWindowInFrontWaitsForDataEntryAPressBehindIsRefused) {
+    runMethod("Start", 3);
+    ASSERT_EQ(frontClass(), "Second");
+    desk.click(inFirst);
+    desk.run();
+    EXPECT_EQ(frontClass(), "Second");
+    EXPECT_EQ(variable("Start", "outcome"), "");
 }
 
 }  // namespace
