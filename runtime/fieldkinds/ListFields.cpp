@@ -73,6 +73,12 @@ void ListViewField::redisplayValue() {
     invalidate(true, false);
 }
 
+void ListViewField::open() {
+    FieldObject::open();
+    if (const ListValue* shown = list(); shown && shown->hasRow(shown->currentLine()))
+        scrollRowIntoView(shown->currentLine());
+}
+
 ScreenRect ListViewField::contentRectOf(const ScreenRect& rect) const {
     const ScreenRect inside = FieldObject::contentRectOf(rect);
     return scrollBars() ? ObjectScrollBars::contentBeside(inside, kListBars) : inside;

@@ -50,6 +50,8 @@ public:
     bool leavesRow(KeyNumber key, bool editing) const;
 
     void redisplayValue() override;
+    /// A field opens with its list's current line in view.
+    void open() override;
     bool canEnter() const override { return FieldObject::canEnter(); }
     void processEvent(Event& event, EventSlot& slot) override;
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,

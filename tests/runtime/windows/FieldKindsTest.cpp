@@ -327,6 +327,19 @@ TEST_F(FieldKinds, AListAndAGridShowAScrollBarWhileTheirRowsDoNotFitAndScrollByI
     }
 }
 
+TEST_F(FieldKinds, AListOpensWithItsCurrentLineInView) {
+    constexpr int32_t kRows = 40, kCurrent = 30;
+    growPeople(kRows);
+    auto* people = dynamic_cast<ListField*>(top().findField(5));
+    ASSERT_TRUE(people && people->list());
+    people->list()->setCurrentLine(kCurrent);
+    runMethod("Start", 2);
+    auto* list = dynamic_cast<ListField*>(top().findField(1));
+    ASSERT_TRUE(list && list != people);
+    EXPECT_LE(list->firstVisibleRow(), kCurrent);
+    EXPECT_LT(kCurrent, list->firstVisibleRow() + list->rowsInView());
+}
+
 TEST_F(FieldKinds, FieldsThatFollowAListShowAndStoreTheCellsOfItsCurrentLine) {
     runMethod("Start", 2);
     auto* list = dynamic_cast<ListField*>(top().findField(1));
