@@ -65,6 +65,8 @@ void LayoutView::drawFeedbackFrame(NativeDrawing& drawing, const Outline& outlin
 void LayoutView::drawMarks(NativeDrawing& drawing, ScreenPoint origin) {
     ItemList list = items();
     while (list.nextItem(true)) {
+        // The label being typed in place shows its editor alone.
+        if (m_inPlaceEditor && list.currentItem() == m_inPlaceEditor->item()) continue;
         const ColourValue colour = isLocked(list) ? kLockedMarkColour : kBlackColour;
         for (Rect16 handle : itemHandles(list)) {
             if (handle.isEmpty()) continue;
@@ -95,7 +97,7 @@ void LayoutView::paintPane(const PaneView& view, const ScreenRect& clip) {
         drawItem(list, shown, update, {.window = record});
     }
     m_paintOrigin.reset();
-    paintOverItems(*record, origin);
+    paintOverItems(*record, origin, clip);
     itemsReach(reach);
     drawMarks(*record, origin);
     paintEditor(*record, origin);

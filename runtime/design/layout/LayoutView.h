@@ -526,8 +526,9 @@ protected:
     virtual void itemsReach(Point16 /*reach*/) {}
     /// The concrete view paints its surface (the grid's dots) below the items.
     virtual void paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) = 0;
-    /// And what lies over the items, below the selection marks: the designed window's frame.
-    virtual void paintOverItems(NativeDrawing& /*drawing*/, ScreenPoint /*origin*/) {}
+    /// And what lies over the items, below the selection marks: the designed window's frame, what lies beyond a
+    /// report's page.
+    virtual void paintOverItems(NativeDrawing& /*drawing*/, ScreenPoint /*origin*/, const ScreenRect& /*clip*/) {}
     /// The item list of the class, positioned on no item.
     ItemList items() { return ItemList(*this); }
     /// Repaints an item's place, marks included.

@@ -38,7 +38,8 @@ constexpr int kSmallestDotStep = 200;
 constexpr int kFontAttribute = 11;
 constexpr int kHandleSize = 4;
 constexpr int kHandleGrowth = 2;
-constexpr ColourValue kOutsideColour = 0xC0C0C0;
+/// What lies beyond the page and below the last line: the light grey brush, black on white.
+constexpr int kOutsidePattern = 16;
 constexpr ColourValue kSectionColour = 0x808080;
 
 /// The grid of a class that holds none.
@@ -432,17 +433,27 @@ void ReportLayoutView::deleteBandLines() {
 
 void ReportLayoutView::paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) {
     drawing.fillRect(rect16(clip), kWhiteColour, kWhiteColour, 0, kCopyMode);
-    // Beyond the page and below the last line lies no layout.
-    const int pageRight = origin.x + px(kPageThousandths), bottom = origin.y + m_lines.top(LineTable::kLines);
-    if (clip.right > pageRight)
-        drawing.fillRect(Rect16::of(pageRight, clip.top, clip.right, clip.bottom), kOutsideColour, kOutsideColour, 0,
-                         kCopyMode);
-    if (clip.bottom > bottom)
-        drawing.fillRect(Rect16::of(clip.left, bottom, clip.right, clip.bottom), kOutsideColour, kOutsideColour, 0,
-                         kCopyMode);
     if (grid().showGrid) paintGrid(drawing, origin, clip);
     paintPageWidthGuide(drawing, origin, clip);
     paintSections(drawing, origin, clip);
+}
+
+void ReportLayoutView::paintOverItems(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) {
+    const auto outside = [&](int left, int top, int right, int bottom) {
+        left = std::max(left, clip.left), top = std::max(top, clip.top);
+        right = std::min(right, clip.right), bottom = std::min(bottom, clip.bottom);
+        if (left < right && top < bottom)
+            drawing.fillRect(Rect16::of(left, top, right, bottom), kBlackColour, kWhiteColour, kOutsidePattern,
+                             kCopyMode);
+    };
+    const int pageRight = origin.x + px(kPageThousandths);
+    int runStart = 0;
+    for (int line = 0; line <= LineTable::kLines; ++line) {
+        if (line < LineTable::kLines && !m_lineStartsSection[static_cast<size_t>(line)]) continue;
+        outside(pageRight, origin.y + m_lines.top(runStart), clip.right, origin.y + m_lines.top(line));
+        if (line < LineTable::kLines) runStart = line + 1;
+    }
+    outside(clip.left, origin.y + m_lines.top(LineTable::kLines), clip.right, clip.bottom);
 }
 
 void ReportLayoutView::paintGrid(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const {

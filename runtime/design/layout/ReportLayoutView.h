@@ -60,6 +60,9 @@ public:
 
 protected:
     void paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) override;
+    /// Beyond the page and below the last line lies no layout: it is greyed over whatever items reach there, except
+    /// on the section lines, which their markers span.
+    void paintOverItems(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) override;
     void redisplayFromLine(int line) override;
     Rect16 itemViewRect(ItemList& items) override;
     void storeItemRect(ItemList& items, const Rect16& rect) override;

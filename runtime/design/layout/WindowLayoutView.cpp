@@ -33,6 +33,9 @@ namespace {
 constexpr TextId kWindowViewTitle{4000};
 constexpr int32_t kRevertQuestion = 4002;
 constexpr ColourValue kFrameColour = 0x808080;
+/// The designed window's size box is light grey while bit 6 of the class's option column is set.
+constexpr int32_t kGreySizeBoxBit = 1 << 6;
+constexpr ColourValue kGreySizeBoxColour = 0xC0C0C0;
 
 /// The spacing of a stored grid that the class does not hold.
 constexpr int16_t kDefaultSpacing = 16;
@@ -374,7 +377,9 @@ void WindowLayoutView::paintClassFrame(NativeDrawing& drawing, ScreenPoint origi
     frame.frame.offset(origin.x, origin.y);
     frame.sizeBox.offset(origin.x, origin.y);
     drawing.drawRectangle(frame.frame, kFrameColour, PenSpec{}, kCopyMode);
-    drawing.fillRect(frame.sizeBox, kBlackColour, kBlackColour, 0, kCopyMode);
+    const bool grey = (items().getClassColumn(WindowClassOptions::kOptionColumn) & kGreySizeBoxBit) != 0;
+    const ColourValue box = grey ? kGreySizeBoxColour : kBlackColour;
+    drawing.fillRect(frame.sizeBox, box, box, 0, kCopyMode);
 }
 
 void runWindowDesignCommand(const ClassRef& ref, int32_t command) {

@@ -56,7 +56,9 @@ protected:
     void itemsReach(Point16 reach) override;
     void paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) override;
     /// The designed window's frame and size box lie over the items.
-    void paintOverItems(NativeDrawing& drawing, ScreenPoint origin) override { paintClassFrame(drawing, origin); }
+    void paintOverItems(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& /*clip*/) override {
+        paintClassFrame(drawing, origin);
+    }
     std::optional<layout::ClassFrame> designedFrame() override;
     void refreshOptionChecks() override;
 

@@ -317,6 +317,40 @@ TEST_F(ReportLayout, ShowsSectionsGridAndMarks) {
         desk.grab().savePng(std::string(folder) + "/report-layout.png");
 }
 
+/// A heading section, and a field on the line below it that reaches half an inch past the page's 30 inches.
+constexpr const char* kWide = R"(library variables
+    Library variable name (Character 20) = ""
+class 3 Wide
+    item 32 0 0 -1 30000 section 16 0 0 0 0
+    item 0 1 29500 -1 1000 data name
+)";
+
+/// A view whose test opens its own class.
+class ReportShapes : public LayoutFixture {};
+
+TEST_F(ReportShapes, BeyondThePageIsGreyOverTheItemsThatReachThere) {
+    open(kWide, "Wide", ReportLayoutView::kOpenCode);
+    auto* view = ReportLayoutView::findFor(library, designed);
+    ASSERT_NE(view, nullptr);
+    constexpr int kPageRight = 30 * 96;  // 30 inches at 96 pixels to the inch
+    // The palette goes below the desk, out of the way of the page's right edge.
+    NativeWindow* palette = view->toolPalette()->nativeWindow();
+    palette->move(palette->getRect().translated(0, 400));
+    view->scrollPaneTo(view->getScrollPosition(), kPageRight - 100, 0);
+    desk.run();
+    const Image& picture = desk.grab();
+    const auto colour = [&](int x, int y) {
+        const ScreenPoint at = onDesk(x, y);
+        return picture.pixel(at.x, at.y) & 0xFFFFFF;
+    };
+    const auto middle = [&](int line) { return (view->lineTop(line) + view->lineTop(line + 1)) / 2; };
+    constexpr ColourValue kOutside = 0xC0C0C0;
+    for (const int x : {kPageRight, kPageRight + 20, kPageRight + 47})
+        EXPECT_EQ(colour(x, middle(1)), kOutside) << "over the field at " << x;
+    EXPECT_EQ(colour(kPageRight + 20, middle(2)), kOutside);
+    EXPECT_EQ(colour(kPageRight - 20, middle(2)), kWhiteColour) << "the page";
+}
+
 /// Eight library variables and a report class without items.
 constexpr const char* kPrices = R"(library variables
     Library variable code (Long integer) = 0

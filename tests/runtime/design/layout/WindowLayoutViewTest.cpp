@@ -411,7 +411,16 @@ TEST_F(WindowLayout, APaletteKeptOverItsViewStandsBesideItOnceTheMainWindowHasRo
 }
 
 /// A view whose test opens its own class.
-class LayoutShapes : public LayoutFixture {};
+class LayoutShapes : public LayoutFixture {
+protected:
+    /// The palette goes out of the way, to the right of the desk.
+    void movePaletteAway() {
+        NativeWindow* palette = shown->toolPalette()->nativeWindow();
+        const ScreenRect stood = palette->getRect();
+        constexpr int kAway = 400;
+        palette->move({kAway, stood.top, kAway + stood.width(), stood.bottom});
+    }
+};
 
 TEST_F(LayoutShapes, AnEllipseFillsWhatItsOutlineHoldsOverTheItemsBeforeIt) {
     // Background items are drawn in their order, each over those before it: the two lines that cross under the
@@ -441,11 +450,7 @@ TEST_F(LayoutShapes, AGridIsDrawnInItsTurnAndTheDesignedWindowsFrameOverTheItems
         "    bounds 30 40 70 120\n",
         "Shapes", WindowLayoutView::kOpenCode);
     ASSERT_NE(shown, nullptr);
-    // The palette goes out of the way, to the right of the desk.
-    NativeWindow* palette = shown->toolPalette()->nativeWindow();
-    const ScreenRect stood = palette->getRect();
-    constexpr int kAway = 400;
-    palette->move({kAway, stood.top, kAway + stood.width(), stood.bottom});
+    movePaletteAway();
     constexpr int32_t kRealFrameMode = 15;
     shown->runCommand(WindowLayoutView::kCommandBase + kRealFrameMode);
     desk.run();
@@ -457,6 +462,28 @@ TEST_F(LayoutShapes, AGridIsDrawnInItsTurnAndTheDesignedWindowsFrameOverTheItems
     EXPECT_TRUE(inked(20, 13)) << "the grid's left edge";
     EXPECT_FALSE(inked(20, 25)) << "the field after the grid, over its edge";
     EXPECT_TRUE(inked(82, 42)) << "the size box, over the field";
+}
+
+TEST_F(LayoutShapes, TheSizeBoxIsLightGreyWhileTheClassOptionBitSixIsSet) {
+    open("class 2 Boxed\n    bounds 30 40 70 120\n", "Boxed", WindowLayoutView::kOpenCode);
+    ASSERT_NE(shown, nullptr);
+    movePaletteAway();
+    constexpr int32_t kRealFrameMode = 15;
+    shown->runCommand(WindowLayoutView::kCommandBase + kRealFrameMode);
+    desk.run();
+    // The designed window is 80 by 40: its size box lies at (80, 40) to (84, 44).
+    const auto sizeBox = [&] {
+        const ScreenPoint at = onDesk(82, 42);
+        return desk.grab().pixel(at.x, at.y) & 0xFFFFFF;
+    };
+    EXPECT_EQ(sizeBox(), 0u);
+    constexpr int32_t kOptionBit6 = 1 << 6;
+    ItemList list = items();
+    list.setClassColumn(WindowClassOptions::kOptionColumn,
+                        list.getClassColumn(WindowClassOptions::kOptionColumn) | kOptionBit6);
+    shown->invalidate();
+    desk.run();
+    EXPECT_EQ(sizeBox(), 0xC0C0C0u);
 }
 
 TEST_F(WindowLayout, ThePalettesDroppedTypeListLiesOverItsPositionFields) {
@@ -906,6 +933,25 @@ TEST_F(WindowLayout, ALabelIsTypedInPlaceAndOneLeftEmptyGoes) {
 }
 
 int labelWithText(ItemList list, std::string_view text);
+
+TEST_F(WindowLayout, ALabelBeingTypedInPlaceShowsNoSelectionMarks) {
+    view->setTool(DesignTool::Label);
+    click(200, 50);
+    desk.type("Total");
+    desk.run();
+    ASSERT_NE(view->inPlaceEditor(), nullptr);
+    const int label = view->inPlaceEditor()->item();
+    ASSERT_EQ(view->selectedItems(), std::vector<int>{label});
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(label));
+    const Rect16 placed = list.itemRectangle();
+    // The marks would lie at the corners of the label's rectangle grown by 2 pixels, half outside the editor.
+    const Image& picture = desk.grab();
+    for (const auto& [x, y] : {std::pair{placed.left - 2, placed.top - 2}, {placed.right + 1, placed.bottom + 1}}) {
+        const ScreenPoint at = onDesk(x, y);
+        EXPECT_EQ(picture.pixel(at.x, at.y) & 0xFFFFFF, 0xFFFFFFu) << x << ", " << y;
+    }
+}
 
 TEST_F(WindowLayout, ALabelTypedInALargeFontIsOneLineOfItHighAndAsWideAsItsTextInIt) {
     constexpr int kSizeCommands = 4430, kPoints = 24;
