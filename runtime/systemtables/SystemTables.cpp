@@ -231,11 +231,12 @@ std::optional<std::string> validateFormatText(std::string_view text, int kind) {
     }
 }
 
-std::optional<std::string> encodeFormatReference(const Library* library, std::string_view text, int type, bool dates) {
-    if (!dates && !FormatTable::isType(type)) return std::nullopt;
+std::optional<std::string> encodeFormatReference(const Library* library, std::string_view text, int type,
+                                                 bool dateFlag) {
+    if (!dateFlag && !FormatTable::isType(type)) return std::nullopt;
     if (text.empty()) return std::string();
     for (int n = 1; n <= FormatTable::kEntryCount; ++n) {
-        const std::string entry = dates ? dateFormatEntry(library, n, true) : getFormatTableEntry(library, type, n);
+        const std::string entry = dateFlag ? dateFormatEntry(library, n, true) : getFormatTableEntry(library, type, n);
         if (!entry.empty() && entry == text) return kEntryReference + std::to_string(n);
     }
     return kTextReference + std::string(text);

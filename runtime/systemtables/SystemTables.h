@@ -81,8 +81,9 @@ bool setFormatTableEntry(Library& library, int type, int n, std::string_view tex
 /// when it is valid, or for another kind.
 std::optional<std::string> validateFormatText(std::string_view text, int kind);
 /// A field's format as it is stored: "0" and the entry number when it equals an entry of the table (the date formats
-/// with `dates`, else table type 1 to 4), else "1" and the text; empty stays empty. Nothing for another type.
-std::optional<std::string> encodeFormatReference(const Library* library, std::string_view text, int type, bool dates);
+/// with `dateFlag`, else table type 1 to 4), else "1" and the text; empty stays empty. Nothing for another type.
+std::optional<std::string> encodeFormatReference(const Library* library, std::string_view text, int type,
+                                                 bool dateFlag);
 
 }  // namespace system_tables
 
