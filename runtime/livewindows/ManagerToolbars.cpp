@@ -39,6 +39,18 @@ void ToolbarHelpLine::clearHelp() {
     HelpManager::instance().clearContext(windowManager().cursor());
 }
 
+int32_t ManagerToolbars::toolbarStyle() const {
+    return toolbarHost().toolbarStyle();
+}
+
+bool ManagerToolbars::canSetToolbarStyle() const {
+    return toolbarManager().canSetToolbarStyle();
+}
+
+bool ManagerToolbars::setToolbarStyle(int32_t style) {
+    return toolbarManager().setToolbarStyle(style);
+}
+
 namespace {
 
 using paths::ToolbarPlace;

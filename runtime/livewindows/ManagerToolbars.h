@@ -33,6 +33,9 @@ public:
     const void* dock(int32_t position) const override;
     std::optional<bool> dockSetting(int32_t position, int16_t property) const override;
     bool setDockSetting(int32_t position, int16_t property, bool on) override;
+    int32_t toolbarStyle() const override;
+    bool canSetToolbarStyle() const override;
+    bool setToolbarStyle(int32_t style) override;
 
     bool holds(const paths::ToolbarPlace& place) const override { return toolbarAt(place) != nullptr; }
     paths::ToolbarPlace toolbarNamed(std::string_view name) const override;

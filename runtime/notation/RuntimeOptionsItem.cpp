@@ -11,14 +11,15 @@
 #include "runtime/notation/PropertyNames.h"
 #include "runtime/notation/RootItem.h"
 #include "runtime/notation/live/DockItems.h"
+#include "runtime/notation/live/LiveToolbars.h"
 #include "runtime/shell/objects/AutomationHook.h"
 #include "runtime/widgets/help/HelpManager.h"
 
 namespace pardo::paths {
 namespace {
 
-constexpr auto kOptionProperties = withCommonProperties(std::array<int16_t, 22>{
-    640, 641, 642, 643, 644, 645, 646, 647, 648, 649, 653, 654, 655, 656, 657, 659, 658, 677, 678, 679, 369, 934});
+constexpr auto kOptionProperties = withCommonProperties(std::array<int16_t, 23>{
+    640, 641, 642, 643, 644, 645, 646, 647, 648, 649, 653, 654, 655, 656, 657, 659, 658, 677, 678, 679, 369, 934, 719});
 
 constexpr int16_t kFlagProperties[] = {640, 641, 642, 643, 646, 649, 677};
 constexpr int16_t kOldLook = 369;
@@ -30,6 +31,7 @@ constexpr int16_t kNewLibrarySetting = 658;
 constexpr int16_t kAlwaysOne = 678;
 constexpr int16_t kAlwaysZero = 679;
 constexpr int16_t kAutomation = 659;
+constexpr int16_t kToolbarStyle = 719;
 constexpr TextId kAutomationRefused{8917};
 
 /// The separators that methods may change, by property.
@@ -102,8 +104,23 @@ void answerHelpLine(int16_t property, int16_t asked, const CallRecord& call, Val
     result.setText(help.lineFont().text());
 }
 
+/// The style of the toolbars, which changes only while nothing of them and no front window shows.
+void answerToolbarStyle(int16_t asked, const CallRecord& call, Value& result) {
+    LiveToolbars& toolbars = liveToolbars();
+    if (asked == property::kCanAssign) return result.setInt(toolbars.canSetToolbarStyle() ? 1 : 0);
+    if (asked == property::kValue) return result.setInt(toolbars.toolbarStyle());
+    Value argument;
+    call.argument(1, argument);
+    result.setInt(toolbars.setToolbarStyle(argument.getInt()) ? 1 : 0);
+}
+
 /// Reads, assigns or tells whether it can assign one setting; false for a property that is no setting here.
 bool answerSetting(int16_t property, int16_t asked, const CallRecord& call, Value& result) {
+    if (property == kToolbarStyle &&
+        (asked == property::kValue || asked == property::kAssign || asked == property::kCanAssign)) {
+        answerToolbarStyle(asked, call, result);
+        return true;
+    }
     if ((property == kHelpShown || property == kHelpFont) &&
         (asked == property::kValue || asked == property::kAssign || asked == property::kCanAssign)) {
         answerHelpLine(property, asked, call, result);

@@ -38,6 +38,12 @@ public:
     /// A dock's visibility (446), whether it takes toolbars (210) and large buttons (212).
     virtual std::optional<bool> dockSetting(int32_t /*position*/, int16_t /*property*/) const { return std::nullopt; }
     virtual bool setDockSetting(int32_t /*position*/, int16_t /*property*/, bool /*on*/) { return false; }
+    /// The toolbar style: 0 the classic look, 1 and 2 the flat ones.
+    virtual int32_t toolbarStyle() const { return 0; }
+    /// Whether the style may change now: in the new look, while no dock, floating frame or front window shows.
+    virtual bool canSetToolbarStyle() const { return false; }
+    /// False, and the style as it was, when it may not change now or the style is none of 0 to 2.
+    virtual bool setToolbarStyle(int32_t /*style*/) { return false; }
 
     /// Whether the container holds a toolbar of the number.
     virtual bool holds(const ToolbarPlace& /*place*/) const { return false; }

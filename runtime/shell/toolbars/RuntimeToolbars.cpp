@@ -30,6 +30,11 @@ bool RuntimeToolbarHost::newLook() const {
     return NativeWindow::newLook();
 }
 
+bool RuntimeToolbarHost::isFrontWindowVisible() const {
+    const NativeWindow* front = frontWindow();
+    return front && front->isVisible();
+}
+
 int RuntimeToolbarHost::captionHeight() const {
     return screenMetrics().smallCaptionHeight;
 }

@@ -24,6 +24,12 @@ public:
 
     ScreenRect workArea() const override;
     bool newLook() const override;
+    int toolbarStyle() const override { return m_style; }
+    bool setToolbarStyle(int style) override {
+        m_style = style;
+        return true;
+    }
+    bool isFrontWindowVisible() const override;
     int captionHeight() const override;
     /// Every window of the two window lists moves, minimised and maximised ones too.
     void moveWindows(int dx, int dy) override;
@@ -49,6 +55,7 @@ private:
 
     ToolbarManager& m_manager;
     std::vector<Shown> m_windows;
+    int m_style = 0;
 };
 
 /// The room that the manager's visible docks leave to windows, and which windows are the manager's.

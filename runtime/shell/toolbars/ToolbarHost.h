@@ -22,6 +22,10 @@ public:
     virtual ScreenRect workArea() const { return {0, 0, kDefaultWidth, kDefaultHeight}; }
     /// Property 719 of the runtime options: 0 the classic style, 1 and 2 the flat ones.
     virtual int toolbarStyle() const { return 0; }
+    /// Keeps a new style; false where the style cannot change.
+    virtual bool setToolbarStyle(int /*style*/) { return false; }
+    /// Whether the front window of the window lists shows.
+    virtual bool isFrontWindowVisible() const { return false; }
     virtual bool newLook() const { return true; }
     /// The height of a floating frame's caption.
     virtual int captionHeight() const { return kCaptionHeight; }

@@ -673,6 +673,22 @@ void ToolbarManager::floatToolbar(Toolbar& toolbar, ScreenPoint topLeft) {
     toolbarHost().toolbarsChanged();
 }
 
+bool ToolbarManager::canSetToolbarStyle() const {
+    const ToolbarHost& host = toolbarHost();
+    return host.newLook() && !anyVisible() && !host.isFrontWindowVisible();
+}
+
+bool ToolbarManager::setToolbarStyle(int style) {
+    constexpr int kLastStyle = 2;
+    if (style < 0 || style > kLastStyle || !canSetToolbarStyle()) return false;
+    if (style == toolbarHost().toolbarStyle()) return true;
+    if (!toolbarHost().setToolbarStyle(style)) return false;
+    for (const ToolbarWindow* window : searchOrder())
+        for (const auto& toolbar : window->m_toolbars) toolbar->rebuild();
+    layout(true);
+    return true;
+}
+
 void ToolbarManager::closeFloating(Toolbar& toolbar) {
     if (toolbar.m_floating) removeToolbar(toolbar);
 }

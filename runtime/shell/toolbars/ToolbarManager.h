@@ -271,6 +271,11 @@ public:
     Toolbar* findToolbarByName(std::string_view name) const;
     Toolbar* findToolbarByNumber(int number) const;
 
+    /// The toolbar style changes only in the new look, while no dock, floating frame or front window shows.
+    bool canSetToolbarStyle() const;
+    /// Gives the toolbars style 0, 1 or 2 and lays the docks out again with their toolbars packed; false, and the
+    /// style as it was, when it may not change now or the style is none of those.
+    bool setToolbarStyle(int style);
     /// The user closed the toolbar's floating frame: the frame goes, and the toolbar with it.
     void closeFloating(Toolbar& toolbar);
     /// Floats a docked toolbar, docks a floating one; only a floatable one.

@@ -64,6 +64,10 @@ class 5 Start
         Calculate result as con($runtime.$toolbarpos.DockTop.$toolbars.Editing.$visible.$assign(1),'/',$runtime.$toolbarpos.DockTop.$toolbars.Editing.$visible)
     method 8 8
         Calculate result as con($runtime.$toolbarpos.DockTop.$toolbars.Editing.$name,'/',$runtime.$toolbarpos.DockTop.$toolbars.Editing.$dockpos,'/',$runtime.$toolbarpos.DockTop.$toolbars.Editing.$floating,'/',$runtime.$toolbarpos.DockBottom.$toolbars.Editing.$dockpos)
+    method 11 11
+        Calculate result as con($runtime.$toolbarstyle,'/',$runtime.$toolbarstyle.$canassign,'/',$runtime.$toolbarstyle.$assign(1),'/',$runtime.$toolbarstyle)
+    method 12 12
+        Calculate result as con($runtime.$toolbarstyle.$assign(3),'/',$runtime.$toolbarstyle.$assign(0),'/',$runtime.$toolbarstyle)
 )";
 
 class DockPaths : public NotationTestbed {
@@ -180,6 +184,20 @@ TEST_F(DockPaths, AControlThatRunsAMethodShowsItsHelpHeading) {
     manager().pointerOver(nullptr, 0);
     EXPECT_EQ(help.currentText(), "");
     help.reset();
+}
+
+/// The toolbar style changes only while no dock shows; the flat style gives a floatable toolbar its grip.
+TEST_F(DockPaths, TheToolbarStyleChangesOnlyWhileNoDockShows) {
+    Toolbar& editing = *manager().findToolbarByName("Editing");
+    EXPECT_EQ(run(11), "0/0/0/0");
+    manager().hideDock(Top);
+    manager().hideDock(Bottom);
+    EXPECT_EQ(run(11), "0/1/1/1");
+    EXPECT_TRUE(editing.look().isFlat());
+    EXPECT_TRUE(editing.hasGrip());
+    EXPECT_EQ(editing.extent(), 6 + 24 + 5 + 3 + 24 + 6 + 5);  // the flat start, an etched separator, the grip
+    EXPECT_EQ(run(12), "0/1/0");
+    EXPECT_FALSE(editing.hasGrip());
 }
 
 /// What lies under the pointer in a dock is a control.s field, which the notation names as the toolbar's control;
