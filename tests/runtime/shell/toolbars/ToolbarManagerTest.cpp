@@ -494,26 +494,6 @@ TEST_F(ToolbarLibrary, TheProgramsWindowsKeepToWhatTheVisibleDocksLeave) {
     EXPECT_EQ(windowSystemHooks().freeClientArea(main).top, main.top);
 }
 
-/// Showing the top or left dock moves the program's windows out of its way, and hiding it moves them back.
-TEST_F(ToolbarLibrary, TheProgramsWindowsMoveAsideForTheTopAndLeftDocks) {
-    ASSERT_TRUE(kit::openOffscreenDisplay());
-    kit::Desk desk;
-    RuntimeToolbars toolbars;
-    ToolbarManager& manager = toolbarManager();
-    const ScreenRect opened{60, 50, 260, 200};
-    NativeWindow& window = desk.open(std::make_unique<kit::KitWindow>("stock", 0xFFFFFF, desk.log), opened,
-                                     static_cast<uint16_t>(WindowKind::Document));
-    manager.showDock(Top);
-    EXPECT_EQ(window.getRect(), opened.translated(0, manager.topDockHeight()));
-    manager.showDock(Left);
-    EXPECT_EQ(window.getRect(), opened.translated(manager.leftDockWidth(), manager.topDockHeight()));
-    manager.hideDock(Top);
-    manager.hideDock(Left);
-    EXPECT_EQ(window.getRect(), opened);
-    manager.showDock(Bottom);  // the bottom dock pushes nothing
-    EXPECT_EQ(window.getRect(), opened);
-}
-
 TEST_F(ToolbarLibrary, TheProgramsToolbarsShowInTheirWindows) {
     ASSERT_TRUE(kit::openOffscreenDisplay());
     kit::Desk desk;
@@ -784,14 +764,37 @@ TEST_F(ToolbarLibrary, AClickRunsAControlAndTheSecondButtonFloatsTheToolbar) {
     EXPECT_EQ(manager.floatingFrames().size(), 1u);
 }
 
-/// A check button that is clicked stays down, and a radio button takes its run's place, as their pixels show.
-TEST_F(ToolbarLibrary, AClickedCheckButtonStaysDownAndAClickedRadioButtonTakesItsRun) {
-    ASSERT_TRUE(kit::openOffscreenDisplay());
+/// The program's toolbars in their windows on the offscreen desk, and the application commands that they run.
+class ProgramToolbars : public ToolbarLibrary {
+protected:
+    const bool displayOpen = kit::openOffscreenDisplay();
     kit::Desk desk;
     RecordedCommands dispatched;
     Service<CommandDispatcher>::Scope dispatching{dispatched};
     RuntimeToolbars toolbars;
     ToolbarManager& manager = toolbarManager();
+};
+
+/// Showing the top or left dock moves the program's windows out of its way, and hiding it moves them back.
+TEST_F(ProgramToolbars, TheProgramsWindowsMoveAsideForTheTopAndLeftDocks) {
+    ASSERT_TRUE(displayOpen);
+    const ScreenRect opened{60, 50, 260, 200};
+    NativeWindow& window = desk.open(std::make_unique<kit::KitWindow>("stock", 0xFFFFFF, desk.log), opened,
+                                     static_cast<uint16_t>(WindowKind::Document));
+    manager.showDock(Top);
+    EXPECT_EQ(window.getRect(), opened.translated(0, manager.topDockHeight()));
+    manager.showDock(Left);
+    EXPECT_EQ(window.getRect(), opened.translated(manager.leftDockWidth(), manager.topDockHeight()));
+    manager.hideDock(Top);
+    manager.hideDock(Left);
+    EXPECT_EQ(window.getRect(), opened);
+    manager.showDock(Bottom);  // the bottom dock pushes nothing
+    EXPECT_EQ(window.getRect(), opened);
+}
+
+/// A check button that is clicked stays down, and a radio button takes its run's place, as their pixels show.
+TEST_F(ProgramToolbars, AClickedCheckButtonStaysDownAndAClickedRadioButtonTakesItsRun) {
+    ASSERT_TRUE(displayOpen);
     manager.showDock(Top);
     Toolbar& toolbar = install(manager, "Modes");
     const auto button = [&](int index) {
@@ -826,11 +829,8 @@ TEST_F(ToolbarLibrary, AClickedCheckButtonStaysDownAndAClickedRadioButtonTakesIt
 }
 
 /// A floating frame is dragged by its caption, and the box at the caption's end closes it with its toolbar.
-TEST_F(ToolbarLibrary, AFloatingFrameIsDraggedByItsCaptionAndClosedByTheBoxAtItsEnd) {
-    ASSERT_TRUE(kit::openOffscreenDisplay());
-    kit::Desk desk;
-    RuntimeToolbars toolbars;
-    ToolbarManager& manager = toolbarManager();
+TEST_F(ProgramToolbars, AFloatingFrameIsDraggedByItsCaptionAndClosedByTheBoxAtItsEnd) {
+    ASSERT_TRUE(displayOpen);
     manager.showDock(Top);
     Toolbar& toolbar = install(manager, "Tools");
     manager.setFloating(toolbar, true);
