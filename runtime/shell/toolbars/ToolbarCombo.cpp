@@ -10,6 +10,8 @@ namespace pardo {
 void ToolbarCombo::setListName(std::string_view name, Library* library) {
     m_list = ItemRef();
     m_column = 1;
+    m_listName = std::string(name);
+    m_choice.clear();
     // The toolbar leaves with its library, so the library is open for as long as the combo lives.
     if (!library || name.empty()) return;
     if (const std::optional<ItemRef> found = itemNames().resolveItemName(ItemScope{.library = library}, name))
@@ -23,6 +25,7 @@ bool ToolbarCombo::loadChoice(std::string_view column) {
     const int chosen = column.empty() ? 1 : lines->findColumnByName(column);
     if (chosen <= 0) return false;
     m_column = chosen;
+    m_choice = std::string(column);
     return true;
 }
 

@@ -21,6 +21,10 @@ public:
     /// Shows the list's column of that name, or its first column for an empty one; false, with the column as it was,
     /// when the combo has no list or the list no such column.
     bool loadChoice(std::string_view column);
+    /// The name of the column that it was last told to show; empty for the first column.
+    const std::string& choice() const { return m_choice; }
+    /// The data name that it found its list by.
+    const std::string& listName() const { return m_listName; }
 
     /// Null when the name found no list.
     ListValue* list() const;
@@ -38,6 +42,8 @@ public:
 private:
     ItemRef m_list;
     int m_column = 1;
+    std::string m_listName;
+    std::string m_choice;
 };
 
 }  // namespace pardo

@@ -68,11 +68,16 @@ bool Toolbar::hasGrip() const {
 }
 
 void Toolbar::buildControls() {
-    m_combos.clear();
+    // A combo box that still shows the same list keeps the column it was told to show.
+    const std::map<int, ToolbarCombo> before = std::exchange(m_combos, {});
     for (int index = 1; index <= m_items.count(); ++index) {
         ToolbarItem item;
         if (!m_items.getItem(index, item) || !item.isComboBox()) continue;
-        m_combos[index].setListName(item.listName.view(), m_origin.library);
+        ToolbarCombo& combo = m_combos[index];
+        combo.setListName(item.listName.view(), m_origin.library);
+        const auto kept = before.find(index);
+        if (kept != before.end() && kept->second.listName() == item.listName.view() && !kept->second.choice().empty())
+            (void)combo.loadChoice(kept->second.choice());
     }
 }
 

@@ -35,6 +35,7 @@ constexpr std::string_view kLibraryText =
     "library variables\n"
     "    Library variable towns (List) = \"\"\n"
     "    Library variable town (Character 20) = \"\"\n"
+    "    Library variable county (Character 20) = \"\"\n"
     "class 5 Tools\n"
     "    method 1 1 Count\n"
     "        Quit method\n"
@@ -226,6 +227,15 @@ TEST_F(Toolbars, AComboDropsTheLinesOfItsListAndAChosenLineRunsItsAction) {
     manager.openDropDown(toolbar, 2);
     manager.chooseDropDownLine(1);
     EXPECT_EQ(host.log.back(), "command 8");
+
+    // The column that the combo box was told to show stays through a rebuild and a refresh of the toolbar.
+    const ItemScope scope{.library = &library};
+    ListValue& lines = itemValuePointer(*itemNames().findItemByName(scope, "towns", {}), true)->getList();
+    lines.defineColumn(2, *itemNames().findItemByName(scope, "county", {}), {DataType::Character, 0, 20});
+    ASSERT_TRUE(toolbar.combo(1)->loadChoice("county"));
+    toolbar.setAllDisabled(true);
+    manager.refreshControls(library, classNamed("Places"), true);
+    EXPECT_EQ(toolbar.combo(1)->choice(), "county");
 
     // The drop-down goes with its toolbar.
     manager.openDropDown(toolbar, 1);
