@@ -81,7 +81,23 @@ private:
 };
 
 /// Sends an event through the desktop's own event path to the main window, as a user's action would arrive, so that
-/// it reaches the queue by the same handlers. For tests and scripted runs; needs a main window.
+/// it reaches the queue by the same handlers: presses and keys go to the window's native surface, which hands keys
+/// to the widget that has the keyboard. For tests and scripted runs; needs a main window.
 void injectThroughDesktop(const InputEvent& event);
+
+/// Input played to the main window as a person's would come: each event takes the desktop's own event path when the
+/// runtime looks for input. Keys and moves come as soon as it looks, as typing ahead does; a press or release of a
+/// button waits until the runtime has taken the one before it, so a press is handled while its button is still held
+/// and its release comes after. For tests and scripted runs; main thread only.
+class ScriptedInput {
+public:
+    /// Adds an event behind those still to come.
+    static void play(const InputEvent& event);
+    [[nodiscard]] static bool pending();
+    static void clear();
+    /// Sends the events that may come now on their way; `buttonsTaken` says that no press or release waits in the
+    /// runtime, which the next one waits for. True when any went.
+    static bool deliver(bool buttonsTaken);
+};
 
 }  // namespace platform::desktop

@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+#include <deque>
 
 #include "platform/desktop/Display.h"
 #include "platform/desktop/Input.h"
@@ -219,17 +220,20 @@ InputQueue& InputQueue::instance() {
 void injectThroughDesktop(const InputEvent& event) {
     if (g_current == nullptr) return;
     QWidget& target = MainWindowAccess::widget(*g_current);
+    // The native surface finds the widget under the point or with the keyboard, as it does for the display's events.
+    target.winId();
+    QObject* surface = target.windowHandle() != nullptr ? static_cast<QObject*>(target.windowHandle()) : &target;
     const QPointF local(event.point.x, event.point.y);
     const QPointF global = target.mapToGlobal(local);
     const Qt::KeyboardModifiers modifiers = qtModifiers(event.modifiers);
     auto sendMouse = [&](QEvent::Type type) {
-        QMouseEvent qt(type, local, global, qtButton(event.button), qtButtons(event.buttons), modifiers);
-        QApplication::sendEvent(&target, &qt);
+        QMouseEvent qt(type, local, local, global, qtButton(event.button), qtButtons(event.buttons), modifiers);
+        QApplication::sendEvent(surface, &qt);
     };
     auto sendKey = [&](QEvent::Type type) {
         const QString text = event.character != 0 ? QString::fromUcs4(&event.character, 1) : QString();
         QKeyEvent qt(type, qtKeyOf(event.key), modifiers, text, event.autoRepeat);
-        QApplication::sendEvent(&target, &qt);
+        QApplication::sendEvent(surface, &qt);
     };
     switch (event.kind) {
         case InputKind::MouseDown: sendMouse(QEvent::MouseButtonPress); break;
@@ -240,12 +244,53 @@ void injectThroughDesktop(const InputEvent& event) {
         case InputKind::Wheel: {
             QWheelEvent qt(local, global, QPoint(), QPoint(0, event.wheelDelta), qtButtons(event.buttons), modifiers,
                            Qt::NoScrollPhase, false);
-            QApplication::sendEvent(&target, &qt);
+            QApplication::sendEvent(surface, &qt);
             break;
         }
         case InputKind::Close: target.close(); break;
         default: queue(event); break;
     }
+}
+
+namespace {
+
+std::deque<InputEvent>& scripted() {
+    static std::deque<InputEvent> events;
+    return events;
+}
+
+bool isButtonEvent(const InputEvent& event) {
+    return event.kind == InputKind::MouseDown || event.kind == InputKind::MouseUp;
+}
+
+}  // namespace
+
+void ScriptedInput::play(const InputEvent& event) {
+    scripted().push_back(event);
+}
+
+bool ScriptedInput::pending() {
+    return !scripted().empty();
+}
+
+void ScriptedInput::clear() {
+    scripted().clear();
+}
+
+bool ScriptedInput::deliver(bool buttonsTaken) {
+    bool delivered = false;
+    bool buttonSent = false;
+    while (!scripted().empty()) {
+        const InputEvent event = scripted().front();
+        if (isButtonEvent(event)) {
+            if (buttonSent || !buttonsTaken) break;
+            buttonSent = true;
+        }
+        scripted().pop_front();
+        injectThroughDesktop(event);
+        delivered = true;
+    }
+    return delivered;
 }
 
 MainWindow::MainWindow() : m_data(std::make_unique<Data>()) {

@@ -75,13 +75,14 @@ void PlatformScreen::drainInput() {
 }
 
 void PlatformScreen::collectInput(std::optional<uint64_t> timeout) {
-    if (timeout && *timeout == 0) {
+    if ((timeout && *timeout == 0) || pd::ScriptedInput::pending()) {
         pd::Pump::processPending();
     } else if (pd::InputQueue::instance().empty()) {
         const auto wait = timeout ? std::chrono::milliseconds(*timeout) : std::chrono::milliseconds(-1);
         pd::Pump::waitForInput(wait);
     }
     drainInput();
+    if (pd::ScriptedInput::deliver(!windowManager().hasQueuedButton())) drainInput();
 }
 
 void PlatformScreen::present(const Image& image, const RectList& changed) {

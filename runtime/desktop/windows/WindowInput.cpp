@@ -277,6 +277,13 @@ void WindowManager::post(const Message& message) {
     if (m_queue.back().time == 0) m_queue.back().time = now();
 }
 
+bool WindowManager::hasQueuedButton() const {
+    return std::ranges::any_of(m_queue, [](const Message& m) {
+        return (m.kind >= MessageKind::NcButtonDown && m.kind <= MessageKind::NcDoubleClick) ||
+               (isMouseMessage(m.kind) && m.kind != MessageKind::MouseMove);
+    });
+}
+
 void WindowManager::postAhead(const std::vector<Message>& messages) {
     m_queue.insert(m_queue.begin(), messages.begin(), messages.end());
 }

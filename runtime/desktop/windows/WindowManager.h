@@ -300,6 +300,8 @@ public:
     /// With `remove` it leaves the queue (a paint then hands its damage to the paint area).
     std::optional<Message> peek(MessageFilter filter = {}, bool remove = true);
     bool hasQueued() const { return !m_queue.empty(); }
+    /// True while a press or release of a mouse button waits in the queue.
+    bool hasQueuedButton() const;
     /// False when `peek` is sure to find nothing: nothing queued, no timer, no window left to paint. Cheap.
     bool mayHaveMessages() const { return !m_queue.empty() || m_quitPosted || !m_timers.empty() || m_paintsMayWait; }
     /// A key press also types its character: the character follows it as the next message.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "DesktopTesting.h"
 #include "platform/desktop/Clipboard.h"
@@ -50,6 +52,34 @@ TEST_F(DisplayTest, InputThroughTheDesktopArrivesInOrder) {
     EXPECT_EQ(queue.pop()->kind, InputKind::Close);
     EXPECT_FALSE(window.embedInto(1));               // only on X
     EXPECT_EQ(window.state(), WindowState::Normal);  // closing is the runtime's decision
+}
+
+TEST_F(DisplayTest, PlayedInputLetsKeysThroughAndAButtonWaitUntilTheOneBeforeIsTaken) {
+    MainWindow window;
+    window.setGeometry({0, 0, 200, 100});
+    window.setState(WindowState::Normal);
+    Pump::processPending();
+    InputQueue& queue = InputQueue::instance();
+    queue.clear();
+    const auto mouse = [](InputKind kind) {
+        const auto held = static_cast<uint8_t>(kind == InputKind::MouseDown ? MouseButton::Left : MouseButton::None);
+        return InputEvent{.kind = kind, .point = {20, 30}, .button = MouseButton::Left, .buttons = held};
+    };
+    ScriptedInput::play(mouse(InputKind::MouseDown));
+    ScriptedInput::play(mouse(InputKind::MouseUp));
+    ScriptedInput::play({.kind = InputKind::KeyDown, .key = 'A', .character = U'a'});
+    const auto kinds = [&] {
+        std::vector<InputKind> taken;
+        while (const std::optional<InputEvent> event = queue.pop()) taken.push_back(event->kind);
+        return taken;
+    };
+
+    EXPECT_FALSE(ScriptedInput::deliver(false));  // a press waits while one is not taken
+    EXPECT_TRUE(ScriptedInput::deliver(true));
+    EXPECT_EQ(kinds(), std::vector<InputKind>{InputKind::MouseDown});  // the release waits for it
+    EXPECT_TRUE(ScriptedInput::deliver(true));
+    EXPECT_EQ(kinds(), (std::vector<InputKind>{InputKind::MouseUp, InputKind::KeyDown, InputKind::Character}));
+    EXPECT_FALSE(ScriptedInput::pending());
 }
 
 TEST_F(DisplayTest, FrameFollowsTheClientSize) {

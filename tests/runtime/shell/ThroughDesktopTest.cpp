@@ -14,13 +14,10 @@ namespace pd = platform::desktop;
 
 constexpr uint16_t kCaptionedDocument = static_cast<uint16_t>(WindowKind::Document) | kSystemMenu | kMaximiseBox;
 
-TEST(ThroughDesktop, ClicksAndKeysTakeThePlatformsRoadAndTheScreenShowsTheComposedImage) {
+TEST(ThroughDesktop, TheKitsClicksAndKeysTakeThePlatformsRoadAndTheScreenShowsTheComposedImage) {
     ASSERT_TRUE(kit::openOffscreenDisplay());
-    kit::Desk desk;
-    pd::MainWindow main;
-    main.setGeometry({0, 0, 640, 480});
-    main.setState(pd::WindowState::Normal);
-    PlatformScreen screen;
+    kit::Desk desk(640, 480, kit::Desk::Road::Desktop);
+    pd::MainWindow& main = *pd::MainWindow::current();
     ASSERT_EQ(windowManager().mainClient(), (ScreenRect{0, 0, 640, 480}));
 
     auto object = std::make_unique<kit::KitWindow>("Orders", 0xFFFFFF, desk.log);
@@ -31,14 +28,9 @@ TEST(ThroughDesktop, ClicksAndKeysTakeThePlatformsRoadAndTheScreenShowsTheCompos
     desk.log.clear();
 
     const ScreenRect client = windowManager().clientRect(window.handle());
-    const pd::Point inSecond{client.left + 20, client.top + 50};
-    pd::injectThroughDesktop({.kind = pd::InputKind::MouseDown,
-                              .point = inSecond,
-                              .button = pd::MouseButton::Left,
-                              .buttons = static_cast<uint8_t>(pd::MouseButton::Left)});
-    pd::injectThroughDesktop({.kind = pd::InputKind::MouseUp, .point = inSecond, .button = pd::MouseButton::Left});
-    pd::injectThroughDesktop({.kind = pd::InputKind::KeyDown, .key = 'X', .character = U'x'});
-    pd::injectThroughDesktop({.kind = pd::InputKind::KeyUp, .key = 'X'});
+    // The kit's own press and keys, played to the main window through the desktop's events.
+    desk.click({client.left + 20, client.top + 50});
+    desk.type("x");
     desk.run();
     EXPECT_FALSE(desk.log.starting("second 3/0").empty());
     EXPECT_FALSE(desk.log.starting("second typed x").empty());

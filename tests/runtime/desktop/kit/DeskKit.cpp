@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/desktop/Display.h"
+#include "platform/desktop/Input.h"
 
 #include "runtime/desktop/app/WindowProcedures.h"
 #include "runtime/desktop/drawing/CaptionText.h"
@@ -197,7 +198,7 @@ bool KitDesktop::isKeyDown(VirtualKey key) const {
 
 // --- the desk ---
 
-Desk::Desk(int width, int height)
+Desk::Desk(int width, int height, Road road)
     : m_host(log), m_hostScope(m_host), m_desktopScope(m_desktop), m_dispatcherScope(m_procedures) {
     resetWindowLists();
     resetFocus();
@@ -207,11 +208,27 @@ Desk::Desk(int width, int height)
     WindowManager& wm = windowManager();
     wm.reset(width, height);
     wm.setClock(&clock);
+    namespace pd = platform::desktop;
+    pd::ScriptedInput::clear();
+    pd::InputQueue::instance().clear();
+    if (road == Road::Desktop && openOffscreenDisplay()) {
+        m_main = std::make_unique<pd::MainWindow>();
+        m_main->setGeometry({0, 0, width, height});
+        m_main->setState(pd::WindowState::Normal);
+        m_main->activate();
+        pd::Pump::processPending();
+        m_screen = std::make_unique<PlatformScreen>();
+        PlatformScreen::drainInput();
+    }
     // Captions show their titles as the runtime draws them; text needs the display's fonts.
     if (platform::desktop::Display::isOpen()) installCaptionText(wm);
 }
 
 Desk::~Desk() {
+    platform::desktop::ScriptedInput::clear();
+    m_screen.reset();
+    m_main.reset();
+    platform::desktop::InputQueue::instance().clear();
     resetWindowLists();
     resetFocus();
     mainEventQueue().clear();
@@ -237,16 +254,45 @@ KitWindow& Desk::windowObjectOf(NativeWindow& window) const {
     return *static_cast<KitWindow*>(window.windowObject());
 }
 
+namespace pd = platform::desktop;
+
+void Desk::play(pd::InputEvent event) {
+    event.modifiers = m_modifiers;
+    if (m_screen) return pd::ScriptedInput::play(event);
+    // Without a display the window manager takes the input as the platform would hand it on.
+    RawInput input{.point = {event.point.x, event.point.y}};
+    input.button = event.button == pd::MouseButton::Right  ? RawInput::Button::Right
+                   : event.button == pd::MouseButton::Left ? RawInput::Button::Left
+                                                           : RawInput::Button::None;
+    switch (event.kind) {
+        case pd::InputKind::MouseDown: input.kind = RawInput::Kind::ButtonPress; break;
+        case pd::InputKind::MouseUp: input.kind = RawInput::Kind::ButtonRelease; break;
+        case pd::InputKind::MouseMove: input.kind = RawInput::Kind::MouseMove; break;
+        case pd::InputKind::KeyDown:
+        case pd::InputKind::KeyUp:
+            input.kind = event.kind == pd::InputKind::KeyDown ? RawInput::Kind::KeyPress : RawInput::Kind::KeyRelease;
+            input.value = event.key;
+            input.character = static_cast<uint8_t>(event.character);
+            break;
+        default: return;
+    }
+    windowManager().feed(input);
+}
+
+void Desk::move(ScreenPoint point) {
+    play({.kind = pd::InputKind::MouseMove, .point = {point.x, point.y}, .buttons = m_buttons});
+}
+
 void Desk::press(ScreenPoint point, bool right) {
-    windowManager().feed({.kind = RawInput::Kind::ButtonPress,
-                          .button = right ? RawInput::Button::Right : RawInput::Button::Left,
-                          .point = point});
+    const pd::MouseButton button = right ? pd::MouseButton::Right : pd::MouseButton::Left;
+    m_buttons |= static_cast<uint8_t>(button);
+    play({.kind = pd::InputKind::MouseDown, .point = {point.x, point.y}, .button = button, .buttons = m_buttons});
 }
 
 void Desk::release(ScreenPoint point, bool right) {
-    windowManager().feed({.kind = RawInput::Kind::ButtonRelease,
-                          .button = right ? RawInput::Button::Right : RawInput::Button::Left,
-                          .point = point});
+    const pd::MouseButton button = right ? pd::MouseButton::Right : pd::MouseButton::Left;
+    m_buttons &= static_cast<uint8_t>(~static_cast<uint8_t>(button));
+    play({.kind = pd::InputKind::MouseUp, .point = {point.x, point.y}, .button = button, .buttons = m_buttons});
 }
 
 void Desk::click(ScreenPoint point, bool right) {
@@ -256,9 +302,19 @@ void Desk::click(ScreenPoint point, bool right) {
 }
 
 void Desk::key(int virtualKey, char character, bool down) {
-    windowManager().feed({.kind = down ? RawInput::Kind::KeyPress : RawInput::Kind::KeyRelease,
-                          .value = virtualKey,
-                          .character = static_cast<uint8_t>(character)});
+    const auto modifier = [&]() -> uint8_t {
+        switch (virtualKey) {
+            case static_cast<int>(pd::KeyCode::Shift): return pd::kShift;
+            case static_cast<int>(pd::KeyCode::Control): return pd::kControl;
+            case static_cast<int>(pd::KeyCode::Alt): return pd::kAlt;
+            default: return 0;
+        }
+    }();
+    if (down) m_modifiers |= modifier;
+    play({.kind = down ? pd::InputKind::KeyDown : pd::InputKind::KeyUp,
+          .key = static_cast<uint16_t>(virtualKey),
+          .character = static_cast<char32_t>(static_cast<unsigned char>(character))});
+    if (!down) m_modifiers &= static_cast<uint8_t>(~modifier);
 }
 
 void Desk::tap(int virtualKey, char character) {

@@ -5,8 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/desktop/Input.h"
+#include "platform/desktop/MainWindow.h"
 #include "runtime/desktop/windows/MessagePump.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/desktop/windows/PlatformScreen.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/shell/ShellHost.h"
@@ -114,7 +117,11 @@ public:
 /// manual clock installed. Ends them again when it goes.
 class Desk {
 public:
-    explicit Desk(int width = 640, int height = 480);
+    /// How scripted input arrives: straight into the window manager, or played to a main window of the offscreen
+    /// display through the desktop's own events, as a person's input comes (a press is handled while its button is
+    /// held; keys reach the window that has the keyboard).
+    enum class Road : uint8_t { Direct, Desktop };
+    explicit Desk(int width = 640, int height = 480, Road road = Road::Direct);
     ~Desk();
 
     Log log;
@@ -127,6 +134,8 @@ public:
 
     // Scripted input, in the main window's client coordinates.
     void click(ScreenPoint point, bool right = false);
+    /// Moves the pointer, with the buttons that are held.
+    void move(ScreenPoint point);
     void press(ScreenPoint point, bool right = false);
     void release(ScreenPoint point, bool right = false);
     void key(int virtualKey, char character = 0, bool down = true);
@@ -139,8 +148,14 @@ public:
     KitHost& host() { return m_host; }
 
 private:
+    void play(platform::desktop::InputEvent event);
+
     KitHost m_host;
     KitDesktop m_desktop;
+    std::unique_ptr<platform::desktop::MainWindow> m_main;
+    std::unique_ptr<PlatformScreen> m_screen;
+    uint8_t m_buttons = 0;
+    uint8_t m_modifiers = 0;
     KitProcedures m_procedures;
     Service<ShellHost>::Scope m_hostScope;
     Service<Desktop>::Scope m_desktopScope;
