@@ -17,11 +17,13 @@ WindowAction WindowAction::fromDescription(const EventDescription& description) 
     action.control = description.item;
     const bool clicked = description.eventNumber > kClickBase && description.eventNumber <= kLastClick;
     if (clicked) action.control = description.eventNumber - kClickBase;
+    // The template's own buttons, asking leave or telling of a click they took.
+    const bool buttonClicked = clicked || (description.category == kClickCategory && description.item != 0);
     // The codes that end a window come first: a cancel or an accept may arrive in any category, and the template's
     // own buttons stand for them.
-    if (description.eventNumber == kCancelCode || (clicked && action.control == kCancelButton))
+    if (description.eventNumber == kCancelCode || (buttonClicked && action.control == kCancelButton))
         action.kind = Kind::Cancel;
-    else if (description.eventNumber == kAcceptCode || (clicked && action.control == kDefaultButton))
+    else if (description.eventNumber == kAcceptCode || (buttonClicked && action.control == kDefaultButton))
         action.kind = Kind::Accept;
     else if (clicked)
         action.kind = Kind::Click;

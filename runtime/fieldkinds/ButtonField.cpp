@@ -167,8 +167,9 @@ bool ButtonField::showPressedLook(bool pressed) {
 }
 
 void ButtonField::processEvent(Event& event, EventSlot& slot) {
-    if (auto* ui = dynamic_cast<UiEvent*>(&event);
-        ui && slot.isEmpty() && ui->code() == kUiKey && ui->key().isCharacterKey() && ui->key().character() == ' ') {
+    // Space reaches the field as the keyboard's input or as a key event that the window gave it.
+    if (const std::optional<KeyCode> key = keyOfEvent(event);
+        key && slot.isEmpty() && key->isCharacterKey() && key->character() == ' ') {
         pressByUser(slot);
         if (slot.isEmpty()) slot.setNull();
         return;

@@ -33,9 +33,10 @@ public:
     void setChecked(bool on);
     /// Checks or clears the button as the user does: the item takes the new state.
     void press();
-    /// A template control's check box or radio button tells its window of each click once it has taken it, so that
-    /// the window reads the new state; its window lets it take the click first.
-    bool reportsClicks() const { return m_ownState && (m_style == kCheckBox || m_style == kRadio); }
+    /// A template control's button tells its window of each click once it has taken it: a check box or radio button
+    /// once it has its new state, a push button as the press is released on it or on Space. Its window lets it
+    /// take the press first.
+    bool reportsClicks() const { return m_ownState; }
 
     /// A push button shows its pressed face on the screen at once, and its usual face at the next painting pass.
     void showPressed() override;

@@ -42,6 +42,7 @@ public:
 constexpr int kVirtualTab = 0x09;
 constexpr int kVirtualReturn = 0x0D;
 constexpr int kVirtualEscape = 0x1B;
+constexpr int kVirtualSpace = 0x20;
 constexpr int kVirtualControl = 0x11;
 constexpr int kVirtualShift = 0x10;
 constexpr int kVirtualUp = 0x26;
@@ -104,12 +105,12 @@ protected:
         if (heldKey != 0) desk.key(heldKey, 0, false);
         desk.run();
     }
-    /// Taps a key as the keyboard gives it: Tab, Return and Escape with the characters they type.
+    /// Taps a key as the keyboard gives it: Tab, Return, Escape and Space with the characters they type.
     void tapKey(int virtualKey, int heldKey = 0) {
         if (heldKey != 0) desk.key(heldKey, 0, true);
         desk.run();
-        const bool typesItself =
-            virtualKey == kVirtualTab || virtualKey == kVirtualReturn || virtualKey == kVirtualEscape;
+        const bool typesItself = virtualKey == kVirtualTab || virtualKey == kVirtualReturn ||
+                                 virtualKey == kVirtualEscape || virtualKey == kVirtualSpace;
         desk.tap(virtualKey, typesItself ? static_cast<char>(virtualKey) : char{0});
         desk.run();
         if (heldKey != 0) desk.key(heldKey, 0, false);

@@ -655,6 +655,27 @@ TEST_F(WindowProperties, AFollowingWindowShowsNoItemAfterUndoAndTheNextFieldSele
     EXPECT_TRUE(described(1).options.contains(28));
 }
 
+/// A push button acts as the press is released on it, or on Space, not as it is pressed.
+TEST_F(WindowProperties, APushButtonActsWhenTheReleaseEndsOnIt) {
+    WindowPropertiesWindow* window = current(1);
+    ASSERT_NE(window, nullptr);
+    const int before = items().itemCount();
+    const ScreenRect button = window->findChild(DesignPropertiesWindow::kDeleteButton, true)->visibleRect();
+    const ScreenPoint middle =
+        window->nativeWindow()->toMainClient({(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+    desk.clock.advance(1000);
+    desk.press(middle);
+    desk.release({middle.x, middle.y + 40});
+    desk.run();
+    EXPECT_EQ(items().itemCount(), before) << "pressed, but released off the button";
+    ASSERT_EQ(currentField(), window->findChild(DesignPropertiesWindow::kDeleteButton, true));
+    tapKey(kVirtualSpace);
+    EXPECT_EQ(items().itemCount(), before - 1) << "Space on the button";
+    current(1);
+    clickControl(*window, DesignPropertiesWindow::kDeleteButton);
+    EXPECT_EQ(items().itemCount(), before - 2);
+}
+
 TEST_F(WindowProperties, ALabelIsNotShown) {
     WindowPropertiesWindow* window = current(1);
     ASSERT_NE(window, nullptr);
