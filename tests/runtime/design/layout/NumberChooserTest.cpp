@@ -96,5 +96,50 @@ TEST_F(IconChooser, UndoTakesBackTheChosenIconAndNoMore) {
     EXPECT_TRUE(locked());
 }
 
+/// The user's own presses: the chooser button opens the window, a press on a line and OK choose, a double click on
+/// a line chooses at once, and Cancel keeps the number.
+TEST_F(IconChooser, RealPressesChooseALineAndOkOrADoubleClickTakesIt) {
+    const std::vector<int> icons = icon_file::iconNumbers();
+    ASSERT_GE(icons.size(), 3u);
+    clickControl(*window, 972);
+    ASSERT_NE(chooser(), nullptr);
+    auto* list = dynamic_cast<ListField*>(chooser()->findChild(NumberChooserWindow::kIcons, true));
+    ASSERT_NE(list, nullptr);
+    const ScreenRect lines = list->visibleRect();
+    const auto line = [&](int n) {
+        const int32_t height = list->lineHeight();
+        return chooser()->nativeWindow()->toMainClient(
+            {lines.left + 20, lines.top + 1 + (n - 1) * height + height / 2});
+    };
+    desk.clock.advance(1000);
+    desk.click(line(2));
+    desk.run();
+    EXPECT_EQ(list->currentLine(), 2);
+    clickControl(*chooser(), WindowAction::kDefaultButton);
+    EXPECT_EQ(chooser(), nullptr);
+    EXPECT_EQ(icon(), icons[1]);
+
+    clickControl(*window, 972);
+    ASSERT_NE(chooser(), nullptr);
+    desk.clock.advance(1000);
+    for (int press = 0; press < 2; ++press) {
+        desk.press(line(3));
+        desk.release(line(3));
+    }
+    desk.run();
+    EXPECT_EQ(chooser(), nullptr) << "a double click takes the line";
+    EXPECT_EQ(icon(), icons[2]);
+
+    clickControl(*window, 972);
+    ASSERT_NE(chooser(), nullptr);
+    list = dynamic_cast<ListField*>(chooser()->findChild(NumberChooserWindow::kIcons, true));
+    desk.clock.advance(1000);
+    desk.click(line(1));
+    desk.run();
+    clickControl(*chooser(), WindowAction::kCancelButton);
+    EXPECT_EQ(chooser(), nullptr);
+    EXPECT_EQ(icon(), icons[2]);
+}
+
 }  // namespace
 }  // namespace pardo

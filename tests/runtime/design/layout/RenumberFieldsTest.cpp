@@ -6,6 +6,7 @@
 #include "LayoutFixture.h"
 #include "runtime/design/layout/RenumberFieldsWindow.h"
 #include "runtime/design/layout/WindowLayoutView.h"
+#include "runtime/shell/events/Focus.h"
 
 namespace pardo {
 namespace {
@@ -107,6 +108,43 @@ TEST_F(RenumberFields, ABadStartAndAnEmptySelectionAreRefused) {
     ASSERT_EQ(alerts.texts.size(), 2u);
     EXPECT_EQ(alerts.texts.back(), "The first number is a whole number from 1 to 5.");
     tell(*window, builtin_test::cancel());
+    EXPECT_EQ(places(), "10,10 200,10 10,40 200,46 10,80 ");
+}
+
+/// The user's own presses and keys: the order by columns, a start typed over the one shown, and OK.
+TEST_F(RenumberFields, RealPressesAndKeysChooseTheOrderAndTheStart) {
+    select({2, 3, 4});
+    RenumberFieldsWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    clickControl(*window, RenumberFieldsWindow::kByColumns);
+    EXPECT_TRUE(fieldCheckState().isChecked(*window->findChild(RenumberFieldsWindow::kByColumns, true)));
+    EXPECT_FALSE(fieldCheckState().isChecked(*window->findChild(RenumberFieldsWindow::kByRows, true)));
+    clickControl(*window, RenumberFieldsWindow::kStart);
+    constexpr int kVirtualEnd = 0x23, kVirtualHome = 0x24;
+    tapKey(kVirtualEnd);
+    tapKey(kVirtualHome, kVirtualShift);
+    desk.type("3");
+    desk.run();
+    EXPECT_EQ(window->findChild(RenumberFieldsWindow::kStart, true)->text(), "3");
+    clickControl(*window, WindowAction::kDefaultButton);
+    EXPECT_EQ(BuiltInWindow::find<RenumberFieldsWindow>(RenumberFieldsWindow::kWindowId), nullptr);
+    EXPECT_EQ(places(), "10,10 10,80 10,40 200,10 200,46 ");
+}
+
+/// A start too high, left with Tab, is refused and keeps the focus; Cancel then changes nothing.
+TEST_F(RenumberFields, RealKeysMeetTheStartsCheckAndCancelKeepsTheOrder) {
+    select({5});
+    RenumberFieldsWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    clickControl(*window, RenumberFieldsWindow::kStart);
+    tapKey(0x23);
+    desk.type("9");
+    tapKey(kVirtualTab);
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(alerts.texts.back(), "The first number is a whole number from 1 to 5.");
+    EXPECT_EQ(currentField(), window->findChild(RenumberFieldsWindow::kStart, true));
+    clickControl(*window, WindowAction::kCancelButton);
+    EXPECT_EQ(BuiltInWindow::find<RenumberFieldsWindow>(RenumberFieldsWindow::kWindowId), nullptr);
     EXPECT_EQ(places(), "10,10 200,10 10,40 200,46 10,80 ");
 }
 
