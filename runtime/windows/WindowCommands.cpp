@@ -16,6 +16,7 @@
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/methods/execution/QueuedInput.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventParameters.h"
@@ -334,6 +335,7 @@ int16_t enterData(CommandLine& /*line*/, const ItemScope& /*scope*/) {
     native->bringToFront(true);
     const int32_t savedMode = top->entryMode();
     methodQueue().postFront(std::make_unique<ModeEvent>(*top, entry_mode::kEntry, std::nullopt, savedMode));
+    takeQueuedInputAhead();
     top->setEntryMode(entry_mode::kEntry);
     return result_code::kGoOn;
 }
@@ -353,6 +355,7 @@ int16_t promptedFind(CommandLine& /*line*/, const ItemScope& /*scope*/) {
         current->reset();
     }
     methodQueue().postFront(std::make_unique<ModeEvent>(*top, entry_mode::kFind, std::move(saved), top->entryMode()));
+    takeQueuedInputAhead();
     top->setEntryMode(entry_mode::kFind);
     return result_code::kGoOn;
 }

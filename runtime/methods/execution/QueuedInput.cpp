@@ -1,6 +1,8 @@
 #include "runtime/methods/execution/QueuedInput.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "runtime/foundation/system/KeyCode.h"
 #include "runtime/foundation/system/KeyDesc.h"
@@ -41,13 +43,36 @@ constexpr char kSecondPosition = 2;
 /// A typed key is two characters.
 constexpr size_t kKeyCodeLength = 2;
 
+/// The serial numbers of the queued input events that may still wait in the method queue.
+std::vector<uint32_t>& pendingInput() {
+    static std::vector<uint32_t> serials;
+    return serials;
+}
+
+/// Forgets the input that has run or was cleared; what remains is in queue order.
+void forgetTakenInput() {
+    std::vector<uint32_t>& serials = pendingInput();
+    std::vector<uint32_t> waiting;
+    for (const Event* event = methodQueue().first(); event; event = event->next())
+        if (std::ranges::find(serials, event->serial()) != serials.end()) waiting.push_back(event->serial());
+    serials = std::move(waiting);
+}
+
+void postInput(std::unique_ptr<Event> event) {
+    // Input that no data entry ever takes is forgotten from time to time, once it has run.
+    constexpr size_t kPruneAt = 256;
+    if (pendingInput().size() >= kPruneAt) forgetTakenInput();
+    pendingInput().push_back(event->serial());
+    methodQueue().postBack(std::move(event));
+}
+
 /// Input waits behind what the method queue holds now, and the windows take each piece in turn.
 void queuePause() {
-    methodQueue().postBack(std::make_unique<WaitEvent>(WaitEvent::Condition::Pause));
+    postInput(std::make_unique<WaitEvent>(WaitEvent::Condition::Pause));
 }
 
 void queueKeyCode(KeyCode key) {
-    methodQueue().postBack(std::make_unique<AppEvent>(AppEventCode::Key, nullptr, ScreenPoint{}, key));
+    postInput(std::make_unique<AppEvent>(AppEventCode::Key, nullptr, ScreenPoint{}, key));
 }
 
 void queueKey(KeyNumber key, Modifiers modifiers = {}) {
@@ -59,7 +84,7 @@ void queueFieldEvent(ScreenObject& field, int32_t code, KeyCode key, int32_t sub
     event->setTarget(&field, true);
     event->setKey(key);
     event->setSubCode(subCode);
-    methodQueue().postBack(std::move(event));
+    postInput(std::move(event));
 }
 
 /// The field that part 1 of the line names, with its focus queued.
@@ -142,7 +167,7 @@ int16_t queueInputCommand(CommandLine& line, const ItemScope& scope) {
             queueKey(KeyNumber::Tab, {.shift = line.testOption(kShiftOption)});
             queuePause();
             break;
-        case kQueueQuit: methodQueue().postBack(std::make_unique<MenuCommandEvent>(kQuitCommand)); break;
+        case kQueueQuit: postInput(std::make_unique<MenuCommandEvent>(kQuitCommand)); break;
         default: break;
     }
     return result_code::kGoOn;
@@ -171,6 +196,19 @@ ScreenObject* findFieldForInput(const ItemScope& scope, std::string_view name) {
         queueFieldFocus(*field, false);
     }
     return field;
+}
+
+void takeQueuedInputAhead() {
+    forgetTakenInput();
+    // Each goes to the front, so the last one goes first and they keep their order.
+    std::vector<std::unique_ptr<Event>> input;
+    for (Event* event = methodQueue().first(); event;) {
+        Event* next = event->next();
+        if (std::ranges::find(pendingInput(), event->serial()) != pendingInput().end())
+            input.push_back(methodQueue().remove(*event));
+        event = next;
+    }
+    for (auto it = input.rbegin(); it != input.rend(); ++it) methodQueue().postFront(std::move(*it));
 }
 
 void registerQueuedInputCommands() {

@@ -25,6 +25,11 @@ ScreenObject* findFieldForInput(const ItemScope& scope, std::string_view name);
 /// Queues the events that make the field the current one: of a grid's cell field with `inGrid`.
 void queueFieldFocus(ScreenObject& field, bool inGrid);
 
+/// Moves the input that methods queued, and that has not run yet, to the front of the method queue in its order:
+/// a method that waits for the user at the front of the queue takes it as the user's, where it would otherwise wait
+/// behind the method for ever.
+void takeQueuedInputAhead();
+
 /// The commands that queue input for the windows as if the user had given it: Escape, the focus of a field, clicks,
 /// typed keys, Enter, scrolling, Tab and quitting the runtime (399 to 407).
 void registerQueuedInputCommands();

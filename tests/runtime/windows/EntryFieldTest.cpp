@@ -45,6 +45,15 @@ class 5 Start
     method 5 5
         Close all windows
         Prompted find
+    method 6 6
+        Queue keyboard event {A B C}
+        Queue OK
+        Enter data
+        Calculate outcome as con("after entry ",#F)
+    method 7 7
+        Queue cancel
+        Prompted find
+        Calculate outcome as con("after find ",#F)
 )";
 
 class EntryFields : public WindowTestbed {
@@ -229,6 +238,18 @@ TEST_F(UniqueEntry, AValueThatTheIndexHoldsAlreadyIsRefusedAndEntryGoesOn) {
     runQueuedMethods();
     EXPECT_EQ(alerts.texts.size(), 1u);
     EXPECT_EQ(variable("Start", "outcome"), "after entry 1");
+}
+
+TEST_F(EntryFields, InputQueuedBeforeDataEntryStartsIsTakenByIt) {
+    runMethod("Start", 2);
+    runMethod("Start", 6);
+    EXPECT_FALSE(ModeEvent::waitingFor(top()));
+    EXPECT_EQ(variable("Customer", "name"), "ABC");  // typed into the field that entry starts in
+    EXPECT_EQ(variable("Start", "outcome"), "after entry 1");
+
+    runMethod("Start", 7);
+    EXPECT_FALSE(ModeEvent::waitingFor(top()));
+    EXPECT_EQ(variable("Start", "outcome"), "after find 0");
 }
 
 TEST_F(EntryFields, APromptedFindNeedsAWindow) {
