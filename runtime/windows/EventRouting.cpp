@@ -81,8 +81,14 @@ bool isRoutedEvent(int32_t kind, int32_t code) {
     return kind >= kFirstKind && kind <= kLastKind;
 }
 
-RoutePlan planRoute(const RouteInput& in) {
+RoutePlan planRoute(const RouteInput& input) {
     RoutePlan plan;
+    RouteInput in = input;
+    // While the keyboard shortcuts are off, Return on a list accepts, as it does on a field without a list.
+    plan.acceptedByReturn =
+        in.kind == kListChangeKind && in.fieldClass == kListFieldClass && in.byReturnKey && in.shortcutsOff;
+    if (plan.acceptedByReturn) in.code = event_code::kAccept;
+    plan.code = in.code;
     plan.windowMethods = true;
     const bool fieldEvent = isFieldEventKind(in.kind);
     const bool objectEvent = in.kind == kObjectEventKind;
@@ -109,6 +115,7 @@ RoutePlan planRoute(const RouteInput& in) {
                        alwaysReachesWindow(in.code) || acceptOrCancel;
     if (in.mode == entry_mode::kFind && fieldEvent && !named) plan.fieldMethod = plan.windowMethods = false;
     if (alwaysReachesWindow(in.code)) plan.windowMethods = true;
+    if (in.kind == kWindowActivationKind && in.heldBehind) plan.windowMethods = false;
     return plan;
 }
 

@@ -10,10 +10,12 @@ class ScreenObject;
 
 /// Which methods an event of a window instance runs, as one table by event kind and code.
 struct RoutePlan {
-    bool fieldMethod = false;      ///< the field's method (and that of the container it lies in)
-    bool windowMethods = false;    ///< the window's control method and the libraries' control methods
-    bool useCurrentField = false;  ///< the value is the current field's, not the target's
-    bool followingEvent = false;   ///< a kind-5 event is queued behind the methods
+    bool fieldMethod = false;       ///< the field's method (and that of the container it lies in)
+    bool windowMethods = false;     ///< the window's control method and the libraries' control methods
+    bool useCurrentField = false;   ///< the value is the current field's, not the target's
+    bool followingEvent = false;    ///< a kind-5 event is queued behind the methods
+    int32_t code = 0;               ///< the event code that the methods are given
+    bool acceptedByReturn = false;  ///< a list's Return became the accepting code; key 28 is noted as the key
 };
 
 /// What the routing table reads of an event.
@@ -23,7 +25,11 @@ struct RouteInput {
     bool hasField = false;    ///< a field with a number above 0
     int32_t fieldClass = -1;  ///< the type class of the field's kind, -1 for none
     bool fieldDisabled = false;
-    int32_t mode = 0;  ///< the data-entry mode: 0 none, 1 entry, 2 find, 3 import
+    int32_t mode = 0;           ///< the data-entry mode: 0 none, 1 entry, 2 find, 3 import
+    bool byReturnKey = false;   ///< the event was caused by the Return key (key 28)
+    bool shortcutsOff = false;  ///< the switch of commands 288 and 289
+    /// An activation of the window while a window in front holds the user: the window's methods do not hear of it.
+    bool heldBehind = false;
 };
 
 /// The data-entry modes.
@@ -48,6 +54,12 @@ constexpr int32_t kFirstCustom = 11000;
 /// The kind of the events that objects of a window report to the libraries (a drop, the mouse entering a field, a
 /// pane scrolled): routed for their codes, kFirstFieldClass to kLastFieldClass, only.
 constexpr int32_t kObjectEventKind = 13;
+/// The event kinds of the changes of a list field and of the activation of a native window.
+constexpr int32_t kListChangeKind = 5;
+constexpr int32_t kDdeKind = 8;
+constexpr int32_t kWindowActivationKind = 10;
+/// The type class of list fields.
+constexpr int32_t kListFieldClass = 5;
 /// Whether the routing takes an event of this kind and code.
 bool isRoutedEvent(int32_t kind, int32_t code);
 /// The kinds 1 to 7: events that a field reports of itself.

@@ -482,8 +482,16 @@ bool WindowInstance::hitRequest() const {
     }
     // Only a window that holds the user in data entry keeps presses from the windows behind it, unless its class
     // lets them through; otherwise a press behind brings that window forward.
+    return !heldByFrontWindow();
+}
+
+bool WindowInstance::heldByFrontWindow() const {
     const WindowInstance* front = topWindowInstance();
-    return !front || front == this || front->m_options.clicksBehindAllowed || !ModeEvent::waitingFor(*front);
+    return front && front != this && !front->m_options.clicksBehindAllowed && ModeEvent::waitingFor(*front);
+}
+
+bool WindowInstance::isFrontWindow() const {
+    return nativeWindow() && nativeWindow() == frontWindow();
 }
 
 void WindowInstance::paintBackground(const BackgroundItem& item, const PaneView& view) {
@@ -693,7 +701,10 @@ void WindowInstance::processEvent(Event& event, EventSlot& slot) {
         slot.setNull();
         return;
     }
-    if (slot.isEmpty()) routeEvent(event);
+    if (slot.isEmpty() && !routeEvent(event)) {
+        slot.setNull();
+        return;
+    }
     if (auto* app = dynamic_cast<AppEvent*>(&event);
         app && app->code() == AppEventCode::MouseMove && nativeWindow() && app->window() == nativeWindow())
         if (ToolbarBand* band = toolbarBand()) band->hover(app->point());
@@ -710,28 +721,60 @@ void WindowInstance::processEvent(Event& event, EventSlot& slot) {
     WindowObject::processEvent(event, slot);
 }
 
-void WindowInstance::routeEvent(Event& event) {
+std::optional<WindowInstance*> WindowInstance::activatedWindow(const UiEvent& event) {
+    const ScreenObject* target = event.target();
+    NativeWindow* native = target ? target->nativeWindow() : event.window();
+    if (!isOpenWindow(native)) return std::nullopt;
+    auto* instance = dynamic_cast<WindowInstance*>(native->windowObject());
+    return instance ? instance : this;
+}
+
+bool WindowInstance::isOneOfTwoFrontWindows() const {
+    constexpr size_t kFrontWindows = 2;
+    const std::vector<WindowInstance*> all = windowInstances();
+    const auto end = all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), kFrontWindows));
+    return std::find(all.begin(), end, this) != end;
+}
+
+bool WindowInstance::routeEvent(Event& event) {
     auto* ui = dynamic_cast<UiEvent*>(&event);
+    if (!ui) return true;
+    // The user works in the front window again: a mode that another window started (design, a data-file check)
+    // ends.
+    if (isFrontWindow() && shellHost().modeFlag()) shellHost().leaveMode();
     EventDescription described;
-    if (!ui || event.serial() == m_lastRoutedSerial || !event.describe(described)) return;
+    if (event.serial() == m_lastRoutedSerial || !event.describe(described)) return true;
     constexpr int32_t kFirstRepeatedKind = 1, kLastRepeatedKind = 2;
-    if (!isRoutedEvent(described.category, described.eventNumber)) return;
+    if (!isRoutedEvent(described.category, described.eventNumber)) return true;
     m_lastRoutedSerial = event.serial();
+    if (currentRecordContext().failed()) return false;
+    bool heldBehind = false;
+    if (described.category == kWindowActivationKind) {
+        const std::optional<WindowInstance*> activated = activatedWindow(*ui);
+        if (!activated) return true;
+        if (*activated != this) return (*activated)->routeEvent(event);
+        heldBehind = isOneOfTwoFrontWindows() && heldByFrontWindow();
+    }
     FieldObject* field = described.item >= ItemList::kIdentityBase ? findField(described.item) : nullptr;
+    // A DDE event concerns a field of the front window only.
+    if (described.category == kDdeKind && !isFrontWindow()) field = nullptr;
     const int32_t number = field ? field->fieldNumber() : 0;
     if (described.category >= kFirstRepeatedKind && described.category <= kLastRepeatedKind && field &&
         routingMemory().repeatsLastReport(*field))
-        return;
+        return true;
     constexpr int32_t kFirstWindowKind = 11, kLastWindowKind = 12;
     if (described.category >= kFirstWindowKind && described.category <= kLastWindowKind &&
         routingMemory().repeatsLastWindowReport(*this))
-        return;
+        return true;
     const RoutePlan plan = planRoute({.kind = described.category,
                                       .code = ui->code(),
                                       .hasField = number > 0,
                                       .fieldClass = field ? fieldTypeClass(*field) : -1,
                                       .fieldDisabled = field && field->isDisabled(),
-                                      .mode = m_entryMode});
+                                      .mode = m_entryMode,
+                                      .byReturnKey = described.key.virtualKey() == KeyNumber::Enter,
+                                      .shortcutsOff = execution().keyboardShortcutsOff,
+                                      .heldBehind = heldBehind});
     const bool controlRuns = plan.windowMethods && !m_controlMethod.isEmpty();
     const bool librariesRun = plan.windowMethods && anyLibraryControlMethod();
     const bool fieldMethods = plan.fieldMethod && number > 0;
@@ -751,7 +794,7 @@ void WindowInstance::routeEvent(Event& event) {
         // accepts nor cancels.
         shellHost().setCurrentEventParameters(eventParameters(routed));
         ModeEvent::continueEntry();
-        return;
+        return true;
     }
     // The methods of an activation or a move between fields run before the event goes on. A wait behind them ends
     // that run, so that whatever was queued before them stays where it is.
@@ -768,14 +811,16 @@ void WindowInstance::routeEvent(Event& event) {
     methodQueue().postFront(std::make_unique<EventParametersEvent>(eventParameters(routed)));
     // While the debugger holds the application's mode, the queue dropped them, and what it holds stays held.
     if (plan.followingEvent && !shellHost().modeFlag()) Service<MethodQueueHooks>::get().run(methodQueue());
+    return true;
 }
 
 EventParameters WindowInstance::eventParameters(const RoutedEvent& routed) {
     EventParameters parameters;
     parameters.kind = routed.described.category;
     // An object's report goes by its number among the libraries' events, which its items test.
-    parameters.eventCode =
-        routed.described.category == kObjectEventKind ? routed.described.eventNumber : routed.event.code();
+    parameters.eventCode = routed.described.category == kObjectEventKind ? routed.described.eventNumber
+                           : routed.plan.acceptedByReturn                ? routed.plan.code
+                                                                         : routed.event.code();
     // While the run's event code stands for a current-record command, every routed event carries it.
     constexpr int32_t kFirstRecordCode = 5001, kLastRecordCode = 5100;
     if (const EventParameters* current = shellHost().currentEventParameters();
@@ -799,9 +844,15 @@ EventParameters WindowInstance::eventParameters(const RoutedEvent& routed) {
         }
     }
     // The activation of a window tells the methods which class the window is of.
-    constexpr int32_t kWindowActivationKind = 10;
     if (routed.described.category == kWindowActivationKind)
         parameters.setText(library().className(classNumber()).view());
+    // A DDE event tells the methods the item that it carries.
+    if (const Event* dde = routed.event.chained();
+        routed.described.category == kDdeKind && dde && dde->kind() == EventKind::Dde) {
+        EventParameters carried;
+        if (dde->describeParameters(carried)) parameters.setText(carried.text());
+    }
+    // A list's Return that accepts gives its own key, 28, as the accepting key.
     parameters.key = routed.described.key;
     parameters.detail = routed.event.clone();
     return parameters;

@@ -166,6 +166,11 @@ public:
     /// method waits for the windows made after it to go; nor while the front window instance keeps presses from
     /// the windows behind it (it waits for data entry and its class does not allow clicks behind).
     bool hitRequest() const;
+    /// The front window instance is another one that holds the user: it waits for data entry, and its class lets no
+    /// press through to the windows behind it.
+    bool heldByFrontWindow() const;
+    /// The window's native window is the front one.
+    bool isFrontWindow() const;
     void resize(int width, int height) override;
     /// Becoming the active window ends the application's mode.
     void notify(int32_t code, int32_t a, int32_t b) override;
@@ -177,8 +182,10 @@ public:
     /// Routes the event to the application's methods, then handles it as any window does.
     void processEvent(Event& event, EventSlot& slot) override;
     /// Queues the methods that an event of the window or of its field runs, with the event's parameters ahead of
-    /// them; the parameters of an event that runs none are the current ones at once. The event itself goes on.
-    void routeEvent(Event& event);
+    /// them; the parameters of an event that runs none are the current ones at once. An event of the front window
+    /// ends the application's mode first. The activation of another window instance is routed by that one. False
+    /// when the event goes no further: the data client holds an error.
+    bool routeEvent(Event& event);
     /// The number of the field directly in this window that holds the object, 0 for an object in none.
     int32_t outermostFieldNumber(const ScreenObject* object) const;
 
@@ -327,6 +334,10 @@ private:
         int32_t own;  ///< the number of the field that the event is for; for a grid's cell, its column's field
     };
     EventParameters eventParameters(const RoutedEvent& routed);
+    /// The window instance that an activation concerns: this one for a window that is no window instance; none
+    /// when the window is not open.
+    std::optional<WindowInstance*> activatedWindow(const UiEvent& event);
+    bool isOneOfTwoFrontWindows() const;
 
     Library* m_library;
     ClassNumber m_classNumber;

@@ -2,8 +2,11 @@
 
 #include "WindowTestbed.h"
 #include "runtime/datafiles/commands/ListCommands.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fields/FieldObject.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/app/AppDialogs.h"
@@ -38,6 +41,20 @@ TEST(RouteTable, WhichMethodsAnEventRunsByKindCodeAndMode) {
         {{.kind = 13, .code = 64, .hasField = true}, true, true, false, false},  // a drop on a field
         {{.kind = 13, .code = 64, .hasField = true, .mode = 2}, false, true, false, false},
         {{.kind = 13, .code = 56, .hasField = false}, false, true, false, false},  // the window scrolled
+        // Return on a list, while the shortcuts are off, accepts: outside entry mode the field's method is left out.
+        {{.kind = 5, .code = 22, .hasField = true, .fieldClass = 5, .byReturnKey = true, .shortcutsOff = true},
+         false,
+         true,
+         false,
+         false},
+        {{.kind = 5, .code = 22, .hasField = true, .fieldClass = 5, .byReturnKey = true}, true, true, true, false},
+        {{.kind = 5, .code = 22, .hasField = true, .fieldClass = 0, .byReturnKey = true, .shortcutsOff = true},
+         true,
+         true,
+         true,
+         false},
+        {{.kind = 10, .code = 9, .heldBehind = true}, false, false, false, false},
+        {{.kind = 10, .code = 9}, false, true, false, false},
     };
     for (const Case& c : cases) {
         const RoutePlan plan = planRoute(c.in);
@@ -147,6 +164,97 @@ TEST_F(Routing, AWindowsActivatingPressNamesItsClass) {
     EXPECT_EQ(current->text(), "Form");
 }
 
+TEST_F(Routing, AnEventOfTheFrontWindowEndsTheApplicationsMode) {
+    runMethod("Start", 1);
+    ASSERT_EQ(frontWindow(), top().nativeWindow());
+    appDialogs()->setModeFlag(true, false);
+    UiEvent press(kUiClassObject);
+    press.setSubCode(kUiClickOn);
+    press.setTarget(top().findField(1));
+    top().routeEvent(press);
+    EXPECT_FALSE(shellHost().modeFlag());
+}
+
+TEST_F(Routing, WhileTheDataClientHoldsAnErrorAnEventIsDropped) {
+    runMethod("Start", 1);
+    runMethod("Start", 7);
+    currentRecordContext().setError(DataFileError::DiskFull);
+    UiEvent press(kUiClassObject);
+    press.setSubCode(kUiClickOn);
+    press.setTarget(top().findField(1));
+    EXPECT_FALSE(top().routeEvent(press));
+    runQueuedMethods();
+    EXPECT_EQ(variable("Start", "log"), "");
+
+    (void)currentRecordContext().takeError();
+    UiEvent again(kUiClassObject);
+    again.setSubCode(kUiClickOn);
+    again.setTarget(top().findField(1));
+    EXPECT_TRUE(top().routeEvent(again));
+    runQueuedMethods();
+    EXPECT_EQ(variable("Start", "log"), "field1 control ");
+}
+
+// Two windows, each with a control method of its own; Form waits for data entry in front of Other after method 3.
+const std::string kTwoWindows = twoFieldForm(2) + R"(class 2 Other
+    item 0 10 10 20 100 data log
+class 5 Start
+    method 1 1
+        Open window {Form}
+        Set control method {Start/5}
+        Open window {Other}
+        Set control method {Start/8}
+    method 3 3
+        Open window {Other}
+        Set control method {Start/8}
+        Open window {Form}
+        Set control method {Start/5}
+        Enter data
+    method 5 5
+        Calculate log as con(log,"control ")
+    method 7 7
+        Calculate log as ""
+    method 8 8
+        Calculate log as con(log,"other ")
+)";
+
+class Activations : public WindowTestbed {
+protected:
+    Activations() { openLibrary(kTwoWindows); }
+
+    /// Routes, through `router`, the press that activates `target` (none: a window that is gone).
+    void activate(WindowInstance& router, WindowInstance* target) {
+        runMethod("Start", 7);
+        UiEvent press(kUiClassActivatingClick);
+        press.setSubCode(kUiNonClientPress);
+        press.setTarget(target);
+        router.routeEvent(press);
+        runQueuedMethods();
+    }
+};
+
+TEST_F(Activations, AnotherWindowsActivationIsRoutedByThatWindow) {
+    runMethod("Start", 1);
+    WindowInstance& other = top();
+    WindowInstance* form = windowInstances().at(1);
+    activate(*form, &other);
+    EXPECT_EQ(variable("Start", "log"), "other ");
+    EXPECT_EQ(shellHost().currentEventParameters()->text(), "Other");
+
+    activate(*form, nullptr);  // the window has gone: nothing runs
+    EXPECT_EQ(variable("Start", "log"), "");
+}
+
+TEST_F(Activations, AWindowBehindOneThatWaitsForDataEntryDoesNotHearOfItsActivation) {
+    runMethod("Start", 3);
+    ASSERT_EQ(top().entryMode(), entry_mode::kEntry);
+    WindowInstance* other = windowInstances().at(1);
+    activate(*other, other);
+    EXPECT_EQ(variable("Start", "log"), "");
+    activate(top(), &top());  // the front window itself does
+    EXPECT_EQ(variable("Start", "log"), "control ");
+}
+
 // A window whose fields have no methods, opened for data entry by one method and plainly by another.
 const std::string kUnheard = R"(library variables
     Library variable first (Character 30) = ""
@@ -189,6 +297,72 @@ TEST_F(Unheard, DuringDataEntryAnEventThatRunsNoMethodPutsTheTopWindowBackInTheM
     EXPECT_EQ(top().entryMode(), entry_mode::kEntry);
     EXPECT_EQ(shellHost().runState(), entry_mode::kEntry);
     EXPECT_EQ(shellHost().currentEventParameters()->itemNumber, 2);
+}
+
+/// What a DDE conversation delivered: the item that it names.
+class DeliveredItem final : public Event {
+public:
+    DeliveredItem() : Event(EventKind::Dde) {}
+    bool describeParameters(EventParameters& out) const override {
+        out.setText("PRICE");
+        return true;
+    }
+    std::unique_ptr<Event> clone() const override { return std::make_unique<DeliveredItem>(); }
+
+protected:
+    void perform(std::unique_ptr<Event>& /*self*/) override {}
+};
+
+TEST_F(Unheard, ADdeEventsTextIsTheItemThatItCarries) {
+    runMethod("Start", 2);
+    UiEvent kept(kUiKeepDde);
+    kept.setChained(std::make_unique<DeliveredItem>());
+    top().routeEvent(kept);
+    const EventParameters* current = shellHost().currentEventParameters();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->kind, kDdeKind);
+    EXPECT_EQ(current->text(), "PRICE");
+    EXPECT_EQ(current->itemNumber, 0);
+}
+
+const std::string kShelf = R"(library variables
+    Library variable shelf (List)
+class 2 Shelf
+    item 5 10 10 100 100 data shelf
+class 5 Start
+    method 1 1
+        Open window {Shelf}
+    method 2 2
+        Disable keyboard shortcuts
+    method 3 3
+        Enable keyboard shortcuts
+)";
+
+class ListReturn : public WindowTestbed {
+protected:
+    ListReturn() { openLibrary(kShelf); }
+    ~ListReturn() override { execution().keyboardShortcutsOff = false; }
+
+    /// The event code that a change of the list made by Return carries to the methods.
+    int32_t codeOfReturn() {
+        const std::unique_ptr<UiEvent> change = newTargetEventArg(
+            top().findField(1), kListChange, static_cast<int32_t>(makeVirtualKeyCode(KeyNumber::Enter).bits()));
+        top().routeEvent(*change);
+        const EventParameters* current = shellHost().currentEventParameters();
+        EXPECT_EQ(current->key.virtualKey(), KeyNumber::Enter);
+        return current->eventCode;
+    }
+    static constexpr int32_t kListChange = 4;
+};
+
+TEST_F(ListReturn, WhileTheShortcutsAreOffReturnOnAListAccepts) {
+    runMethod("Start", 1);
+    const int32_t plain = codeOfReturn();
+    EXPECT_NE(plain, event_code::kAccept);
+    runMethod("Start", 2);
+    EXPECT_EQ(codeOfReturn(), event_code::kAccept);
+    runMethod("Start", 3);
+    EXPECT_EQ(codeOfReturn(), plain);
 }
 
 // A field's method is the method at the field's place in the class's method list, whatever number that method
