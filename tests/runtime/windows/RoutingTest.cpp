@@ -99,6 +99,14 @@ const std::string kRouted = twoFieldForm(2) + R"(class 5 Start
 class Routing : public WindowTestbed {
 protected:
     Routing() { openLibrary(kRouted); }
+
+    /// Routes a press on field n of the top window; false when it went no further.
+    bool routePress(int32_t n) {
+        UiEvent press(kUiClassObject);
+        press.setSubCode(kUiClickOn);
+        press.setTarget(top().findField(n));
+        return top().routeEvent(press);
+    }
 };
 
 size_t count(const std::string& text, const std::string& word) {
@@ -140,10 +148,7 @@ TEST_F(Routing, AnActivationsMethodsRunAtOnceWhileWhatWasQueuedBeforeThemWaits) 
 
     // A press on a field is routed by a code whose methods wait their turn in the queue.
     runMethod("Start", 7);
-    UiEvent press(kUiClassObject);
-    press.setSubCode(kUiClickOn);
-    press.setTarget(top().findField(1));
-    top().routeEvent(press);
+    routePress(1);
     EXPECT_EQ(variable("Start", "log"), "");
     runQueuedMethods();
     EXPECT_EQ(variable("Start", "log"), "field1 control ");
@@ -168,10 +173,7 @@ TEST_F(Routing, AnEventOfTheFrontWindowEndsTheApplicationsMode) {
     runMethod("Start", 1);
     ASSERT_EQ(frontWindow(), top().nativeWindow());
     appDialogs()->setModeFlag(true, false);
-    UiEvent press(kUiClassObject);
-    press.setSubCode(kUiClickOn);
-    press.setTarget(top().findField(1));
-    top().routeEvent(press);
+    routePress(1);
     EXPECT_FALSE(shellHost().modeFlag());
 }
 
@@ -179,18 +181,12 @@ TEST_F(Routing, WhileTheDataClientHoldsAnErrorAnEventIsDropped) {
     runMethod("Start", 1);
     runMethod("Start", 7);
     currentRecordContext().setError(DataFileError::DiskFull);
-    UiEvent press(kUiClassObject);
-    press.setSubCode(kUiClickOn);
-    press.setTarget(top().findField(1));
-    EXPECT_FALSE(top().routeEvent(press));
+    EXPECT_FALSE(routePress(1));
     runQueuedMethods();
     EXPECT_EQ(variable("Start", "log"), "");
 
     (void)currentRecordContext().takeError();
-    UiEvent again(kUiClassObject);
-    again.setSubCode(kUiClickOn);
-    again.setTarget(top().findField(1));
-    EXPECT_TRUE(top().routeEvent(again));
+    EXPECT_TRUE(routePress(1));
     runQueuedMethods();
     EXPECT_EQ(variable("Start", "log"), "field1 control ");
 }
