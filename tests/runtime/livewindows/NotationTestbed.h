@@ -12,6 +12,8 @@ namespace pardo {
 /// item. The Start class's methods leave what they found in the library variable `result`.
 class NotationTestbed : public WindowTestbed {
 protected:
+    using WindowTestbed::WindowTestbed;
+
     /// Runs method `method` of Start and gives the result it left.
     std::string run(int32_t method) {
         runMethod("Start", method);

@@ -71,7 +71,7 @@ struct WindowTestbed::Parts {
     Service<MethodQueueHost>::Scope installedReports{reports};
 };
 
-WindowTestbed::WindowTestbed() {
+WindowTestbed::WindowTestbed(kit::Desk::Road road) : desk(640, 480, road) {
     EXPECT_TRUE(displayOpen);
     m_parts = std::make_unique<Parts>(folder.path());
     registerFieldKinds();

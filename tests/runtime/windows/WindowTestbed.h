@@ -33,7 +33,8 @@ public:
 /// field kinds registered: methods run, windows open, and scripted input reaches their fields.
 class WindowTestbed : public ::testing::Test {
 protected:
-    WindowTestbed();
+    /// Presses and keys come through the desktop's events, as a person's do, unless `road` says otherwise.
+    explicit WindowTestbed(kit::Desk::Road road = kit::Desk::Road::Desktop);
     ~WindowTestbed() override;
 
     /// Builds the text as library `name` and opens it.

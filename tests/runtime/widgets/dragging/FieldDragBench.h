@@ -17,6 +17,9 @@ namespace pardo {
 /// A library's windows open with the program's drag and drop, and a mouse that drags across them.
 class FieldDragBench : public NotationTestbed {
 protected:
+    /// The drags play their moves through a script of their own, straight to the window manager.
+    FieldDragBench() : NotationTestbed(kit::Desk::Road::Direct) {}
+
     /// Presses at `from`, holds the button still past half the double-click time, moves to `to` (doing `midway` on
     /// the way) and lets go there.
     void dragField(ScreenPoint from, ScreenPoint to, const std::function<void()>& midway = {}) {
