@@ -132,6 +132,36 @@ TEST_F(Routing, AFieldsMethodRunsBeforeTheWindowsControlMethodForEachEventThatRe
     EXPECT_EQ(count(after, "field1"), 0u) << after;
 }
 
+/// A window of an entry field and a push button whose method logs the event codes that it hears.
+const std::string kButtonForm = R"(library variables
+    Library variable log (Character 255) = ""
+class 2 Form
+    variables
+        Class variable typed (Character 30) = ""
+    method 2 2
+        Calculate log as con(log,#EF," ")
+    item 0 10 10 20 100 data typed
+    item 3 40 10 24 80
+        Press
+class 5 Start
+    method 1 1
+        Open window {Form}
+)";
+
+class PushButtonRouting : public WindowTestbed {
+protected:
+    PushButtonRouting() { openLibrary(kButtonForm); }
+};
+
+TEST_F(PushButtonRouting, AClickOnAButtonElsewhereRunsItsMethodForTheEnteringAndThenThePress) {
+    runMethod("Start", 1);
+    clickField(1);
+    clickField(2);  // the focus lands on the button (17), then the press (16)
+    EXPECT_EQ(variable("Start", "log"), "17 16 ");
+    clickField(2);  // the button is current already: the press alone
+    EXPECT_EQ(variable("Start", "log"), "17 16 16 ");
+}
+
 TEST_F(Routing, AnActivationsMethodsRunAtOnceWhileWhatWasQueuedBeforeThemWaits) {
     runMethod("Start", 1);
     runMethod("Start", 7);
