@@ -8,6 +8,7 @@
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/foundation/lists/ListRef.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/interop/DllRegistry.h"
@@ -557,10 +558,59 @@ constexpr CommandRow kListCommands[] = {
 
 }  // namespace
 
+namespace {
+
+/// The list that the current list's item held when it was last bound. A plain variable or field stays where it was
+/// found while the change count of item places stands, so the list is found again only once the count moves, the
+/// current list names another item or the list itself has gone.
+class KeptCurrentList {
+public:
+    /// Null when the list must be found again. While a list's row is bound, the item may stand for one of its cells.
+    ListValue* find(const ItemRef& item) const {
+        const ItemAccess& items = currentItems();
+        if (m_changeCount != item_places::changeCount() || m_access != &items || !items.listBindings().empty() ||
+            item.hasLiveObject() || !samePlace(item))
+            return nullptr;
+        return m_list.get();
+    }
+
+    void keep(const ItemRef& item, const ListRef& list) {
+        m_changeCount = list.isValid() && !item.hasLiveObject() ? item_places::changeCount() : 0;
+        m_access = &currentItems();
+        m_item = item.resolvedParts().value_or(PlainItem{});
+        m_dataFile = item.dataFile();
+        m_list = list.isValid() ? Handle(*list.list()) : Handle<ListValue>();
+    }
+
+private:
+    bool samePlace(const ItemRef& item) const {
+        return item.groupCode() == m_item.group && item.itemNumber() == m_item.item && item.scope() == m_item.scope &&
+               item.dataFile() == m_dataFile;
+    }
+
+    uint64_t m_changeCount = 0;
+    const ItemAccess* m_access = nullptr;
+    PlainItem m_item;
+    DataFileHandle* m_dataFile = nullptr;
+    Handle<ListValue> m_list;
+};
+
+KeptCurrentList& keptCurrentList() {
+    static KeptCurrentList kept;
+    return kept;
+}
+
+}  // namespace
+
 int16_t bindCurrentList(CurrentList& current) {
     current.item = applicationCurrentList();
     if (current.item.isEmpty()) return kNoCurrentList;
+    if (ListValue* const kept = keptCurrentList().find(current.item)) {
+        current.list = ListRef(*kept);
+        return 0;
+    }
     current.list.bindToItem(current.item);
+    keptCurrentList().keep(current.item, current.list);
     return current.list.isValid() ? 0 : kNoCurrentList;
 }
 

@@ -683,6 +683,34 @@ TEST_F(ListCommands, TheExternalListHasALineForEachEntryOfTheLoadedExternals) {
     EXPECT_EQ(lines(), std::vector<std::string>(registry.entries().size(), "testcommands.so"));
 }
 
+TEST_F(ListCommands, EachLineCommandFindsTheListThatIsCurrentNow) {
+    fill({{"ant", 3}});
+    // Another item made current between two lines.
+    ASSERT_EQ(run(list_command::kSetCurrentList, names("other")), 0);
+    ASSERT_EQ(run(list_command::kCopyDefinition, names("rows")), 0);
+    set("name", "bee");
+    ASSERT_EQ(run(list_command::kAddLine), 0);
+    EXPECT_EQ(lines("rows"), (std::vector<std::string>{"ant"}));
+    EXPECT_EQ(lines("other"), (std::vector<std::string>{"bee"}));
+
+    // The current item given a list of its own: the old one is gone.
+    ASSERT_EQ(run(list_command::kSetCurrentList, names("rows")), 0);
+    Value replacement;
+    replacement.setList(std::make_unique<ListValue>());
+    currentItems().setItemValue(item("rows"), replacement);
+    ASSERT_EQ(run(list_command::kDefineList, parameter(ParameterKind::FieldList, "name")), 0);
+    set("name", "cat");
+    ASSERT_EQ(run(list_command::kAddLine), 0);
+    EXPECT_EQ(lines("rows"), (std::vector<std::string>{"cat"}));
+
+    // No list in the current item any more.
+    setApplicationCurrentList(item("name"));
+    EXPECT_EQ(run(list_command::kAddLine), kNoCurrentList);
+    setApplicationCurrentList(item("rows"));
+    EXPECT_EQ(run(list_command::kAddLine), 0);
+    EXPECT_EQ(list("rows").rowCount(), 2);
+}
+
 TEST_F(ListCommands, WithoutACurrentListNothingChanges) {
     setApplicationCurrentList({});
     for (const CommandNumber command : {list_command::kDefineList, list_command::kAddLine, list_command::kSelect,
