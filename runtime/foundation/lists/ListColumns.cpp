@@ -175,6 +175,13 @@ ErrorCode ListValue::loadRowToItems(ItemAccess& items, int32_t row, const ItemSc
     return exists ? ErrorCode::None : ErrorCode::Refused;
 }
 
+/// Reading through a kept place runs nothing that could change the bindings, so the binding is read where it lies.
+bool ListValue::readKeptBinding(ItemAccess& items, int column, Value& value) {
+    if (column > std::ssize(m_boundPlaces) || column > std::ssize(m_bindings)) return false;
+    const KeptPlace& place = m_boundPlaces[column - 1];
+    return place.access == &items && items.readKept(place, m_bindings[column - 1], value);
+}
+
 ErrorCode ListValue::storeItemsToRow(ItemAccess& items, int32_t row, const ItemScope& scope, Bytes parameters) {
     const bool fromParts = hasColumnParts(parameters);
     if (!fromParts && !definitions()) return ErrorCode::Refused;
@@ -187,7 +194,7 @@ ErrorCode ListValue::storeItemsToRow(ItemAccess& items, int32_t row, const ItemS
             const std::optional<Calculation> part = evaluator().findParameterPart(column + 1, parameters);
             if (part && part->kind != CalculationKind::None) evaluator().evaluateParameter(items, scope, *part, value);
             if (value.type() == DataType::Untyped) continue;
-        } else {
+        } else if (!readKeptBinding(items, column, value)) {
             // Copies, as reading may change the bindings.
             const bool kept = column <= std::ssize(m_boundPlaces);
             KeptPlace place = kept ? m_boundPlaces[column - 1] : KeptPlace{};

@@ -228,6 +228,8 @@ private:
         return CellCursor(m_rows.at(row));
     }
 
+    /// Reads a column's bound item through the place kept for it; false when there is none that holds.
+    bool readKeptBinding(ItemAccess& items, int column, Value& value);
     bool hasSlots() const { return m_kind == ListKind::Slots || m_kind == ListKind::FixedLayout; }
     bool hasStorage() const { return m_rows.size() != 0; }
     bool hasUnsavedRow() const { return m_loadedRow != kNoRow && (isChanged() || (m_editing && hasChanges())); }
