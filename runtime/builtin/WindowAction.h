@@ -32,10 +32,9 @@ struct WindowAction {
     bool accepts() const { return kind == Kind::Accept || kind == Kind::DoubleClick; }
     /// Shift+Tab went on past the window's first field.
     bool leftBackwards() const { return kind == Kind::LeftWindow && described.eventNumber == kLeftWindowBackwards; }
-    /// A click that asks leave before it reaches its control, rather than one the control has taken.
-    bool asksLeaveToClick() const {
-        return kind == Kind::Click && described.eventNumber > kClickBase && described.eventNumber <= kLastClick;
-    }
+    /// A click that asks leave before it reaches its control, rather than one the control has taken; also one on
+    /// the OK or Cancel button, which accepts or cancels.
+    bool asksLeaveToClick() const { return described.eventNumber > kClickBase && described.eventNumber <= kLastClick; }
 
     /// The description's numbers that built-in windows act on.
     static constexpr int32_t kAcceptCode = 6;

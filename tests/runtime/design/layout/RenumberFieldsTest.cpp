@@ -126,6 +126,15 @@ TEST_F(RenumberFields, RealPressesAndKeysChooseTheOrderAndTheStart) {
     desk.type("3");
     desk.run();
     EXPECT_EQ(window->findChild(RenumberFieldsWindow::kStart, true)->text(), "3");
+    // OK pressed and let go off it does nothing.
+    const ScreenRect ok = window->findChild(WindowAction::kDefaultButton, true)->visibleRect();
+    const ScreenPoint onOk = window->nativeWindow()->toMainClient({(ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2});
+    desk.clock.advance(1000);
+    desk.press(onOk);
+    desk.release({onOk.x, onOk.y + 40});
+    desk.run();
+    ASSERT_EQ(BuiltInWindow::find<RenumberFieldsWindow>(RenumberFieldsWindow::kWindowId), window);
+    EXPECT_EQ(places(), "10,10 200,10 10,40 200,46 10,80 ");
     clickControl(*window, WindowAction::kDefaultButton);
     EXPECT_EQ(BuiltInWindow::find<RenumberFieldsWindow>(RenumberFieldsWindow::kWindowId), nullptr);
     EXPECT_EQ(places(), "10,10 10,80 10,40 200,10 200,46 ");
