@@ -106,6 +106,8 @@ bool MessagePump::trackMouseButton(ScreenPoint& point, bool left) {
     for (;;) {
         std::optional<Message> message = wm.peek();
         if (!message) {
+            // What the press and the moves so far have drawn shows before the next input is awaited.
+            wm.updateScreen();
             wm.collectInput(0);
             message = wm.peek();
         }

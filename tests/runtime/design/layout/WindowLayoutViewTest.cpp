@@ -598,6 +598,31 @@ TEST_F(WindowLayout, TheSecondButtonWithControlOnAHandleCopiesWhatNamesTheItem) 
     platform::desktop::Clipboard::clear();
 }
 
+TEST_F(WindowLayout, WhileTheButtonIsHeldTheScreenShowsTheMarksAndTheMovingOutline) {
+    // The first field, (10, 10) to (110, 30), pressed at (50, 20) and held at (90, 60): its outline lies 40 pixels
+    // to the right and down, its top edge along y 50.
+    desk.clock.advance(1000);
+    widgets::ScriptedInput script;
+    Image held;
+    script.then([&] {
+        windowManager().feed(
+            {.kind = RawInput::Kind::ButtonPress, .button = RawInput::Button::Left, .point = onDesk(50, 20)});
+    });
+    script.move(onDesk(70, 40));
+    script.move(onDesk(90, 60));
+    script.then([&] { held = script.shown; });
+    script.release(onDesk(90, 60));
+    desk.run();
+    ASSERT_FALSE(held.isNull()) << "nothing was shown while the button was held";
+    const auto inked = [&](int x, int y) {
+        const ScreenPoint at = onDesk(x, y);
+        return (held.pixel(at.x, at.y) & 0xFFFFFF) != 0xFFFFFF;
+    };
+    EXPECT_TRUE(inked(100, 50)) << "the outline's top edge";
+    EXPECT_TRUE(inked(9, 9)) << "the field's top left mark";
+    EXPECT_EQ(placeOf(1), "50 50 100 20");
+}
+
 TEST_F(WindowLayout, ADragReleasedWhereItBeganLeavesTheRasterAsItWas) {
     view->runCommand(WindowLayoutView::kCommandBase + 31);  // grid shown
     for (const bool rulers : {false, true}) {
