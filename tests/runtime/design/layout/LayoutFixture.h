@@ -11,6 +11,7 @@
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/client/RecordContext.h"
+#include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/design/layout/DesignLayoutHooks.h"
 #include "runtime/design/layout/LayoutView.h"
 #include "runtime/design/layout/ToolPalette.h"
@@ -161,6 +162,13 @@ protected:
         desk.run();
     }
 
+    /// The runtime's record contexts, which the windows of a class consult as pardorun's do.
+    struct StartedContexts {
+        StartedContexts() { startRecordContexts(); }
+        ~StartedContexts() { stopRecordContexts(); }
+        StartedContexts(const StartedContexts&) = delete;
+        StartedContexts& operator=(const StartedContexts&) = delete;
+    } startedContexts;
     kit::Desk desk;
     test::TempDir folder;
     std::filesystem::path file = folder / "App.df1";
