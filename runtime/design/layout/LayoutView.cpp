@@ -198,14 +198,16 @@ bool LayoutView::setItemRect(ItemList& items, const Rect16& rect) {
 
 void LayoutView::storeItemRect(ItemList& items, const Rect16& rect) {
     const Rect16 before = itemViewRect(items);
-    Rect16 stored = rect;
+    // A handle dragged past the opposite edge turns the rectangle over; only a line keeps which way it runs.
+    const bool line = isLineKind(items, items.isReport());
+    Rect16 stored = line ? rect : layout::normalised(rect);
     if (const RegionEditor* region = regionOf(items.itemOrder())) stored.offset(-region->rect.left, -region->rect.top);
     // A grid that moves or changes its size takes its columns along.
     if (items.itemKind() == item_kind::kGrid) regionsChanged();
     using namespace item_column;
     items.setItemColumn(kLeft, stored.left);
     items.setItemColumn(kTop, stored.top);
-    if (isLineKind(items, items.isReport())) {
+    if (line) {
         items.setItemColumn(kWidth, stored.right);
         items.setItemColumn(kHeight, stored.bottom);
     } else {

@@ -326,6 +326,20 @@ TEST_F(WindowLayout, AHandleResizesAndControlMakesASquare) {
     EXPECT_EQ(placeOf(1), "10 10 140 140");
 }
 
+int labelWithText(ItemList list, std::string_view text);
+
+TEST_F(WindowLayout, AHandleDraggedPastTheOppositeCornerTurnsTheItemOver) {
+    // The label "Hello", (10, 80) to (70, 95), by its bottom right handle to (30, 60): above and left of its top
+    // left corner. It lies between the two corners, with a height in pixels, not in text lines.
+    const int label = labelWithText(items(), "Hello");
+    click(40, 87);
+    drag({{70, 95}, {50, 80}, {30, 60}});
+    EXPECT_EQ(placeOf(label), "10 60 20 20");
+    click(20, 15);
+    drag({{110, 30}, {0, 0}});
+    EXPECT_EQ(placeOf(1), "0 0 10 10") << "a field the same way";
+}
+
 TEST_F(WindowLayout, ArrowsMoveAndControlArrowsResizeByPixelsOrGridSteps) {
     click(20, 15);
     tapKey(kVirtualRight);
