@@ -575,6 +575,8 @@ TEST_F(Execution, AUserBreakEndsALoopOfCalculations) {
         const int passes = std::stoi(classText("Breaks", "total"));
         EXPECT_GE(passes, fewest);
         EXPECT_LE(passes, most);
+        // The break comes before the step of the pass whose body ran last.
+        EXPECT_EQ(classText("Breaks", "i"), std::to_string(passes));
     }
 }
 
@@ -662,6 +664,50 @@ TEST_F(Execution, LoopsOnWholeNumbersGiveWhatTheLineLoopGives) {
          "    Calculate total as total+i\n"
          "    Calculate i as i+total*total*0\n",
          loopOf(1, 20000, [](int64_t t, int64_t i) { return t + i; }), "0"},
+        // A lone item and a literal as the whole calculation.
+        {"For i from 1 to 5 step 1\n"
+         "    Calculate total as i\n",
+         "5", "0"},
+        {"For i from 1 to 5 step 1\n"
+         "    Calculate total as 7\n",
+         "7", "0"},
+        // Two lines with one target, whose products leave the integers and are kept at the largest one.
+        {"For i from 1 to 50 step 1\n"
+         "    Calculate total as total+i\n"
+         "    Calculate total as total*2\n",
+         "2147483647", "0"},
+        // The loop's variable moved by one line and read by the next, and set from a target.
+        {"For i from 1 to 50 step 1\n"
+         "    Calculate i as i+1\n"
+         "    Calculate total as total+i\n",
+         "650", "0"},
+        {"For i from 1 to 50 step 1\n"
+         "    Calculate total as i\n"
+         "    Calculate i as total+1\n",
+         "49", "0"},
+        // Remainders by negative divisors, of negative dividends, and products that change sign.
+        {"For i from 50 to 1 step -3\n"
+         "    Calculate total as total*3+mod(i,0-7)\n",
+         "135815750", "0"},
+        {"For i from 1 to 50 step 1\n"
+         "    Calculate total as mod(0-i,7)+total\n",
+         "-148", "0"},
+        {"For i from 1 to 50 step 1\n"
+         "    Calculate total as mod(total+i*i,0-1000003)\n",
+         "42925", "0"},
+        {"For i from 1 to 50 step 1\n"
+         "    Calculate total as (total+1)*(0-1)\n",
+         "0", "0"},
+        // Sums past either end of the integers, with the variable stepping close to the largest.
+        {"For i from 1 to 50 step 1\n"
+         "    Calculate total as total+i*100000000\n",
+         "2147483647", "0"},
+        {"For i from 1 to 50 step 1\n"
+         "    Calculate total as total-2147483647\n",
+         "-2147483647", "0"},
+        {"For i from 2147483600 to 2147483647 step 3\n"
+         "    Calculate total as total+i\n",
+         "2147483647", "0"},
         // Ends that are no whole numbers, stepping up and down.
         {"For i from 1 to 7.5 step 2\n"
          "    Calculate total as total*10+i\n",
@@ -745,6 +791,71 @@ TEST_F(Execution, LoopsOnWholeNumbersGiveWhatTheLineLoopGives) {
             EXPECT_EQ(fused, outcome(static_cast<int>(n) + 1 + kHandingOver));
             EXPECT_EQ(std::pair(std::get<0>(fused), std::get<1>(fused)),
                       std::pair(cases[n].total, std::string(cases[n].number)));
+        }
+}
+
+/// Loops whose targets and items are a file's field, a hash variable or a function's result give what
+/// the line loop gives, with a line on text before the body that keeps the loop there.
+TEST_F(Execution, LoopsOnFieldsCellsAndFunctionsGiveWhatTheLineLoopGives) {
+    struct Case {
+        const char* before;
+        const char* body;
+        const char* after;  // what the result shows after the loop
+        const char* result;
+    };
+    const Case cases[] = {
+        {"Calculate Items.qty as 1\n",
+         "Calculate Items.qty as Items.qty*3+i\n"
+         "Calculate total as mod(total+Items.qty,1000)\n",
+         "Items.qty", "826/41/2147483647"},
+        {"Calculate #10 as 2\n",
+         "Calculate #10 as #10+i\n"
+         "Calculate total as #10*2\n",
+         "#10", "1644/41/822"},
+        {"", "Calculate total as total+abs(i-5)+max(i,3)\n", "0", "1463/41/0"},
+    };
+    std::string text =
+        "class 1 Items\n"
+        "    field qty (Long integer)\n"
+        "class 5 Stand\n"
+        "    variables\n"
+        "        Class variable total (Long integer) = 0\n"
+        "        Class variable i (Long integer) = 0\n"
+        "        Class variable text (Character 10) = \"x\"\n"
+        "        Class variable result (Character 100) = \"\"\n";
+    constexpr int kLineLoop = 50;
+    const auto indented = [](std::string_view lines, std::string_view indent) {
+        std::string out;
+        for (size_t start = 0; start < lines.size();) {
+            const size_t end = lines.find('\n', start);
+            out += std::string(indent) + std::string(lines.substr(start, end - start + 1));
+            start = end + 1;
+        }
+        return out;
+    };
+    for (size_t n = 0; n < std::size(cases); ++n)
+        for (const bool lineLoop : {false, true})
+            text += fmt::format(
+                "    method {0} {0}\n{1}        For i from 1 to 40 step 1\n{2}{3}        End for\n"
+                "        Calculate result as con(total,'/',i,'/',{4})\n",
+                n + 1 + (lineLoop ? kLineLoop : 0), indented(cases[n].before, "        "),
+                lineLoop ? "            Calculate text as \"y\"\n" : "", indented(cases[n].body, "            "),
+                cases[n].after);
+    build(text);
+    const MethodScope classScope(&library, classNumber("Stand"), 0);
+    const auto outcome = [&](int method) {
+        currentItems().setItemValue(*itemNames().findItemByName(classScope.itemScope(), "total", {}), Value::ofInt(0));
+        run("Stand", method);
+        EXPECT_TRUE(reports.errors.empty()) << (reports.messages.empty() ? "" : reports.messages.front());
+        return classText("Stand", "result");
+    };
+    for (const bool breakCancels : {false, true})
+        for (size_t n = 0; n < std::size(cases); ++n) {
+            SCOPED_TRACE(fmt::format("{}breaks cancel: {}", cases[n].body, breakCancels));
+            execution().breakCancels = breakCancels;
+            const std::string fused = outcome(static_cast<int>(n) + 1);
+            EXPECT_EQ(fused, cases[n].result);
+            EXPECT_EQ(fused, outcome(static_cast<int>(n) + 1 + kLineLoop));
         }
 }
 

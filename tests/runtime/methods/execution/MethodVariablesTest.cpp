@@ -113,6 +113,14 @@ TEST_F(MethodVariables, LoopsThroughPathsToVariablesGiveWhatTheLineLoopGives) {
          "5050/2147483700"},
         // Division by zero gives the huge number, and mod() by zero zero.
         {"            Calculate $ivars.big as $ivars.big+$ivars.n/0+mod($ivars.n,0)\n", "0/1e102"},
+        // A variable reached through its path and by its name is one item, which both lines assign in turn.
+        {"            Calculate $ivars.first as $ivars.first+$ivars.n\n"
+         "            Calculate first as mod(first*3,1000)+$ivars.n\n",
+         "800/0"},
+        // The loop's variable moved through its path.
+        {"            Calculate $ivars.n as $ivars.n+1\n"
+         "            Calculate first as first+$ivars.n\n",
+         "2550/0"},
     };
     enum class Run { ByItself, LineByLine };
     for (const Run mode : {Run::ByItself, Run::LineByLine}) {
