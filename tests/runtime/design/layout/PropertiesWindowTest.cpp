@@ -404,6 +404,16 @@ protected:
         if (auto* button = dynamic_cast<ButtonField*>(window.findChild(id, true))) button->press();
         tell(window, clickOn(id));
     }
+    /// The user double-clicks the entry field, which opens its properties.
+    WindowPropertiesWindow* doubleClickEntryField() {
+        desk.clock.advance(1000);
+        for (int press = 0; press < 2; ++press) {
+            desk.press(onDesk(50, 15));
+            desk.release(onDesk(50, 15));
+        }
+        desk.run();
+        return dynamic_cast<WindowPropertiesWindow*>(shown->propertiesWindow());
+    }
     ItemDescriptor described(int item) {
         ItemDescriptor descriptor;
         ItemList list = items();
@@ -536,13 +546,7 @@ TEST_F(WindowProperties, TheViewKeepsTheKeysAndTheFrontGoesBackToItNotToItsPalet
 /// The user's own presses and keys, as the desk gives them: the window that a double click on a field opened takes
 /// the first click on a control, its check boxes and combos change the item, and undo in the view takes it back.
 TEST_F(WindowProperties, ClicksAndKeysOnTheControlsChangeTheItemAndUndoTakesThemBack) {
-    desk.clock.advance(1000);
-    for (int press = 0; press < 2; ++press) {  // a double click
-        desk.press(onDesk(50, 15));
-        desk.release(onDesk(50, 15));
-    }
-    desk.run();
-    auto* window = dynamic_cast<WindowPropertiesWindow*>(shown->propertiesWindow());
+    WindowPropertiesWindow* window = doubleClickEntryField();
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->itemKind(), 1);
     ASSERT_NE(frontWindow(), window->nativeWindow()) << "the view is still the window worked in";
@@ -603,13 +607,7 @@ TEST_F(WindowProperties, APressOnADroppedListThatShowsLaterChoicesPicksTheLinePr
 }
 
 TEST_F(WindowProperties, AnArrowOnTheDroppedTypeListChangesTheTypeHoweverTheListFolds) {
-    desk.clock.advance(1000);
-    for (int press = 0; press < 2; ++press) {  // a double click on the entry field
-        desk.press(onDesk(50, 15));
-        desk.release(onDesk(50, 15));
-    }
-    desk.run();
-    auto* window = dynamic_cast<WindowPropertiesWindow*>(shown->propertiesWindow());
+    WindowPropertiesWindow* window = doubleClickEntryField();
     ASSERT_NE(window, nullptr);
     auto* types = dynamic_cast<ComboField*>(window->findChild(WindowPropertiesWindow::kTypeList, true));
     ASSERT_NE(types, nullptr);
@@ -630,13 +628,7 @@ TEST_F(WindowProperties, AnArrowOnTheDroppedTypeListChangesTheTypeHoweverTheList
 /// With Follow checked the window stays when undo leaves nothing selected; it shows no item then, so that no
 /// control seems to change one, and shows the field again when it is selected.
 TEST_F(WindowProperties, AFollowingWindowShowsNoItemAfterUndoAndTheNextFieldSelectedTakesItsPresses) {
-    desk.clock.advance(1000);
-    for (int press = 0; press < 2; ++press) {  // a double click on the entry field
-        desk.press(onDesk(50, 15));
-        desk.release(onDesk(50, 15));
-    }
-    desk.run();
-    auto* window = dynamic_cast<WindowPropertiesWindow*>(shown->propertiesWindow());
+    WindowPropertiesWindow* window = doubleClickEntryField();
     ASSERT_NE(window, nullptr);
     clickControl(*window, DesignPropertiesWindow::kFollowToggle);
     ASSERT_TRUE(window->followsSelection());
