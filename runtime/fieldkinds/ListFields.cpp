@@ -26,6 +26,10 @@ constexpr int32_t kListKind = 1027;
 constexpr int32_t kGridKind = 1035;
 constexpr TextId kNotOfType{16124};
 
+/// The line that closes a grid's header, and the grid's split lines.
+constexpr ColourValue kHeaderLineColour = 0x808080;
+constexpr ColourValue kSplitLineColour = 0xC0C0C0;
+
 /// The frame that marks the list's current line.
 constexpr ColourValue kCurrentLineFrame = 0x000000;
 
@@ -417,7 +421,10 @@ void HeadedListField::paintColumns(NativeDrawing& record, std::string_view text,
 
 // --- the grid field ---
 
-GridField::GridField(FieldDefinition definition) : ListViewField(kGridKind, std::move(definition)) {}
+GridField::GridField(FieldDefinition definition) : ListViewField(kGridKind, std::move(definition)) {
+    setLineHeight(this->definition().panes.rowHeight());
+    setRectQuiet(rect());  // lays the rows out again, below the header, now that the field is a grid
+}
 
 std::unique_ptr<FieldObject> GridField::make(FieldDefinition&& definition, WindowObject& /*window*/) {
     return std::make_unique<GridField>(std::move(definition));
@@ -434,23 +441,104 @@ int GridField::listColumnOf(const Column& column) const {
     return shown && !column.definition.value.isEmpty() ? shown->findColumnByItem(column.definition.value) : 0;
 }
 
+bool GridField::adoptBackground(std::span<const BackgroundItem> items) {
+    m_background.clear();
+    for (const BackgroundItem& item : items)
+        if (item.container == fieldNumber()) m_background.push_back(item);
+    if (isOpen()) invalidate(true, true);
+    return true;
+}
+
+bool GridField::isHeaderColumn(const Column& column) const {
+    return definition().panes.inHeader(column.definition.rect.top);
+}
+
+ScreenRect GridField::contentRectOf(const ScreenRect& rect) const {
+    ScreenRect rows = ListViewField::contentRectOf(rect);
+    rows.top = std::clamp(rect.top + definition().panes.headerBottom(), rows.top, rows.bottom);
+    return rows;
+}
+
+ScreenRect GridField::cellRect(const Column& column, const ScreenRect& line, int left) const {
+    const ScreenRect& place = column.definition.rect;
+    const int top = line.top + std::max(place.top - definition().panes.headerBottom(), 0);
+    return {left + place.left, std::min(top, line.bottom), left + place.right,
+            std::min(top + place.height(), line.bottom)};
+}
+
 void GridField::paintRow(NativeDrawing& record, ListValue& shown, int32_t row, const ScreenRect& line,
                          ColourValue ink) {
-    int left = line.left;
-    for (size_t c = 0; c < m_columns.size(); ++c) {
-        Column& column = m_columns[c];
-        if (column.listColumn == 0) column.listColumn = listColumnOf(column);
-        const bool edited = m_editing && c == m_editedColumn && row == shown.currentLine();
-        const ScreenRect cell{left, line.top, left + column.definition.rect.width(), line.bottom};
-        // The cell being edited stands out of its chosen line as a box of its own.
-        if (edited) record.fillRect(rect16(cell), kWhiteColour, kWhiteColour, 0, 0);
-        const std::string text = edited ? m_editor.text() : cellText(shown, row, column.listColumn);
-        record.drawText(left + kTextInset, line.top + kLineGap / 2, text, attributes().font, 0,
-                        edited ? kBlackColour : cellInk(column.definition, row, ink));
-        if (edited) record.drawRectangle(rect16(cell), kBlackColour, PenSpec{}, 0);
-        left = cell.right;
-        record.drawLine(left - 1, line.top, left - 1, line.bottom, kLightGreyColour, PenSpec{}, 0);
+    const int left = rect().left + viewShift(line);
+    // Background items of the rows pane stand in every row, as its column fields do.
+    const ScreenPoint rowOrigin{left, line.top - definition().panes.headerBottom()};
+    for (const BackgroundItem& item : m_background)
+        if (!definition().panes.inHeader(item.rect.top))
+            paintBackgroundItem(record, item, rowOrigin, attributes().font);
+    for (size_t c = 0; c < m_columns.size(); ++c)
+        if (!isHeaderColumn(m_columns[c])) paintCell(record, shown, c, row, cellRect(m_columns[c], line, left), ink);
+}
+
+void GridField::paintCell(NativeDrawing& record, ListValue& shown, size_t c, int32_t row, const ScreenRect& cell,
+                          ColourValue ink) {
+    Column& column = m_columns[c];
+    if (column.listColumn == 0) column.listColumn = listColumnOf(column);
+    const bool edited = m_editing && c == m_editedColumn && row == shown.currentLine();
+    // The cell being edited stands out of its chosen line as a box of its own.
+    if (edited) record.fillRect(rect16(cell), kWhiteColour, kWhiteColour, 0, 0);
+    const std::string text = edited ? m_editor.text() : cellText(shown, row, column.listColumn);
+    record.drawText(cell.left + kTextInset, cell.top + kLineGap / 2, text, attributes().font, 0,
+                    edited ? kBlackColour : cellInk(column.definition, row, ink));
+    if (edited) record.drawRectangle(rect16(cell), kBlackColour, PenSpec{}, 0);
+}
+
+void GridField::paintInPath(const PaneView& view, const ScreenRect& clip, bool frameOnly) {
+    ListViewField::paintInPath(view, clip, frameOnly);
+    NativeDrawing* record = drawing();
+    const int16_t headerBottom = definition().panes.headerBottom();
+    if (!record || headerBottom <= 0) return;
+    const ScreenRect rows = getContentRect().translated(view.offset);
+    const ScreenRect header{rows.left, rows.top - headerBottom, rows.right, rows.top};
+    if (!header.intersects(clip)) return;
+    DrawingPass pass(*record, clip);
+    const ScreenRect place = rect().translated(view.offset);
+    paintHeader(*record, {place.left, place.top}, header);
+}
+
+void GridField::paintHeader(NativeDrawing& record, ScreenPoint origin, const ScreenRect& header) {
+    for (const BackgroundItem& item : m_background)
+        if (definition().panes.inHeader(item.rect.top)) paintBackgroundItem(record, item, origin, attributes().font);
+    // A field in the header shows the current line, once.
+    ListValue* shown = list();
+    if (shown && shown->hasRow(shown->currentLine())) {
+        const ScreenRect whole{header.left, origin.y, header.right, header.bottom};
+        for (size_t c = 0; c < m_columns.size(); ++c) {
+            if (!isHeaderColumn(m_columns[c])) continue;
+            ScreenRect cell = m_columns[c].definition.rect.translated(origin);
+            cell.bottom = std::min(cell.bottom, whole.bottom);
+            paintCell(record, *shown, c, shown->currentLine(), cell, kBlackColour);
+        }
     }
+    const int line = header.bottom - 1;
+    record.drawLine(header.left, line, header.right, line, kHeaderLineColour, PenSpec{}, 0);
+}
+
+void GridField::paintPane(const PaneView& view, const ScreenRect& clip) {
+    ListViewField::paintPane(view, clip);
+    NativeDrawing* record = drawing();
+    if (!record) return;
+    DrawingPass pass(*record, clip);
+    const ScreenRect rows = getContentRect().translated(view.offset);
+    paintSplitLines(*record, rows, {rect().left + viewShift(rows), rows.top - definition().panes.headerBottom()});
+}
+
+void GridField::paintSplitLines(NativeDrawing& record, const ScreenRect& rows, ScreenPoint origin) {
+    const GridPanes& panes = definition().panes;
+    for (const int16_t position : panes.verticalLines)
+        if (const int x = origin.x + position; x >= rows.left && x < rows.right)
+            record.drawLine(x, rows.top, x, rows.bottom, kSplitLineColour, PenSpec{}, 0);
+    for (const int16_t position : panes.horizontalLines)
+        if (const int y = origin.y + position; y >= rows.top && y < rows.bottom)
+            record.drawLine(rows.left, y, rows.right, y, kSplitLineColour, PenSpec{}, 0);
 }
 
 ColourValue GridField::cellInk(const FieldDefinition& column, int32_t row, ColourValue ink) const {
@@ -482,16 +570,24 @@ void GridField::mouseAction(int code, ScreenPoint point, int32_t column, int32_t
                             EventSlot& reply) {
     if (code != kPressed) return ListViewField::mouseAction(code, point, column, row, key, secondButton, reply);
     (void)commit();
-    m_editedColumn = columnAt(point).value_or(0);
+    // A press in a gap between cells chooses the row and keeps the column.
+    m_editedColumn = columnAt(point).value_or(m_editedColumn);
     chooseRow(row + 1);
 }
 
 std::optional<size_t> GridField::columnAt(ScreenPoint point) const {
-    int left = getContentRect().left;
+    const int x = point.x - rect().left;
     for (size_t c = 0; c < m_columns.size(); ++c) {
-        left += m_columns[c].definition.rect.width();
-        if (point.x < left) return c;
+        const ScreenRect& place = m_columns[c].definition.rect;
+        if (!isHeaderColumn(m_columns[c]) && x >= place.left && x < place.right) return c;
     }
+    return std::nullopt;
+}
+
+std::optional<size_t> GridField::editableColumn() const {
+    if (m_editedColumn < m_columns.size() && !isHeaderColumn(m_columns[m_editedColumn])) return m_editedColumn;
+    for (size_t c = 0; c < m_columns.size(); ++c)
+        if (!isHeaderColumn(m_columns[c])) return c;
     return std::nullopt;
 }
 
@@ -505,7 +601,8 @@ int32_t GridField::cellFieldNumber(const UiEvent& event) const {
 void GridField::processEvent(Event& event, EventSlot& slot) {
     const std::optional<KeyCode> key = keyOfEvent(event);
     ListValue* shown = list();
-    if (key && slot.isEmpty() && shown && shown->hasRow(shown->currentLine()) && !m_columns.empty()) {
+    const std::optional<size_t> editable = editableColumn();
+    if (key && slot.isEmpty() && shown && shown->hasRow(shown->currentLine()) && editable) {
         const KeyNumber number = key->virtualKey();
         // The edited cell belongs to its row: leaving the row stores it, as Tab and Return do, or stays on a refusal.
         if (number == KeyNumber::Tab || number == KeyNumber::Enter || leavesRow(number, m_editing)) {
@@ -517,6 +614,7 @@ void GridField::processEvent(Event& event, EventSlot& slot) {
             }
         } else {
             if (!m_editing) {
+                m_editedColumn = *editable;
                 const Column& column = m_columns[m_editedColumn];
                 m_editor.setText(cellText(*shown, shown->currentLine(), listColumnOf(column)));
                 m_editor.selectAll();

@@ -176,14 +176,18 @@ private:
 std::vector<std::string_view> tabColumns(std::string_view text);
 
 /// The grid field (object kind 1035): the rows of a list by the columns that its column fields give, each column
-/// field showing the list column of its own item. A cell is edited in place: typing into the current row's chosen
-/// cell replaces its text, and Tab or Return stores it in the list.
+/// field showing the list column of its own item. The grid lays itself out by its stored panes: the header from its
+/// top down to the first boundary holds its headings and the fields placed there, which show the current line; below
+/// it each row repeats the first row's pane, every column field at its own place from the grid's left, and the split
+/// lines stand over the rows where the layout's tables put them. A cell is edited in place: typing into the current
+/// row's chosen cell replaces its text, and Tab or Return stores it in the list.
 class GridField : public ListViewField {
 public:
     explicit GridField(FieldDefinition definition);
     static std::unique_ptr<FieldObject> make(FieldDefinition&& definition, WindowObject& window);
 
     bool adoptColumn(const FieldDefinition& column) override;
+    bool adoptBackground(std::span<const BackgroundItem> items) override;
     size_t columnCount() const { return m_columns.size(); }
     /// The definition of the field that column c (from 0) shows.
     const FieldDefinition& columnDefinition(size_t c) const { return m_columns[c].definition; }
@@ -194,6 +198,11 @@ public:
     void processEvent(Event& event, EventSlot& slot) override;
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
                      EventSlot& reply) override;
+    /// The rows lie below the header pane.
+    ScreenRect contentRectOf(const ScreenRect& rect) const override;
+    /// The header lies outside the rows' pane, with the frame.
+    void paintInPath(const PaneView& view, const ScreenRect& clip, bool frameOnly) override;
+    void paintPane(const PaneView& view, const ScreenRect& clip) override;
 
     // The element list: settings of the objects of the grid's panes for one line, kept beside the class's own. An
     // object goes by its item number in the window's class (background objects from 0x4000); lines count from 1.
@@ -227,10 +236,27 @@ private:
         int listColumn = 0;  ///< the list's column of the field's item, 0 for none
     };
     int listColumnOf(const Column& column) const;
-    /// The column under a point of the grid, from 0; none past the last.
+    /// Whether the column's field stands in the header, where it shows the current line, rather than in each row.
+    bool isHeaderColumn(const Column& column) const;
+    /// The row column whose cell lies under a point of the grid, from 0; none in a gap or past the last.
     std::optional<size_t> columnAt(ScreenPoint point) const;
+    /// The column that editing starts in: the chosen one, or the first of the rows when that stands in the header.
+    std::optional<size_t> editableColumn() const;
+    /// Where the cell of a column lies in the row drawn across `line`; the grid's left edge is at `left`.
+    ScreenRect cellRect(const Column& column, const ScreenRect& line, int left) const;
+    /// Draws a column's text in `cell` for the row, the edited cell as a box of its own.
+    void paintCell(NativeDrawing& record, ListValue& list, size_t c, int32_t row, const ScreenRect& cell,
+                   ColourValue ink);
+    /// Draws the header's background items and fields, and the line that closes it, with the grid's top left corner
+    /// at `origin`.
+    void paintHeader(NativeDrawing& record, ScreenPoint origin, const ScreenRect& header);
+    /// Draws the split lines over the rows pane `rows`, the grid's top left corner at `origin`.
+    void paintSplitLines(NativeDrawing& record, const ScreenRect& rows, ScreenPoint origin);
+    /// How far the view draws the grid from where it lies: the pane's offset along the rows' left edge.
+    int viewShift(const ScreenRect& line) const { return line.left - getContentRect().left; }
 
     std::vector<Column> m_columns;
+    std::vector<BackgroundItem> m_background;
     size_t m_editedColumn = 0;
     std::map<ElementKey, Value> m_elements;
     TextEngine m_editor;

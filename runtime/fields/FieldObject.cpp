@@ -51,6 +51,7 @@ FieldDefinition FieldDefinition::ofCurrentItem(ItemList& items, ItemDescriptor& 
     d.dragKind = drag.top <= static_cast<uint32_t>(kLastDragKind) ? static_cast<DragKind>(drag.top) : DragKind::None;
     d.acceptWord = drag.low;
     if (item_kind::isButtonKind(d.itemKind)) d.icon = items.getItemFlagAndNumber().number;
+    if (d.itemKind == item_kind::kGrid) d.panes = GridPanes::of(items, kGridTextLineHeight);
     return d;
 }
 

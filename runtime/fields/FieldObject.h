@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "runtime/fields/EntryMask.h"
+#include "runtime/fields/GridPanes.h"
 #include "runtime/foundation/items/ItemRef.h"
 #include "runtime/foundation/memory/BitSet.h"
 #include "runtime/foundation/text/Resources.h"
@@ -55,6 +57,7 @@ struct FieldDefinition {
     DragKind dragKind = DragKind::None;
     uint32_t acceptWord = 0;  ///< the source kinds that may be dropped on the field
     int32_t icon = 0;         ///< a button's icon, the number that goes with its mode: an icon button; 0 for none
+    GridPanes panes;          ///< a grid's panes and split lines; nothing for another kind
 
     bool option(int attribute) const { return options.contains(attribute); }
     /// The current item of the list, which `described` describes; its geometry as stored.
@@ -158,6 +161,9 @@ public:
     virtual bool isCheckedButton() const { return false; }
     /// A grid takes the field of one of its columns, whose definition names it as container; false for others.
     virtual bool adoptColumn(const FieldDefinition& /*column*/) { return false; }
+    /// A container field takes the background items among `items` that its panes hold, in place of those it held
+    /// before, and draws them itself; false for a field that holds none.
+    virtual bool adoptBackground(std::span<const BackgroundItem> /*items*/) { return false; }
     /// The number of the field, inside this one, whose cell an event of the user's concerns: a grid's column at
     /// the event's point, or else the one being edited; 0 for none.
     virtual int32_t cellFieldNumber(const UiEvent& /*event*/) const { return 0; }

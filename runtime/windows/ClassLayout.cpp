@@ -7,10 +7,6 @@
 
 namespace pardo {
 
-BackgroundItem BackgroundItem::of(ItemList& items, const ItemDescriptor& d) {
-    return {d.kind, {d.left, d.top, d.left + d.width, d.top + d.height}, std::string(items.getItemText().view())};
-}
-
 ClassLayout ClassLayout::read(ItemList& items) {
     ClassLayout layout;
     items.selectItem(0);

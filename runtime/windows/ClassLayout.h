@@ -6,22 +6,13 @@
 
 #include "runtime/desktop/windows/ScreenRect.h"
 #include "runtime/fields/FieldObject.h"
+#include "runtime/fields/GridPanes.h"
 
 namespace pardo {
 
 class ItemList;
 struct ItemDescriptor;
 class RowValue;
-
-/// A background item as a window instance draws it.
-struct BackgroundItem {
-    int16_t kind = 0;
-    ScreenRect rect;
-    std::string text;
-    bool floats = false;
-
-    static BackgroundItem of(ItemList& items, const ItemDescriptor& described);
-};
 
 /// What a window instance makes of its class's items: the definitions of its fields in item order, its background
 /// items and the extent that the background covers.

@@ -365,6 +365,7 @@ void WindowInstance::buildFromClass(ItemList& items) {
         bottom = std::max(bottom, field->rect().bottom);
         insertChild(std::move(field));
     }
+    shareBackgroundWithGrids();
     // The range is in pixels, so the window scrolls by pixels, a line step at a time.
     setScrollSteps(1, 1, kScrollStep, kScrollStep);
     setScrollRange(0, 0, roundedRange(right), roundedRange(bottom));
@@ -387,6 +388,17 @@ void WindowInstance::loadBackground(ItemList& items) {
         m_background.push_back(BackgroundItem::of(items, d));
     }
     items.selectItem(kept);
+    shareBackgroundWithGrids();
+}
+
+void WindowInstance::shareBackgroundWithGrids() {
+    m_backgroundHolders.clear();
+    for (FieldObject* field : fields())
+        if (field->adoptBackground(m_background)) m_backgroundHolders.push_back(field->fieldNumber());
+}
+
+bool WindowInstance::isHeldByGrid(const BackgroundItem& item) const {
+    return item.container != 0 && std::ranges::find(m_backgroundHolders, item.container) != m_backgroundHolders.end();
 }
 
 bool WindowInstance::adoptedByGrid(const FieldObject& field) {
@@ -495,18 +507,8 @@ bool WindowInstance::isFrontWindow() const {
 }
 
 void WindowInstance::paintBackground(const BackgroundItem& item, const PaneView& view) {
-    NativeDrawing& record = *drawing();
     // The background lies among the fields, below and beside the bands along the top and left edges.
-    const ScreenRect shown = item.rect.translated(childOffset(view));
-    const FontSpec& font = attributes().font;
-    switch (item.kind) {
-        case item_kind::kText: record.drawText(shown.left, shown.top, item.text, font, 0, kBlackColour); break;
-        case item_kind::kLine:
-            record.drawLine(shown.left, shown.top, shown.right, shown.bottom, kBlackColour, PenSpec{}, 0);
-            break;
-        case item_kind::kEllipse: record.drawEllipse(rect16(shown), kBlackColour, PenSpec{}, 0); break;
-        default: record.drawRectangle(rect16(shown), kBlackColour, PenSpec{}, 0); break;
-    }
+    paintBackgroundItem(*drawing(), item, childOffset(view), attributes().font);
 }
 
 void WindowInstance::paintPane(const PaneView& view, const ScreenRect& clip) {
@@ -514,7 +516,8 @@ void WindowInstance::paintPane(const PaneView& view, const ScreenRect& clip) {
     if (!record) return WindowObject::paintPane(view, clip);
     // One pass for the background and every field: each field's own pass joins it and only narrows the clip.
     DrawingPass pass(*record, clip);
-    for (const BackgroundItem& item : m_background) paintBackground(item, view);
+    for (const BackgroundItem& item : m_background)
+        if (!isHeldByGrid(item)) paintBackground(item, view);
     // Fields on the window's fresh background, with nothing drawn under them, leave it as it is.
     std::optional<FreshFill> fresh;
     if (paneJustFilled() && m_background.empty()) {

@@ -303,6 +303,9 @@ private:
     bool holdsDuplicate();
     /// A column field of a grid goes to its grid, which shows it; true when it went.
     bool adoptedByGrid(const FieldObject& field);
+    /// Gives the grids the background items of their panes, which they draw in place of the window.
+    void shareBackgroundWithGrids();
+    bool isHeldByGrid(const BackgroundItem& item) const;
     ScreenRect classClientRect(ItemList& items) const;
     /// A client rectangle grown by the class's scroll bars (direction 1), or shrunk by them (-1).
     ScreenRect withScrollBars(ScreenRect client, int direction) const;
@@ -343,6 +346,8 @@ private:
     ClassNumber m_classNumber;
     uint32_t m_lastRoutedSerial = 0;
     std::vector<BackgroundItem> m_background;
+    /// The numbers of the grids that draw the background items of their panes.
+    std::vector<int32_t> m_backgroundHolders;
     ControlMethod m_controlMethod;
     int32_t m_entryMode = 0;
     int16_t m_sizeDeltaX = 0;

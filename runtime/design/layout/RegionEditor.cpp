@@ -28,29 +28,6 @@ bool RegionEditor::holds(int column) const {
     return std::ranges::find(columns, column, &Column::item) != columns.end();
 }
 
-std::array<int16_t, 3> startingHeights(int lineHeight, int columnsBottom) {
-    const int header = lineHeight + 1;
-    const int row = 2 * lineHeight + 2;
-    return {static_cast<int16_t>(header), static_cast<int16_t>(row),
-            static_cast<int16_t>(std::max(row, columnsBottom))};
-}
-
-std::array<int16_t, 3> regionHeights(ItemList& grid, int lineHeight) {
-    const std::array<int16_t, 3> defaults = startingHeights(lineHeight, 0);
-    const std::optional<GridLayout> layout = readGridLayout(grid);
-    if (!layout) return defaults;
-    // The layout keeps its heights as pane sizes one below the other; a record too short for them has none.
-    std::array<int16_t, 3> heights{};
-    int32_t bottom = 0;
-    for (int pane = 0; pane < GridLayout::kPanes; ++pane) {
-        const std::optional<int32_t> size = layout->paneSize(pane);
-        if (!size) return defaults;
-        bottom += *size;
-        heights[static_cast<size_t>(pane)] = static_cast<int16_t>(bottom);
-    }
-    return heights;
-}
-
 void storeRegionHeights(ItemList& grid, const std::array<int16_t, 3>& heights) {
     const std::optional<GridLayout> layout = readGridLayout(grid);
     if (!layout) return;

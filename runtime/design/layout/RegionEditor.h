@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/desktop/drawing/Geometry.h"
+#include "runtime/fields/GridPanes.h"
 
 namespace pardo {
 
@@ -32,14 +33,6 @@ struct RegionEditor {
     void putColumn(const Column& column);
     bool holds(int column) const;
 };
-
-/// The heights of the current grid item's stored layout; a layout that its data does not hold, or none, gives the
-/// defaults for a text line `lineHeight` pixels high.
-std::array<int16_t, 3> regionHeights(ItemList& grid, int lineHeight);
-
-/// The heights that a grid made from a text line `lineHeight` pixels high starts with: a header one line high, a row
-/// below it, and `columnsBottom` for what its columns need.
-std::array<int16_t, 3> startingHeights(int lineHeight, int columnsBottom);
 
 /// Writes the heights into the current grid item's stored layout, starting a layout where it has none.
 void storeRegionHeights(ItemList& grid, const std::array<int16_t, 3>& heights);

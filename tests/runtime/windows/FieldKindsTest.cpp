@@ -39,8 +39,8 @@ class 2 Kinds
     item 5 70 10 100 150 data people
         pname
     item 12 70 200 100 200 data people
-    item 0 0 0 20 120 data pname in 6
-    item 0 0 0 20 60 data age in 6
+    item 0 16 0 20 120 data pname in 6
+    item 0 16 120 20 60 data age in 6
     item 8 10 150 20 90 data speed
         300+1200+9600
     item 9 10 250 20 90 data people
@@ -122,8 +122,10 @@ protected:
         const ScreenRect r = window.findField(field)->visibleRect();
         return desk.grab().pixel(origin.x + client.left + r.left + x, origin.y + client.top + r.top + y) & kRgbMask;
     }
+    /// Where the lines of a field begin, down from its top: a grid's below its header.
+    static int linesTop(int32_t field) { return field == kGrid ? kGridHeader : kFrame; }
     /// The middle of line n of a list or grid, down from the field's top.
-    static int lineMiddle(int32_t line) { return kFrame + (line - 1) * kLine + kLine / 2; }
+    static int lineMiddle(int32_t line, int32_t field = 0) { return linesTop(field) + (line - 1) * kLine + kLine / 2; }
     /// The pixels of line n of a field, from its left to `width`, that differ from the line's fill there.
     int marksOnLine(int32_t field, int32_t line, int width) {
         const Rgb fill = shownAt(field, width, lineMiddle(line));
@@ -138,6 +140,9 @@ protected:
     static constexpr Rgb kBlack = 0x000000;
     static constexpr int kFrame = 1;
     static constexpr int kLine = 16;
+    /// The grid of the Kinds window, whose header is a text line high, as a grid's header starts.
+    static constexpr int32_t kGrid = 6;
+    static constexpr int kGridHeader = 16;
 
     ListState peopleState() {
         auto* field = dynamic_cast<ListField*>(top().findField(5));
@@ -256,18 +261,19 @@ TEST_F(FieldKinds, PageKeysMoveAListAPageAtATimeAndTheWheelScrollsIt) {
 TEST_F(FieldKinds, AListAndAGridOverOneListShowItsCurrentLineAndSelectionAsTheOtherChangesThem) {
     const auto clickLine = [&](int32_t field, int x, int32_t line) {
         const ScreenPoint at = pointIn(field);
-        desk.click({at.x + x, at.y + (line - 1) * kLine});
+        desk.click({at.x + x, at.y + linesTop(field) - kFrame + (line - 1) * kLine});
         desk.run();
     };
     // Away from the texts, a line is white or filled as chosen; its left edge is framed while it is current.
     constexpr int kListBlank = 140, kGridBlank = 190;
     const auto showsChosen = [&](int32_t line) {
         for (const auto& [field, blank] : {std::pair{5, kListBlank}, std::pair{6, kGridBlank}}) {
-            EXPECT_NE(shownAt(field, blank, lineMiddle(line)), kWhite) << "field " << field << " line " << line;
-            EXPECT_EQ(shownAt(field, kFrame, lineMiddle(line)), kBlack) << "field " << field << " line " << line;
+            EXPECT_NE(shownAt(field, blank, lineMiddle(line, field)), kWhite) << "field " << field << " line " << line;
+            EXPECT_EQ(shownAt(field, kFrame, lineMiddle(line, field)), kBlack) << "field " << field << " line " << line;
             for (int32_t other = 1; other <= 3; ++other) {
                 if (other == line) continue;
-                EXPECT_EQ(shownAt(field, blank, lineMiddle(other)), kWhite) << "field " << field << " line " << other;
+                EXPECT_EQ(shownAt(field, blank, lineMiddle(other, field)), kWhite)
+                    << "field " << field << " line " << other;
             }
         }
     };
@@ -370,7 +376,7 @@ TEST_F(FieldKinds, AGridEditsTheCellOfItsColumnInPlace) {
     EXPECT_EQ(grid->columnCount(), 2u);
     const auto clickAge = [&](int32_t row) {
         const ScreenPoint at = pointIn(6);
-        desk.click({at.x + 130, at.y + (row - 1) * grid->lineHeight()});
+        desk.click({at.x + 130, at.y + kGridHeader + (row - 1) * grid->lineHeight()});
         desk.run();
     };
     clickAge(3);
@@ -391,7 +397,7 @@ TEST_F(FieldKinds, AGridStoresTheEditedCellWhenTheCursorLeavesItsRow) {
     auto* grid = dynamic_cast<GridField*>(top().findField(6));
     ASSERT_TRUE(grid);
     const ScreenPoint at = pointIn(6);
-    desk.click({at.x + 130, at.y});
+    desk.click({at.x + 130, at.y + kGridHeader});
     desk.run();
     ASSERT_EQ(currentField(), grid);
     ASSERT_EQ(peopleState().current, 1);
@@ -403,11 +409,11 @@ TEST_F(FieldKinds, AGridStoresTheEditedCellWhenTheCursorLeavesItsRow) {
     typeText("50");
     // The cell being edited shows as a white box in its chosen line.
     constexpr int kAgeBlank = 120 + 50, kNameBlank = 100;
-    EXPECT_EQ(shownAt(6, kAgeBlank, lineMiddle(1)), kWhite);
-    EXPECT_NE(shownAt(6, kNameBlank, lineMiddle(1)), kWhite);
+    EXPECT_EQ(shownAt(kGrid, kAgeBlank, lineMiddle(1, kGrid)), kWhite);
+    EXPECT_NE(shownAt(kGrid, kNameBlank, lineMiddle(1, kGrid)), kWhite);
     pressKey(KeyNumber::Down);
     EXPECT_EQ(age(1), "50");
-    EXPECT_NE(shownAt(6, kAgeBlank, lineMiddle(2)), kWhite);
+    EXPECT_NE(shownAt(kGrid, kAgeBlank, lineMiddle(2, kGrid)), kWhite);
     EXPECT_EQ(peopleState().current, 2);
     // A caret key opens the cell of the row it is on; the next row's cell is that row's own.
     pressKey(KeyNumber::Right);
@@ -418,7 +424,7 @@ TEST_F(FieldKinds, AGridStoresTheEditedCellWhenTheCursorLeavesItsRow) {
     EXPECT_EQ(age(3), "42");
     EXPECT_EQ(peopleState().current, 3);
     // In a cell being edited Home and End move the caret; otherwise they go to the first and the last row.
-    desk.click({at.x + 130, at.y + 2 * grid->lineHeight()});
+    desk.click({at.x + 130, at.y + kGridHeader + 2 * grid->lineHeight()});
     desk.run();
     ASSERT_EQ(currentField(), grid);
     typeText("9");

@@ -1,0 +1,84 @@
+#include "runtime/fields/GridPanes.h"
+
+#include <algorithm>
+
+#include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/library/views/ItemList.h"
+#include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/widgets/attributes/GridRecord.h"
+
+namespace pardo {
+namespace {
+
+/// The split-line tables of a stored layout: lines across the grid, and lines down it.
+constexpr int kHorizontalTable = 0;
+constexpr int kVerticalTable = 1;
+
+std::vector<int16_t> splitLinesOf(const GridLayout& layout, int table) {
+    std::vector<int16_t> lines;
+    const int count = layout.lineCount(table).value_or(0);
+    for (int line = 1; line <= count; ++line)
+        if (const std::optional<int16_t> position = layout.linePosition(table, line)) lines.push_back(*position);
+    return lines;
+}
+
+}  // namespace
+
+int GridPanes::rowHeight() const {
+    return std::max(heights[1] - heights[0], 1);
+}
+
+GridPanes GridPanes::of(ItemList& grid, int lineHeight) {
+    GridPanes panes;
+    panes.heights = regionHeights(grid, lineHeight);
+    if (const std::optional<GridLayout> layout = readGridLayout(grid); layout && layout->isUsable()) {
+        panes.horizontalLines = splitLinesOf(*layout, kHorizontalTable);
+        panes.verticalLines = splitLinesOf(*layout, kVerticalTable);
+    }
+    return panes;
+}
+
+std::array<int16_t, 3> startingHeights(int lineHeight, int columnsBottom) {
+    const int header = lineHeight + 1;
+    const int row = 2 * lineHeight + 2;
+    return {static_cast<int16_t>(header), static_cast<int16_t>(row),
+            static_cast<int16_t>(std::max(row, columnsBottom))};
+}
+
+std::array<int16_t, 3> regionHeights(ItemList& grid, int lineHeight) {
+    const std::array<int16_t, 3> defaults = startingHeights(lineHeight, 0);
+    const std::optional<GridLayout> layout = readGridLayout(grid);
+    if (!layout) return defaults;
+    // The layout keeps its heights as pane sizes one below the other; a record too short for them has none.
+    std::array<int16_t, 3> heights{};
+    int32_t bottom = 0;
+    for (int pane = 0; pane < GridLayout::kPanes; ++pane) {
+        const std::optional<int32_t> size = layout->paneSize(pane);
+        if (!size) return defaults;
+        bottom += *size;
+        heights[static_cast<size_t>(pane)] = static_cast<int16_t>(bottom);
+    }
+    return heights;
+}
+
+BackgroundItem BackgroundItem::of(ItemList& items, const ItemDescriptor& d) {
+    return {d.kind,
+            {d.left, d.top, d.left + d.width, d.top + d.height},
+            std::string(items.getItemText().view()),
+            false,
+            items.itemOrder()};
+}
+
+void paintBackgroundItem(NativeDrawing& record, const BackgroundItem& item, ScreenPoint offset, const FontSpec& font) {
+    const ScreenRect shown = item.rect.translated(offset);
+    switch (item.kind) {
+        case item_kind::kText: record.drawText(shown.left, shown.top, item.text, font, 0, kBlackColour); break;
+        case item_kind::kLine:
+            record.drawLine(shown.left, shown.top, shown.right, shown.bottom, kBlackColour, PenSpec{}, 0);
+            break;
+        case item_kind::kEllipse: record.drawEllipse(rect16(shown), kBlackColour, PenSpec{}, 0); break;
+        default: record.drawRectangle(rect16(shown), kBlackColour, PenSpec{}, 0); break;
+    }
+}
+
+}  // namespace pardo
