@@ -62,8 +62,8 @@ class 2 Every
     item 11 30 345 20 80 data code
         A+B+C
     item 12 95 5 60 200 data people
-    item 0 0 0 20 120 data pname in 13
-    item 0 0 0 20 60 data age in 13
+    item 0 16 0 20 120 data pname in 13
+    item 0 16 120 20 60 data age in 13
     item 16 95 215 16 80
         Every kind
     item 21 95 300 30 50
@@ -116,8 +116,9 @@ protected:
     void clickGridCell(int32_t row, int column) {
         auto* grid = dynamic_cast<GridField*>(top().findField(kGrid));
         ASSERT_TRUE(grid);
+        // The rows lie below the grid's header, which is a row high.
         const ScreenPoint at = pointIn(kGrid);
-        desk.click({at.x + column * 120 + 10, at.y + (row - 1) * grid->lineHeight()});
+        desk.click({at.x + column * 120 + 10, at.y + row * grid->lineHeight()});
         desk.run();
     }
 };
