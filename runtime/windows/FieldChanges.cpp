@@ -198,6 +198,7 @@ bool WindowInstance::recreateField(int32_t n) {
     const bool wasCurrent = currentField() == old;
     if (wasCurrent) setCurrentField(nullptr);
     (void)replaceChild(std::move(made), *old);
+    adoptGridMembers(items, field);
     field.redisplayValue();
     if (isOpen()) {
         field.open();
@@ -205,6 +206,19 @@ bool WindowInstance::recreateField(int32_t n) {
     }
     field.refreshState();
     return true;
+}
+
+void WindowInstance::adoptGridMembers(ItemList& items, FieldObject& grid) {
+    const int kept = items.currentItem();
+    items.selectItem(0);
+    ItemDescriptor d;
+    while (items.nextItem(false)) {
+        if (!items.isForegroundKind() || items.itemOrder() != grid.fieldNumber()) continue;
+        items.describeItem(d, false);
+        (void)grid.adoptColumn(FieldDefinition::ofCurrentItem(items, d));
+    }
+    items.selectItem(kept);
+    shareBackgroundWithGrids();
 }
 
 bool WindowInstance::showFieldChange(int32_t n, int16_t property) {

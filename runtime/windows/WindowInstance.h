@@ -303,6 +303,8 @@ private:
     bool holdsDuplicate();
     /// A column field of a grid goes to its grid, which shows it; true when it went.
     bool adoptedByGrid(const FieldObject& field);
+    /// A grid made again takes its columns from the class's items, and its background items.
+    void adoptGridMembers(ItemList& items, FieldObject& grid);
     /// Gives the grids the background items of their panes, which they draw in place of the window.
     void shareBackgroundWithGrids();
     bool isHeldByGrid(const BackgroundItem& item) const;

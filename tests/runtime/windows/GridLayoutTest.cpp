@@ -143,6 +143,14 @@ TEST_F(GridLayouts, TheHeaderShowsItsHeadingAndEachRowItsCellsAtTheColumnsLefts)
     saveShot("grid-header-and-columns");
 }
 
+TEST_F(GridLayouts, AGridMadeAgainKeepsItsColumnsAndHeadings) {
+    ASSERT_TRUE(top().recreateField(kGrid));
+    desk.run();
+    EXPECT_EQ(grid().columnCount(), 2u);
+    EXPECT_GT(inkWithin({kQtyLeft, 2}, {kQtyRight, kHeader - 2}), 0);
+    EXPECT_GT(inkWithin({kQtyLeft, rowTop(1)}, {kQtyRight, rowBottom(1)}), 0);
+}
+
 TEST_F(GridLayouts, AClickOnACellChoosesItsRowAndColumn) {
     const int middle = kRow / 2;
     clickAt(kQtyLeft + 10, kHeader + kRow + middle);
