@@ -2,16 +2,30 @@
 
 #include "runtime/datafiles/context/ItemServices.h"
 #include "runtime/foundation/items/ItemAccess.h"
+#include "runtime/foundation/lists/ListBinding.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/library/Library.h"
 
 namespace pardo {
+namespace {
+
+constexpr int kFirstColumn = 1;
+constexpr int kPlainName = 0;
+
+/// The name of the item that the list's first column is bound to; empty for an unbound column.
+std::string firstColumnItemName(const ListValue& lines) {
+    const ItemRef bound = lines.getBinding(kFirstColumn);
+    return bound.isEmpty() ? std::string() : std::string(getItemName(bound, kPlainName).view());
+}
+
+}  // namespace
 
 void ToolbarCombo::setListName(std::string_view name, Library* library) {
     m_list = ItemRef();
-    m_column = 1;
+    m_library = library;
     m_listName = std::string(name);
     m_choice.clear();
+    m_calculation = MemHandle();
     // The toolbar leaves with its library, so the library is open for as long as the combo lives.
     if (!library || name.empty()) return;
     if (const std::optional<ItemRef> found = itemNames().resolveItemName(ItemScope{.library = library}, name))
@@ -19,13 +33,16 @@ void ToolbarCombo::setListName(std::string_view name, Library* library) {
     (void)loadChoice({});
 }
 
-bool ToolbarCombo::loadChoice(std::string_view column) {
+bool ToolbarCombo::loadChoice(std::string_view text) {
     const ListValue* lines = list();
     if (!lines) return false;
-    const int chosen = column.empty() ? 1 : lines->findColumnByName(column);
-    if (chosen <= 0) return false;
-    m_column = chosen;
-    m_choice = std::string(column);
+    const std::string chosen = text.empty() ? firstColumnItemName(*lines) : std::string(text);
+    if (chosen.empty()) return false;
+    MemHandle tokens;
+    if (tokenizeText(ItemScope{.library = m_library}, CalculationKind::Tokens, chosen, tokens).code != ErrorCode::None)
+        return false;
+    m_choice = chosen;
+    m_calculation = std::move(tokens);
     return true;
 }
 
@@ -43,9 +60,24 @@ int32_t ToolbarCombo::lineCount() const {
 std::string ToolbarCombo::lineText(int32_t line) const {
     ListValue* lines = list();
     if (!lines || !lines->hasRow(line)) return {};
+    if (!m_calculation.empty()) return calculatedText(*lines, line);
     Value cell;
-    lines->getCellValue(line, m_column, DataType::Character, kNoSubtype, cell);
+    lines->getCellValue(line, kFirstColumn, DataType::Character, kNoSubtype, cell);
     return std::string(cell.toText().view());
+}
+
+std::string ToolbarCombo::calculatedText(ListValue& lines, int32_t line) const {
+    const int32_t current = lines.currentLine();
+    (void)lines.setCurrentLine(line);
+    Value result;
+    {
+        // The variables behind the list's columns stand for the line's cells while it is worked out.
+        const ListBinding binding(lines, line, true);
+        evaluator().evaluateParameter(currentItems(), ItemScope{.library = m_library},
+                                      {CalculationKind::Tokens, m_calculation.bytes()}, result);
+    }
+    (void)lines.setCurrentLine(current);
+    return std::string(result.toText().view());
 }
 
 int32_t ToolbarCombo::currentLine() const {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "runtime/foundation/items/ItemRef.h"
+#include "runtime/foundation/memory/MemHandle.h"
 
 namespace pardo {
 
@@ -12,16 +13,16 @@ class Library;
 class ListValue;
 
 /// The state of one combo box of a toolbar: the list whose lines it offers, found by the data name of its item,
-/// and the column of that list which each line shows. Its current line is the list's, so that a method reads the
-/// choice from the list itself.
+/// and the calculation that gives each line's text, worked out in the toolbar's library with that line as the
+/// list's current line. Its current line is the list's, so that a method reads the choice from the list itself.
 class ToolbarCombo {
 public:
-    /// Finds the list by its name in the library and shows its first column.
+    /// Finds the list by its name in the library and shows the item behind its first column.
     void setListName(std::string_view name, Library* library);
-    /// Shows the list's column of that name, or its first column for an empty one; false, with the column as it was,
-    /// when the combo has no list or the list no such column.
-    bool loadChoice(std::string_view column);
-    /// The name of the column that it was last told to show; empty for the first column.
+    /// Takes the text, or for an empty one the name of the item behind the list's first column, as the calculation
+    /// of each line. False, with the choice as it was, when the combo has no list or the text is no calculation.
+    bool loadChoice(std::string_view text);
+    /// The calculation's text as it was chosen; empty until a choice was loaded.
     const std::string& choice() const { return m_choice; }
     /// The data name that it found its list by.
     const std::string& listName() const { return m_listName; }
@@ -29,6 +30,7 @@ public:
     /// Null when the name found no list.
     ListValue* list() const;
     int32_t lineCount() const;
+    /// The calculation's value for the line; until a choice is loaded, the line's first column.
     std::string lineText(int32_t line) const;
     /// The list's current line; -1 when it has none.
     int32_t currentLine() const;
@@ -40,10 +42,14 @@ public:
     static constexpr int32_t kNoLine = -1;
 
 private:
+    /// The text of a line with that line as the list's current one; the list's own current line comes back after.
+    std::string calculatedText(ListValue& lines, int32_t line) const;
+
     ItemRef m_list;
-    int m_column = 1;
+    Library* m_library = nullptr;
     std::string m_listName;
     std::string m_choice;
+    MemHandle m_calculation;
 };
 
 }  // namespace pardo

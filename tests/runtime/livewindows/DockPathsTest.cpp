@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "NotationTestbed.h"
+#include "runtime/datafiles/commands/ListCommands.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fields/FieldObject.h"
 #include "runtime/livewindows/ManagerToolbars.h"
 #include "runtime/notation/live/DockItems.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
+#include "runtime/shell/toolbars/ToolbarCombo.h"
 #include "runtime/shell/toolbars/ToolbarCommands.h"
 #include "runtime/shell/toolbars/ToolbarObjects.h"
 #include "runtime/shell/toolbars/ToolbarPainting.h"
@@ -17,8 +19,11 @@ namespace {
 using enum ToolbarPosition;
 
 /// Two toolbars, each the first of its dock, and methods that reach the docks, toolbars and controls by notation.
-const std::string kDockLibrary = R"(library variables
+const std::string kDockLibrary = R"lib(library variables
     Library variable result (Character 255) = ""
+    Library variable towns (List)
+    Library variable town (Character 20) = ""
+    Library variable county (Character 20) = ""
 class 5 Tools
     method 1 1 Count
         Help heading (Short help) {Counting is off}
@@ -31,6 +36,9 @@ class 5 Tools
 class 5 Places
     toolbar 2 0 0 Places
         2 20 0 24 home | | | 11007 | Home
+class 5 Towns
+    toolbar 2 0 0 Towns
+        5 0 0 70 town | | towns | 11008 | Town
 class 5 Start
     method 1 1
         Show docking area {1}
@@ -68,12 +76,27 @@ class 5 Start
         Calculate result as con($runtime.$toolbarstyle,'/',$runtime.$toolbarstyle.$canassign,'/',$runtime.$toolbarstyle.$assign(1),'/',$runtime.$toolbarstyle)
     method 12 12
         Calculate result as con($runtime.$toolbarstyle.$assign(3),'/',$runtime.$toolbarstyle.$assign(0),'/',$runtime.$toolbarstyle)
-)";
+    method 13 13
+        Set current list towns
+        Define list {town,county}
+        Add line to list {('Visby','Gotland')}
+        Add line to list {('Lund','Skane')}
+        Install toolbar {Towns}
+    method 16 16
+        Calculate result as $runtime.$toolbarpos.DockBottom.$toolbars.Towns.$controls.town.$controlvalue
+    method 14 14
+        Calculate $runtime.$toolbarpos.DockBottom.$toolbars.Towns.$controls.town.$controlvalue as "con(town,' - ',county)"
+        Calculate result as $runtime.$toolbarpos.DockBottom.$toolbars.Towns.$controls.town.$controlvalue
+    method 15 15
+        Calculate $runtime.$toolbarpos.DockBottom.$toolbars.Towns.$controls.town.$controlvalue as 'con(town,'
+        Calculate result as $runtime.$toolbarpos.DockBottom.$toolbars.Towns.$controls.town.$controlvalue
+)lib";
 
 class DockPaths : public NotationTestbed {
 protected:
     DockPaths() {
         registerToolbarCommands();
+        registerListCommands();
         openLibrary(kDockLibrary);
         runMethod("Start", 1);
     }
@@ -219,6 +242,21 @@ TEST_F(DockPaths, AControlUnderThePointerIsAFieldThatTheNotationNames) {
     ScreenObject* tally = objectInTopDock({count.left + 4, count.top + 4});
     ASSERT_TRUE(asField(tally));
     EXPECT_TRUE(tally->isDisabled());
+}
+
+/// A combo box's value is its current line worked out by its choice, a calculation over the list's columns; a text
+/// that is no calculation leaves the choice as it was.
+TEST_F(DockPaths, AComboShowsItsCurrentLineByTheCalculationGivenAsItsValue) {
+    runMethod("Start", 13);
+    ToolbarCombo* towns = manager().findToolbarByName("Towns")->combo(1);
+    ASSERT_TRUE(towns);
+    ASSERT_EQ(towns->lineCount(), 2);
+    ASSERT_TRUE(towns->choose(2));
+    EXPECT_EQ(run(16), "Lund");
+    EXPECT_EQ(run(14), "Lund - Skane");
+    EXPECT_EQ(towns->lineText(1), "Visby - Gotland");
+    EXPECT_EQ(run(15), "Lund - Skane");
+    EXPECT_EQ(towns->choice(), "con(town,' - ',county)");
 }
 
 }  // namespace

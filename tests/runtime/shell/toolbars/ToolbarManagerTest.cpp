@@ -228,7 +228,7 @@ TEST_F(Toolbars, AComboDropsTheLinesOfItsListAndAChosenLineRunsItsAction) {
     manager.chooseDropDownLine(1);
     EXPECT_EQ(host.log.back(), "command 8");
 
-    // The column that the combo box was told to show stays through a rebuild and a refresh of the toolbar.
+    // The choice that the combo box was given stays through a rebuild and a refresh of the toolbar.
     const ItemScope scope{.library = &library};
     ListValue& lines = itemValuePointer(*itemNames().findItemByName(scope, "towns", {}), true)->getList();
     lines.defineColumn(2, *itemNames().findItemByName(scope, "county", {}), {DataType::Character, 0, 20});
@@ -242,6 +242,44 @@ TEST_F(Toolbars, AComboDropsTheLinesOfItsListAndAChosenLineRunsItsAction) {
     manager.removeLibraryToolbars(library);
     EXPECT_FALSE(manager.isDropDownOpen());
     EXPECT_EQ(manager.dropDownCombo(), nullptr);
+}
+
+TEST_F(Toolbars, AComboShowsItsChoiceCalculatedForEachLineAndRefusesATextThatIsNoCalculation) {
+    const ItemScope scope{.library = &library};
+    ListValue& lines = itemValuePointer(*itemNames().findItemByName(scope, "towns", {}), true)->getList();
+    lines.defineColumn(1, *itemNames().findItemByName(scope, "town", {}), {DataType::Character, 0, 20});
+    lines.defineColumn(2, *itemNames().findItemByName(scope, "county", {}), {DataType::Character, 0, 20});
+    const std::pair<const char*, const char*> rows[] = {{"Visby", "Gotland"}, {"Lund", "Skane"}};
+    for (int32_t row = 1; const auto& [town, county] : rows) {
+        ASSERT_EQ(lines.setCellGrowing(row, 1, Value::ofText(town)), ErrorCode::None);
+        ASSERT_EQ(lines.setCellGrowing(row++, 2, Value::ofText(county)), ErrorCode::None);
+    }
+    manager.showDock(Top);
+    ToolbarCombo& towns = *install("Places").combo(1);
+
+    // Without a text of its own the combo box shows the item behind the list's first column.
+    EXPECT_EQ(towns.choice(), "town");
+    EXPECT_EQ(towns.lineText(2), "Lund");
+
+    ASSERT_TRUE(towns.loadChoice("con(town,' - ',county)"));
+    EXPECT_EQ(towns.choice(), "con(town,' - ',county)");
+    EXPECT_EQ(towns.lineText(1), "Visby - Gotland");
+    EXPECT_EQ(towns.lineText(2), "Lund - Skane");
+    EXPECT_EQ(towns.lineText(3), "");
+    EXPECT_EQ(towns.shownText(), "");  // no current line
+    ASSERT_TRUE(towns.choose(2));
+    EXPECT_EQ(towns.shownText(), "Lund - Skane");
+    EXPECT_EQ(towns.lineText(1), "Visby - Gotland");
+    EXPECT_EQ(towns.currentLine(), 2);  // working out another line leaves the current one
+
+    for (const std::string_view refused : {"con(town,", "town +* 2", "'unclosed"}) {
+        EXPECT_FALSE(towns.loadChoice(refused)) << refused;
+        EXPECT_EQ(towns.choice(), "con(town,' - ',county)") << refused;
+        EXPECT_EQ(towns.shownText(), "Lund - Skane") << refused;
+    }
+    ASSERT_TRUE(towns.loadChoice(""));
+    EXPECT_EQ(towns.choice(), "town");
+    EXPECT_EQ(towns.shownText(), "Lund");
 }
 
 /// The application in a flat toolbar style.
