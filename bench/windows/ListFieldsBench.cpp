@@ -29,6 +29,10 @@ constexpr int kTurns = 5;
 constexpr double kAllowedRatio = 1.2;
 constexpr int32_t kWindowKind = 1102;
 constexpr ScreenRect kFieldRect{10, 10, 410, 510};
+/// The grid's stored layout: a header, and rows a column field high below it, its columns side by side.
+constexpr int kHeaderHeight = 16;
+constexpr int kRowHeight = 20;
+constexpr int kColumnWidth = 150;
 
 /// A list of text and number columns, its cells as a list variable's are.
 std::unique_ptr<ListValue> makeList(int32_t rows) {
@@ -67,11 +71,14 @@ struct Page {
         auto root = std::make_unique<WindowObject>(0, kWindowKind);
         window = root.get();
         auto listField = std::make_unique<Shown<ListField>>(definitionOf(5, 1), list);
-        auto gridField = std::make_unique<Shown<GridField>>(definitionOf(12, 2), list);
+        FieldDefinition gridDefinition = definitionOf(12, 2);
+        gridDefinition.panes.heights = {kHeaderHeight, kHeaderHeight + kRowHeight, kHeaderHeight + kRowHeight};
+        auto gridField = std::make_unique<Shown<GridField>>(std::move(gridDefinition), list);
         for (int column = 0; column < 2; ++column) {
             FieldDefinition c = definitionOf(0, 3 + column);
             c.container = 2;
-            c.rect = {0, 0, 150, 20};
+            // Below the grid's header, side by side.
+            c.rect = {column * kColumnWidth, kHeaderHeight, (column + 1) * kColumnWidth, kHeaderHeight + kRowHeight};
             gridField->adoptColumn(c);
         }
         this->list = &static_cast<ListViewField&>(window->insertChild(std::move(listField)));

@@ -422,7 +422,8 @@ void HeadedListField::paintColumns(NativeDrawing& record, std::string_view text,
 // --- the grid field ---
 
 GridField::GridField(FieldDefinition definition) : ListViewField(kGridKind, std::move(definition)) {
-    setLineHeight(this->definition().panes.rowHeight());
+    // A grid made without a stored layout has no first row's pane, and keeps the line height of its font.
+    if (this->definition().panes.hasRowPane()) setLineHeight(this->definition().panes.rowHeight());
     setRectQuiet(rect());  // lays the rows out again, below the header, now that the field is a grid
 }
 

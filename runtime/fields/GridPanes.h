@@ -26,6 +26,8 @@ struct GridPanes {
     int16_t headerBottom() const { return heights[0]; }
     /// How high each row is: the first row's pane, at least a pixel.
     int rowHeight() const;
+    /// Whether the layout gives the first row's pane a height.
+    bool hasRowPane() const { return heights[1] > heights[0]; }
     /// Whether an item whose top lies `top` below the grid's top is in the header.
     bool inHeader(int top) const { return top < heights[0]; }
 
