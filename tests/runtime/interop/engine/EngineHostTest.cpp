@@ -23,7 +23,7 @@ namespace {
 /// interop host serving them.
 class EngineHost : public NotationTestbed {
 protected:
-    EngineHost() {
+    explicit EngineHost(kit::Desk::Road road = kit::Desk::Road::Desktop) : NotationTestbed(road) {
         static const bool registered = [] {
             registerExternalCommands();
             registerListCommands();
@@ -131,7 +131,14 @@ TEST_F(EngineHost, ANotationPathBelowAnItemIsReadAndWritten) {
     EXPECT_EQ(variable("Start", "written"), "10/3");  // a path that names nothing changed nothing
 }
 
-TEST_F(EngineHost, AnEntryThatLetsTheInterfaceRunLeavesABreakPending) {
+/// The break keys go straight to the window manager: played through the platform's event path, keys typed while an
+/// external holds the interface are not collected by the break check until the runtime next looks for input.
+class EngineHostFedDirectly : public EngineHost {
+protected:
+    EngineHostFedDirectly() : EngineHost(kit::Desk::Road::Direct) {}
+};
+
+TEST_F(EngineHostFedDirectly, AnEntryThatLetsTheInterfaceRunLeavesABreakPending) {
     open(R"(class 5 Start
     method 1 1
         Pending ()
