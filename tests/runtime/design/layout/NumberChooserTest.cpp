@@ -121,6 +121,9 @@ TEST_F(IconChooser, RealPressesChooseALineAndOkOrADoubleClickTakesIt) {
 
     clickControl(*window, 972);
     ASSERT_NE(chooser(), nullptr);
+    // The chooser opened again has lists of its own.
+    list = dynamic_cast<ListField*>(chooser()->findChild(NumberChooserWindow::kIcons, true));
+    ASSERT_NE(list, nullptr);
     desk.clock.advance(1000);
     for (int press = 0; press < 2; ++press) {
         desk.press(line(3));
