@@ -332,7 +332,7 @@ int32_t PopupListField::choiceCount() const {
 
 std::string PopupListField::choiceText(int32_t choice) const {
     ListValue* shown = list();
-    return shown && shown->hasRow(choice) ? std::string(shown->getRowText(choice).view()) : std::string();
+    return shown ? m_lineText.lineText(*shown, choice) : std::string();
 }
 
 int32_t PopupListField::currentChoice() const {
@@ -342,6 +342,11 @@ int32_t PopupListField::currentChoice() const {
 
 void PopupListField::redisplayValue() {
     if (isOpen()) invalidate(true, false);
+}
+
+void PopupListField::open() {
+    takeLineText(*this, m_lineText);
+    DropDownField::open();
 }
 
 void PopupListField::pick(int32_t choice) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/datafiles/context/ListLineText.h"
 #include "runtime/fields/FieldObject.h"
 #include "runtime/fields/TextEngine.h"
 
@@ -132,14 +133,20 @@ public:
     ListValue* list() const;
     ListValue* shownList() const override { return list(); }
     int32_t choiceCount() const override;
+    /// The text that the line shows, worked out by the field's text as a list field's lines are.
     std::string choiceText(int32_t choice) const override;
     int32_t currentChoice() const override;
     void redisplayValue() override;
+    /// Works out what its lines show from its text.
+    void open() override;
 
     static constexpr int32_t kObjectKind = 1033;
 
 protected:
     void pick(int32_t choice) override;
+
+private:
+    ListLineText m_lineText;
 };
 
 /// The pop-up menu field (object kind 1031, item kind 7): a button that drops a menu of lines, given by its data

@@ -9,6 +9,9 @@
 #include "runtime/fieldkinds/EntryField.h"
 #include "runtime/fields/FieldColours.h"
 #include "runtime/foundation/lists/ListValue.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/library/views/ItemWindow.h"
+#include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/objects/WindowObject.h"
@@ -25,6 +28,7 @@ constexpr int kLineHeight = 16;
 constexpr int32_t kListKind = 1027;
 constexpr int32_t kGridKind = 1035;
 constexpr TextId kNotOfType{16124};
+constexpr TextId kUnreadableLineText{17400};
 
 /// The line that closes a grid's header, and the grid's split lines.
 constexpr ColourValue kHeaderLineColour = 0x808080;
@@ -311,7 +315,7 @@ int32_t ListField::getLineDatum(int32_t line) const {
 
 std::string ListField::lineText(int32_t line) const {
     ListValue* lines = list();
-    return lines && lines->hasRow(line) ? std::string(lines->getRowText(line).view()) : std::string();
+    return lines ? m_lineText.lineText(*lines, line) : std::string();
 }
 
 int32_t ListField::findLineByDatum(int32_t datum) const {
@@ -337,11 +341,17 @@ void ListField::refresh() {
     if (const int32_t line = currentLine(); line > 0) scrollRowIntoView(line);
 }
 
+void ListField::open() {
+    // A template control's lines are texts of their own; only a list that the field's item names takes its text.
+    if (!m_ownLines) takeLineText(*this, m_lineText);
+    ListViewField::open();
+}
+
 bool ListField::handleAttribute(int16_t property, const FieldDefinition& changed) {
     if (valueItem().isEmpty() || (property != field_property::kDataName && property != field_property::kText))
         return false;
     takeValueDefinition(changed);
-    m_column = 0;
+    if (isOpen()) takeLineText(*this, m_lineText);
     refresh();
     if (isOpen()) invalidate(true, false);
     return true;
@@ -353,9 +363,22 @@ std::unique_ptr<FieldObject> ListField::make(FieldDefinition&& definition, Windo
 
 void ListField::paintRow(NativeDrawing& record, ListValue& shown, int32_t row, const ScreenRect& line,
                          ColourValue ink) {
-    if (m_column == 0 && !definition().text.empty()) m_column = shown.findColumnByName(definition().text);
-    record.drawText(line.left + kTextInset, line.top + kLineGap / 2, cellText(shown, row, m_column), attributes().font,
+    record.drawText(line.left + kTextInset, line.top + kLineGap / 2, m_lineText.lineText(shown, row), attributes().font,
                     0, ink);
+}
+
+void takeLineText(FieldObject& field, ListLineText& lines) {
+    const FieldDefinition& definition = field.definition();
+    const auto* window = dynamic_cast<const ItemWindow*>(field.window());
+    const Notation::TextError error = lines.setText(window ? window->scope() : ItemScope{}, definition.text);
+    if (error.code == ErrorCode::None) return;
+    lines.clear();
+    const std::string name = definition.name.empty() ? std::to_string(definition.number) : definition.name;
+    std::string told(fillText(kUnreadableLineText, name).view());
+    told.append(" \"").append(definition.text).append("\"");
+    if (const std::string_view why = resourceText(TextId{static_cast<int32_t>(error.code)}); !why.empty())
+        told.append(" ").append(why);
+    alertMessage(static_cast<int32_t>(kUnreadableLineText), told);
 }
 
 // --- the headed list field ---

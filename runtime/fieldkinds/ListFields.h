@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/datafiles/context/ListLineText.h"
 #include "runtime/fields/FieldObject.h"
 #include "runtime/fields/TextEngine.h"
 #include "runtime/foundation/values/Value.h"
@@ -90,9 +91,15 @@ private:
 /// Makes the row the list's current line and its only selected row, as a user's choice does.
 void chooseOnlyRow(ListValue& list, int32_t row);
 
-/// The list field (object kind 1027): one column of text a row. Bound to an item it shows that item's list; made for
-/// a template control it holds lines of its own, each a text with a 32-bit datum, which its owner fills and reads
-/// through the line operations. Lines count from 1; 0 means none.
+/// Gives the lines of a field bound to a list its text (its data parameter) as what each line shows, worked out in
+/// the scope of the field's window. A text that is no calculation is told to the user once, and the lines then show
+/// their own text; the field's definition keeps the text as it was.
+void takeLineText(FieldObject& field, ListLineText& lines);
+
+/// The list field (object kind 1027): one line of text a row. Bound to an item it shows that item's list, each line's
+/// text worked out by the field's text (see ListLineText); made for a template control it holds lines of its own, each
+/// a text with a 32-bit datum, which its owner fills and reads through the line operations. Lines count from 1; 0
+/// means none.
 class ListField : public ListViewField {
 public:
     explicit ListField(FieldDefinition definition);
@@ -102,7 +109,9 @@ public:
     static std::unique_ptr<FieldObject> make(FieldDefinition&& definition, WindowObject& window);
 
     ListValue* list() const override;
-    /// Another list, or another column of it, shows at once from its current line.
+    /// Works out what its lines show from its text.
+    void open() override;
+    /// Another list, or another text for its lines, shows at once from its current line.
     bool handleAttribute(int16_t property, const FieldDefinition& changed) override;
 
     /// Inserts a line before `position`; 0 appends, or in a sorted list finds the line's place. Gives the line.
@@ -118,6 +127,7 @@ public:
     int32_t lineCount() const;
     int32_t currentLine() const;
     int32_t getLineDatum(int32_t line) const;
+    /// The text that the line shows.
     std::string lineText(int32_t line) const;
     /// The first line with the datum, or the text; 0 for none.
     int32_t findLineByDatum(int32_t datum) const;
@@ -136,7 +146,7 @@ protected:
 
 private:
     std::unique_ptr<ListValue> m_ownLines;
-    int m_column = 0;
+    ListLineText m_lineText;
     bool m_sorted = false;
     bool m_holdDrawing = false;
 };

@@ -43,7 +43,7 @@ FieldDefinition FieldDefinition::ofCurrentItem(ItemList& items, ItemDescriptor& 
     d.value = std::move(described.dataName);
     d.options = std::move(described.options);
     d.name = items.getItemName();
-    d.text = std::string(items.getItemText().view());
+    d.text = std::string(items.parameterText().view());
     d.format = std::string(items.getItemFormat(true).view());
     d.mask = std::string(items.getItemMask(true).view());
     d.container = items.itemOrder();

@@ -2,9 +2,7 @@
 
 #include "runtime/datafiles/context/ItemServices.h"
 #include "runtime/foundation/items/ItemAccess.h"
-#include "runtime/foundation/lists/ListBinding.h"
 #include "runtime/foundation/lists/ListValue.h"
-#include "runtime/library/Library.h"
 
 namespace pardo {
 namespace {
@@ -25,7 +23,7 @@ void ToolbarCombo::setListName(std::string_view name, Library* library) {
     m_library = library;
     m_listName = std::string(name);
     m_choice.clear();
-    m_calculation = MemHandle();
+    m_lines.clear();
     // The toolbar leaves with its library, so the library is open for as long as the combo lives.
     if (!library || name.empty()) return;
     if (const std::optional<ItemRef> found = itemNames().resolveItemName(ItemScope{.library = library}, name))
@@ -37,12 +35,9 @@ bool ToolbarCombo::loadChoice(std::string_view text) {
     const ListValue* lines = list();
     if (!lines) return false;
     const std::string chosen = text.empty() ? firstColumnItemName(*lines) : std::string(text);
-    if (chosen.empty()) return false;
-    MemHandle tokens;
-    if (tokenizeText(ItemScope{.library = m_library}, CalculationKind::Tokens, chosen, tokens).code != ErrorCode::None)
+    if (chosen.empty() || m_lines.setText(ItemScope{.library = m_library}, chosen).code != ErrorCode::None)
         return false;
     m_choice = chosen;
-    m_calculation = std::move(tokens);
     return true;
 }
 
@@ -59,25 +54,7 @@ int32_t ToolbarCombo::lineCount() const {
 
 std::string ToolbarCombo::lineText(int32_t line) const {
     ListValue* lines = list();
-    if (!lines || !lines->hasRow(line)) return {};
-    if (!m_calculation.empty()) return calculatedText(*lines, line);
-    Value cell;
-    lines->getCellValue(line, kFirstColumn, DataType::Character, kNoSubtype, cell);
-    return std::string(cell.toText().view());
-}
-
-std::string ToolbarCombo::calculatedText(ListValue& lines, int32_t line) const {
-    const int32_t current = lines.currentLine();
-    (void)lines.setCurrentLine(line);
-    Value result;
-    {
-        // The variables behind the list's columns stand for the line's cells while it is worked out.
-        const ListBinding binding(lines, line, true);
-        evaluator().evaluateParameter(currentItems(), ItemScope{.library = m_library},
-                                      {CalculationKind::Tokens, m_calculation.bytes()}, result);
-    }
-    (void)lines.setCurrentLine(current);
-    return std::string(result.toText().view());
+    return lines ? m_lines.lineText(*lines, line) : std::string();
 }
 
 int32_t ToolbarCombo::currentLine() const {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/datafiles/context/ListLineText.h"
 #include "runtime/foundation/items/ItemRef.h"
-#include "runtime/foundation/memory/MemHandle.h"
 
 namespace pardo {
 
@@ -42,14 +42,11 @@ public:
     static constexpr int32_t kNoLine = -1;
 
 private:
-    /// The text of a line with that line as the list's current one; the list's own current line comes back after.
-    std::string calculatedText(ListValue& lines, int32_t line) const;
-
     ItemRef m_list;
     Library* m_library = nullptr;
     std::string m_listName;
     std::string m_choice;
-    MemHandle m_calculation;
+    ListLineText m_lines;
 };
 
 }  // namespace pardo
