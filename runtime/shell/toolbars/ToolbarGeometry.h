@@ -24,6 +24,16 @@ constexpr bool isVertical(ToolbarPosition position) {
     return position == ToolbarPosition::Left || position == ToolbarPosition::Right;
 }
 
+constexpr bool isHorizontal(ToolbarPosition position) {
+    return !isVertical(position);
+}
+
+/// One of the four docks along the main window, which alone take toolbars that are docked.
+constexpr bool isEdgeDock(ToolbarPosition position) {
+    return static_cast<int>(position) >= static_cast<int>(ToolbarPosition::Top) &&
+           static_cast<int>(position) <= static_cast<int>(ToolbarPosition::Right);
+}
+
 /// What the sizes of toolbars depend on besides their items.
 struct ToolbarLook {
     /// 0 the classic look; 1 and 2 the flat looks, with grips, etched separators and hot tracking.
