@@ -15,7 +15,18 @@ std::unique_ptr<FieldObject> EntryField::make(FieldDefinition&& definition, Wind
 }
 
 void EntryField::redisplayValue() {
-    showText(m_editing ? std::string(readValue().toText().view()) : displayText());
+    if (!m_editing) {
+        showText(displayText());
+        setModified(false);
+        return;
+    }
+    // A field entered and not yet touched keeps its whole text selected when a method gives it another value (the
+    // window's start-up method runs after its first field took the focus), so typing still replaces it.
+    const TextEngine& shown = editor();
+    const bool wholeSelected =
+        !isModified() && shown.selectionStart() == 0 && shown.selectionEnd() == shown.text().size();
+    showText(std::string(readValue().toText().view()));
+    if (wholeSelected) setSelection(0, editor().text().size());
     setModified(false);
 }
 

@@ -22,6 +22,9 @@ class 2 Customer
         Class variable phone (Character 20) = ""
     method 0 0
         Calculate name as "Ada"
+    method 50 50
+        Calculate name as "Bob"
+        Redraw
     item 0 10 90 20 150 data name
     item 0 40 90 20 80 data visits
     item 0 70 90 20 150 data phone
@@ -250,6 +253,16 @@ TEST_F(EntryFields, InputQueuedBeforeDataEntryStartsIsTakenByIt) {
     runMethod("Start", 7);
     EXPECT_FALSE(ModeEvent::waitingFor(top()));
     EXPECT_EQ(variable("Start", "outcome"), "after find 0");
+}
+
+TEST_F(EntryFields, AFieldEnteredAndUntouchedKeepsItsNewValueSelectedWhenItIsShownAgain) {
+    runMethod("Start", 2);
+    clickField(1);
+    runMethod("Customer", 50);  // a method gives the field another value and the window shows it
+    EXPECT_EQ(dynamic_cast<EntryField*>(top().findField(1))->editor().text(), "Bob");
+    typeText("Z");  // replaces the value shown, as it would have replaced the one the field was entered with
+    tab();
+    EXPECT_EQ(variable("Customer", "name"), "Z");
 }
 
 TEST_F(EntryFields, APromptedFindNeedsAWindow) {
