@@ -44,6 +44,16 @@ QPageLayout::Orientation orientationOf(const PageOptions& options) {
 
 constexpr int kFullScale = 100;
 
+/// A PDF document reaches its sheet as a printer does: up to a quarter of an inch from each edge, where a printer's
+/// own margin lies, so that what prints at the printable area's edge does not print at the sheet's.
+constexpr double kPdfPrintingOffsetPoints = 18.0;
+
+QPageLayout pdfLayout(const PageOptions& options) {
+    const QMarginsF offset(kPdfPrintingOffsetPoints, kPdfPrintingOffsetPoints, kPdfPrintingOffsetPoints,
+                           kPdfPrintingOffsetPoints);
+    return QPageLayout(pageSizeOf(options), orientationOf(options), offset, QPageLayout::Point);
+}
+
 double scaleOf(const PageOptions& options) {
     return options.scalePercent > 0 ? options.scalePercent / double(kFullScale) : 1.0;
 }
@@ -151,7 +161,7 @@ public:
         m_writer.setTitle(toQt(title));
         m_writer.setCreator(toQt(title));
         m_writer.setResolution(options.resolution > 0 ? options.resolution : kPdfResolution);
-        m_writer.setPageLayout(QPageLayout(pageSizeOf(options), orientationOf(options), QMarginsF()));
+        m_writer.setPageLayout(pdfLayout(options));
     }
     bool begin() { return beginOn(m_writer); }
 
@@ -266,8 +276,7 @@ std::optional<PageMetrics> PrintDocument::queueMetrics(std::string_view queue, c
 
 PageMetrics PrintDocument::pdfMetrics(const PageOptions& options) {
     const int dots = options.resolution > 0 ? options.resolution : kPdfResolution;
-    return metricsOf(QPageLayout(pageSizeOf(options), orientationOf(options), QMarginsF()), dots, dots, true,
-                     scaleOf(options));
+    return metricsOf(pdfLayout(options), dots, dots, true, scaleOf(options));
 }
 
 }  // namespace platform::desktop

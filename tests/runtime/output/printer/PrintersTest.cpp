@@ -216,11 +216,12 @@ TEST_F(PdfPrinting, AJobBecomesOnePdfWhoseTextsStandWhereTheUnitsSay) {
     EXPECT_EQ(files[0].filename().string().rfind("Quelvane-", 0), 0u) << files[0];
     EXPECT_EQ(pageCount(files[0]), 1);
     const std::string words = run({"pdftotext", "-bbox", files[0].string(), "-"});
-    // Half an inch is 36 points from the sheet's left, the PDF printer having no margin of its own.
+    // Half an inch is 36 points from the left of what the PDF printer reaches, a quarter inch in from the sheet's.
+    constexpr double kPrintingOffset = 18.0;
     const size_t word = words.find(">Totals<");
     ASSERT_NE(word, std::string::npos) << words;
     const size_t xMin = words.rfind("xMin=\"", word);
-    EXPECT_NEAR(std::stod(words.substr(xMin + 6)), 36.0, 1.0);
+    EXPECT_NEAR(std::stod(words.substr(xMin + 6)), kPrintingOffset + 36.0, 1.0);
     // The page as a picture, for whoever collects what the runtime shows.
     if (const auto shot = test::shotFile("printed-page"))
         run({"pdftoppm", "-png", "-r", "72", "-singlefile", files[0].string(), shot->string()});

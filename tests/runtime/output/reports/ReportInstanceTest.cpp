@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -628,6 +629,10 @@ protected:
     }
 };
 
+constexpr double kPointsPerInch = 72.0;
+/// How far in from the sheet's edges the PDF printer reaches, as a printer's own margin.
+constexpr double kPrintingOffset = 0.25 * kPointsPerInch;
+
 TEST_F(PdfReports, APrinterReportPlacesItsTextsWhereTheUnitsSay) {
     ReportRunSettings settings = byRegion();
     settings.leftMargin = 500;
@@ -642,9 +647,10 @@ TEST_F(PdfReports, APrinterReportPlacesItsTextsWhereTheUnitsSay) {
     EXPECT_EQ(std::stoi(info.substr(pages + 6)), pageCount);
     EXPECT_GT(pageCount, 1);
     const std::string words = tool({"pdftotext", "-bbox", files[0].string(), "-"});
-    // A left margin of half an inch is 36 points; the amounts stand two inches further in.
-    EXPECT_NEAR(leftOf(words, "Sales"), 36.0, 1.0);
-    EXPECT_NEAR(leftOf(words, "Amount"), 36.0 + 144.0, 1.0);
+    // A left margin of half an inch is 36 points in from the quarter inch that the printer keeps; the amounts stand
+    // two inches further in.
+    EXPECT_NEAR(leftOf(words, "Sales"), kPrintingOffset + 36.0, 1.0);
+    EXPECT_NEAR(leftOf(words, "Amount"), kPrintingOffset + 36.0 + 144.0, 1.0);
     EXPECT_NE(words.find(">150.00<"), std::string::npos);  // the subtotal of each region
     EXPECT_NE(words.find(">300.00<"), std::string::npos);  // and the total
     // The first page as a picture, for whoever collects what the runtime shows.
@@ -653,33 +659,62 @@ TEST_F(PdfReports, APrinterReportPlacesItsTextsWhereTheUnitsSay) {
               (std::filesystem::path(shots) / "report-page").string()});
 }
 
-/// The words of each page lie inside the margins: the highest top and the lowest bottom of any word, in points.
-TEST_F(PdfReports, EveryPageKeepsItsTopAndBottomMargins) {
-    ReportRunSettings settings = byRegion();
-    settings.topMargin = 1000;
-    settings.bottomMargin = 750;
-    std::vector<Sale> sales;
-    for (int n = 0; n < 150; ++n) sales.push_back({n < 75 ? "North" : "South", "Name", 2.5, ""});
-    runOn(DestinationCode::Printer, sales, settings);
-    const auto files = printed();
-    ASSERT_EQ(files.size(), 1u);
-    const std::string words = tool({"pdftotext", "-bbox", files[0].string(), "-"});
-    constexpr double kPointsPerInch = 72.0;
-    int pages = 0;
+/// Where the words of each page lie, in points from the sheet's top left.
+struct WordExtent {
+    double left = 0;
+    double top = 0;
+    double bottom = 0;
+    double sheetHeight = 0;
+};
+
+std::vector<WordExtent> wordExtents(const std::string& words) {
+    std::vector<WordExtent> pages;
+    const auto number = [&](const char* name, size_t from) {
+        return std::stod(words.substr(words.find(name, from) + std::strlen(name)));
+    };
     for (size_t page = words.find("<page "); page != std::string::npos; page = words.find("<page ", page + 1)) {
-        ++pages;
         const size_t end = std::min(words.find("</page>", page), words.size());
-        const double height = std::stod(words.substr(words.find("height=\"", page) + 8));
-        double top = height;
-        double bottom = 0;
-        for (size_t at = words.find("yMin=\"", page); at < end; at = words.find("yMin=\"", at + 1)) {
-            top = std::min(top, std::stod(words.substr(at + 6)));
-            bottom = std::max(bottom, std::stod(words.substr(words.find("yMax=\"", at) + 6)));
+        WordExtent extent{.sheetHeight = number("height=\"", page)};
+        extent.left = number("width=\"", page);
+        extent.top = extent.sheetHeight;
+        for (size_t at = words.find("<word ", page); at < end; at = words.find("<word ", at + 1)) {
+            extent.left = std::min(extent.left, number("xMin=\"", at));
+            extent.top = std::min(extent.top, number("yMin=\"", at));
+            extent.bottom = std::max(extent.bottom, number("yMax=\"", at));
         }
-        EXPECT_GE(top, 1.0 * kPointsPerInch - 1) << "page " << pages;
-        EXPECT_LE(bottom, height - 0.75 * kPointsPerInch) << "page " << pages;
+        pages.push_back(extent);
     }
-    EXPECT_GT(pages, 1);
+    return pages;
+}
+
+/// The words of each page lie inside the margins, which are counted from the edges of what the printer reaches;
+/// without margins they lie inside those edges, not at the sheet's.
+TEST_F(PdfReports, EveryPageKeepsItsMarginsInsideWhatThePrinterReaches) {
+    const struct {
+        int16_t top;
+        int16_t bottom;
+    } cases[] = {{1000, 750}, {0, 0}};
+    for (const auto& margins : cases) {
+        for (const auto& file : printed()) std::filesystem::remove(file);
+        ReportRunSettings settings = byRegion();
+        settings.topMargin = margins.top;
+        settings.bottomMargin = margins.bottom;
+        std::vector<Sale> sales;
+        for (int n = 0; n < 150; ++n) sales.push_back({n < 75 ? "North" : "South", "Name", 2.5, ""});
+        runOn(DestinationCode::Printer, sales, settings);
+        const auto files = printed();
+        ASSERT_EQ(files.size(), 1u);
+        const auto pages = wordExtents(tool({"pdftotext", "-bbox", files[0].string(), "-"}));
+        EXPECT_GT(pages.size(), 1u) << margins.top;
+        const double top = kPrintingOffset + margins.top / 1000.0 * kPointsPerInch;
+        const double bottom = kPrintingOffset + margins.bottom / 1000.0 * kPointsPerInch;
+        for (size_t page = 0; page < pages.size(); ++page) {
+            const WordExtent& words = pages[page];
+            EXPECT_GE(words.left, kPrintingOffset - 1) << "page " << page + 1 << ", margins " << margins.top;
+            EXPECT_GE(words.top, top - 1) << "page " << page + 1 << ", margins " << margins.top;
+            EXPECT_LE(words.bottom, words.sheetHeight - bottom) << "page " << page + 1 << ", margins " << margins.top;
+        }
+    }
 }
 
 TEST_F(PdfReports, AnItemPrintsInItsFontSizeAndTextColour) {
@@ -740,7 +775,7 @@ TEST_F(PdfReports, BoxesAndLinesPrintWhereTheirUnitsPutThem) {
     const auto files = printed();
     ASSERT_EQ(files.size(), 1u);
     // At 72 dpi a point is a pixel: the box from an inch to three inches across and 24 points down, the line an
-    // inch long from four inches in, on the line below.
+    // inch long from four inches in, on the line below; all from the corner of what the printer reaches.
     const std::filesystem::path image = folder.path() / "shapes-page";
     tool({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-gray", "-singlefile", files[0].string(), image.string()});
     std::ifstream in(image.string() + ".pgm", std::ios::binary);
@@ -752,8 +787,10 @@ TEST_F(PdfReports, BoxesAndLinesPrintWhereTheirUnitsPutThem) {
     ASSERT_EQ(pixels.size(), static_cast<size_t>(width * height));
     // A hairline is grey at this resolution.
     constexpr uint8_t kInked = 0xF0;
-    const auto darkInColumn = [&](int x, int fromY, int toY) {
-        for (int y = fromY; y <= toY; ++y)
+    constexpr int kCorner = static_cast<int>(kPrintingOffset);
+    const auto darkInColumn = [&](int xIn, int fromY, int toY) {
+        const int x = kCorner + xIn;
+        for (int y = kCorner + fromY; y <= kCorner + toY; ++y)
             if (static_cast<uint8_t>(pixels[static_cast<size_t>(y * width + x)]) < kInked) return true;
         return false;
     };
