@@ -68,7 +68,8 @@ bool EntryField::commitOrComplain() {
 
 void EntryField::gotFocus() {
     TextField::gotFocus();
-    startEditing();
+    // Keys that reached the field as it became current, before it heard of the focus, were typed into it already.
+    if (!m_editing) startEditing();
 }
 
 void EntryField::lostFocus() {

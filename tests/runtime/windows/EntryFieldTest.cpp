@@ -6,6 +6,7 @@
 #include "runtime/fieldkinds/EntryField.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/QueuedInput.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/windows/ModeEvent.h"
 #include "runtime/windows/WindowInstance.h"
@@ -57,9 +58,21 @@ class 5 Start
         Queue cancel
         Prompted find
         Calculate outcome as con("after find ",#F)
+    method 10 10
+        Queue click {3}
+        Queue keyboard event {5 5 5}
+    method 11 11
+        Queue click {3}
+        Queue keyboard event {7 7 7}
+        Queue OK
+        Enter data
+        Calculate outcome as con("after entry ",#F)
 )";
 
 class EntryFields : public WindowTestbed {
+public:
+    FieldObject* fieldNumbered(int32_t number) { return top().findField(number); }
+
 protected:
     EntryFields() { openLibrary(kLibrary); }
 };
@@ -263,6 +276,34 @@ TEST_F(EntryFields, AFieldEnteredAndUntouchedKeepsItsNewValueSelectedWhenItIsSho
     typeText("Z");  // replaces the value shown, as it would have replaced the one the field was entered with
     tab();
     EXPECT_EQ(variable("Customer", "name"), "Z");
+}
+
+/// Queued input reaches the top window's fields by their numbers.
+class NumberedFields final : public InputFields {
+public:
+    explicit NumberedFields(EntryFields& test) : m_test(test) {}
+    ScreenObject* findInputField(const ItemScope& /*scope*/, std::string_view name) override {
+        return m_test.fieldNumbered(std::stoi(std::string(name)));
+    }
+
+private:
+    EntryFields& m_test;
+};
+
+TEST_F(EntryFields, KeysQueuedAfterAClickGoIntoTheFieldThatTheClickMadeCurrent) {
+    NumberedFields fields(*this);
+    const Service<InputFields>::Scope installed(fields);
+    runMethod("Start", 2);
+    runMethod("Start", 10);  // in application mode
+    EXPECT_EQ(currentField(), top().findField(3));
+    EXPECT_EQ(dynamic_cast<EntryField*>(top().findField(3))->editor().text(), "555");
+    tab();
+    EXPECT_EQ(variable("Customer", "phone"), "555");
+
+    runMethod("Start", 11);  // and in data entry, which the queued OK accepts
+    EXPECT_EQ(variable("Customer", "phone"), "777");
+    EXPECT_EQ(variable("Customer", "name"), "Ada");
+    EXPECT_EQ(variable("Start", "outcome"), "after entry 1");
 }
 
 TEST_F(EntryFields, APromptedFindNeedsAWindow) {
