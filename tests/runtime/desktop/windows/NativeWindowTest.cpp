@@ -280,5 +280,20 @@ TEST(CaptionTitles, EveryCaptionShowsItsWindowsTitleOnTheDesk) {
     NativeWindow::setNewLook(false);
 }
 
+TEST(CaptionTitles, AWindowBehindAnotherShowsItsTitleInItsInactiveCaption) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    Desk desk;
+    NativeWindow& behind =
+        desk.open(std::make_unique<KitWindow>("Orders", 0xFFFFFF, desk.log), {20, 20, 260, 180}, kPlainDocument);
+    desk.run();
+    NativeWindow& front =
+        desk.open(std::make_unique<KitWindow>("Stock", 0xFFFFFF, desk.log), {120, 120, 360, 280}, kPlainDocument);
+    front.bringToFront(true);
+    desk.run();
+    ASSERT_FALSE(windowManager().isCaptionActive(behind.handle()));
+    EXPECT_GT(titlePixels(behind), 0);
+    EXPECT_GT(titlePixels(front), 0);
+}
+
 }  // namespace
 }  // namespace pardo
