@@ -53,9 +53,13 @@ std::string environmentValue(const char* name) {
 /// One half, on the X display of the test that started it; skipped when no test started it.
 class RuntimeOnDisplay : public LayoutFixture {
 protected:
+    /// The X display opens before the fixture's desk would open the offscreen one.
+    static void SetUpTestSuite() {
+        if (!environmentValue(kDoneFileVariable).empty()) (void)platform::desktop::Display::open("design-peer", "xcb");
+    }
     bool started() {
         if (environmentValue(kDoneFileVariable).empty()) return false;
-        EXPECT_TRUE(platform::desktop::Display::open("design-peer", "xcb"));
+        EXPECT_EQ(platform::desktop::Display::platformName(), "xcb");
         return true;
     }
 };

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "../../builtin/support/BuiltInTesting.h"
-#include "../../widgets/ScriptedInput.h"
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/client/RecordContext.h"
@@ -54,6 +53,9 @@ constexpr int kVirtualDown = 0x28;
 /// the user's presses, drags and keys reach the view as the desktop gives them.
 class LayoutFixture : public testing::Test {
 protected:
+    static constexpr int kDeskWidth = 640;
+    static constexpr int kDeskHeight = 480;
+
     LayoutFixture(const char* text, std::string_view className, int openCode) { open(text, className, openCode); }
     /// A fixture whose test opens its class itself, with `open`.
     LayoutFixture() = default;
@@ -93,16 +95,10 @@ protected:
     void drag(std::initializer_list<ScreenPoint> points, int heldKey = 0) {
         desk.clock.advance(1000);
         if (heldKey != 0) desk.key(heldKey, 0, true);
-        std::vector<ScreenPoint> path(points);
-        std::vector<ScreenPoint> via;
-        for (size_t n = 1; n < path.size(); ++n) via.push_back(onDesk(path[n].x, path[n].y));
-        widgets::ScriptedInput script;
-        switch (via.size()) {
-            case 1: script.drag(onDesk(path[0].x, path[0].y), {via[0]}); break;
-            case 2: script.drag(onDesk(path[0].x, path[0].y), {via[0], via[1]}); break;
-            default: script.drag(onDesk(path[0].x, path[0].y), {via[0], via[1], via[2]}); break;
-        }
-        desk.run();
+        desk.press(onDesk(points.begin()->x, points.begin()->y));
+        for (const ScreenPoint* point = points.begin() + 1; point != points.end(); ++point)
+            desk.move(onDesk(point->x, point->y));
+        desk.release(onDesk((points.end() - 1)->x, (points.end() - 1)->y));
         if (heldKey != 0) desk.key(heldKey, 0, false);
         desk.run();
     }
@@ -169,7 +165,7 @@ protected:
         StartedContexts(const StartedContexts&) = delete;
         StartedContexts& operator=(const StartedContexts&) = delete;
     } startedContexts;
-    kit::Desk desk;
+    kit::Desk desk{kDeskWidth, kDeskHeight, kit::Desk::Road::Desktop};
     test::TempDir folder;
     std::filesystem::path file = folder / "App.df1";
     DataFileServer server;

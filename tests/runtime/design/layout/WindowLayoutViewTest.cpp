@@ -616,16 +616,12 @@ TEST_F(WindowLayout, WhileTheButtonIsHeldTheScreenShowsTheMarksAndTheMovingOutli
     // The first field, (10, 10) to (110, 30), pressed at (50, 20) and held at (90, 60): its outline lies 40 pixels
     // to the right and down, its top edge along y 50.
     desk.clock.advance(1000);
-    widgets::ScriptedInput script;
-    Image held;
-    script.then([&] {
-        windowManager().feed(
-            {.kind = RawInput::Kind::ButtonPress, .button = RawInput::Button::Left, .point = onDesk(50, 20)});
-    });
-    script.move(onDesk(70, 40));
-    script.move(onDesk(90, 60));
-    script.then([&] { held = script.shown; });
-    script.release(onDesk(90, 60));
+    platform::desktop::Image held;
+    desk.press(onDesk(50, 20));
+    desk.move(onDesk(70, 40));
+    desk.move(onDesk(90, 60));
+    desk.then([&] { held = platform::desktop::MainWindow::current()->frame(); });
+    desk.release(onDesk(90, 60));
     desk.run();
     ASSERT_FALSE(held.isNull()) << "nothing was shown while the button was held";
     const auto inked = [&](int x, int y) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/desktop/Display.h"
@@ -198,6 +199,32 @@ bool KitDesktop::isKeyDown(VirtualKey key) const {
 
 // --- the desk ---
 
+/// The platform's screen, whose looks for input first play what the desk holds back and never wait while it holds
+/// anything back: the time it waits for passes on the desk's clock.
+class Desk::Screen final : public ScreenLink {
+public:
+    explicit Screen(Desk& desk) : m_desk(desk), m_platform(std::make_unique<PlatformScreen>()) {
+        windowManager().setScreenLink(this);
+    }
+    ~Screen() override {
+        m_platform.reset();
+        windowManager().setScreenLink(nullptr);
+    }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    void collectInput(std::optional<uint64_t> timeout) override {
+        m_desk.playLater();
+        m_platform->collectInput(m_desk.m_later.empty() ? timeout : std::optional<uint64_t>(0));
+    }
+    void present(const Image& image, const RectList& changed) override { m_platform->present(image, changed); }
+    void resizeMainWindow(int width, int height) override { m_platform->resizeMainWindow(width, height); }
+
+private:
+    Desk& m_desk;
+    std::unique_ptr<PlatformScreen> m_platform;
+};
+
 Desk::Desk(int width, int height, Road road)
     : m_host(log), m_hostScope(m_host), m_desktopScope(m_desktop), m_dispatcherScope(m_procedures) {
     resetWindowLists();
@@ -217,7 +244,7 @@ Desk::Desk(int width, int height, Road road)
         m_main->setState(pd::WindowState::Normal);
         m_main->activate();
         pd::Pump::processPending();
-        m_screen = std::make_unique<PlatformScreen>();
+        m_screen = std::make_unique<Screen>(*this);
         PlatformScreen::drainInput();
     }
     // Captions show their titles as the runtime draws them; text needs the display's fonts.
@@ -226,6 +253,7 @@ Desk::Desk(int width, int height, Road road)
 
 Desk::~Desk() {
     platform::desktop::ScriptedInput::clear();
+    m_later.clear();
     m_screen.reset();
     m_main.reset();
     platform::desktop::InputQueue::instance().clear();
@@ -258,6 +286,7 @@ namespace pd = platform::desktop;
 
 void Desk::play(pd::InputEvent event) {
     event.modifiers = m_modifiers;
+    if (m_screen && !m_later.empty()) return m_later.push_back({.event = event});
     if (m_screen) return pd::ScriptedInput::play(event);
     // Without a display the window manager takes the input as the platform would hand it on.
     RawInput input{.point = {event.point.x, event.point.y}};
@@ -329,8 +358,46 @@ void Desk::type(std::string_view text) {
     }
 }
 
+void Desk::hold(uint64_t milliseconds) {
+    if (!m_screen) return clock.advance(milliseconds);
+    if (milliseconds > 0) m_later.push_back({.pause = milliseconds});
+}
+
+void Desk::then(std::function<void()> action) {
+    if (!m_screen) return action();
+    m_later.push_back({.action = std::move(action)});
+}
+
+void Desk::playLater() {
+    // A look for input takes this long while the user keeps still.
+    constexpr uint64_t kLookMilliseconds = 1000 / 60 + 1;
+    while (!m_later.empty()) {
+        Later& step = m_later.front();
+        if (step.pause == 0 && !step.action) {
+            pd::ScriptedInput::play(step.event);
+            m_later.pop_front();
+            continue;
+        }
+        // A pause or an action waits until the input before it has been taken.
+        if (pd::ScriptedInput::pending() || windowManager().hasQueued()) return;
+        if (step.pause > 0) {
+            const uint64_t passed = std::min(step.pause, kLookMilliseconds);
+            clock.advance(passed);
+            step.pause -= passed;
+            if (step.pause == 0) m_later.pop_front();
+            return;
+        }
+        const std::function<void()> action = std::move(step.action);
+        m_later.pop_front();
+        action();
+    }
+}
+
 void Desk::run() {
+    // What waits behind a pause comes in later runs of the loop, each of which looks for input once it is idle.
+    constexpr int kMostRuns = 100000;
     runUntilIdle();
+    for (int run = 0; run < kMostRuns && !m_later.empty(); ++run) runUntilIdle();
 }
 
 const Image& Desk::grab() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -141,6 +143,12 @@ public:
     void key(int virtualKey, char character = 0, bool down = true);
     void tap(int virtualKey, char character = 0);
     void type(std::string_view text);
+    /// The user keeps still for this long once the input played before has been taken; what is played afterwards
+    /// comes after it. The time passes a look for input at a time, as it does while a button is held. On the
+    /// direct road the clock moves on at once.
+    void hold(uint64_t milliseconds);
+    /// Does something once the input played before has been taken (on the direct road, at once).
+    void then(std::function<void()> action);
     /// Runs the loop until nothing is left to do.
     void run();
     /// The main window's composed image.
@@ -148,12 +156,24 @@ public:
     KitHost& host() { return m_host; }
 
 private:
+    /// A step of the input that waits for a pause or an action before it.
+    struct Later {
+        platform::desktop::InputEvent event;
+        uint64_t pause = 0;
+        std::function<void()> action;
+    };
+    class Screen;
+
     void play(platform::desktop::InputEvent event);
+    /// Plays what waits behind pauses and actions as far as the input taken so far lets it; one look for input's
+    /// time passes when a pause is due.
+    void playLater();
 
     KitHost m_host;
     KitDesktop m_desktop;
     std::unique_ptr<platform::desktop::MainWindow> m_main;
-    std::unique_ptr<PlatformScreen> m_screen;
+    std::unique_ptr<Screen> m_screen;
+    std::deque<Later> m_later;
     uint8_t m_buttons = 0;
     uint8_t m_modifiers = 0;
     KitProcedures m_procedures;
