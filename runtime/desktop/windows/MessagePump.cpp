@@ -128,7 +128,10 @@ bool MessagePump::trackMouseButton(ScreenPoint& point, bool left) {
         point = message->window == kMainWindow    ? message->point
                 : nativeWindowOf(message->window) ? nativeWindowOf(message->window)->toMainClient(message->point)
                                                   : message->point;
-        down = isButtonDown(left);
+        // Input comes in batches: a move made while the button was held counts as held although its release may
+        // have come since, queued behind it.
+        const ModifierBits heldBit = left ? kLeftButtonDown : kRightButtonDown;
+        down = isButtonDown(left) || (message->hasModifier(heldBit) && !message->hasModifier(kAltDown));
         const bool isRelease = message->kind == MessageKind::LeftUp || message->kind == MessageKind::RightUp ||
                                message->kind == MessageKind::LeftDoubleClick;
         if (!isRelease) break;

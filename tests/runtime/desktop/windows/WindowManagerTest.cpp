@@ -208,6 +208,23 @@ TEST_F(WindowManagerTest, AQuickClickOnACaptionDragsNothingOnceTheButtonIsUp) {
     EXPECT_EQ(wm.frameRect(id), (ScreenRect{100, 100, 300, 250})) << "the frame does not follow the mouse";
 }
 
+TEST_F(WindowManagerTest, TrackingFollowsTheMovesOfABatchThatEndsInTheRelease) {
+    plainWindow({0, 0, 200, 200}, 0xFFFFFF);
+    while (wm.peek()) {
+    }
+    wm.feed({.kind = RawInput::Kind::ButtonPress, .button = RawInput::Button::Left, .point = {10, 10}});
+    ASSERT_TRUE(wm.peek().has_value());  // the press is handled; the rest comes in one batch
+    for (const ScreenPoint point : {ScreenPoint{40, 20}, ScreenPoint{80, 60}})
+        wm.feed({.kind = RawInput::Kind::MouseMove, .point = point});
+    wm.feed({.kind = RawInput::Kind::ButtonRelease, .button = RawInput::Button::Left, .point = {80, 60}});
+    std::vector<ScreenPoint> followed;
+    ScreenPoint point;
+    while (messagePump().trackMouseButton(point, true)) followed.push_back(point);
+    // Moves in a row are one in the queue: the last of them is followed before the release ends the tracking.
+    EXPECT_EQ(followed, (std::vector{ScreenPoint{80, 60}}));
+    EXPECT_FALSE(messagePump().isButtonDown(true));
+}
+
 TEST_F(WindowManagerTest, TheActiveDebuggerTakesMessagesOrOnlyWatchesThem) {
     struct Debugger final : PumpHooks {
         bool isDebuggerActive() override { return active; }

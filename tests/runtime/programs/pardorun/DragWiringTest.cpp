@@ -2,11 +2,9 @@
 
 #include "ProgramServices.h"
 
-#include "../../widgets/ScriptedInput.h"
 #include "platform/desktop/Display.h"
 #include "runtime/desktop/windows/DesktopHost.h"
 #include "runtime/desktop/windows/NativeWindow.h"
-#include "runtime/foundation/core/Ticks.h"
 #include "runtime/widgets/dragging/DragDrop.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 
@@ -31,12 +29,11 @@ public:
 /// check of the press, the library's drag start event, then the drag itself, which moves the field.
 TEST(DragWiring, APressHeldOnAMovableFieldDragsItToWhereTheButtonIsLetGo) {
     ASSERT_TRUE(kit::openOffscreenDisplay());
-    kit::Desk desk;
+    kit::Desk desk(640, 480, kit::Desk::Road::Desktop);
     DesktopHost host;  // ticks come from the desk's clock
     const Service<Host>::Scope hostScope(host);
     FieldDragging dragging;
     const Service<ObjectDragging>::Scope draggingScope(dragging);
-    widgets::ScriptedInput script;
     NativeWindow& native =
         desk.open(std::make_unique<kit::KitWindow>("window", 0xF0F0F0, desk.log), {10, 10, 300, 300}, 0);
     auto& field = static_cast<MovableField&>(
@@ -44,16 +41,14 @@ TEST(DragWiring, APressHeldOnAMovableFieldDragsItToWhereTheButtonIsLetGo) {
     field.open();
     desk.run();
 
-    // Held still for longer than half the double-click time, then moved by (50, 100) and let go.
-    const uint32_t halfDoubleClick = ticksOfMilliseconds(platform::desktop::Display::doubleClickMilliseconds()) / 2;
+    // Held still for the double-click time, longer than the half that starts a drag, then moved by (50, 100) and
+    // let go.
     const ScreenPoint press = native.toMainClient({30, 30});
     const ScreenPoint to = native.toMainClient({80, 130});
-    // Some looks pass before the press is tracked, and those after the drag start are moves that stay in place.
-    for (uint32_t look = 0; look <= 3 * halfDoubleClick; ++look) script.move(press);
-    script.move(to);
-    script.release(to);
-    script.passTime(desk.clock, 1000 / kTicksPerSecond + 1);
     desk.press(press);
+    desk.hold(platform::desktop::Display::doubleClickMilliseconds());
+    desk.move(to);
+    desk.release(to);
     desk.run();
 
     EXPECT_EQ(field.actions, 0);  // the press became the drag, not a click
