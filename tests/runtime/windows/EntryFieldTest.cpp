@@ -70,9 +70,6 @@ class 5 Start
 )";
 
 class EntryFields : public WindowTestbed {
-public:
-    FieldObject* fieldNumbered(int32_t number) { return top().findField(number); }
-
 protected:
     EntryFields() { openLibrary(kLibrary); }
 };
@@ -278,20 +275,17 @@ TEST_F(EntryFields, AFieldEnteredAndUntouchedKeepsItsNewValueSelectedWhenItIsSho
     EXPECT_EQ(variable("Customer", "name"), "Z");
 }
 
-/// Queued input reaches the top window's fields by their numbers.
-class NumberedFields final : public InputFields {
+/// Queued input reaches the fields of the open window instances, as in the program.
+class WindowFields final : public InputFields {
 public:
-    explicit NumberedFields(EntryFields& test) : m_test(test) {}
-    ScreenObject* findInputField(const ItemScope& /*scope*/, std::string_view name) override {
-        return m_test.fieldNumbered(std::stoi(std::string(name)));
+    ScreenObject* findInputField(const ItemScope& scope, std::string_view name) override {
+        const std::optional<NamedField> found = findFieldByName(scope, name, true, false);
+        return found ? found->field : nullptr;
     }
-
-private:
-    EntryFields& m_test;
 };
 
 TEST_F(EntryFields, KeysQueuedAfterAClickGoIntoTheFieldThatTheClickMadeCurrent) {
-    NumberedFields fields(*this);
+    WindowFields fields;
     const Service<InputFields>::Scope installed(fields);
     runMethod("Start", 2);
     runMethod("Start", 10);  // in application mode
