@@ -1,5 +1,6 @@
 #include "runtime/fieldkinds/EntryField.h"
 
+#include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/UiEvent.h"
@@ -104,7 +105,9 @@ void EntryField::processEvent(Event& event, EventSlot& slot) {
 }
 
 void tellRefusal(const FieldCommit& refusal) {
-    alertMessage(static_cast<int32_t>(refusal.message), refusal.detail);
+    // The message says what is wrong, with the refused text in place of its "$"; a text handed to an alert on its
+    // own would stand in for the whole message.
+    alertMessage(static_cast<int32_t>(refusal.message), fillText(refusal.message, refusal.detail).view());
 }
 
 }  // namespace pardo

@@ -108,7 +108,7 @@ TEST_F(EntryFields, AValueOfTheWrongTypeIsRefusedAndTheFieldKeepsTheFocus) {
     tab();
     EXPECT_EQ(currentField(), top().findField(2));
     ASSERT_EQ(alerts.texts.size(), 1u);
-    EXPECT_NE(alerts.texts[0].find("many"), std::string::npos) << alerts.texts[0];
+    EXPECT_EQ(alerts.texts[0], fillText(TextId{16124}, "many").view());  // what is wrong, and with which text
     EXPECT_EQ(variable("Customer", "visits"), "0");
     typeText("7");  // the refused text was selected: typing replaces it
     tab();
