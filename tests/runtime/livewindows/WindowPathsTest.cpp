@@ -671,6 +671,8 @@ class 5 Start
         Calculate $topwind.$objs.1.$fieldoption2 as 1
     method 9 9
         Calculate result as con($topwind.$objs.1.$dataname,'/',$topwind.$objs.2.$text,'/',$topwind.$objs.3.$dataname,'/',$topwind.$objs.4.$text,'/',$topwind.$objs.5.$text,'/',$topwind.$objs.6.$text,'/',$topwind.$objs.1.$fieldoption2)
+    method 10 10
+        Calculate $topwind.$objs.3.$text as 'upp(first)'
 )";
 
 class FieldChangesInPlace : public NotationTestbed {
@@ -743,6 +745,20 @@ TEST_F(FieldChangesInPlace, WhatTheFieldShowsFollowsTheChange) {
     EXPECT_EQ(combo->choiceCount(), 3);
     EXPECT_EQ(combo->choiceText(3), "z");
     setCurrentField(nullptr);
+}
+
+/// A list's lines show its new text, worked out for each line, without the field being made again.
+TEST_F(FieldChangesInPlace, AListShowsItsNewTextInItsLinesAtOnce) {
+    ListValue& names = itemValuePointer(variableNamed("names"), true)->getList();
+    names.defineColumn(1, variableNamed("first"), {DataType::Character, 0, 30});
+    ASSERT_EQ(names.setCellGrowing(1, 1, Value::ofText("Ada")), ErrorCode::None);
+    auto* list = dynamic_cast<ListField*>(top().findField(3));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->lineText(1), "Ada");
+    runMethod("Start", 10);
+    ASSERT_EQ(top().findField(3), list);
+    EXPECT_EQ(list->lineText(1), "ADA");
+    EXPECT_EQ(itemValuePointer(variableNamed("first"), false)->toText().view(), "Lund");
 }
 
 /// An open window's fields, reached through the windows of the runtime.
