@@ -90,7 +90,7 @@ public:
     virtual void menusHandleEvent(Event& event, EventSlot& slot);
 
     // Preferences of the library that owns an object.
-    virtual bool mouseEventsPref(const ScreenObject* /*object*/) { return true; }
+    virtual bool mouseEventsPref(const ScreenObject* /*object*/) { return false; }
     virtual bool keyEventsPref(const ScreenObject* /*object*/) { return false; }
     virtual bool secondaryMousePref(const ScreenObject* /*object*/) { return false; }
     /// A scroll bar's thumb scrolls the object while it is dragged, not only when it is let go.

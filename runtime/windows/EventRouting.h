@@ -52,7 +52,8 @@ constexpr int32_t kFirstCustom = 11000;
 }  // namespace event_code
 
 /// The kind of the events that objects of a window report to the libraries (a drop, the mouse entering a field, a
-/// pane scrolled): routed for their codes, kFirstFieldClass to kLastFieldClass, only.
+/// pane scrolled): routed only when their number among the libraries' events lies from kFirstFieldClass to
+/// kLastFieldClass. The methods hear them by their own codes, which no other kind uses.
 constexpr int32_t kObjectEventKind = 13;
 /// The event kinds of the changes of a list field and of the activation of a native window.
 constexpr int32_t kListChangeKind = 5;

@@ -820,10 +820,9 @@ bool WindowInstance::routeEvent(Event& event) {
 EventParameters WindowInstance::eventParameters(const RoutedEvent& routed) {
     EventParameters parameters;
     parameters.kind = routed.described.category;
-    // An object's report goes by its number among the libraries' events, which its items test.
-    parameters.eventCode = routed.described.category == kObjectEventKind ? routed.described.eventNumber
-                           : routed.plan.acceptedByReturn                ? routed.plan.code
-                                                                         : routed.event.code();
+    // Every event gives the methods its own code, an object's report too: the pointer entering a button (52) is
+    // never taken for a press on it (16).
+    parameters.eventCode = routed.plan.acceptedByReturn ? routed.plan.code : routed.event.code();
     // While the run's event code stands for a current-record command, every routed event carries it.
     constexpr int32_t kFirstRecordCode = 5001, kLastRecordCode = 5100;
     if (const EventParameters* current = shellHost().currentEventParameters();

@@ -91,6 +91,7 @@ public:
     /// method 0 is put at the front of the method queue when the class has one.
     static WindowInstance& openInstance(Library& library, ClassNumber classNumber, bool hidden, bool queueMethod);
     ~WindowInstance() override;
+    Library* instanceLibrary() const override { return m_library; }
 
     // ItemWindow.
     Library& library() override { return *m_library; }

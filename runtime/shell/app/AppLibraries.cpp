@@ -178,6 +178,20 @@ int32_t AppLibraries::prefValue(const OpenLibrary* library, int number) const {
     return isOpen(library) ? library->preferences().value(number) : 0;
 }
 
+OpenLibrary* AppLibraries::libraryOwning(const ScreenObject* object) const {
+    const NativeWindow* native = object ? object->nativeWindow() : nullptr;
+    const auto* window = native ? dynamic_cast<const ScreenObject*>(native->windowObject()) : nullptr;
+    return window ? findByFile(window->instanceLibrary()) : nullptr;
+}
+
+bool AppLibraries::mouseEventsPref(const ScreenObject* object) const {
+    return prefFlag(libraryOwning(object), library_preference::kMouseEvents);
+}
+
+bool AppLibraries::secondaryMousePref(const ScreenObject* object) const {
+    return prefFlag(libraryOwning(object), library_preference::kSecondaryMouseEvents);
+}
+
 bool AppLibraries::prefPair20(const OpenLibrary* library, int16_t& first, int16_t& second) const {
     if (!isOpen(library)) return false;
     first = static_cast<int16_t>(library->preferences().value(20));

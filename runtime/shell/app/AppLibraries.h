@@ -17,6 +17,7 @@
 namespace pardo {
 
 class DataFileHandle;
+class ScreenObject;
 
 /// The method that a library has started on library events, and whose events it hears of.
 struct LibraryNotification {
@@ -160,6 +161,12 @@ public:
     bool prefPair20(const OpenLibrary* library, int16_t& first, int16_t& second) const;
     bool prefFlag31(const OpenLibrary* library) const { return prefFlag(library, 31); }
     int16_t prefValue32(const OpenLibrary* library) const { return static_cast<int16_t>(prefValue(library, 32)); }
+    /// The open library whose window instance the object lies in; null for an object of any other window.
+    OpenLibrary* libraryOwning(const ScreenObject* object) const;
+    /// The mouse-events and secondary-mouse preferences of the library that owns the object: off for an object that
+    /// no open library owns.
+    bool mouseEventsPref(const ScreenObject* object) const;
+    bool secondaryMousePref(const ScreenObject* object) const;
     const std::vector<std::unique_ptr<OpenLibrary>>& libraries() const { return m_libraries; }
     bool isLibraryOpen() const { return m_libraryOpen; }
 

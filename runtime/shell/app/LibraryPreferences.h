@@ -9,6 +9,14 @@ namespace pardo {
 
 class Library;
 
+/// The preferences that the runtime itself reads by their meaning; the others are kept for the libraries' methods.
+namespace library_preference {
+/// The library's fields tell their methods when the pointer enters or leaves them, or is pressed outside them.
+constexpr int kMouseEvents = 8;
+/// A second-button press on a field is a press for its methods, not a context menu's, and is told when outside it.
+constexpr int kSecondaryMouseEvents = 9;
+}  // namespace library_preference
+
 /// The preferences that a library keeps in its properties row, as the runtime holds them while the library is open:
 /// read when it opens, written back when it closes. A flag is held inverted (a stored 0 reads as set), as the
 /// libraries have always kept it.

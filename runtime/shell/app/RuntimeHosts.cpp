@@ -48,6 +48,14 @@ bool RuntimeShellHost::stateEventsPref(const ScreenObject* object) {
     return !m_app.modeFlag() && ShellHost::stateEventsPref(object);
 }
 
+bool RuntimeShellHost::mouseEventsPref(const ScreenObject* object) {
+    return m_app.mouseEventsPref(object);
+}
+
+bool RuntimeShellHost::secondaryMousePref(const ScreenObject* object) {
+    return m_app.secondaryMousePref(object);
+}
+
 bool RuntimeHost::isWorkingMessageOpen() const {
     return workingMessage().isOpen();
 }

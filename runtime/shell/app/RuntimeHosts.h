@@ -27,6 +27,8 @@ public:
     void leaveModeOnActivation(bool emptyQueue) override;
     void enterMode() override;
     bool stateEventsPref(const ScreenObject* object) override;
+    bool mouseEventsPref(const ScreenObject* object) override;
+    bool secondaryMousePref(const ScreenObject* object) override;
 
 private:
     Application& m_app;

@@ -338,6 +338,9 @@ public:
     virtual void notify(int32_t code, int32_t a, int32_t b);
     /// Whether the object edits a class of the library: the editors of classes answer for theirs.
     virtual bool belongsToLibrary(const Library& /*library*/) const { return false; }
+    /// The library whose window class the object is open as (a window instance); null for any other object. The
+    /// library's preferences say what the fields of such a window tell their methods.
+    virtual Library* instanceLibrary() const { return nullptr; }
     /// A deferred call of the object: the command with its two arguments.
     virtual void doCommand(int32_t /*command*/, int32_t /*first*/, int32_t /*second*/) {}
     /// Tracks a press of a button (kLeftButton, kRightButton, kInspectionButton) at a point of the native window's

@@ -10,6 +10,7 @@
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/app/AppDialogs.h"
+#include "runtime/shell/app/LibraryPreferences.h"
 #include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/UiEvent.h"
@@ -160,6 +161,61 @@ TEST_F(PushButtonRouting, AClickOnAButtonElsewhereRunsItsMethodForTheEnteringAnd
     EXPECT_EQ(variable("Start", "log"), "17 16 ");
     clickField(2);  // the button is current already: the press alone
     EXPECT_EQ(variable("Start", "log"), "17 16 16 ");
+}
+
+/// A window of an entry field and a Find button whose method logs each code it hears with the text typed beside it.
+const std::string kFindForm = R"(library variables
+    Library variable log (Character 255) = ""
+class 2 Form
+    variables
+        Class variable wanted (Character 30) = ""
+    method 2 2
+        Calculate log as con(log,#EF,":",wanted," ")
+    item 0 10 10 20 100 data wanted
+    item 3 40 10 24 80
+        Find
+class 5 Start
+    method 1 1
+        Open window {Form}
+)";
+
+class PointerOverButton : public WindowTestbed {
+protected:
+    PointerOverButton() {
+        openLibrary(kFindForm);
+        runMethod("Start", 1);
+    }
+    void setMouseEvents(bool on) {
+        OpenLibrary* open = appDialogs()->findByFile(library);
+        ASSERT_TRUE(open);
+        open->preferences().set(library_preference::kMouseEvents, on ? 1 : 0);
+    }
+    /// Types into the entry field, crosses to the button in steps as a hand does, clicks it and moves away again.
+    void typeThenPressFind(std::string_view text) {
+        clickField(1);
+        typeText(text);
+        const ScreenPoint from = pointIn(1), to = pointIn(2);
+        constexpr int kSteps = 6;
+        for (int step = 1; step <= kSteps; ++step) {
+            desk.move({from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps});
+            desk.run();
+        }
+        clickField(2);
+        desk.move(from);
+        desk.run();
+    }
+};
+
+TEST_F(PointerOverButton, ALibraryThatAsksNoMouseEventsHearsOnlyTheFocusAndThePressWithTheTypedText) {
+    typeThenPressFind("item 5");
+    EXPECT_EQ(variable("Start", "log"), "17:item 5 16:item 5 ");
+}
+
+TEST_F(PointerOverButton, ThePointerEnteringAndLeavingTheButtonIsToldByItsOwnCodesNeverAsAPress) {
+    setMouseEvents(true);
+    typeThenPressFind("item 5");
+    // The pointer enters (52) while the text is still being typed, and leaves (53) once it is stored.
+    EXPECT_EQ(variable("Start", "log"), "52: 17:item 5 16:item 5 53:item 5 ");
 }
 
 TEST_F(Routing, AnActivationsMethodsRunAtOnceWhileWhatWasQueuedBeforeThemWaits) {
