@@ -25,6 +25,7 @@ class ToolbarBand;
 class UiEvent;
 class WindowMenuBar;
 struct EventDescription;
+struct RouteInput;
 struct RoutePlan;
 
 /// The control method of a window: the method that hears of every event of the window before its fields' methods.
@@ -330,20 +331,48 @@ private:
     /// The frames of the fields whose items the current library links through DDE, over the fields.
     void paintDdeLinkMarkers(const PaneView& view);
 
-    void queueMethod(const FieldMethodBinding& method);
+    // Routing, step by step.
+
     /// What the routing found of an event, from which its parameters are made.
     struct RoutedEvent {
         const UiEvent& event;
         const EventDescription& described;
         const RoutePlan& plan;
         FieldObject* field;
-        int32_t own;  ///< the number of the field that the event is for; for a grid's cell, its column's field
+        int32_t own;        ///< the number of the field that the event is for; for a grid's cell, its column's field
+        int32_t container;  ///< the container whose method runs after the field's own; 0 for none
     };
-    EventParameters eventParameters(const RoutedEvent& routed);
+    /// The methods that a routed event runs, of those that the plan names that the window and libraries have.
+    struct RoutedMethods {
+        bool control = false;    ///< the window's installed control method
+        bool libraries = false;  ///< the libraries' control methods
+        std::optional<FieldMethodBinding> field;
+        std::optional<FieldMethodBinding> container;
+        bool any() const { return control || libraries || field || container; }
+    };
+    /// Describes an event for the libraries: false for one that routing does not take, or has taken already.
+    bool takeForRouting(const Event& event, EventDescription& described);
     /// The window instance that an activation concerns: this one for a window that is no window instance; none
     /// when the window is not open.
     std::optional<WindowInstance*> activatedWindow(const UiEvent& event);
     bool isOneOfTwoFrontWindows() const;
+    /// The field of the window that the event concerns; null for none.
+    FieldObject* routedField(const EventDescription& described) const;
+    /// A field (kinds 1 and 2) or a window (kinds 11 and 12) that reports what it reported last is not heard again.
+    bool repeatsReport(const EventDescription& described, FieldObject* field);
+    RouteInput routeInput(const UiEvent& event, const EventDescription& described, const FieldObject* field,
+                          bool heldBehind) const;
+    RoutedEvent routedEvent(const UiEvent& event, const EventDescription& described, const RoutePlan& plan,
+                            FieldObject* field) const;
+    RoutedMethods methodsFor(const RoutedEvent& routed) const;
+    /// Puts the methods at the front of the method queue with the event's parameters ahead of them, and runs them at
+    /// once when the plan has an event follow them.
+    void queueRoutedMethods(const RoutedEvent& routed, const RoutedMethods& methods);
+    void queueMethod(const FieldMethodBinding& method);
+    EventParameters eventParameters(const RoutedEvent& routed);
+    static int32_t routedEventCode(const RoutedEvent& routed);
+    /// The value of the parameters: the data item of the field, of the current one, or of what a drop fell on.
+    static void setRoutedValue(EventParameters& parameters, const RoutedEvent& routed);
 
     Library* m_library;
     ClassNumber m_classNumber;
