@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ByteOrder.h"
+#include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/shell/events/AppEvent.h"
@@ -73,6 +75,72 @@ void TextField::setSelection(size_t start, size_t end) {
     if (isOpen()) invalidate(true, false);
 }
 
+void TextField::caretToPoint(ScreenPoint point, bool extend) {
+    const std::optional<int32_t> character = characterAt(point);
+    if (!character) return;
+    m_editor.moveCaret(static_cast<size_t>(*character - 1), extend);
+    if (isOpen()) invalidate(true, false);
+}
+
+bool TextField::editWithClipboard(int32_t uiCode) {
+    const std::string selected =
+        m_editor.text().substr(m_editor.selectionStart(), m_editor.selectionEnd() - m_editor.selectionStart());
+    const auto copy = [&] {
+        RuntimeClipboard clipboard;
+        clipboard.openClipboardForWrite();
+        if (clipboard.putOnClipboard(static_cast<int>(ClipboardKind::Text), platform::asBytes(selected)) != 0)
+            return false;
+        clipboard.closeClipboard();
+        return true;
+    };
+    const std::string before = m_editor.text();
+    switch (uiCode) {
+        case kUiSelectAll: m_editor.selectAll(); break;
+        case kUiCopy: return !selected.empty() && copy();
+        case kUiCut:
+            if (selected.empty() || m_readOnly || !copy()) return false;
+            m_editor.deleteBackward();
+            break;
+        case kUiClear:
+            if (selected.empty() || m_readOnly) return false;
+            m_editor.deleteBackward();
+            break;
+        case kUiPaste: {
+            const std::optional<std::vector<uint8_t>> pasted =
+                RuntimeClipboard().getFromClipboard(static_cast<int>(ClipboardKind::Text));
+            if (!pasted || m_readOnly) return false;
+            // The runtime ends its lines with CR.
+            std::string text(pasted->begin(), pasted->end());
+            std::ranges::replace(text, '\r', kLineBreak);
+            return typeText(text);
+        }
+        default: return false;
+    }
+    if (m_editor.text() != before) {
+        setModified(true);
+        userEdited();
+    }
+    invalidate(true, false);
+    return true;
+}
+
+bool TextField::typeText(std::string_view text) {
+    if (m_readOnly) return false;
+    if (!m_multiLine) text = text.substr(0, std::min(text.find(kLineBreak), text.size()));
+    const std::string before = m_editor.text();
+    if (!m_editor.insert(text)) return false;
+    if (m_editor.text() != before) {
+        setModified(true);
+        userEdited();
+    }
+    invalidate(true, false);
+    return true;
+}
+
+ColourValue TextField::inkColour() const {
+    return isDisabled() && !m_readOnly ? kLightGreyColour : kBlackColour;
+}
+
 void TextField::open() {
     FieldObject::open();
     if (objectKind() == kTextField && definition().value.isEmpty()) showText(text());
@@ -124,13 +192,14 @@ void TextField::processEvent(Event& event, EventSlot& slot) {
 std::vector<TextField::PlacedLine> TextField::placeLines(NativeDrawing& record, const ScreenRect& inside,
                                                          std::string_view shown) const {
     const FontSpec& font = attributes().font;
+    const uint8_t style = shownStyle();
     const int height = lineHeight(record, font);
     std::vector<PlacedLine> placed;
     int y = m_multiLine ? inside.top + kTextInset : inside.top + std::max(0, (inside.height() - height) / 2);
     for (const TextLine& line : linesOf(shown, m_multiLine)) {
         int x = inside.left + kTextInset;
         if (m_alignment != Alignment::Left) {
-            const int room = inside.width() - 2 * kTextInset - record.textWidth(line.text, font, 0);
+            const int room = inside.width() - 2 * kTextInset - record.textWidth(line.text, font, style);
             x += std::max(0, m_alignment == Alignment::Right ? room : room / 2);
         }
         placed.push_back({line.text, line.start, x, y, height});
@@ -153,12 +222,15 @@ void TextField::paintPane(const PaneView& view, const ScreenRect& clip) {
     const FontSpec& font = attributes().font;
     std::string signs;
     const std::string_view shown = shownText(signs);
-    const bool focused = hasFocus();
-    const ColourValue ink = isDisabled() && !m_readOnly ? kLightGreyColour : kBlackColour;
-    for (const PlacedLine& line : placeLines(*record, getContentRect().translated(view.offset), shown)) {
+    const bool focused = showsEditing();
+    const ColourValue ink = inkColour();
+    const uint8_t style = shownStyle();
+    const ScreenRect inside = getContentRect().translated(view.offset);
+    paintBackground(*record, inside);
+    for (const PlacedLine& line : placeLines(*record, inside, shown)) {
         const auto offsetOf = [&](size_t position) {
             const size_t within = std::clamp(position, line.start, line.start + line.text.size()) - line.start;
-            return line.x + record->textWidth(line.text.substr(0, within), font, 0);
+            return line.x + record->textWidth(line.text.substr(0, within), font, style);
         };
         const size_t lineEnd = line.start + line.text.size();
         const int y = line.y;
@@ -168,11 +240,11 @@ void TextField::paintPane(const PaneView& view, const ScreenRect& clip) {
                 Rect16::of(offsetOf(m_editor.selectionStart()), y, offsetOf(m_editor.selectionEnd()), y + line.height),
                 kSelectionColour, kSelectionColour, 0, 0);
         }
-        record->drawText(line.x, y, line.text, font, 0, ink);
+        record->drawText(line.x, y, line.text, font, style, ink);
         if (focused && !m_readOnly && !m_editor.hasSelection() && m_editor.caret() >= line.start &&
             m_editor.caret() <= lineEnd) {
             const int at = offsetOf(m_editor.caret());
-            record->drawLine(at, y, at, y + line.height, kBlackColour, PenSpec{}, 0);
+            record->drawLine(at, y, at, y + line.height, ink, PenSpec{}, 0);
         }
     }
 }
@@ -187,7 +259,8 @@ void TextField::dragOver(ScreenPoint point, const RectList& /*frames*/) {
     const size_t before = static_cast<size_t>(*character - 1);
     for (const PlacedLine& line : placeLines(*record, getContentRect().translated(offset), shown)) {
         if (before < line.start || before > line.start + line.text.size()) continue;
-        const int x = line.x + record->textWidth(line.text.substr(0, before - line.start), attributes().font, 0);
+        const int x =
+            line.x + record->textWidth(line.text.substr(0, before - line.start), attributes().font, shownStyle());
         constexpr int kBarWidth = 2;
         const ScreenRect bar{x - kBarWidth / 2, line.y, x - kBarWidth / 2 + kBarWidth, line.y + line.height};
         DrawingPass pass(*record, visibleRect());
@@ -211,7 +284,7 @@ std::optional<int32_t> TextField::characterAt(ScreenPoint point) const {
     size_t within = 0;
     int left = on.x;
     while (within < on.text.size()) {
-        const int right = on.x + record->textWidth(on.text.substr(0, within + 1), attributes().font, 0);
+        const int right = on.x + record->textWidth(on.text.substr(0, within + 1), attributes().font, shownStyle());
         if (point.x < (left + right) / 2) break;
         left = right;
         ++within;

@@ -42,6 +42,16 @@ public:
     bool isMasked() const { return m_masked; }
     /// Selects from `start` to `end` (character positions, clamped); the caret goes to `end`.
     void setSelection(size_t start, size_t end);
+    /// Puts the caret before the character under a point of the native window's client area; with `extend` the
+    /// selection runs from where it began to there, as a press with Shift or a drag of the pointer gives it.
+    void caretToPoint(ScreenPoint point, bool extend);
+    /// An event of the Edit menu on the selection: cut, copy, paste (the clipboard's text in place of the
+    /// selection), clear and select all. False for any other event, and for one that the field cannot take now:
+    /// nothing on the clipboard to paste, nothing selected to copy.
+    bool editWithClipboard(int32_t uiCode);
+    /// Replaces the selection by the text as typing would, as much of it as the field takes; a field of one line
+    /// takes the first line. False when nothing went in.
+    bool typeText(std::string_view text);
 
     bool canEnter() const override { return !m_readOnly && FieldObject::canEnter(); }
     void open() override;
@@ -65,6 +75,12 @@ protected:
     bool editWithKey(KeyCode key);
     /// The user changed the text: a template field keeps its text block in step.
     virtual void userEdited();
+    // How the text is drawn. A field draws black text without style on what its frame painted, and its caret and
+    // selection only while it has the focus.
+    virtual uint8_t shownStyle() const { return 0; }
+    virtual ColourValue inkColour() const;
+    virtual void paintBackground(NativeDrawing& /*record*/, const ScreenRect& /*inside*/) {}
+    virtual bool showsEditing() const { return hasFocus(); }
 
 private:
     /// A line of the text as the field shows it: its characters, the position of its first, and where it stands.

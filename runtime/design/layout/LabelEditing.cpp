@@ -1,10 +1,13 @@
 // Labels typed in place: the editor of a label's text, making the label current and giving it the text.
 
-#include "platform/ByteOrder.h"
+#include <algorithm>
+
+#include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/design/layout/LayoutView.h"
 #include "runtime/design/layout/LayoutViewParts.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/library/views/ItemFonts.h"
+#include "runtime/shell/app/Alerts.h"
 #include "runtime/systemtables/LibraryAppearance.h"
 
 namespace pardo {
@@ -13,7 +16,8 @@ namespace {
 /// A new label is this wide until it has text, and one text line high.
 constexpr int kNewLabelWidth = 8;
 constexpr int kLabelInset = 2;
-constexpr size_t kLongestLabel = 255;
+/// A label keeps its text as text with calculations in square brackets.
+constexpr auto kLabelTextKind = static_cast<CalculationKind>(parameter_kind::kKind14);
 /// The alignments of appearance attribute 9 other than on the left.
 constexpr int32_t kAlignedRight = 1, kCentred = 2;
 
@@ -33,47 +37,78 @@ const FontSpec& layoutTextFont() {
     return plain;
 }
 
-bool LabelEditor::key(KeyCode key) {
-    if (key.virtualKey() == KeyNumber::Backspace) {
-        if (m_text.empty()) return false;
-        m_text.pop_back();
-        return true;
+bool LayoutView::setCurrentItem(int item, bool edit, bool reportErrors) {
+    if (m_inPlaceEditor) {
+        const bool taken = takeEditedText(reportErrors);
+        if (!taken && reportErrors) return false;
+        if (m_inPlaceEditor->item() != item) closeEditor(taken);
     }
-    const char typed = key.character();
-    if (static_cast<unsigned char>(typed) < ' ' || m_text.size() >= kLongestLabel) return false;
-    m_text += typed;
-    return true;
-}
-
-void LabelEditor::insert(std::string_view text) {
-    m_text.append(text.substr(0, kLongestLabel - std::min(m_text.size(), kLongestLabel)));
-}
-
-void LayoutView::setCurrentItem(int item, bool edit) {
-    if (m_inPlaceEditor && m_inPlaceEditor->item() != item) commitLabel();
     const bool changed = item != m_currentItem;
     m_currentItem = item;
     if (changed || item != 0) showCurrentInProperties();
-    if (item == 0 || !edit || (m_inPlaceEditor && m_inPlaceEditor->item() == item)) return;
+    if (item == 0 || !edit || m_inPlaceEditor) return true;
     ItemList list = items();
-    if (!list.selectItem(item) || !list.isKind16()) return;
-    m_inPlaceEditor.emplace(item, std::string(list.getItemText().view()));
-    invalidateItemOf(list);
+    if (list.selectItem(item) && list.isKind16()) openEditor(list);
+    return true;
 }
 
-void LayoutView::commitLabel() {
-    const LabelEditor editor = *m_inPlaceEditor;
-    m_inPlaceEditor.reset();
+void LayoutView::cancelEditing() {
+    if (m_inPlaceEditor) closeEditor(false);
+}
+
+void LayoutView::keepLabelText() {
+    if (m_inPlaceEditor) (void)takeEditedText(false);
+}
+
+bool LayoutView::takeEditedText(bool reportErrors) {
     ItemList list = items();
-    if (!list.selectItem(editor.item())) return;
-    invalidateItemOf(list);
-    if (editor.text().empty()) {
-        list.deleteItem();
-        if (m_currentItem == editor.item()) m_currentItem = 0;
-        itemsChanged();
-        return;
+    const std::string text = m_inPlaceEditor->text();
+    if (text.empty() || !list.selectItem(m_inPlaceEditor->item())) return true;
+    const std::optional<Notation::TextError> refused = storeLabelText(list, text, m_inPlaceEditor->isMultiLine());
+    if (!refused) {
+        m_inPlaceEditor->retype(labelText(list));
+        followEditedLabel();
+        return true;
     }
-    storeLabelText(list, editor.text());
+    if (reportErrors) {
+        m_inPlaceEditor->selectPart(refused->start, refused->end);
+        alertMessage(static_cast<int32_t>(refused->code));
+    }
+    return false;
+}
+
+void LayoutView::closeEditor(bool kept) {
+    const std::unique_ptr<LabelEditor> editor = std::move(m_inPlaceEditor);
+    editor->invalidate(true, false);
+    ItemList list = items();
+    if (!list.selectItem(editor->item())) return;
+    invalidateItemOf(list);
+    if (!list.getItemText().empty() && !(kept && editor->text().empty())) return;
+    list.deleteItem();
+    if (m_currentItem == editor->item()) m_currentItem = 0;
+    itemsChanged();
+    notifyClassWindows();
+}
+
+void LayoutView::openEditor(ItemList& label) {
+    const std::string text = labelText(label);
+    // Undo gives the label the text that it had; a new label's undo takes the label away, as its making noted.
+    if (!text.empty()) beginChange();
+    m_inPlaceEditor = std::make_unique<LabelEditor>(*this, label.currentItem(), layout::normalised(itemViewRect(label)),
+                                                    LabelLook::of(label), text);
+    invalidateItemOf(label);
+}
+
+void LayoutView::followEditedLabel() {
+    ItemList list = items();
+    if (m_inPlaceEditor && list.selectItem(m_inPlaceEditor->item()))
+        m_inPlaceEditor->follow(layout::normalised(itemViewRect(list)), LabelLook::of(list));
+}
+
+std::string LayoutView::labelText(ItemList& label) const {
+    const ItemList::ItemData data = label.getItemData();
+    if (data.kind != parameter_kind::kKind14 || data.bytes.empty()) return std::string(label.getItemText().view());
+    return std::string(calculationText().detokenizeText(scope(), {kLabelTextKind, data.bytes}).text());
 }
 
 ItemFont LayoutView::viewFont() {
@@ -93,11 +128,15 @@ int LayoutView::viewLineHeight() {
     return measure != nullptr ? measure->fontHeight(viewFont().spec) : kTextLineHeight;
 }
 
-void LayoutView::storeLabelText(ItemList& list, const std::string& text) {
-    bool shownChanged = false;
-    (void)list.setItemText(list.defaultParameterKind(), platform::asBytes(text), shownChanged);
-    fitLabel(list, text);
+std::optional<Notation::TextError> LayoutView::storeLabelText(ItemList& list, std::string_view text, bool multiLine) {
+    MemHandle tokens;
+    const Notation::TextError error = calculationText().tokenizeText(scope(), kLabelTextKind, text, tokens);
+    if (error.code != ErrorCode::None) return error;
+    invalidateItemOf(list);
+    list.setItemData(parameter_kind::kKind14, tokens.bytes());
+    fitLabel(list, text, multiLine);
     itemsChanged();
+    return std::nullopt;
 }
 
 void LayoutView::fitLabelToText(ItemList& list) {
@@ -107,11 +146,18 @@ void LayoutView::fitLabelToText(ItemList& list) {
     if (!text.empty() && text.find_first_of("\r\n") == std::string::npos) fitLabel(list, text);
 }
 
-void LayoutView::fitLabel(ItemList& list, const std::string& text) {
+void LayoutView::fitLabel(ItemList& list, std::string_view text, bool multiLine) {
     NativeDrawing* measure = drawing();
     const ItemFont font = itemFont(list);
-    const int width = measure != nullptr ? measure->textWidth(text, font.spec, font.style) : 0;
     Rect16 r = layout::normalised(itemViewRect(list));
+    if (multiLine) {
+        if (measure == nullptr) return;
+        const int lines = 1 + static_cast<int>(std::ranges::count(text, '\r'));
+        r.bottom = static_cast<int16_t>(r.top + lines * measure->fontHeight(font.spec));
+        (void)setItemRect(list, r);
+        return;
+    }
+    const int width = measure != nullptr ? measure->textWidth(text, font.spec, font.style) : 0;
     // A window's label is one line of its font high; a report's line gives its labels their height.
     if (!m_report && measure != nullptr) r.bottom = static_cast<int16_t>(r.top + measure->fontHeight(font.spec));
     const int unneeded = r.width() - std::max(kNewLabelWidth, width + 2 * kLabelInset);
@@ -126,12 +172,6 @@ void LayoutView::fitLabel(ItemList& list, const std::string& text) {
     (void)setItemRect(list, r);
 }
 
-void LayoutView::keepLabelText() {
-    ItemList list = items();
-    if (!m_inPlaceEditor || m_inPlaceEditor->text().empty() || !list.selectItem(m_inPlaceEditor->item())) return;
-    storeLabelText(list, m_inPlaceEditor->text());
-}
-
 void LayoutView::startLabel(Point16 point) {
     setAllSelected(false);
     beginChange();
@@ -141,21 +181,6 @@ void LayoutView::startLabel(Point16 point) {
         createItem(DesignTool::Label, Rect16::of(point.x, top, point.x + kNewLabelWidth, top + lineHeight));
     if (item != 0) setCurrentItem(item, true);
     if (!m_keepTool) setTool(DesignTool::Pointer);
-}
-
-void LayoutView::paintEditor(NativeDrawing& drawing, ScreenPoint origin) {
-    ItemList list = items();
-    if (!m_inPlaceEditor || !list.selectItem(m_inPlaceEditor->item())) return;
-    Rect16 r = layout::normalised(itemViewRect(list));
-    const ItemFont font = itemFont(list);
-    const int width = drawing.textWidth(m_inPlaceEditor->text(), font.spec, font.style);
-    r.right = static_cast<int16_t>(std::max<int>(r.right, r.left + width + 2 * kLabelInset + 1));
-    r.offset(origin.x, origin.y);
-    drawing.fillRect(r, kWhiteColour, kWhiteColour, 0, kCopyMode);
-    drawing.drawText(r.left + kLabelInset, r.top + kLabelInset, m_inPlaceEditor->text(), font.spec, font.style,
-                     kBlackColour);
-    const int caret = r.left + kLabelInset + width;
-    drawing.drawLine(caret, r.top + 1, caret, r.bottom - 1, kBlackColour, PenSpec{}, kCopyMode);
 }
 
 }  // namespace pardo

@@ -48,6 +48,7 @@ void LayoutView::applyAttribute(const AttrValue& value, bool apply) {
         // The label being typed takes every value at once, the style and the text colour too.
         if (!list.selectItem(m_inPlaceEditor->item())) return;
         if (applyViewAppearance(list, attribute)) itemsChanged();
+        followEditedLabel();
         return;
     }
     beginChange();

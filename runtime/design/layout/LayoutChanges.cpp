@@ -276,7 +276,6 @@ bool LayoutView::takeName(std::string_view name) {
     if (name.empty() || name.size() > kLongestName) return false;
     if (m_inPlaceEditor) {
         m_inPlaceEditor->insert(name);
-        invalidate();
         return true;
     }
     const std::optional<ItemRef> found = itemNames().resolveItemName(scope(), name);

@@ -313,9 +313,42 @@ void LayoutView::showEditMenuState() {
     updateEditMenu(state);
 }
 
+bool LayoutView::editorTakesEvent(const UiEvent& event) {
+    if (!m_inPlaceEditor) return false;
+    const int32_t code = event.code();
+    switch (code) {
+        // Return ends a label of one line and breaks the line of a longer one; Escape drops what was typed.
+        case kUiDefaultAction:
+            if (!m_inPlaceEditor->key(event.key())) (void)setCurrentItem(0, false);
+            return true;
+        case kUiCancel: cancelEditing(); return true;
+        case kUiMenuOpening: showEditorMenuState(); return true;
+        // A paste that finds no text for the label goes on to the view, which pastes items or a picture.
+        case kUiPaste: return m_inPlaceEditor->edit(code);
+        case kUiCut:
+        case kUiCopy:
+        case kUiClear:
+        case kUiSelectAll: (void)m_inPlaceEditor->edit(code); return true;
+        default: return false;
+    }
+}
+
+void LayoutView::showEditorMenuState() {
+    enum EditCommand : int32_t { kUndo = 1, kCut = 2, kCopy = 3, kPaste = 4, kClear = 5, kSelectAll = 6 };
+    EditMenuState& state = editMenuState();
+    state.setAll(false);
+    const bool selected = m_inPlaceEditor->editor().hasSelection();
+    state.setEnabled(kUndo, hasSnapshot());
+    for (const EditCommand command : {kCut, kCopy, kClear}) state.setEnabled(command, selected);
+    state.setEnabled(kPaste, textAvailable(false));
+    state.setEnabled(kSelectAll, !m_inPlaceEditor->editor().text().empty());
+    updateEditMenu(state);
+}
+
 void LayoutView::defaultEventAction(Event& event, EventSlot& slot) {
     auto* ui = dynamic_cast<UiEvent*>(&event);
     if (ui == nullptr) return WindowObject::defaultEventAction(event, slot);
+    if (editorTakesEvent(*ui)) return slot.setNull();
     switch (ui->code()) {
         case kUiClick:
         case kUiDoubleClick:

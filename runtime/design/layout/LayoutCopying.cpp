@@ -258,11 +258,10 @@ bool LayoutView::pasteText() {
     const Point16 at = m_insertionPoint;
     const int height = oneLine ? layout_view::kTextLineHeight : kPastedTextSize;
     const int item = createItem(DesignTool::Label, Rect16::of(at.x, at.y, at.x + kPastedTextSize, at.y + height));
-    ItemList list = items();
-    if (item == 0 || !list.selectItem(item)) return false;
-    bool shownChanged = false;
-    (void)list.setItemText(list.defaultParameterKind(), platform::asBytes(text), shownChanged);
-    setCurrentItem(item, true);
+    if (item == 0) return false;
+    // The label's editor takes the text from the clipboard, as a paste into it would.
+    (void)setCurrentItem(item, true);
+    if (m_inPlaceEditor) (void)m_inPlaceEditor->edit(kUiPaste);
     return true;
 }
 

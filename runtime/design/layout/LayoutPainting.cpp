@@ -79,11 +79,20 @@ void LayoutView::drawMarks(NativeDrawing& drawing, ScreenPoint origin) {
 void LayoutView::paintPane(const PaneView& view, const ScreenRect& clip) {
     NativeDrawing* record = drawing();
     if (record == nullptr) return;
-    DrawingPass pass(*record, clip);
     const ScreenRect inside = getContentRect().translated(view.offset);
     const ScreenPoint origin{inside.left - view.position.x, inside.top - view.position.y};
+    paintLayout(*record, origin, clip);
+    // The label's editor draws in a pass of its own, over the layout and under the feedback of a drag.
+    if (m_inPlaceEditor) m_inPlaceEditor->paintIn(clip);
+    if (m_feedback.empty()) return;
+    DrawingPass pass(*record, clip);
+    for (const Outline& outline : m_feedback) drawFeedbackFrame(*record, outline, origin);
+}
+
+void LayoutView::paintLayout(NativeDrawing& record, ScreenPoint origin, const ScreenRect& clip) {
+    DrawingPass pass(record, clip);
     if (m_regionsStale) rebuildRegions();
-    paintSurface(*record, origin, clip);
+    paintSurface(record, origin, clip);
     const Rect16 update = rect16(clip);
     // A grid draws itself in its turn, through the item host, as its region editor shows it.
     m_paintOrigin = origin;
@@ -94,14 +103,12 @@ void LayoutView::paintPane(const PaneView& view, const ScreenRect& clip) {
         Rect16 shown = itemViewRect(list);
         reach.set(std::max<int>(reach.x, shown.right), std::max<int>(reach.y, shown.bottom));
         shown.offset(origin.x, origin.y);
-        drawItem(list, shown, update, {.window = record});
+        drawItem(list, shown, update, {.window = &record});
     }
     m_paintOrigin.reset();
-    paintOverItems(*record, origin, clip);
+    paintOverItems(record, origin, clip);
     itemsReach(reach);
-    drawMarks(*record, origin);
-    paintEditor(*record, origin);
-    for (const Outline& outline : m_feedback) drawFeedbackFrame(*record, outline, origin);
+    drawMarks(record, origin);
 }
 
 bool LayoutView::drawRegion(int grid, NativeDrawing& drawing, const Rect16& clip) {

@@ -136,7 +136,7 @@ void LayoutView::addHeadings(int grid, int headerHeight) {
         const int label = createItem(DesignTool::Label, header);
         if (label == 0 || !list.selectItem(label)) continue;
         list.setItemOrder(grid);
-        storeLabelText(list, text);
+        (void)storeLabelText(list, text);
         storeItemRect(list, header);
     }
 }

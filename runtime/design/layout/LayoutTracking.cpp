@@ -99,6 +99,7 @@ void LayoutView::setCursorAt(ScreenPoint point) {
 }
 
 void LayoutView::trackMouse(MouseStep step, Point16 point, KeyCode modifiers, bool doubleClick) {
+    if (m_editorPress && trackEditorPress(step, point)) return;
     switch (step) {
         case MouseStep::Pressed:
         case MouseStep::PressedWithShift: press(point, modifiers, doubleClick); break;
@@ -112,14 +113,37 @@ void LayoutView::trackMouse(MouseStep step, Point16 point, KeyCode modifiers, bo
     }
 }
 
+bool LayoutView::trackEditorPress(MouseStep step, Point16 point) {
+    switch (step) {
+        case MouseStep::MovedInside:
+        case MouseStep::MovedOutside:
+            if (m_inPlaceEditor) m_inPlaceEditor->dragTo(clientPoint(point));
+            return m_inPlaceEditor != nullptr;
+        case MouseStep::ReleasedInside:
+        case MouseStep::ReleasedOutside: m_editorPress = false; return true;
+        case MouseStep::Pressed:
+        case MouseStep::PressedWithShift: break;
+    }
+    // A new press, whose release the last one missed.
+    m_editorPress = false;
+    return false;
+}
+
 void LayoutView::press(Point16 point, KeyCode modifiers, bool doubleClick) {
     if (m_drag.mode == DragMode::BandKept) drawDragFeedback({});
     m_drag = {.dragStart = point, .dragCurrent = point, .doubleClick = doubleClick};
     m_dragged.reset();
     const int under = itemAt(point);
     if (m_inPlaceEditor) {
-        if (under == m_inPlaceEditor->item()) return;
-        setCurrentItem(0, false);
+        // A press inside the editor, or one that finds its text refused, is the editor's.
+        const ScreenPoint at = clientPoint(point);
+        if (m_inPlaceEditor->visibleRect().contains(at)) {
+            m_editorPress = true;
+            m_inPlaceEditor->press(at, modifiers.hasShift());
+            return;
+        }
+        // Its text refused, the editor keeps the part that is wrong selected.
+        if (!setCurrentItem(0, false)) return;
     }
     if (under != 0 && opensOnPress(under, doubleClick)) {
         selectSingleItem(under);
@@ -443,14 +467,11 @@ ScreenObject* LayoutView::findAccelerator(KeyCode key) {
 
 bool LayoutView::handleKey(KeyCode key) {
     if (m_inPlaceEditor) {
-        ItemList list = items();
-        if (key.virtualKey() == KeyNumber::Enter) {
-            setCurrentItem(0, false);
-        } else if (m_inPlaceEditor->key(key) && list.selectItem(m_inPlaceEditor->item())) {
-            invalidateLayoutRect(Rect16::of(itemViewRect(list).left - kMarkReach, itemViewRect(list).top - kMarkReach,
-                                            getContentRect().width() + getScrollPosition().column,
-                                            itemViewRect(list).bottom + kMarkReach));
-        }
+        // What the editor does not type with: Return ends a label of one line, Escape drops what was typed.
+        const KeyNumber number = key.virtualKey();
+        if (m_inPlaceEditor->key(key)) return true;
+        if (number == KeyNumber::Escape) cancelEditing();
+        if (number == KeyNumber::Enter || number == KeyNumber::KeypadEnter) (void)setCurrentItem(0, false);
         return true;
     }
     switch (key.virtualKey()) {

@@ -53,7 +53,7 @@ LayoutView::~LayoutView() {
 }
 
 void LayoutView::windowClosing() {
-    setCurrentItem(0, false);
+    (void)setCurrentItem(0, false, false);
     storeSettings(false);
 }
 
@@ -246,6 +246,7 @@ void LayoutView::undoChange() {
     const std::vector<uint8_t> restored = std::move(*m_snapshot);
     m_snapshot.reset();
     m_inPlaceEditor.reset();
+    m_editorPress = false;
     m_currentItem = 0;
     {
         const ClassDataUse data(*m_library, m_number);
@@ -268,6 +269,7 @@ void LayoutView::undoChange() {
 void LayoutView::suspendDisplay(bool suspend) {
     if (suspend) {
         m_inPlaceEditor.reset();
+        m_editorPress = false;
         m_currentItem = 0;
         setBandKept(false);
         return;

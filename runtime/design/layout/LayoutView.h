@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/design/layout/LabelEditor.h"
 #include "runtime/design/layout/LayoutGeometry.h"
 #include "runtime/design/layout/RegionEditor.h"
 #include "runtime/foundation/system/AttrValue.h"
@@ -25,6 +26,7 @@ class DesignPropertiesWindow;
 class FieldListWindow;
 class NativeDrawing;
 class ToolPalette;
+class UiEvent;
 
 /// The design tools: what a press on empty space makes.
 enum class DesignTool : int16_t {
@@ -69,23 +71,6 @@ enum class MouseStep : int {
     MovedInside = 6,
     MovedOutside = 7,
     ReleasedOutside = 8,
-};
-
-/// The text of a label typed in place: characters go in at the end and Backspace takes the last one; the label takes
-/// the text when editing ends.
-class LabelEditor {
-public:
-    LabelEditor(int item, std::string text) : m_item(item), m_text(std::move(text)) {}
-    int item() const { return m_item; }
-    const std::string& text() const { return m_text; }
-    /// True when the key changed the text.
-    bool key(KeyCode key);
-    /// Adds text at the end, as far as a label holds.
-    void insert(std::string_view text);
-
-private:
-    int m_item;
-    std::string m_text;
 };
 
 /// The view behind a handle while it lives, when it is a `View`; null otherwise.
@@ -297,16 +282,21 @@ public:
     /// A top-level item that now lies wholly inside a grid becomes one of its columns. True when it did.
     bool attachToRegion(ItemList& item);
 
-    /// Makes an item current (0 for none). The label being edited takes its text first, or goes when the text is
-    /// empty; with `edit` a label opens its in-place editor.
-    void setCurrentItem(int item, bool edit);
-    /// The label being typed in place takes its text so far; the editor stays open.
+    /// Makes an item current (0 for none); with `edit` a label opens its in-place editor. The label being edited
+    /// takes its text first, or goes when the text is empty. A text that is no label text is refused: with
+    /// `reportErrors` the editor stays open with the wrong part selected, the error is shown and the answer is
+    /// false, nothing else changed; without, the text is dropped and the label keeps the one it had.
+    bool setCurrentItem(int item, bool edit, bool reportErrors = true);
+    /// The label being typed in place takes its text so far, when it can; the editor stays open.
     void keepLabelText();
+    /// Editing ends without keeping what was typed: the label keeps its text, and goes when it had none.
+    void cancelEditing();
     /// The label being typed in place, or null.
-    const LabelEditor* inPlaceEditor() const { return m_inPlaceEditor ? &*m_inPlaceEditor : nullptr; }
+    LabelEditor* inPlaceEditor() const { return m_inPlaceEditor.get(); }
     /// The properties window wrote into the current item: the view lays out and shows the items again.
     void itemsStored() {
         itemsChanged();
+        followEditedLabel();
         invalidate();
     }
     /// Deletes the current item unless it is locked; none is current afterwards.
@@ -660,23 +650,42 @@ private:
     void refitSelectedSizes();
     /// The Edit menu's commands as the selection, the undo snapshot and the clipboard allow them.
     void showEditMenuState();
+    /// While a label is typed in place, the events of the Edit menu but undo are its editor's, and so are Return
+    /// and Escape: true when the editor took the event.
+    bool editorTakesEvent(const UiEvent& event);
+    /// The Edit menu's commands as the editor's text and selection allow them.
+    void showEditorMenuState();
     /// Report views: the selected items that are not locked move down (or up) by whole lines.
     void moveSelectionByLines(int lines);
     /// The columns of a grid that stand beside the ones before them get labels with their names in the header.
     void addHeadings(int grid, int headerHeight);
     /// Makes a label at a point, one text line of the view's font high, and opens its editor.
     void startLabel(Point16 point);
-    /// Editing ends: the label takes the editor's text, or goes when it is empty.
-    void commitLabel();
-    /// The label takes the text and the width that the text needs in its font; the width it gives up is taken off
-    /// on the side away from its alignment.
-    void storeLabelText(ItemList& list, const std::string& text);
+    /// A step of a press that the editor took: the pointer selects its text until the release. False for a step
+    /// that is no longer the editor's.
+    bool trackEditorPress(MouseStep step, Point16 point);
+    /// The label being typed takes the editor's text; false when the text was refused, and then shown refused
+    /// with `reportErrors`.
+    bool takeEditedText(bool reportErrors);
+    /// The editor goes. The label goes too when it has no text, or when `kept` and the editor held none.
+    void closeEditor(bool kept);
+    void openEditor(ItemList& label);
+    /// The editor lies over the label being typed again and shows its look.
+    void followEditedLabel();
+    /// The label's text as the user types it: its stored data translated back.
+    std::string labelText(ItemList& label) const;
+    /// The label takes the text, translated into its stored form, and the size that the text needs in its font
+    /// (see `fitLabel`). The error when the text is no label text, and then nothing changed.
+    std::optional<Notation::TextError> storeLabelText(ItemList& list, std::string_view text, bool multiLine = false);
     /// After a change of its font: the current item, when it is a label of one line outside a grid, takes the
     /// size of its text.
     void fitLabelToText(ItemList& list);
-    /// The label takes the width of the text in its own font, by its alignment, and in window views one line's height.
-    void fitLabel(ItemList& list, const std::string& text);
-    void paintEditor(NativeDrawing& drawing, ScreenPoint origin);
+    /// The surface, the items and their marks, in one drawing pass.
+    void paintLayout(NativeDrawing& record, ScreenPoint origin, const ScreenRect& clip);
+    /// The label takes the width of the text in its own font, by its alignment, and in window views one line's
+    /// height; the width it gives up is taken off on the side away from its alignment. A label of several lines
+    /// keeps its width and takes the height of its lines.
+    void fitLabel(ItemList& list, std::string_view text, bool multiLine = false);
     /// The class data packed as the snapshot keeps it; none when the class cannot be read.
     std::optional<std::vector<uint8_t>> packedClassData();
 
@@ -693,7 +702,9 @@ private:
     Drag m_drag;
     std::vector<Outline> m_feedback;
     std::optional<std::vector<DraggedItem>> m_dragged;
-    std::optional<LabelEditor> m_inPlaceEditor;
+    std::unique_ptr<LabelEditor> m_inPlaceEditor;
+    /// The press being tracked is the editor's: its moves select text.
+    bool m_editorPress = false;
     DesignMenus m_menus;
     std::array<AttrValue, 15> m_appearance{};
     /// The press being tracked is the second of a double click.

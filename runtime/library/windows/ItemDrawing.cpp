@@ -69,8 +69,10 @@ private:
 
 ColourValue colourOf(ItemList& items, const Appearance& appearance, int attribute) {
     if (!items.hasStyleAttribute(attribute)) return kDefaultColour;
-    const Rgb rgb = items.getStyleAttribute(attribute).colourOrNone(appearance);
-    return rgb == AttrValue::kNoColour ? kDefaultColour : static_cast<ColourValue>(rgb);
+    // Each colour attribute holds a value of its own kind: a palette number, 0 for none.
+    const uint32_t number = items.getStyleAttribute(attribute).payload();
+    if (number < 1 || number > static_cast<uint32_t>(Appearance::kColourCount)) return kDefaultColour;
+    return static_cast<ColourValue>(appearance.colour(static_cast<int>(number)));
 }
 
 ColourValue orBlack(ColourValue colour) {

@@ -1,0 +1,179 @@
+#include "runtime/design/layout/LabelEditor.h"
+
+#include <algorithm>
+
+#include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/drawing/Patterns.h"
+#include "runtime/library/views/ItemBits.h"
+#include "runtime/library/views/ItemList.h"
+#include "runtime/library/windows/ItemDrawing.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/systemtables/LibraryAppearance.h"
+
+namespace pardo {
+namespace {
+
+constexpr int kLabelTextColour = 13;
+constexpr int kLabelAlignment = 9;
+/// Attribute 9's value that the field takes as its own left alignment.
+constexpr uint32_t kLabelStoredLeft = 1;
+constexpr char kRuntimeLineEnd = '\r';
+constexpr char kFieldLineEnd = '\n';
+/// A label is at most this long.
+constexpr size_t kLongestLabelText = 255;
+/// Beyond its text the field keeps room for the caret.
+constexpr int kLabelCaretRoom = 1;
+
+std::string withLineEnds(std::string_view text, char from, char to) {
+    std::string converted(text);
+    std::ranges::replace(converted, from, to);
+    return converted;
+}
+
+ScreenRect screenRect(const Rect16& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+/// The label's text colour: an item in the current colour scheme keeps it in attribute 13.
+ColourValue inkOf(ItemList& label, const ItemColours& colours) {
+    const bool converted = (label.getItemOptions()[1] & item_bits::kShows18Bit) != 0;
+    if (converted && label.hasStyleAttribute(kLabelTextColour) && label.library() != nullptr) {
+        const Rgb rgb = label.getStyleAttribute(kLabelTextColour).colourOrNone(LibraryAppearance(*label.library()));
+        if (rgb != AttrValue::kNoColour) return static_cast<ColourValue>(rgb);
+    }
+    return colours.foreground == kDefaultColour ? kBlackColour : colours.foreground;
+}
+
+TextField::Alignment alignmentOf(ItemList& label) {
+    if (!label.hasStyleAttribute(kLabelAlignment)) return TextField::Alignment::Left;
+    const uint32_t stored = label.getStyleAttribute(kLabelAlignment).kind9Number();
+    if (stored == kLabelStoredLeft || stored > static_cast<uint32_t>(TextField::Alignment::Centre))
+        return TextField::Alignment::Left;
+    return static_cast<TextField::Alignment>(stored);
+}
+
+}  // namespace
+
+LabelLook LabelLook::of(ItemList& label) {
+    const ItemColours colours = itemColours(label);
+    LabelLook look;
+    look.ink = inkOf(label, colours);
+    look.background = colours.background;
+    look.fill = colours.foreground == kDefaultColour ? kBlackColour : colours.foreground;
+    // A field is never see-through where its label has a colour behind it.
+    look.pattern = colours.pattern == static_cast<int>(BrushPattern::None) ? static_cast<int>(BrushPattern::Background)
+                                                                           : colours.pattern;
+    look.font = itemFont(label);
+    look.alignment = alignmentOf(label);
+    return look;
+}
+
+LabelEditor::LabelEditor(ScreenObject& view, int item, const Rect16& place, const LabelLook& look,
+                         std::string_view text)
+    : TextField(FieldDefinition{.itemKind = item_kind::kText, .rect = screenRect(place)}),
+      m_item(item),
+      m_label(place) {
+    setParent(&view);
+    setFrame(false);
+    setMaxLength(kLongestLabelText);
+    open();
+    takeLook(look);
+    const std::string shown = withLineEnds(text, kRuntimeLineEnd, kFieldLineEnd);
+    NativeDrawing* measure = drawing();
+    const int lineHeight = measure != nullptr ? measure->fontHeight(look.font.spec) : place.height();
+    setMultiLine(place.height() > lineHeight || shown.find(kFieldLineEnd) != std::string::npos);
+    showText(shown);
+    growToText();
+}
+
+std::string LabelEditor::text() const {
+    return withLineEnds(editor().text(), kFieldLineEnd, kRuntimeLineEnd);
+}
+
+Rect16 LabelEditor::place() const {
+    return rect16(rect());
+}
+
+void LabelEditor::retype(std::string_view text) {
+    const std::string shown = withLineEnds(text, kRuntimeLineEnd, kFieldLineEnd);
+    if (shown == editor().text()) return;
+    showText(shown);
+    growToText();
+}
+
+void LabelEditor::takeLook(const LabelLook& look) {
+    m_look = look;
+    setFont(look.font.spec, look.font.style);
+    setAlignment(look.alignment);
+}
+
+void LabelEditor::follow(const Rect16& place, const LabelLook& look) {
+    invalidate(true, false);
+    m_label = place;
+    takeLook(look);
+    growToText();
+    invalidate(true, false);
+}
+
+bool LabelEditor::key(KeyCode key) {
+    if (key.hasControl() && key.isCharacterKey()) {
+        constexpr std::pair<char, int32_t> kShortcuts[] = {
+            {'x', kUiCut}, {'c', kUiCopy}, {'v', kUiPaste}, {'a', kUiSelectAll}};
+        const char letter = static_cast<char>(key.character() | ' ');
+        for (const auto& [shortcut, code] : kShortcuts)
+            if (letter == shortcut) {
+                (void)edit(code);
+                return true;
+            }
+        return false;
+    }
+    const KeyNumber number = key.virtualKey();
+    if (number == KeyNumber::Escape || number == KeyNumber::Tab) return false;
+    if ((number == KeyNumber::Enter || number == KeyNumber::KeypadEnter) && !isMultiLine()) return false;
+    return editWithKey(key);
+}
+
+void LabelEditor::insert(std::string_view text) {
+    (void)typeText(withLineEnds(text, kRuntimeLineEnd, kFieldLineEnd));
+}
+
+bool LabelEditor::edit(int32_t uiCode) {
+    return editWithClipboard(uiCode);
+}
+
+void LabelEditor::paintIn(const ScreenRect& clip) {
+    paintPane(panePathRect(), clip);
+}
+
+void LabelEditor::paintBackground(NativeDrawing& record, const ScreenRect& inside) {
+    if (m_look.background == kDefaultColour) return;
+    record.fillRect(rect16(inside), m_look.fill, m_look.background, m_look.pattern, 0);
+}
+
+void LabelEditor::growToText() {
+    NativeDrawing* measure = drawing();
+    if (measure == nullptr) return;
+    const std::string& shown = editor().text();
+    const FontSpec& font = m_look.font.spec;
+    Rect16 wanted = m_label;
+    if (isMultiLine()) {
+        const int lines = 1 + static_cast<int>(std::ranges::count(shown, kFieldLineEnd));
+        const int height = lines * measure->fontHeight(font) + 2 * kTextInset;
+        wanted.bottom = static_cast<int16_t>(std::max<int>(wanted.bottom, wanted.top + height));
+    } else {
+        const int width = measure->textWidth(shown, font, m_look.font.style) + 2 * kTextInset + kLabelCaretRoom;
+        const int beyond = std::max(0, width - m_label.width());
+        switch (m_look.alignment) {
+            case Alignment::Left: wanted.right = static_cast<int16_t>(wanted.right + beyond); break;
+            case Alignment::Right: wanted.left = static_cast<int16_t>(wanted.left - beyond); break;
+            case Alignment::Centre:
+                wanted.left = static_cast<int16_t>(wanted.left - beyond / 2);
+                wanted.right = static_cast<int16_t>(wanted.right + (beyond - beyond / 2));
+                break;
+        }
+    }
+    if (screenRect(wanted) != rect()) setRect(screenRect(wanted));
+}
+
+}  // namespace pardo

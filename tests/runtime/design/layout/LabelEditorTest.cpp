@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "LayoutFixture.h"
+#include "platform/desktop/Clipboard.h"
+#include "platform/desktop/Image.h"
+#include "runtime/design/layout/LabelEditor.h"
+#include "runtime/design/layout/LayoutView.h"
+#include "runtime/desktop/clipboard/RuntimeClipboard.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/library/views/ItemList.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "runtime/systemtables/LibraryAppearance.h"
+
+namespace pardo {
+namespace {
+
+/// A field, a label "Hello" in colour 3 of the palette on colour 6, and a label "Mid" centred on colour 8.
+constexpr const char* kLabelForm = R"(library variables
+    Library variable customer (Character 30) = "Lund"
+class 2 Form
+    item 0 10 10 20 100 data customer
+    item 16 60 10 17 80 31 34 calculation look 1=3 2=6
+        Hello
+    item 16 100 10 17 120 31 34 calculation look 2=8 9=2
+        Mid
+)";
+
+constexpr int kKeyHome = 0x24, kKeyEnd = 0x23, kKeyLeft = 0x25, kKeyBackspace = 0x08;
+constexpr int kKeyOpenBracket = 0xDB, kKeyCloseBracket = 0xDD;
+
+/// Labels typed in place in a window class's layout view, with presses at pixels and keys played through the
+/// desktop's own events, as a person's reach it.
+class LabelEditingTest : public layout_test::LayoutFixture {
+protected:
+    LabelEditingTest() { open(kLabelForm, "Form", 400, true); }
+
+    LabelEditor* editor() { return shown->inPlaceEditor(); }
+    /// The label's text as the class stores it, translated back; "gone" for no such item.
+    std::string storedText(int label) {
+        ItemList list = items();
+        if (!list.selectItem(label)) return "gone";
+        return std::string(list.itemDisplayText(ItemList::DisplayMode::Parameter).view());
+    }
+    int labelWithText(std::string_view text) {
+        ItemList list = items();
+        while (list.nextItem(false))
+            if (list.isKind16() && storedText(list.currentItem()) == text) return list.currentItem();
+        return 0;
+    }
+    void doubleClick(int x, int y) {
+        desk.clock.advance(1000);
+        desk.press(onDesk(x, y));
+        desk.release(onDesk(x, y));
+        desk.press(onDesk(x, y));  // the second press, at once
+        desk.release(onDesk(x, y));
+        desk.run();
+    }
+    /// The label opened by a double click in its middle.
+    int openLabel(std::string_view text) {
+        const int label = labelWithText(text);
+        ItemList list = items();
+        if (!list.selectItem(label)) return 0;
+        const Rect16 r = list.itemRectangle();
+        doubleClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        return label;
+    }
+    /// Where the editor lies in the main window's client area.
+    ScreenRect editorOnDesk() {
+        const ScreenRect inWindow = editor()->visibleRect();
+        const ScreenPoint topLeft = shown->nativeWindow()->toMainClient({inWindow.left, inWindow.top});
+        return ScreenRect::ofSize(topLeft.x, topLeft.y, inWindow.width(), inWindow.height());
+    }
+    /// A key tapped with Shift or Control held.
+    void tapHeld(int held, int virtualKey, char character = 0) {
+        desk.key(held, 0, true);
+        desk.tap(virtualKey, character);
+        desk.run();  // before the release, which the live key state would show at once
+        desk.key(held, 0, false);
+        desk.run();
+    }
+    std::string selected() {
+        const TextEngine& text = editor()->editor();
+        return text.text().substr(text.selectionStart(), text.selectionEnd() - text.selectionStart());
+    }
+};
+
+TEST_F(LabelEditingTest, CaretAndSelectionFollowKeysAndPressesAndAPressInTheGrownAreaKeepsEditing) {
+    shown->setTool(DesignTool::Label);
+    click(200, 150);
+    ASSERT_NE(editor(), nullptr);
+    desk.type("Totl");
+    tapKey(kKeyLeft);
+    desk.type("a");
+    desk.run();
+    EXPECT_EQ(editor()->text(), "Total");
+    tapKey(kKeyHome);
+    tapHeld(layout_test::kVirtualShift, kKeyEnd);
+    EXPECT_EQ(selected(), "Total");
+    desk.type("Sum");
+    desk.run();
+    EXPECT_EQ(editor()->text(), "Sum");
+
+    // The new label is 8 pixels wide; the editor has grown over the text. A press at its left puts the caret
+    // before the first character, a drag to its right selects what lies between.
+    const int label = editor()->item();
+    const ScreenRect area = editorOnDesk();
+    ASSERT_GT(area.width(), 20);
+    desk.clock.advance(1000);
+    desk.click({area.left + 1, (area.top + area.bottom) / 2});
+    desk.run();
+    ASSERT_NE(editor(), nullptr) << "a press inside the editor is the editor's";
+    desk.type("A");
+    desk.run();
+    EXPECT_EQ(editor()->text(), "ASum");
+    desk.clock.advance(1000);
+    const int middle = (area.top + area.bottom) / 2;
+    desk.press({area.left + 1, middle});
+    desk.move({(area.left + area.right) / 2, middle});
+    desk.move({editorOnDesk().right - 1, middle});
+    desk.release({editorOnDesk().right - 1, middle});
+    desk.run();
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(selected(), "ASum");
+
+    // Outside, the press commits: the label takes the text.
+    click(300, 130);
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(storedText(label), "ASum");
+}
+
+TEST_F(LabelEditingTest, CutCopyAndPasteGoThroughTheClipboard) {
+    const int label = openLabel("Hello");
+    ASSERT_NE(editor(), nullptr);
+    ASSERT_EQ(editor()->item(), label);
+    tapHeld(layout_test::kVirtualControl, 'A', 'a');
+    tapHeld(layout_test::kVirtualControl, 'C', 'c');
+    const auto onClipboard = [] {
+        const std::optional<std::vector<uint8_t>> text =
+            RuntimeClipboard().getFromClipboard(static_cast<int>(ClipboardKind::Text));
+        return text ? std::string(text->begin(), text->end()) : std::string("none");
+    };
+    EXPECT_EQ(onClipboard(), "Hello");
+    tapKey(kKeyEnd);
+    tapHeld(layout_test::kVirtualControl, 'V', 'v');
+    EXPECT_EQ(editor()->text(), "HelloHello");
+    // The Edit menu's events reach the editor while it is open: nothing of the layout is cut.
+    const int background = items().backgroundCount();
+    editEvent(kUiSelectAll);
+    editEvent(kUiCut);
+    EXPECT_EQ(editor()->text(), "");
+    EXPECT_EQ(onClipboard(), "HelloHello");
+    EXPECT_EQ(items().backgroundCount(), background);
+    editEvent(kUiPaste);
+    EXPECT_EQ(editor()->text(), "HelloHello");
+    platform::desktop::Clipboard::clear();
+}
+
+TEST_F(LabelEditingTest, ATextThatIsNoLabelTextIsRefusedAndStaysInTheEditorWithTheWrongPartSelected) {
+    const int label = openLabel("Hello");
+    ASSERT_NE(editor(), nullptr);
+    tapKey(kKeyEnd);
+    desk.type(" ");
+    desk.tap(kKeyOpenBracket, '[');
+    desk.type("nobody");
+    desk.tap(kKeyCloseBracket, ']');
+    desk.run();
+    ASSERT_EQ(editor()->text(), "Hello [nobody]");
+    alerts.texts.clear();
+
+    click(300, 130);
+    ASSERT_NE(editor(), nullptr) << "the editor stays open";
+    EXPECT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(editor()->text(), "Hello [nobody]") << "nothing typed is lost";
+    EXPECT_EQ(selected(), "nobody") << "the name that the class does not know";
+    EXPECT_EQ(storedText(label), "Hello");
+
+    // Mended, it is taken as a calculation in brackets.
+    desk.type("customer");
+    desk.run();
+    click(300, 130);
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(storedText(label), "Hello [customer]");
+}
+
+TEST_F(LabelEditingTest, EscapeDropsWhatWasTypedAndUndoGivesTheTextBefore) {
+    const int label = openLabel("Hello");
+    tapKey(kKeyEnd);
+    desk.type("X");
+    tapKey(layout_test::kVirtualEscape);
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(storedText(label), "Hello");
+
+    (void)openLabel("Hello");
+    tapHeld(layout_test::kVirtualControl, 'A', 'a');
+    desk.type("Bye");
+    desk.run();
+    click(300, 130);
+    EXPECT_EQ(storedText(label), "Bye");
+    editEvent(kUiUndo);
+    EXPECT_EQ(storedText(label), "Hello");
+
+    // A new label left by Escape goes; one emptied with Backspace goes when editing ends.
+    const int labels = items().backgroundCount();
+    shown->setTool(DesignTool::Label);
+    click(300, 200);
+    desk.type("New");
+    tapKey(layout_test::kVirtualEscape);
+    EXPECT_EQ(items().backgroundCount(), labels);
+    (void)openLabel("Hello");
+    for (int n = 0; n < 5; ++n) desk.tap(kKeyBackspace, '\b');
+    click(300, 130);
+    EXPECT_EQ(items().backgroundCount(), labels - 1);
+}
+
+TEST_F(LabelEditingTest, TheEditorShowsTheLabelsColoursAndAlignment) {
+    const LibraryAppearance palette(library);
+    const auto rgb = [&](int number) { return static_cast<uint32_t>(palette.colour(number)) & 0xFFFFFF; };
+    const auto colourAt = [](const platform::desktop::Image& picture, int x, int y) {
+        return picture.pixel(x, y) & 0xFFFFFF;
+    };
+    // The label shows its own colours before it is edited.
+    const ScreenPoint corner = onDesk(88, 75);
+    EXPECT_EQ(colourAt(desk.grab(), corner.x, corner.y), rgb(6));
+
+    (void)openLabel("Hello");
+    ASSERT_NE(editor(), nullptr);
+    const ScreenRect hello = editorOnDesk();
+    const platform::desktop::Image& editing = desk.grab();
+    EXPECT_EQ(colourAt(editing, hello.right - 2, hello.bottom - 1), rgb(6)) << "the label's background";
+    int inked = 0;
+    for (int y = hello.top; y < hello.bottom; ++y)
+        for (int x = hello.left; x < hello.right; ++x) inked += colourAt(editing, x, y) == rgb(3) ? 1 : 0;
+    EXPECT_GT(inked, 10) << "its text in its colour";
+
+    // Centred: the text stands in the middle, with as much background on either side.
+    (void)openLabel("Mid");
+    ASSERT_NE(editor(), nullptr);
+    const ScreenRect mid = editorOnDesk();
+    const platform::desktop::Image& centred = desk.grab();
+    const uint32_t behind = colourAt(centred, mid.left + 1, mid.top + 1);
+    EXPECT_EQ(behind, rgb(8));
+    int first = mid.right, last = mid.left;
+    for (int y = mid.top; y < mid.bottom; ++y)
+        for (int x = mid.left; x < mid.right; ++x)
+            if (colourAt(centred, x, y) != behind) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    ASSERT_LT(first, last);
+    EXPECT_NEAR(first - mid.left, mid.right - 1 - last, 3);
+}
+
+}  // namespace
+}  // namespace pardo
