@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "LayoutFixture.h"
@@ -10,7 +11,9 @@
 #include "runtime/design/layout/LabelEditor.h"
 #include "runtime/design/layout/LayoutView.h"
 #include "runtime/desktop/clipboard/RuntimeClipboard.h"
+#include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/library/views/ItemFonts.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/systemtables/LibraryAppearance.h"
@@ -104,32 +107,35 @@ TEST_F(LabelEditingTest, CaretAndSelectionFollowKeysAndPressesAndAPressInTheGrow
     desk.run();
     EXPECT_EQ(editor()->text(), "Sum");
 
-    // The new label is 8 pixels wide; the editor has grown over the text. A press at its left puts the caret
-    // before the first character, a drag to its right selects what lies between.
+    // The new label is 8 pixels wide; the editor has grown over the text, and a press anywhere on it is its own:
+    // at its right end the caret goes after the last character, at its left before the first, and a drag from
+    // there to its right selects what lies between.
     const int label = editor()->item();
     const ScreenRect area = editorOnDesk();
-    ASSERT_GT(area.width(), 20);
-    desk.clock.advance(1000);
-    desk.click({area.left + 1, (area.top + area.bottom) / 2});
-    desk.run();
-    ASSERT_NE(editor(), nullptr) << "a press inside the editor is the editor's";
-    desk.type("A");
-    desk.run();
-    EXPECT_EQ(editor()->text(), "ASum");
-    desk.clock.advance(1000);
     const int middle = (area.top + area.bottom) / 2;
+    ASSERT_GT(area.width(), 20);
+    for (const auto& [x, typed, text] : {std::tuple{area.right - 2, "!", "Sum!"}, {area.left + 1, "A", "ASum!"}}) {
+        desk.clock.advance(1000);
+        desk.click({x, middle});
+        desk.run();
+        ASSERT_NE(editor(), nullptr) << "a press inside the editor is the editor's";
+        desk.type(typed);
+        desk.run();
+        EXPECT_EQ(editor()->text(), text);
+    }
+    desk.clock.advance(1000);
     desk.press({area.left + 1, middle});
     desk.move({(area.left + area.right) / 2, middle});
     desk.move({editorOnDesk().right - 1, middle});
     desk.release({editorOnDesk().right - 1, middle});
     desk.run();
     ASSERT_NE(editor(), nullptr);
-    EXPECT_EQ(selected(), "ASum");
+    EXPECT_EQ(selected(), "ASum!");
 
     // Outside, the press commits: the label takes the text.
     click(300, 130);
     EXPECT_EQ(editor(), nullptr);
-    EXPECT_EQ(storedText(label), "ASum");
+    EXPECT_EQ(storedText(label), "ASum!");
 }
 
 TEST_F(LabelEditingTest, CutCopyAndPasteGoThroughTheClipboard) {
@@ -214,6 +220,31 @@ TEST_F(LabelEditingTest, EscapeDropsWhatWasTypedAndUndoGivesTheTextBefore) {
     for (int n = 0; n < 5; ++n) desk.tap(kKeyBackspace, '\b');
     click(300, 130);
     EXPECT_EQ(items().backgroundCount(), labels - 1);
+}
+
+TEST_F(LabelEditingTest, ALabelOfSeveralLinesBreaksItsLinesWithReturnAndTakesTheirHeight) {
+    // Pasted text of several lines makes a label of 200 by 200 pixels, which types several lines.
+    const std::string pasted = "First\nSecond";
+    platform::desktop::Clipboard::set({{"text/plain", std::vector<uint8_t>(pasted.begin(), pasted.end())}});
+    click(300, 20);
+    editEvent(kUiPaste);
+    ASSERT_NE(editor(), nullptr);
+    ASSERT_TRUE(editor()->isMultiLine());
+    const int label = editor()->item();
+    tapKey(kKeyEnd);
+    tapKey(layout_test::kVirtualReturn);
+    desk.type("Third");
+    desk.run();
+    EXPECT_EQ(editor()->text(), "First\rSecond\rThird");
+    click(200, 150);
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(storedText(label), "First\rSecond\rThird");
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(label));
+    const ItemFont font = itemFont(list);
+    EXPECT_EQ(list.itemRectangle().width(), 200) << "it keeps its width";
+    EXPECT_EQ(list.itemRectangle().height(), 3 * shown->drawing()->fontHeight(font.spec));
+    platform::desktop::Clipboard::clear();
 }
 
 TEST_F(LabelEditingTest, TheEditorShowsTheLabelsColoursAndAlignment) {
