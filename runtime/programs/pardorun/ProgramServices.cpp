@@ -302,11 +302,6 @@ void WindowFieldDisplay::redisplayItemFields(const ItemRef& item, bool allWindow
     interop::adviseOn(interop::AdviseOccasion::FieldChange);
 }
 
-ScreenObject* WindowInputFields::findInputField(const ItemScope& scope, std::string_view name) {
-    const std::optional<NamedField> found = findFieldByName(scope, name, true, false);
-    return found ? found->field : nullptr;
-}
-
 void ShellProcedureHost::paintObject(DesktopObject& object, const ScreenRect& area) {
     if (auto* screenObject = dynamic_cast<ScreenObject*>(&object)) screenObject->paint(area);
 }

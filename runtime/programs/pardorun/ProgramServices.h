@@ -8,7 +8,6 @@
 #include "runtime/methods/execution/ApplicationCommands.h"
 #include "runtime/methods/execution/EngineTrace.h"
 #include "runtime/methods/execution/FieldRedisplay.h"
-#include "runtime/methods/execution/QueuedInput.h"
 #include "runtime/notation/NotationHost.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/app/AppDialogs.h"
@@ -87,12 +86,6 @@ public:
 class WindowFieldDisplay final : public ItemFieldDisplay {
 public:
     void redisplayItemFields(const ItemRef& item, bool allWindows) override;
-};
-
-/// Queued input reaches the fields of the open window instances.
-class WindowInputFields final : public InputFields {
-public:
-    ScreenObject* findInputField(const ItemScope& scope, std::string_view name) override;
 };
 
 /// The libraries and data files that paths reach are the application's: opened, closed and made current through it,

@@ -78,6 +78,7 @@
 #include "runtime/widgets/menus/RuntimeMenus.h"
 #include "runtime/windows/RunStateWindows.h"
 #include "runtime/windows/WindowCommands.h"
+#include "runtime/windows/WindowInputFields.h"
 
 namespace pardo {
 namespace {

@@ -6,7 +6,6 @@
 #include "runtime/fieldkinds/EntryField.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/execution/ExecutionState.h"
-#include "runtime/methods/execution/QueuedInput.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/windows/ModeEvent.h"
 #include "runtime/windows/WindowInstance.h"
@@ -275,18 +274,7 @@ TEST_F(EntryFields, AFieldEnteredAndUntouchedKeepsItsNewValueSelectedWhenItIsSho
     EXPECT_EQ(variable("Customer", "name"), "Z");
 }
 
-/// Queued input reaches the fields of the open window instances, as in the program.
-class WindowFields final : public InputFields {
-public:
-    ScreenObject* findInputField(const ItemScope& scope, std::string_view name) override {
-        const std::optional<NamedField> found = findFieldByName(scope, name, true, false);
-        return found ? found->field : nullptr;
-    }
-};
-
 TEST_F(EntryFields, KeysQueuedAfterAClickGoIntoTheFieldThatTheClickMadeCurrent) {
-    WindowFields fields;
-    const Service<InputFields>::Scope installed(fields);
     runMethod("Start", 2);
     runMethod("Start", 10);  // in application mode
     EXPECT_EQ(currentField(), top().findField(3));

@@ -17,6 +17,7 @@
 #include "runtime/shell/app/MethodEngineLink.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/windows/WindowCommands.h"
+#include "runtime/windows/WindowInputFields.h"
 #include "runtime/windows/WindowInstance.h"
 #include "tests/support/Subprocess.h"
 
@@ -69,6 +70,8 @@ struct WindowTestbed::Parts {
     Service<MethodEngineLink>::Scope installedFlag{flag};
     UnhandledErrors reports;
     Service<MethodQueueHost>::Scope installedReports{reports};
+    WindowInputFields inputFields;
+    Service<InputFields>::Scope installedInputFields{inputFields};
 };
 
 WindowTestbed::WindowTestbed(kit::Desk::Road road) : desk(640, 480, road) {
