@@ -15,6 +15,9 @@ namespace {
 constexpr uint64_t kInputInterval = 10;
 /// The working message is brought up to date at most this often, in ticks.
 constexpr uint32_t kWorkingMessageTicks = 10;
+/// While a button is held and no input comes, the tracking looks again after this many milliseconds (about a
+/// tick), so that what scrolls by itself while the pointer stands beyond a pane goes on.
+constexpr uint64_t kTrackingPulse = 16;
 
 /// Long work takes every message but the releases and double-clicks of the two buttons and the secondary press,
 /// which wait in the queue until the work is done.
@@ -108,7 +111,7 @@ bool MessagePump::trackMouseButton(ScreenPoint& point, bool left) {
         if (!message) {
             // What the press and the moves so far have drawn shows before the next input is awaited.
             wm.updateScreen();
-            wm.collectInput(0);
+            wm.collectInput(isButtonDown(left) ? kTrackingPulse : 0);
             message = wm.peek();
         }
         if (!message) {
