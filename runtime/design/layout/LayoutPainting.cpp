@@ -65,14 +65,20 @@ void LayoutView::drawFeedbackFrame(NativeDrawing& drawing, const Outline& outlin
 void LayoutView::drawMarks(NativeDrawing& drawing, ScreenPoint origin) {
     ItemList list = items();
     while (list.nextItem(true)) {
-        // The label being typed in place shows its editor alone.
-        if (m_inPlaceEditor && list.currentItem() == m_inPlaceEditor->item()) continue;
-        const ColourValue colour = isLocked(list) ? kLockedMarkColour : kBlackColour;
-        for (Rect16 handle : itemHandles(list)) {
-            if (handle.isEmpty()) continue;
-            handle.offset(origin.x, origin.y);
-            drawing.fillRect(handle, colour, colour, 0, kCopyMode);
-        }
+        // A grid's columns show their marks as their grid draws them.
+        if (regionOf(list.itemOrder()) != nullptr) continue;
+        drawItemMarks(list, drawing, origin);
+    }
+}
+
+void LayoutView::drawItemMarks(ItemList& list, NativeDrawing& drawing, ScreenPoint origin) {
+    // The label being typed in place shows its editor alone.
+    if (m_inPlaceEditor && list.currentItem() == m_inPlaceEditor->item()) return;
+    const ColourValue colour = isLocked(list) ? kLockedMarkColour : kBlackColour;
+    for (Rect16 handle : itemHandles(list)) {
+        if (handle.isEmpty()) continue;
+        handle.offset(origin.x, origin.y);
+        drawing.fillRect(handle, colour, colour, 0, kCopyMode);
     }
 }
 
@@ -132,6 +138,9 @@ bool LayoutView::drawRegion(int grid, NativeDrawing& drawing, const Rect16& clip
         shown.offset(origin.x, origin.y);
         drawItem(list, shown, clip, {.gridMembers = true, .window = &drawing});
     }
+    // Then the marks of its selected columns, inside its area.
+    for (const RegionEditor::Column& column : region->columns)
+        if (list.selectItem(column.item) && list.isSelected()) drawItemMarks(list, drawing, origin);
     return true;
 }
 

@@ -600,7 +600,10 @@ private:
     void drawDragFeedback(std::vector<Outline> outlines);
     void invertOutlines(const std::vector<Outline>& outlines, const ScreenRect& clip);
     static void drawFeedbackFrame(NativeDrawing& drawing, const Outline& outline, ScreenPoint origin);
+    /// The marks of the selected items that lie on the layout itself; a grid draws its columns' marks.
     void drawMarks(NativeDrawing& drawing, ScreenPoint origin);
+    /// The marks of the list's current item, filled black, or light grey for a locked item.
+    void drawItemMarks(ItemList& list, NativeDrawing& drawing, ScreenPoint origin);
     /// The rulers' bands in the native window's client coordinates: across the top, then down the left.
     std::array<ScreenRect, 2> rulerBands() const;
     void paintRulers(NativeDrawing& drawing);

@@ -32,7 +32,8 @@ namespace {
 
 constexpr TextId kWindowViewTitle{4000};
 constexpr int32_t kRevertQuestion = 4002;
-constexpr ColourValue kFrameColour = 0x808080;
+/// The designed window's bounds are drawn with the light grey pen.
+constexpr PenSpec kFramePen{.style = static_cast<int16_t>(LineStyle::LightGrey)};
 /// The designed window's size box is light grey while bit 6 of the class's option column is set.
 constexpr int32_t kGreySizeBoxBit = 1 << 6;
 constexpr ColourValue kGreySizeBoxColour = 0xC0C0C0;
@@ -376,7 +377,7 @@ void WindowLayoutView::paintClassFrame(NativeDrawing& drawing, ScreenPoint origi
     layout::ClassFrame& frame = *shown;
     frame.frame.offset(origin.x, origin.y);
     frame.sizeBox.offset(origin.x, origin.y);
-    drawing.drawRectangle(frame.frame, kFrameColour, PenSpec{}, kCopyMode);
+    drawing.drawRectangle(frame.frame, kLightGreyColour, kFramePen, kCopyMode);
     const bool grey = (items().getClassColumn(WindowClassOptions::kOptionColumn) & kGreySizeBoxBit) != 0;
     const ColourValue box = grey ? kGreySizeBoxColour : kBlackColour;
     drawing.fillRect(frame.sizeBox, box, box, 0, kCopyMode);

@@ -92,9 +92,26 @@ Rect16 grown(const Rect16& r, int by) {
     return Rect16::of(r.left - by, r.top - by, r.right + by, r.bottom + by);
 }
 
-/// The text drawn line by line inside the rectangle, broken between words where a line would not fit.
+/// Narrows the clip of a drawing pass to a rectangle for as long as it lives.
+class NarrowedClip {
+public:
+    NarrowedClip(NativeDrawing& window, const Rect16& rect) : m_window(window), m_outer(window.getClip()) {
+        m_window.setClip(rect, false);
+    }
+    NarrowedClip(const NarrowedClip&) = delete;
+    NarrowedClip& operator=(const NarrowedClip&) = delete;
+    ~NarrowedClip() { m_window.setClip(m_outer, true); }
+
+private:
+    NativeDrawing& m_window;
+    Rect16 m_outer;
+};
+
+/// The text drawn line by line inside the rectangle, broken between words where a line would not fit; a last line
+/// that the rectangle holds only in part is cut at its bottom.
 void drawWrappedText(NativeDrawing& window, const Rect16& rect, std::string_view text, const ItemFont& font,
                      ColourValue colour) {
+    const NarrowedClip inside(window, rect);
     const int lineHeight = window.fontHeight(font.spec);
     int y = rect.top;
     while (!text.empty() && y < rect.bottom) {
