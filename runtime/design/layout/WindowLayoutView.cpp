@@ -9,6 +9,7 @@
 #include "runtime/design/layout/WindowPropertiesWindow.h"
 #include "runtime/desktop/app/SystemMetrics.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/drawing/Patterns.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fieldkinds/MenuBarField.h"
@@ -346,10 +347,18 @@ void WindowLayoutView::revert() {
 }
 
 void WindowLayoutView::paintSurface(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) {
-    // The designed window's own background, white where it has none.
-    const Rgb stored = items().getClassColour(true);
-    const ColourValue background = stored == AttrValue::kNoColour ? kWhiteColour : static_cast<ColourValue>(stored);
-    drawing.fillRect(rect16(clip), background, background, 0, kCopyMode);
+    // The designed window's own background, in its pattern, as the window shows it; white where it has none.
+    ItemList list = items();
+    const Rgb back = list.getClassColour(true);
+    const Rgb fore = list.getClassColour(false);
+    const int pattern = list.getClassWord13();
+    if (back == AttrValue::kNoColour || pattern == static_cast<int>(BrushPattern::Solid)) {
+        const ColourValue background = back == AttrValue::kNoColour ? kWhiteColour : static_cast<ColourValue>(back);
+        drawing.fillRect(rect16(clip), background, background, 0, kCopyMode);
+    } else {
+        const ColourValue foreground = fore == AttrValue::kNoColour ? kDefaultColour : static_cast<ColourValue>(fore);
+        drawing.fillRect(rect16(clip), foreground, static_cast<ColourValue>(back), pattern, kCopyMode);
+    }
     if (grid().showGrid) paintGrid(drawing, origin, clip);
 }
 

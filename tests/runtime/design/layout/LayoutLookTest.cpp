@@ -16,8 +16,8 @@ constexpr uint32_t kLightGrey = 0xC0C0C0;
 /// What the window layout view draws, read from the desk's raster.
 class LayoutLook : public LayoutFixture {
 protected:
-    void openClass(const char* text, std::string_view name) {
-        open(text, name, WindowLayoutView::kOpenCode);
+    void openClass(const char* text, std::string_view name, bool systemTables = false) {
+        open(text, name, WindowLayoutView::kOpenCode, systemTables);
         ASSERT_NE(shown, nullptr);
         // The palette goes out of the way, to the right of the desk.
         NativeWindow* palette = shown->toolPalette()->nativeWindow();
@@ -41,6 +41,43 @@ TEST_F(LayoutLook, TheDesignedWindowsBoundsAreDrawnWithTheLightGreyPen) {
     EXPECT_EQ(pixel(80, 20), kLightGrey) << "the right edge";
     EXPECT_EQ(pixel(40, 40), kLightGrey) << "the bottom edge";
     EXPECT_EQ(pixel(82, 42), kBlack) << "the size box";
+}
+
+TEST_F(LayoutLook, TheSurfaceTakesTheWindowsColoursInItsPattern) {
+    // The library's palette comes with its system tables.
+    openClass("class 2 Hatched\n    bounds 30 40 230 440\n", "Hatched", true);
+    // Two colours of the palette, by their slots.
+    constexpr int32_t kForeSlot = 1, kBackSlot = 10;
+    constexpr int16_t kHatch = 2;
+    ItemList list = items();
+    list.setClassColour(kForeSlot, false, false);
+    list.setClassColour(kBackSlot, false, true);
+    list.setClassWord13(kHatch);
+    // A colour value keeps red in its low byte; the raster, in its high one.
+    const auto onScreen = [](uint32_t colour) {
+        return (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+    };
+    const uint32_t fore = onScreen(list.getClassColour(false)), back = onScreen(list.getClassColour(true));
+    ASSERT_NE(fore, back);
+    shown->invalidate();
+    desk.run();
+    // Across an empty stretch of the surface, both colours of the hatch show, and nothing else.
+    int inFore = 0, inBack = 0;
+    constexpr int kSide = 16;
+    for (int y = 100; y < 100 + kSide; ++y)
+        for (int x = 100; x < 100 + kSide; ++x) {
+            const uint32_t at = pixel(x, y);
+            inFore += at == fore ? 1 : 0;
+            inBack += at == back ? 1 : 0;
+        }
+    EXPECT_GT(inFore, 0);
+    EXPECT_GT(inBack, 0);
+    EXPECT_EQ(inFore + inBack, kSide * kSide);
+    // Without a pattern the surface is its background alone.
+    list.setClassWord13(0);
+    shown->invalidate();
+    desk.run();
+    for (const int at : {100, 107}) EXPECT_EQ(pixel(at, at), back);
 }
 
 TEST_F(LayoutLook, ALabelsWrappedTextStaysInsideItsRectangle) {
