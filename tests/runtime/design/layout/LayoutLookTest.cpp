@@ -25,11 +25,17 @@ protected:
         constexpr int kAway = 400;
         palette->move({kAway, stood.top, kAway + stood.width(), stood.bottom});
         desk.run();
+        look();
     }
+    /// Takes what the desk shows now, which `pixel` reads.
+    void look() { m_seen = desk.grab(); }
     uint32_t pixel(int x, int y) {
         const ScreenPoint at = onDesk(x, y);
-        return desk.grab().pixel(at.x, at.y) & 0xFFFFFF;
+        return m_seen.pixel(at.x, at.y) & 0xFFFFFF;
     }
+
+private:
+    Image m_seen;
 };
 
 TEST_F(LayoutLook, TheDesignedWindowsBoundsAreDrawnWithTheLightGreyPen) {
@@ -38,6 +44,7 @@ TEST_F(LayoutLook, TheDesignedWindowsBoundsAreDrawnWithTheLightGreyPen) {
     constexpr int32_t kRealFrameMode = 15;
     shown->runCommand(WindowLayoutView::kCommandBase + kRealFrameMode);
     desk.run();
+    look();
     EXPECT_EQ(pixel(80, 20), kLightGrey) << "the right edge";
     EXPECT_EQ(pixel(40, 40), kLightGrey) << "the bottom edge";
     EXPECT_EQ(pixel(82, 42), kBlack) << "the size box";
@@ -61,6 +68,7 @@ TEST_F(LayoutLook, TheSurfaceTakesTheWindowsColoursInItsPattern) {
     ASSERT_NE(fore, back);
     shown->invalidate();
     desk.run();
+    look();
     // Across an empty stretch of the surface, both colours of the hatch show, and nothing else.
     int inFore = 0, inBack = 0;
     constexpr int kSide = 16;
@@ -77,6 +85,7 @@ TEST_F(LayoutLook, TheSurfaceTakesTheWindowsColoursInItsPattern) {
     list.setClassWord13(0);
     shown->invalidate();
     desk.run();
+    look();
     for (const int at : {100, 107}) EXPECT_EQ(pixel(at, at), back);
 }
 
@@ -114,11 +123,13 @@ TEST_F(LayoutLook, ASelectedColumnShowsItsMarksAsItsGridDrawsIt) {
     } marks[] = {{268, 89, "top right"}, {209, 109, "bottom left"}, {269, 110, "bottom right"}};
     for (const auto& mark : marks) EXPECT_NE(pixel(mark.x, mark.y), kBlack) << mark.corner << ", not selected";
     click(230, 95);
+    look();
     ASSERT_EQ(shown->selectedItems(), std::vector<int>{2});
     for (const auto& mark : marks) EXPECT_EQ(pixel(mark.x, mark.y), kBlack) << mark.corner;
     // The button comes after the grid and lies over the top left mark.
     EXPECT_NE(pixel(209, 89), kBlack) << "the button over the top left mark";
     click(50, 50);
+    look();
     ASSERT_TRUE(shown->selectedItems().empty());
     for (const auto& mark : marks) EXPECT_NE(pixel(mark.x, mark.y), kBlack) << mark.corner << ", deselected";
 }
