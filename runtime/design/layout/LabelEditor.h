@@ -46,7 +46,8 @@ public:
     void follow(const Rect16& place, const LabelLook& look);
 
     /// An editing key; false for a key that the field does not edit with (Return in a field of one line, Escape,
-    /// Tab), which the view handles. Control with X, C, V and A cuts, copies, pastes and selects all.
+    /// Tab, Control with a letter other than these), which the view handles. Control with X, C, V and A cuts,
+    /// copies, pastes and selects all.
     bool key(KeyCode key);
     /// Replaces the selection by the text, as typing would.
     void insert(std::string_view text);

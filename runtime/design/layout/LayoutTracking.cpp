@@ -467,9 +467,15 @@ ScreenObject* LayoutView::findAccelerator(KeyCode key) {
 
 bool LayoutView::handleKey(KeyCode key) {
     if (m_inPlaceEditor) {
-        // What the editor does not type with: Return ends a label of one line, Escape drops what was typed.
+        // What the editor does not type with: Return ends a label of one line, Escape drops what was typed, and
+        // Control with Z undoes, as the Edit menu's undo, whose shortcut the editor holds back.
         const KeyNumber number = key.virtualKey();
         if (m_inPlaceEditor->key(key)) return true;
+        constexpr char kUndoLetter = 'z';
+        if (key.hasControl() && key.isCharacterKey() && (key.character() | ' ') == kUndoLetter) {
+            undoChange();
+            return true;
+        }
         if (number == KeyNumber::Escape) cancelEditing();
         if (number == KeyNumber::Enter || number == KeyNumber::KeypadEnter) (void)setCurrentItem(0, false);
         return true;

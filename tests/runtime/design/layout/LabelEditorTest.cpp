@@ -208,6 +208,12 @@ TEST_F(LabelEditingTest, EscapeDropsWhatWasTypedAndUndoGivesTheTextBefore) {
     EXPECT_EQ(storedText(label), "Bye");
     editEvent(kUiUndo);
     EXPECT_EQ(storedText(label), "Hello");
+    // Control with Z while typing: the label has the text it had when it was opened.
+    (void)openLabel("Hello");
+    desk.type("Gone");
+    tapHeld(layout_test::kVirtualControl, 'Z', 'z');
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(storedText(label), "Hello");
 
     // A new label left by Escape goes; one emptied with Backspace goes when editing ends.
     const int labels = items().backgroundCount();
