@@ -8,7 +8,9 @@
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/EntryField.h"
 #include "runtime/fields/FieldColours.h"
+#include "runtime/foundation/core/Ticks.h"
 #include "runtime/foundation/lists/ListValue.h"
+#include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/views/ItemWindow.h"
 #include "runtime/shell/app/Alerts.h"
@@ -29,6 +31,9 @@ constexpr int32_t kListKind = 1027;
 constexpr int32_t kGridKind = 1035;
 constexpr TextId kNotOfType{16124};
 constexpr TextId kUnreadableLineText{17400};
+
+/// Characters below this are control characters, which type nothing.
+constexpr unsigned char kFirstPrintable = 0x20;
 
 /// The line that closes a grid's header, and the grid's split lines.
 constexpr ColourValue kHeaderLineColour = 0x808080;
@@ -345,6 +350,46 @@ void ListField::open() {
     // A template control's lines are texts of their own; only a list that the field's item names takes its text.
     if (!m_ownLines) takeLineText(*this, m_lineText);
     ListViewField::open();
+}
+
+void ListField::processEvent(Event& event, EventSlot& slot) {
+    const std::optional<KeyCode> key = keyOfEvent(event);
+    const bool typed = key && key->isCharacterKey() && !key->hasControl() && !key->hasAlt() &&
+                       static_cast<unsigned char>(key->character()) >= kFirstPrintable;
+    if (typed && slot.isEmpty() && typeAhead(key->character())) {
+        slot.setNull();
+        return;
+    }
+    ListViewField::processEvent(event, slot);
+}
+
+bool ListField::typeAhead(char typed) {
+    const int32_t current = std::max(currentLine(), 1);
+    const bool goesOn = !m_typed.empty() && ticksSince(m_typedAt) <= kTypingPause;
+    m_typedAt = tickCount60ths();
+    int32_t found = 0;
+    if (goesOn) {
+        m_typed += typed;
+        found = lineBeginningWith(m_typed, current);
+    }
+    if (found == 0) {
+        m_typed.assign(1, typed);
+        found = lineBeginningWith(m_typed, currentLine() + 1);
+    }
+    if (found == 0) return false;
+    setCurrentLine(found);
+    return true;
+}
+
+int32_t ListField::lineBeginningWith(std::string_view prefix, int32_t from) const {
+    const int32_t count = lineCount();
+    for (int32_t step = 0; step < count; ++step) {
+        const int32_t line = (from - 1 + step) % count + 1;
+        const std::string text = lineText(line);
+        if (text.size() >= prefix.size() && sameText(std::string_view(text).substr(0, prefix.size()), prefix, true))
+            return line;
+    }
+    return 0;
 }
 
 bool ListField::handleAttribute(int16_t property, const FieldDefinition& changed) {

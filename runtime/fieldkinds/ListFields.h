@@ -111,6 +111,8 @@ public:
     ListValue* list() const override;
     /// Works out what its lines show from its text.
     void open() override;
+    /// Typing goes to the line whose text begins with what was typed (see typeAhead()).
+    void processEvent(Event& event, EventSlot& slot) override;
     /// Another list, or another text for its lines, shows at once from its current line.
     bool handleAttribute(int16_t property, const FieldDefinition& changed) override;
 
@@ -133,6 +135,15 @@ public:
     int32_t findLineByDatum(int32_t datum) const;
     int32_t findLineByText(std::string_view text) const;
     void setSorted(bool on) { m_sorted = on; }
+    /// Type-ahead: characters typed without a pause longer than `kTypingPause` make a text, and the first line from
+    /// the current one on, round to the top, whose text begins with it in any case becomes current. A text that no
+    /// line begins with starts again from the last character, which then looks from the line after the current one,
+    /// so that typing one letter again and again steps through the lines that begin with it. False, with nothing
+    /// chosen, when no line begins with the character either.
+    bool typeAhead(char typed);
+
+    /// Ticks (1/60 s) between two characters that type one text.
+    static constexpr uint32_t kTypingPause = 60;
     /// While held, changes to the lines draw nothing; releasing the hold draws the list once.
     void setUpdateMode(bool drawing);
     /// Takes a new count of lines, keeping the current line in view, and draws.
@@ -145,8 +156,13 @@ protected:
     void linesChanged();
 
 private:
+    /// The first line from `from`, round to the top, whose text begins with `prefix` in any case; 0 for none.
+    int32_t lineBeginningWith(std::string_view prefix, int32_t from) const;
+
     std::unique_ptr<ListValue> m_ownLines;
     ListLineText m_lineText;
+    std::string m_typed;
+    uint32_t m_typedAt = 0;
     bool m_sorted = false;
     bool m_holdDrawing = false;
 };

@@ -11,6 +11,7 @@
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/shell/events/Focus.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -101,6 +102,29 @@ TEST_F(ListLineTexts, EachLineShowsTheFieldsTextWorkedOutForThatLine) {
     ASSERT_EQ(people().setCellGrowing(1, 2, Value::ofInt(37)), ErrorCode::None);
     EXPECT_THAT(drawnBy(1), ElementsAre("Ada is 37", "Grace is 45", "Alan is 41"));
     saveShot("list-line-texts");
+}
+
+/// Typing in a list goes to the line whose text, as the list shows it, begins with what was typed.
+TEST_F(ListLineTexts, TypingGoesToTheLineThatBeginsWithWhatWasTyped) {
+    runMethod("Start", 1);
+    clickField(3);  // "37/Ada", "46/Grace", "42/Alan"
+    ASSERT_EQ(currentField(), top().findField(3));
+    ASSERT_EQ(people().setCurrentLine(1), ErrorCode::None);
+    const struct {
+        const char* typed;
+        int32_t line;
+    } steps[] = {
+        {"4", 2},  // the first line after the current one
+        {"2", 3},  // "42" goes on from there
+        {"4", 2},  // "424" begins no line: "4" again, after the current one, round to the top
+        {"9", 2},  // begins no line: the key is left to the window
+    };
+    for (const auto& step : steps) {
+        typeText(step.typed);
+        EXPECT_EQ(people().currentLine(), step.line) << "after " << step.typed;
+    }
+    EXPECT_TRUE(people().isRowFlagSet(2));  // the line typed to is the only selected one
+    EXPECT_FALSE(people().isRowFlagSet(1));
 }
 
 TEST_F(ListLineTexts, ATextThatIsNoCalculationIsToldAndTheLinesShowTheirOwnText) {
