@@ -406,10 +406,19 @@ std::unique_ptr<FieldObject> ListField::make(FieldDefinition&& definition, Windo
     return std::make_unique<ListField>(std::move(definition));
 }
 
+void ListField::paintPane(const PaneView& view, const ScreenRect& clip) {
+    ListValue* shown = list();
+    if (!shown) return;
+    const ListLineText::Lines lines = m_lineText.linesOf(*shown);
+    m_drawnLines = &lines;
+    ListViewField::paintPane(view, clip);
+    m_drawnLines = nullptr;
+}
+
 void ListField::paintRow(NativeDrawing& record, ListValue& shown, int32_t row, const ScreenRect& line,
                          ColourValue ink) {
-    record.drawText(line.left + kTextInset, line.top + kLineGap / 2, m_lineText.lineText(shown, row), attributes().font,
-                    0, ink);
+    const std::string text = m_drawnLines ? m_drawnLines->text(row) : m_lineText.lineText(shown, row);
+    record.drawText(line.left + kTextInset, line.top + kLineGap / 2, text, attributes().font, 0, ink);
 }
 
 void takeLineText(FieldObject& field, ListLineText& lines) {

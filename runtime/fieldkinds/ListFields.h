@@ -113,6 +113,8 @@ public:
     void open() override;
     /// Typing goes to the line whose text begins with what was typed (see typeAhead()).
     void processEvent(Event& event, EventSlot& slot) override;
+    /// Finds the column that its text names once for all the lines that it draws.
+    void paintPane(const PaneView& view, const ScreenRect& clip) override;
     /// Another list, or another text for its lines, shows at once from its current line.
     bool handleAttribute(int16_t property, const FieldDefinition& changed) override;
 
@@ -163,6 +165,8 @@ private:
     ListLineText m_lineText;
     std::string m_typed;
     uint32_t m_typedAt = 0;
+    /// The lines of the list being drawn, while they are.
+    const ListLineText::Lines* m_drawnLines = nullptr;
     bool m_sorted = false;
     bool m_holdDrawing = false;
 };
