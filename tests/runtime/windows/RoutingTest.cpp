@@ -190,6 +190,14 @@ protected:
         ASSERT_TRUE(open);
         open->preferences().set(library_preference::kMouseEvents, on ? 1 : 0);
     }
+    /// The window's library asks for the pointer's events or not; another library, opened after it, the opposite.
+    void setMouseEventsOfAnotherLibrary(bool form, bool other) {
+        LibraryFile* const own = library;
+        setMouseEvents(form);
+        openLibrary("class 5 Idle\n    method 1 1\n        Quit method\n", "other");
+        setMouseEvents(other);
+        library = own;
+    }
     /// Types into the entry field, crosses to the button in steps as a hand does, clicks it and moves away again.
     void typeThenPressFind(std::string_view text) {
         clickField(1);
@@ -216,6 +224,20 @@ TEST_F(PointerOverButton, ThePointerEnteringAndLeavingTheButtonIsToldByItsOwnCod
     typeThenPressFind("item 5");
     // The pointer enters (52) while the text is still being typed, and leaves (53) once it is stored.
     EXPECT_EQ(variable("Start", "log"), "52: 17:item 5 16:item 5 53:item 5 ");
+}
+
+/// What the pointer does over a window is told by the preference of the library that the window is open for, never
+/// by that of a library opened after it, which asks the opposite.
+TEST_F(PointerOverButton, TheWindowsOwnLibraryAsksWhileAnotherIsOpenedAfterIt) {
+    setMouseEventsOfAnotherLibrary(true, false);
+    typeThenPressFind("item 5");
+    EXPECT_EQ(variable("Start", "log"), "52: 17:item 5 16:item 5 53:item 5 ");
+}
+
+TEST_F(PointerOverButton, ALibraryOpenedAfterTheWindowsOwnAsksInVain) {
+    setMouseEventsOfAnotherLibrary(false, true);
+    typeThenPressFind("item 5");
+    EXPECT_EQ(variable("Start", "log"), "17:item 5 16:item 5 ");
 }
 
 TEST_F(Routing, AnActivationsMethodsRunAtOnceWhileWhatWasQueuedBeforeThemWaits) {
