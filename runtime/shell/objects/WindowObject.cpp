@@ -71,7 +71,10 @@ std::unique_ptr<ScreenObject> WindowObject::unlinkChild(ScreenObject& child) {
 }
 
 std::unique_ptr<ScreenObject> WindowObject::replaceChild(std::unique_ptr<ScreenObject> child, ScreenObject& old) {
+    const bool opened = old.isOpen();
     ScreenObject& replacement = insertChild(std::move(child), &old);
+    // Presses and the look for what lies under the pointer pass by a child that is not open.
+    if (opened && !replacement.isOpen()) replacement.open();
     for (Handle<ScreenObject>* reference : {&m_frontChild, &m_defaultButton, &m_cancelButton, &m_declaredDefault})
         if (reference->get() == &old) *reference = handleOf(&replacement);
     if (currentField() == &old) setCurrentField(&replacement);

@@ -33,7 +33,8 @@ public:
     /// Takes the child out of the list and gives it back; the window's references to it are cleared.
     std::unique_ptr<ScreenObject> unlinkChild(ScreenObject& child);
     /// Puts the new child where the old one was; whatever referred to the old one (the current child, the buttons,
-    /// the current field and the focus) refers to the new one. Gives the old child back.
+    /// the current field and the focus) refers to the new one, which opens when the old one was open. Gives the old
+    /// child back.
     std::unique_ptr<ScreenObject> replaceChild(std::unique_ptr<ScreenObject> child, ScreenObject& old);
 
     // The buttons that Return and Escape press.

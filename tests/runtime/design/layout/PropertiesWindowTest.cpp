@@ -668,6 +668,22 @@ TEST_F(WindowProperties, APushButtonActsWhenTheReleaseEndsOnIt) {
     EXPECT_EQ(items().itemCount(), before - 2);
 }
 
+/// Typing in one text box and clicking the next moves the typing there, as it does in any window.
+TEST_F(WindowProperties, AClickOnTheDataBoxAfterTypingTheNameTypesThere) {
+    constexpr int32_t kNameBox = 9, kDataBox = 11;
+    WindowPropertiesWindow* window = doubleClickEntryField();
+    ASSERT_NE(window, nullptr);
+    clickControl(*window, kNameBox);
+    desk.type("total");
+    desk.run();
+    clickControl(*window, kDataBox);
+    EXPECT_EQ(currentField(), window->findChild(kDataBox, true));
+    desk.type("x");
+    desk.run();
+    EXPECT_EQ(window->findChild(kNameBox, true)->text(), "total");
+    EXPECT_NE(window->findChild(kDataBox, true)->text().find('x'), std::string::npos);
+}
+
 TEST_F(WindowProperties, ALabelIsNotShown) {
     WindowPropertiesWindow* window = current(1);
     ASSERT_NE(window, nullptr);
