@@ -448,8 +448,30 @@ bool DesignPropertiesWindow::handleAction(const WindowAction& action, Event& /*e
     return shown->undoableChange([&] { return takeAction(*shown, action); });
 }
 
+void DesignPropertiesWindow::leaveTypedBox(const WindowAction& action) {
+    using Kind = WindowAction::Kind;
+    const int32_t id = action.control;
+    // Actions of no control come between the keys; the token buttons, Apply and the format kind work on the box.
+    const bool onTypedBox = id == kApplyButton || id == kFormatKind || (id >= kFirstToken && id <= kLastToken);
+    if (id == 0 || onTypedBox) return;
+    // Tab and an edit notice store the box's text themselves.
+    if (action.is(Kind::LeftForwards) || action.is(Kind::Edited)) {
+        if (id == m_typedBox) m_typedBox = 0;
+        return;
+    }
+    if (id == m_typedBox) return;
+    const int32_t left = std::exchange(m_typedBox, 0);
+    if (const ScreenObject* control = findChild(id); control && control->isTextField()) m_typedBox = id;
+    if (left == 0 || !hasControl(left)) return;
+    WindowAction leaving;
+    leaving.kind = Kind::LeftForwards;
+    leaving.control = left;
+    (void)applyControl(leaving);
+}
+
 bool DesignPropertiesWindow::takeAction(LayoutView& shown, const WindowAction& action) {
     using Kind = WindowAction::Kind;
+    leaveTypedBox(action);
     if (action.control == kKindList && (action.is(Kind::Click) || action.is(Kind::Edited))) {
         std::string text;
         if (ComboField* list = combo(kKindList)) chooseDetail(list->getChoice(text));

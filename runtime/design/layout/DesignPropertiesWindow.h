@@ -149,6 +149,9 @@ private:
     void typeToken(int32_t button);
     void chooseDetail(int line);
     void toggleFollow();
+    /// A text box is left when another control is pressed or entered, as it is by Tab: what was typed there is the
+    /// item's then. Remembers the text box that the action concerns.
+    void leaveTypedBox(const WindowAction& action);
 
     Handle<ScreenObject> m_view;
     ScreenRect m_paneArea;
@@ -158,6 +161,8 @@ private:
     /// The table entry last chosen in that list; 0 for none.
     int m_chosenEntry = 0;
     bool m_follow = false;
+    /// The text box last pressed or entered; 0 when the last control was no text box, or Tab left it.
+    int32_t m_typedBox = 0;
 };
 
 /// Joins resource texts first, first + 1, ... up to the first empty one with "+", as choice lists take them.

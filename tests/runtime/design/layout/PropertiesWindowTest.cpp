@@ -668,8 +668,9 @@ TEST_F(WindowProperties, APushButtonActsWhenTheReleaseEndsOnIt) {
     EXPECT_EQ(items().itemCount(), before - 2);
 }
 
-/// Typing in one text box and clicking the next moves the typing there, as it does in any window.
-TEST_F(WindowProperties, AClickOnTheDataBoxAfterTypingTheNameTypesThere) {
+/// Typing in one text box and clicking the next moves the typing there, as it does in any window, and what was
+/// typed in the box left is the item's.
+TEST_F(WindowProperties, AClickOnTheDataBoxAfterTypingTheNameTypesThereAndStoresTheName) {
     constexpr int32_t kNameBox = 9, kDataBox = 11;
     WindowPropertiesWindow* window = doubleClickEntryField();
     ASSERT_NE(window, nullptr);
@@ -682,6 +683,13 @@ TEST_F(WindowProperties, AClickOnTheDataBoxAfterTypingTheNameTypesThere) {
     desk.run();
     EXPECT_EQ(window->findChild(kNameBox, true)->text(), "total");
     EXPECT_NE(window->findChild(kDataBox, true)->text().find('x'), std::string::npos);
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(1));
+    EXPECT_EQ(list.getItemName(), "total") << "the name is the field's once its box is left";
+    // Undo takes the name back, as it does every change that the window makes.
+    editEvent(kUiUndo);
+    ASSERT_TRUE(list.selectItem(1));
+    EXPECT_EQ(list.getItemName(), "");
 }
 
 TEST_F(WindowProperties, ALabelIsNotShown) {
