@@ -330,8 +330,11 @@ int32_t ListField::findLineByDatum(int32_t datum) const {
 }
 
 int32_t ListField::findLineByText(std::string_view text) const {
-    for (int32_t line = 1; line <= lineCount(); ++line)
-        if (lineText(line) == text) return line;
+    ListValue* lines = list();
+    if (!lines) return 0;
+    const ListLineText::Lines shown = m_lineText.linesOf(*lines);
+    for (int32_t line = 1, count = lines->rowCount(); line <= count; ++line)
+        if (shown.text(line) == text) return line;
     return 0;
 }
 
@@ -382,10 +385,14 @@ bool ListField::typeAhead(char typed) {
 }
 
 int32_t ListField::lineBeginningWith(std::string_view prefix, int32_t from) const {
-    const int32_t count = lineCount();
+    ListValue* lines = list();
+    if (!lines) return 0;
+    // The column that the field's text names is found once for the whole walk.
+    const ListLineText::Lines shown = m_lineText.linesOf(*lines);
+    const int32_t count = lines->rowCount();
     for (int32_t step = 0; step < count; ++step) {
         const int32_t line = (from - 1 + step) % count + 1;
-        const std::string text = lineText(line);
+        const std::string text = shown.text(line);
         if (text.size() >= prefix.size() && sameText(std::string_view(text).substr(0, prefix.size()), prefix, true))
             return line;
     }
