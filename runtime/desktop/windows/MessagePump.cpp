@@ -180,9 +180,13 @@ void MessagePump::holdTypeAhead(bool on) {
     m_busyShown = false;
 }
 
+bool MessagePump::isBreakKey(const Message& message) {
+    return message.kind == MessageKind::KeyDown && message.value == kCancelKey && message.hasModifier(kControlDown) &&
+           !message.hasModifier(kShiftDown) && !message.hasModifier(kAltDown);
+}
+
 bool MessagePump::isBreakMessage(const Message& message, const std::optional<ScreenRect>& cancelField, bool report) {
-    if (message.kind == MessageKind::KeyDown && message.value == kCancelKey && message.hasModifier(kControlDown) &&
-        !message.hasModifier(kShiftDown) && !message.hasModifier(kAltDown)) {
+    if (isBreakKey(message)) {
         if (cancelField || report) return true;
         m_breakPending = true;
         return false;
@@ -231,13 +235,16 @@ bool MessagePump::checkUserBreak(bool report) {
     }
     if (std::exchange(m_breakDetected, false)) return true;
 
-    // With nothing queued, the platform is asked for input only every few milliseconds: most calls cost a clock read.
-    if (!wm.hasQueued() && now - lastCollect >= kInputInterval) {
+    // The platform is asked for input every few milliseconds, whatever waits in the queue already, so that a break
+    // typed behind queued input reaches the check; most calls cost a clock read.
+    if (now - lastCollect >= kInputInterval) {
         lastCollect = now;
         wm.collectInput(0);
     }
     if (!wm.mayHaveMessages() && wm.screenDamage().isEmpty()) return false;
-    std::optional<Message> message = wm.peek(kBeforeReleases);
+    // The break keys are meant at once: they are taken ahead of what was typed before them.
+    std::optional<Message> message = wm.takeQueued(isBreakKey);
+    if (!message) message = wm.peek(kBeforeReleases);
     if (!message) message = wm.peek(kAfterReleases);
     if (message) {
         if (message->kind == MessageKind::Quit) {

@@ -107,6 +107,8 @@ public:
     void reset();
 
 private:
+    /// Control+Break, with Shift and Alt up.
+    static bool isBreakKey(const Message& message);
     bool isBreakMessage(const Message& message, const std::optional<ScreenRect>& cancelField, bool report);
     void keepAlive(const Message& message);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <functional>
@@ -300,6 +301,15 @@ public:
     /// With `remove` it leaves the queue (a paint then hands its damage to the paint area).
     std::optional<Message> peek(MessageFilter filter = {}, bool remove = true);
     bool hasQueued() const { return !m_queue.empty(); }
+    /// Takes the first queued message that `wanted` picks out, ahead of those queued before it.
+    template <class Predicate>
+    std::optional<Message> takeQueued(Predicate wanted) {
+        const auto found = std::ranges::find_if(m_queue, wanted);
+        if (found == m_queue.end()) return std::nullopt;
+        Message message = *found;
+        m_queue.erase(found);
+        return message;
+    }
     /// True while a press or release of a mouse button waits in the queue.
     bool hasQueuedButton() const;
     /// False when `peek` is sure to find nothing: nothing queued, no timer, no window left to paint. Cheap.

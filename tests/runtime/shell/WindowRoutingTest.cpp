@@ -301,14 +301,14 @@ TEST(LongWork, CheckUserBreakReportsTheBreakAndKeepsWhatWasTyped) {
     ASSERT_EQ(typed.size(), 40u);
     desk.type(typed);
     desk.release(inside);
+    MessagePump& pump = messagePump();
+    constexpr int kChecks = 1000;
+    for (int call = 0; call < kChecks; ++call) EXPECT_FALSE(pump.checkUserBreak(true));
+    EXPECT_EQ(pump.heldCharacterCount(), typed.size());
     desk.key(kControlKey);
     desk.tap(kCancelKey);
-    MessagePump& pump = messagePump();
-    bool stopped = false;
-    for (int call = 0; call < 1000 && !stopped; ++call) stopped = pump.checkUserBreak(true);
-    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(pump.checkUserBreak(true));
     EXPECT_TRUE(desk.log.lines().empty());  // nothing reached the field during the work
-    EXPECT_EQ(pump.heldCharacterCount(), typed.size());
     desk.key(kControlKey, 0, false);
     pump.holdTypeAhead(false);
     desk.run();

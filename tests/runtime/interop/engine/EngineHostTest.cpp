@@ -131,31 +131,27 @@ TEST_F(EngineHost, ANotationPathBelowAnItemIsReadAndWritten) {
     EXPECT_EQ(variable("Start", "written"), "10/3");  // a path that names nothing changed nothing
 }
 
-/// The break keys go straight to the window manager: played through the platform's event path, keys typed while an
-/// external holds the interface are not collected by the break check until the runtime next looks for input.
-class EngineHostFedDirectly : public EngineHost {
-protected:
-    EngineHostFedDirectly() : EngineHost(kit::Desk::Road::Direct) {}
-};
-
-TEST_F(EngineHostFedDirectly, AnEntryThatLetsTheInterfaceRunLeavesABreakPending) {
+TEST_F(EngineHost, ABreakTypedBehindOtherKeysWhileAnEntryHoldsTheInterfaceIsPendingWhenTheEntryLetsItRun) {
     open(R"(class 5 Start
     method 1 1
         Pending ()
 )");
     constexpr int kCancelKey = 0x03;
     constexpr int kControlKey = 0x11;
+    constexpr uint64_t kTyping = 500;  // milliseconds
     execution().breakPending = false;
     runMethod("Start", 1);
     EXPECT_FALSE(execution().breakPending);
 
+    // Typed ahead while the entry runs: none of it is taken until the entry lets the interface run.
+    desk.type("ab");
     desk.key(kControlKey);
-    desk.run();
-    desk.key(kCancelKey);  // waits until the entry lets the interface run
+    desk.key(kCancelKey);
+    desk.clock.advance(kTyping);
     runMethod("Start", 1);
     desk.key(kCancelKey, 0, false);
     desk.key(kControlKey, 0, false);
-    EXPECT_TRUE(execution().breakPending);
+    EXPECT_TRUE(execution().breakPending) << "the break behind the typed keys";
     execution().breakPending = false;
 }
 
