@@ -175,7 +175,8 @@ void BuiltInWindow::notePress(const AppEvent& press) {
     // The second button opens a list's menu and chooses no line.
     if (isSecondButton(press.key())) return;
     const ScreenObject* hit = objectAt(press.point(), HitMode::Press);
-    if (dynamic_cast<const ListViewField*>(hit) && hit->parent() == this) m_pressedList = hit->number();
+    if (dynamic_cast<const ListViewField*>(hit) && hit->parent() == this && !listTellsItsClicks(hit->number()))
+        m_pressedList = hit->number();
 }
 
 bool BuiltInWindow::letControlTakeClick(const WindowAction& action) {

@@ -98,6 +98,9 @@ protected:
     /// Shows, hides, enables and disables controls from the current choices; runs after every event, so that it
     /// follows buttons that change themselves as they are pressed.
     virtual void updateControls() {}
+    /// True for a list of the window that tracks its own presses and tells the window of the click as the press is
+    /// released: the window then acts on no line chosen by a press on it, which would be the same click again.
+    virtual bool listTellsItsClicks(int32_t /*list*/) const { return false; }
     /// The window came to the front, or another one came in front of it.
     virtual void activationChanged(bool /*active*/) {}
     /// The field that takes a placeholder's place, through the field factory by default.

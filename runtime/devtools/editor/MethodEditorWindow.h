@@ -197,6 +197,10 @@ public:
 protected:
     void build() override;
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
+    /// The method and line lists tell the editor of their clicks themselves (`listChosen`).
+    bool listTellsItsClicks(int32_t list) const override {
+        return list == editor_control::kMethodList || list == editor_control::kLineList;
+    }
     /// A click (or double click) chose the current line of the method list or the line list.
     void listChosen(int32_t id, bool twice);
     void activationChanged(bool active) override;

@@ -221,7 +221,8 @@ void ToolbarBand::pressInDesign(ScreenPoint point) {
     toolbar().selectItem(index);
     invalidate(true, false);
     if (index == 0 || !placeContainer()) return;
-    toolbar().trackItemDrag(index, true);
+    const NativeWindow* window = nativeWindow();
+    toolbar().trackItemDrag(index, true, window ? window->toMainClient(point) : windowManager().cursor());
     invalidate(true, false);
 }
 

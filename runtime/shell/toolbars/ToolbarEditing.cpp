@@ -86,20 +86,19 @@ bool resizeCombo(Toolbar& toolbar, int index, int width, int windowWidth) {
     return true;
 }
 
-void trackItemDrag(Toolbar& toolbar, int index, bool resizeAllowed) {
+void trackItemDrag(Toolbar& toolbar, int index, bool resizeAllowed, ScreenPoint pressed) {
     ToolbarItem item;
     ToolbarWindow* container = toolbar.container();
     if (!container || !toolbar.items().getItem(index, item)) return;
     const ScreenPoint origin = container->rect().topLeft();
     const ScreenRect control = toolbar.itemRectInContainer(index).translated(origin);
     // The drag starts where the button went down.
-    ScreenPoint pointer = windowManager().cursor();
+    ScreenPoint pointer = pressed;
     const bool sizing = resizeAllowed && item.isComboBox() && pointer.x >= control.right - kSizingEdge &&
                         pointer.x <= control.right + kSizingEdge;
     toolbarManager().hideTooltip();
     const int height = sizing ? (toolbar.look().newLook ? kItemOutlineHeight : kOldLookComboHeight)
                               : (toolbar.items().largeButtons() ? kLargeItemOutlineHeight : kItemOutlineHeight);
-    const ScreenPoint pressed = pointer;
     const auto outlineAt = [&](ScreenPoint at) {
         if (sizing) {
             // The edge follows the pointer from where it was taken.
@@ -135,8 +134,8 @@ void trackItemDrag(Toolbar& toolbar, int index, bool resizeAllowed) {
 
 namespace pardo {
 
-void Toolbar::trackItemDrag(int index, bool resizeAllowed) {
-    toolbar_editing::trackItemDrag(*this, index, resizeAllowed);
+void Toolbar::trackItemDrag(int index, bool resizeAllowed, ScreenPoint pressed) {
+    toolbar_editing::trackItemDrag(*this, index, resizeAllowed, pressed);
 }
 
 }  // namespace pardo

@@ -25,7 +25,7 @@ bool insertItemAt(Toolbar& toolbar, ScreenPoint inContainer, ToolbarItemKind kin
 /// A combo box's new width, kept within 40 to 450; false, after the alert, when the toolbar would not fit.
 bool resizeCombo(Toolbar& toolbar, int index, int width, int windowWidth);
 /// What Toolbar::trackItemDrag does.
-void trackItemDrag(Toolbar& toolbar, int index, bool resizeAllowed);
+void trackItemDrag(Toolbar& toolbar, int index, bool resizeAllowed, ScreenPoint pressed);
 
 }  // namespace toolbar_editing
 

@@ -102,8 +102,9 @@ public:
     /// Design: follows a press on item `item` until the button is let go, showing the outline that the item would
     /// take. Let go over this toolbar's container, the item moves before the item under the pointer; anywhere else
     /// it is removed. With `resizeAllowed`, a press within a few pixels of a combo box's right edge sizes the combo
-    /// box.
-    void trackItemDrag(int item, bool resizeAllowed);
+    /// box. `pressed` is where the button went down, in the main window's client coordinates: the pointer may have
+    /// moved on by the time the press is handled.
+    void trackItemDrag(int item, bool resizeAllowed, ScreenPoint pressed);
     /// Where this toolbar's outline shows while it is dragged with the pointer at `pointer`, `offset` from where the
     /// drag began, over the dock `over` (null for none); `penWidth` takes the outline's pen, wider when the toolbar
     /// would float. In the main window's client coordinates.

@@ -39,10 +39,13 @@ class 5 Actions
         Calculate count as 1
 )";
 
-/// A library built from the shop text, whose classes the tests open in method editors on the offscreen desk.
+/// A library built from the shop text, whose classes the tests open in method editors on the offscreen desk; input
+/// takes the desktop's road.
 class EditorFixture : public builtin_test::BuiltInWindowTest {
 protected:
-    EditorFixture() {
+    /// The whole editor shows, its buttons at the right edge too.
+    static constexpr int kWideDesk = 1024, kHighDesk = 768;
+    EditorFixture() : BuiltInWindowTest(kit::Desk::Road::Desktop, kWideDesk, kHighDesk) {
         EXPECT_EQ(library.open(file.native(), {}, {.create = true}), DataFileError::None);
         test::buildLibraryText(library, kShop);
         EXPECT_EQ(library.saveChangedClasses(), DataFileError::None);
@@ -86,18 +89,8 @@ protected:
     std::string controlText(MethodEditorWindow& editor, int32_t id) {
         return std::string(editor.findChild(id, false)->text());
     }
-    /// A real click in the middle of a control, which also gives it the focus.
-    void clickControl(MethodEditorWindow& editor, int32_t id) {
-        const ScreenRect shown = editor.findChild(id, false)->visibleRect();
-        desk.click(
-            editor.nativeWindow()->toMainClient({(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2}));
-        desk.run();
-    }
-    void clickLine(MethodEditorWindow& editor, int32_t list, int32_t line) {
-        editor.setCurrentChild(&field(editor, list));
-        field(editor, list).setCurrentLine(line);
-        tell(editor, builtin_test::clickOn(list));
-    }
+    /// A real click on a line of one of the editor's lists.
+    void clickLine(MethodEditorWindow& editor, int32_t list, int32_t line) { pressLine(field(editor, list), line); }
 
     test::TempDir folder;
     std::filesystem::path file = folder / "Shop.df1";

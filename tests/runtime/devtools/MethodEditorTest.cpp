@@ -313,10 +313,10 @@ TEST_F(MethodEditor, TheDebuggersMarksShowInDebugModeAndTheChosenLineGoesToIt) {
               "Calculate total as total+step");
 
     clickLine(*editor, kLineList, 2);
-    field(*editor, kLineList).setCurrentLine(3);
-    tell(*editor, builtin_test::doubleClickOn(kLineList));
+    doubleClickLine(field(*editor, kLineList), 3);
     using Selected = Debugger::Selected;
-    const std::vector<Selected> expected = {{1, offsetOf(2), false}, {1, offsetOf(3), true}};
+    // The double click's first press chose its line as a click does.
+    const std::vector<Selected> expected = {{1, offsetOf(2), false}, {1, offsetOf(3), false}, {1, offsetOf(3), true}};
     EXPECT_EQ(debugger.selected, expected);
     editor->setDebugMode(false);
     EXPECT_FALSE(debugger.debugging);

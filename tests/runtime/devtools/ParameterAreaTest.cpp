@@ -87,7 +87,7 @@ TEST_F(ParameterArea, RadioButtonTwentyFiveStoresTwentyFive) {
     ASSERT_EQ(editor.shownCommand(), 494);
     for (const int32_t button : {23, 24, 25, 26})
         dynamic_cast<ButtonField*>(editor.findChild(button, false))->setChecked(button == 25);
-    tell(editor, builtin_test::clickOn(25));
+    clickControl(editor, 25);
     EXPECT_EQ(storedLine(editor, 2).evaluateNumberParameter(editor.edited().lineScope()), 25);
 }
 
@@ -104,15 +104,31 @@ TEST_F(ParameterArea, ALengthAboveTenMillionIsRefused) {
 }
 
 TEST_F(ParameterArea, TheDataLiteralTakesWhatTheExternalGives) {
+    // The DATA button shows on the lines of an external command that has a second value.
+    constexpr int32_t kExternal = 7;
+    ExternalLayout layout;
+    layout.labels[kCalculation] = 2601;
+    layout.labels[kSecondValue] = 2602;
+    ExternalsRegistry registry;
+    registry.addCommand({.id = kExternal, .name = "Read Write", .layout = layout});
+    const Service<ExternalsRegistry>::Scope registered(registry);
     DataExternal external;
     Service<EditorLinks>::Scope links(external);
-    MethodEditorWindow& editor = lineOf("calculate");
+    MethodEditorWindow* opened = openEditor("Orders", 2);
+    ASSERT_NE(opened, nullptr);
+    MethodEditorWindow& editor = *opened;
+    EditableCommandLine call(command::kExternalCall);
+    call.setCallNumber(editor.edited().lineScope(), kExternal);
+    (void)editor.edited().storeLine(2, call);
+    editor.redrawLines(2, 2, 0);
+    clickLine(editor, kLineList, 2);
+    ASSERT_TRUE(editor.findChild(kDataLiteral, false)->isShown());
     external.answer = {3, 0x01, 0x02, 0xFF};
     setText(editor, kCalculation, "(a)");
-    tell(editor, builtin_test::clickOn(kDataLiteral));
+    clickControl(editor, kDataLiteral);
     EXPECT_EQ(std::string(editor.findChild(kCalculation, false)->text()), R"~((a,"DATA(030102FF)"))~");
     external.answer = {0};
-    tell(editor, builtin_test::clickOn(kDataLiteral));
+    clickControl(editor, kDataLiteral);
     EXPECT_EQ(std::string(editor.findChild(kCalculation, false)->text()), "(a,)") << "a count of 0 puts in nothing";
 }
 
@@ -163,7 +179,7 @@ TEST_F(ParameterArea, TheClassPickerListsTheWindowClassesAndFillsTheCalculation)
     ASSERT_EQ(classes.lineCount(), 1);
     EXPECT_EQ(classes.lineText(1), "Orders");
     classes.setCurrentLine(1);
-    tell(editor, builtin_test::clickOn(kClassChoice));
+    clickControl(editor, kClassChoice);
     EXPECT_EQ(std::string(editor.findChild(kCalculation, false)->text()), "Orders");
 }
 
@@ -278,7 +294,7 @@ TEST_F(ParameterArea, KeysPressedWhileCapturingAreNamedInTheCalculation) {
     MethodEditorWindow& editor = lineOf(std::string(resourceText(TextId{2000 + kKeyCommand})));
     ASSERT_EQ(editor.shownCommand(), kKeyCommand);
     EXPECT_TRUE(editor.findChild(kStopCapture, false)->isDisabled());
-    tell(editor, builtin_test::clickOn(kStartCapture));
+    clickControl(editor, kStartCapture);
     EXPECT_TRUE(editor.findChild(kStartCapture, false)->isDisabled());
     EXPECT_FALSE(editor.findChild(kStopCapture, false)->isDisabled());
     auto* calculation = editor.findChild(kCalculation, false);
@@ -292,7 +308,7 @@ TEST_F(ParameterArea, KeysPressedWhileCapturingAreNamedInTheCalculation) {
     const std::string named(calculation->text());
     EXPECT_EQ(named.find(' '), 1u) << named;  // the second name after a blank
     EXPECT_EQ(named.rfind("A ", 0), 0u) << named;
-    tell(editor, builtin_test::clickOn(kStopCapture));
+    clickControl(editor, kStopCapture);
     EXPECT_FALSE(editor.findChild(kStartCapture, false)->isDisabled());
     press(makeCharKeyCode('B'));
     EXPECT_EQ(std::string(calculation->text()), named + "B") << "a key types its character again";
@@ -338,7 +354,7 @@ TEST_F(ParameterArea, TheChoiceListsFollowTheLineTheyShow) {
     ASSERT_EQ(keywords.lineCount(), 3);
     EXPECT_EQ(keywords.lineText(2), "All");
     keywords.setCurrentLine(2);
-    tell(feature, builtin_test::clickOn(18));
+    clickControl(feature, 18);
     EXPECT_EQ(std::string(feature.findChild(kCalculation, false)->text()), "All");
     clickLine(feature, kLineList, 1);
     keywords.setCurrentLine(3);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "../widgets/ScriptedInput.h"
 #include "EditorFixture.h"
 #include "runtime/devtools/editor/ToolbarEditor.h"
 #include "runtime/fieldkinds/ToolbarPalette.h"
@@ -51,9 +50,9 @@ TEST_F(ToolbarEditor, ItemsPutOnFromThePaletteAreWrittenIntoTheClassOnOk) {
     }
 
     list(window, ToolbarEditorWindow::kItems).setCurrentLine(1);
-    tell(window, builtin_test::clickOn(ToolbarEditorWindow::kRemove));
+    clickControl(window, ToolbarEditorWindow::kRemove);
     EXPECT_EQ(window.items().count(), 1);
-    tell(window, builtin_test::clickOn(ToolbarEditorWindow::kUndo));
+    clickControl(window, ToolbarEditorWindow::kUndo);
     EXPECT_EQ(window.items().count(), 2) << "undo brings the item back";
 
     tell(window, builtin_test::accept());
@@ -83,8 +82,13 @@ TEST_F(ToolbarEditor, ItemsAreDraggedOnFromThePaletteAlongTheToolbarAndOffIt) {
     Toolbar& toolbar = window.designToolbar();
     ListField& palette = list(window, ToolbarEditorWindow::kPalette);
     ListField& items = list(window, ToolbarEditorWindow::kItems);
-    const ScreenPoint origin = windowManager().mainClientOrigin();
-    widgets::ScriptedInput script;
+    // Presses at `from`, moves to `to` with the button held and lets go there.
+    const auto drag = [&](ScreenPoint from, ScreenPoint to) {
+        desk.press(from);
+        desk.move(to);
+        desk.release(to);
+        desk.run();
+    };
     const auto paletteLine = [&](int32_t line) {
         const ScreenRect shown = palette.visibleRect();
         const ScreenPoint inWindow{shown.left + 10,
@@ -101,22 +105,18 @@ TEST_F(ToolbarEditor, ItemsAreDraggedOnFromThePaletteAlongTheToolbarAndOffIt) {
         return ScreenPoint{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
     };
 
-    script.drag(paletteLine(ToolbarPalette::kFirstIconLine) + origin, {onToolbar(30) + origin});
-    desk.run();
+    drag(paletteLine(ToolbarPalette::kFirstIconLine), onToolbar(30));
     ASSERT_EQ(kindsOf(toolbar), (std::vector{PushButton}));
     EXPECT_EQ(items.lineCount(), 1) << "the list follows the toolbar";
-    script.drag(paletteLine(ToolbarPalette::kComboLine) + origin, {onToolbar(7) + origin});
-    desk.run();
+    drag(paletteLine(ToolbarPalette::kComboLine), onToolbar(7));
     ASSERT_EQ(kindsOf(toolbar), (std::vector{ComboBox, PushButton})) << "before the item under the pointer";
     // A line let go away from the toolbar makes nothing.
-    script.drag(paletteLine(ToolbarPalette::kSeparatorLine) + origin, {paletteLine(6) + origin});
-    desk.run();
+    drag(paletteLine(ToolbarPalette::kSeparatorLine), paletteLine(6));
     EXPECT_EQ(toolbar.items().count(), 2);
 
     // The combo box goes behind the button when let go past the button's middle.
     const ScreenPoint button = middleOf(2);
-    script.drag(middleOf(1) + origin, {ScreenPoint{button.x + 4, button.y} + origin});
-    desk.run();
+    drag(middleOf(1), {button.x + 4, button.y});
     ASSERT_EQ(kindsOf(toolbar), (std::vector{PushButton, ComboBox}));
     EXPECT_EQ(toolbar.selectedItem(), 1) << "the press chose the dragged item";
     EXPECT_EQ(items.currentLine(), 1);
@@ -124,25 +124,21 @@ TEST_F(ToolbarEditor, ItemsAreDraggedOnFromThePaletteAlongTheToolbarAndOffIt) {
     // Its right edge sizes it, down to no less than 40.
     const ScreenRect combo = toolbar.itemRectInContainer(2).translated(toolbar.container()->rect().topLeft());
     const ScreenPoint edge{combo.right - 1, combo.top + 5};
-    script.drag(edge + origin, {ScreenPoint{edge.x + 50, edge.y} + origin});
-    desk.run();
+    drag(edge, {edge.x + 50, edge.y});
     ToolbarItem sized;
     ASSERT_TRUE(toolbar.items().getItem(2, sized));
     EXPECT_EQ(sized.width, 70 + 50);
     const ScreenRect wider = toolbar.itemRectInContainer(2).translated(toolbar.container()->rect().topLeft());
-    script.drag(ScreenPoint{wider.right - 1, wider.top + 5} + origin,
-                {ScreenPoint{wider.left + 3, wider.top + 5} + origin});
-    desk.run();
+    drag({wider.right - 1, wider.top + 5}, {wider.left + 3, wider.top + 5});
     ASSERT_TRUE(toolbar.items().getItem(2, sized));
     EXPECT_EQ(sized.width, 40);
     shoot("toolbar-editor-design");
 
     // Dragged off the toolbar, the button goes; undo brings it back.
-    script.drag(middleOf(1) + origin, {paletteLine(5) + origin});
-    desk.run();
+    drag(middleOf(1), paletteLine(5));
     EXPECT_EQ(kindsOf(toolbar), (std::vector{ComboBox}));
     EXPECT_EQ(items.lineCount(), 1);
-    tell(window, builtin_test::clickOn(ToolbarEditorWindow::kUndo));
+    clickControl(window, ToolbarEditorWindow::kUndo);
     EXPECT_EQ(kindsOf(toolbar), (std::vector{PushButton, ComboBox}));
 
     tell(window, builtin_test::accept());

@@ -93,10 +93,24 @@ inline EventDescription doubleClickOn(int32_t control) {
     return {.category = WindowAction::kDoubleClickCategory, .eventNumber = 1, .item = control};
 }
 
+/// The user clicks the middle of a control of the window, which also gives it the focus, and the loop runs until
+/// nothing is left to do.
+inline void clickControl(kit::Desk& desk, BuiltInWindow& window, int32_t id) {
+    const ScreenObject* control = window.findChild(id, false);
+    ASSERT_NE(control, nullptr) << id;
+    const ScreenRect shown = control->visibleRect();
+    desk.click(window.nativeWindow()->toMainClient({(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2}));
+    desk.run();
+}
+
 /// An offscreen desk whose built-in windows get fields that show their texts.
 class BuiltInWindowTest : public testing::Test {
 protected:
-    BuiltInWindowTest() { EXPECT_TRUE(m_displayOpen); }
+    explicit BuiltInWindowTest(kit::Desk::Road road = kit::Desk::Road::Direct, int width = kDeskWidth,
+                               int height = kDeskHeight)
+        : desk(width, height, road) {
+        EXPECT_TRUE(m_displayOpen);
+    }
 
     template <class Window>
     Window* shown(int32_t windowId) {
@@ -110,21 +124,30 @@ protected:
         desk.run();
     }
 
-    /// The user presses and releases the first button over a line of the list, `intoLine` pixels below its top,
-    /// through the window manager, and the loop runs until nothing is left to do.
+    /// The user clicks the first button over a line of the list, `intoLine` pixels below its top, and the loop runs
+    /// until nothing is left to do.
     void pressLine(ListField& list, int32_t line, int intoLine = 2) {
+        desk.click(linePoint(list, line, intoLine));
+        desk.run();
+    }
+    void doubleClickLine(ListField& list, int32_t line) {
+        const ScreenPoint point = linePoint(list, line, 2);
+        for (int click = 0; click < 2; ++click) {
+            desk.press(point);
+            desk.release(point);
+        }
+        desk.run();
+    }
+    /// Where a line of the list shows, `intoLine` pixels below its top, in the main window.
+    static ScreenPoint linePoint(ListField& list, int32_t line, int intoLine) {
         const ScreenRect shown = list.visibleRect();
         // The lines lie below a heading, where the list has one.
         const int heading = list.getContentRect().top - list.rect().top;
         const int inView = line - list.firstVisibleRow();
-        const ScreenPoint inWindow{shown.left + 10, shown.top + heading + inView * list.lineHeight() + intoLine};
-        const ScreenPoint inClient = list.nativeWindow()->toMainClient(inWindow);
-        const ScreenPoint origin = windowManager().mainClientOrigin();
-        const ScreenPoint pressed{inClient.x + origin.x, inClient.y + origin.y};
-        for (const RawInput::Kind kind : {RawInput::Kind::ButtonPress, RawInput::Kind::ButtonRelease})
-            windowManager().feed({.kind = kind, .button = RawInput::Button::Left, .point = pressed});
-        desk.run();
+        return list.nativeWindow()->toMainClient(
+            {shown.left + 10, shown.top + heading + inView * list.lineHeight() + intoLine});
     }
+    void clickControl(BuiltInWindow& window, int32_t id) { builtin_test::clickControl(desk, window, id); }
 
     /// With QUELVANE_WINDOW_SHOTS naming a folder, what the desk shows goes there as `name`.png.
     void shoot(std::string_view name) {
@@ -133,6 +156,7 @@ protected:
             desk.grab().savePng(std::string(folder) + "/" + std::string(name) + ".png");
     }
 
+    static constexpr int kDeskWidth = 640, kDeskHeight = 480;
     /// Opened before the desk, whose captions show their titles only when it finds a display open.
     bool m_displayOpen = kit::openOffscreenDisplay();
     kit::Desk desk;

@@ -7,6 +7,7 @@
 
 #include "../EditorFixture.h"
 #include "TestApplication.h"
+#include "runtime/desktop/windows/DesktopHost.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/devtools/debugger/DebuggerTools.h"
@@ -144,6 +145,9 @@ protected:
     }
 
     test::TempDir home;
+    /// The program's host: ticks come from the desk's clock, and long work looks for input through the message pump.
+    DesktopHost desktopHost;
+    Service<Host>::Scope desktopHostScope{desktopHost};
     TestApplication app{home.path()};
     MethodExecutionServices execution;
     DebuggerServices debuggerServices;

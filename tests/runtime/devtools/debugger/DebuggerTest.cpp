@@ -355,12 +355,8 @@ TEST_F(Debugger, APressOnTheRunButtonInStepIntoModeStopsInsideTheCalledMethod) {
 }
 
 TEST_F(Debugger, ThePanelShowsWhyItStoppedAndItsButtonResumesInTheModeItShows) {
-    select(1, 2);
-    methodDebugger().performAction(act::kBreakPoint);
-    start(0);
-    MethodEditorWindow* editor = methodDebugger().debugWindow();
+    MethodEditorWindow* editor = stopBeforeTheCallInA();
     ASSERT_NE(editor, nullptr);
-    desk.run();
     DebuggerPanel* panel = DebuggerPanel::of(*editor);
     ASSERT_NE(panel, nullptr) << "debug mode shows the panel";
     EXPECT_LE(panel->rect().bottom, field(*editor, editor_control::kLineList).rect().top) << "above the lines";
@@ -369,9 +365,9 @@ TEST_F(Debugger, ThePanelShowsWhyItStoppedAndItsButtonResumesInTheModeItShows) {
     EXPECT_EQ(std::string(button->text()), text(20071));
 
     const auto clickRunButton = [&] {
-        builtin_test::DescribedEvent click(builtin_test::clickOn(DebuggerPanel::kRunButton));
-        EventSlot slot;
-        panel->defaultEventAction(click, slot);
+        const ScreenRect at = button->visibleRect();
+        desk.click(editor->nativeWindow()->toMainClient({(at.left + at.right) / 2, (at.top + at.bottom) / 2}));
+        desk.run();
     };
     constexpr int kAlt = 0x12;
     desk.key(kAlt);
@@ -396,14 +392,30 @@ TEST_F(Debugger, ThePanelShowsWhyItStoppedAndItsButtonResumesInTheModeItShows) {
     EXPECT_EQ(editor->currentMethod(), 1);
 }
 
+/// Time that passes as it is read, as it does while methods run.
+class RunningClock final : public Clock {
+public:
+    uint64_t milliseconds() const override { return m_now += kPerReading; }
+
+private:
+    static constexpr uint64_t kPerReading = 1;
+    static constexpr uint64_t kStart = 10'000;
+    mutable uint64_t m_now = kStart;
+};
+
 TEST_F(Debugger, TheBreakKeysStopARunningMethodAndThePanelsButtonIsTheStopButton) {
     constexpr int kControl = 0x11, kShift = 0x10, kBreak = 0x03;
     const WorkingMessageDisplay pumpHooks;  // the program's answers to the message pump
-    desk.clock.advance(1000);
     desk.key(kControl);
     desk.key(kShift);
     desk.key(kBreak);
-    start(3);
+    {
+        // The keys come in while the method runs, and time passes meanwhile.
+        const RunningClock running;
+        windowManager().setClock(&running);
+        start(3);
+        windowManager().setClock(&desk.clock);
+    }
     for (const int key : {kBreak, kShift, kControl}) desk.key(key, 0, false);
     ASSERT_EQ(stoppedAt().first, 3) << "Counting stops in its loop";
     EXPECT_EQ(methodDebugger().statusText(), text(20060));

@@ -213,10 +213,7 @@ TEST_F(FindReplace, ASearchInSelectedClassesLooksOnlyAtTheClassesChosenBesideThe
     for (int32_t line = 1; line <= classes.lineCount(); ++line) listed.push_back(classes.lineText(line));
     EXPECT_EQ(listed, (std::vector<std::string>{"Actions", "Texts", "Uses", "Orders"})) << "menus before windows";
     // Each click toggles its class.
-    for (const int32_t line : {3, 2, 2, 3, 3}) {
-        classes.setCurrentLine(line);
-        tell(*selection, builtin_test::clickOn(findreplace::ClassSelectionWindow::kClasses));
-    }
+    for (const int32_t line : {3, 2, 2, 3, 3}) pressLine(classes, line);
     if (const char* folder = std::getenv("QUELVANE_FINDREPLACE_SHOTS"))
         desk.grab().savePng(std::string(folder) + "/find-in-library.png");
     tell(*selection, builtin_test::accept());
@@ -224,10 +221,10 @@ TEST_F(FindReplace, ASearchInSelectedClassesLooksOnlyAtTheClassesChosenBesideThe
     EXPECT_EQ(findreplace::searchState().selectedClasses, std::vector<ClassNumber>{classNumber("Uses")});
 
     findreplace::searchState().scope = SearchState::Scope::SelectedClasses;
-    tell(*dialog, builtin_test::clickOn(findreplace::FindDialog::kRefill));
+    clickControl(*dialog, findreplace::FindDialog::kRefill);
     EXPECT_EQ(std::string(dialog->findChild(findreplace::FindDialog::kScope, false)->text()), "Selected classes");
     dialog->findChild(findreplace::FindDialog::kSearchText, false)->setText("Hello", false);
-    tell(*dialog, builtin_test::clickOn(findreplace::FindDialog::kFindAll));
+    clickControl(*dialog, findreplace::FindDialog::kFindAll);
     std::vector<std::string> hits;
     for (const TraceLog::Row& row : traceLog().rows())
         if (!row.position.empty()) hits.push_back(row.text);
@@ -505,7 +502,7 @@ TEST_F(FindReplace, TheFindDialogRunsTheSearchesAndFindNextGoesOnFromTheEditor) 
     ASSERT_NE(dialog, nullptr);
     desk.run();
     dialog->findChild(findreplace::FindDialog::kSearchText, false)->setText("Hello", false);
-    tell(*dialog, builtin_test::clickOn(findreplace::FindDialog::kFindAll));
+    clickControl(*dialog, findreplace::FindDialog::kFindAll);
     int hits = 0;
     for (const TraceLog::Row& row : traceLog().rows()) hits += row.position.empty() ? 0 : 1;
     EXPECT_EQ(hits, 4);
@@ -525,10 +522,13 @@ TEST_F(FindReplace, TheFindDialogRunsTheSearchesAndFindNextGoesOnFromTheEditor) 
     desk.run();
     EXPECT_EQ(editor->currentMethod(), 2) << "on into the next method";
 
-    // While the front editor is read-only, nothing can be replaced.
+    // While the front editor is read-only, nothing can be replaced. The editor that find next brought forward covers
+    // the dialog, which the user brings forward again to press its buttons.
+    dialog->nativeWindow()->bringToFront(true);
+    desk.run();
     for (const bool readOnly : {true, false}) {
         editor->setDisabled(readOnly);
-        tell(*dialog, builtin_test::clickOn(findreplace::FindDialog::kRefill));
+        clickControl(*dialog, findreplace::FindDialog::kRefill);
         for (const int32_t id : {findreplace::FindDialog::kReplace, findreplace::FindDialog::kReplaceAll,
                                  findreplace::FindDialog::kReplaceText})
             EXPECT_EQ(dialog->findChild(id, false)->isDisabled(), readOnly) << id;
