@@ -132,8 +132,8 @@ TEST_F(SearchClassWindows, ADoubleClickOnTheMarkerAddsFieldsAndOnAFieldsLineChan
     const AskedPanes panes;
     open(2);
     auto& lines = dynamic_cast<SearchLinesList&>(editor().list());
-    for (int press = 0; press < 2; ++press) pressLine(lines, 4);
-    for (int press = 0; press < 2; ++press) pressLine(lines, 1);
+    doubleClickLine(lines, 4);
+    doubleClickLine(lines, 1);
     const std::vector<std::pair<int32_t, int32_t>> expected = {{SearchLineEditor::kAddFields, 0},
                                                                {SearchLineEditor::kAddFields, 1}};
     EXPECT_EQ(panes.asked, expected);

@@ -137,6 +137,7 @@ protected:
             desk.release(point);
         }
         desk.run();
+        desk.clock.advance(kNoDoubleClick);
     }
     /// Where a line of the list shows, `intoLine` pixels below its top, in the main window.
     static ScreenPoint linePoint(ListField& list, int32_t line, int intoLine) {
@@ -157,6 +158,8 @@ protected:
     }
 
     static constexpr int kDeskWidth = 640, kDeskHeight = 480;
+    /// Milliseconds after which the next press is no double click with the last.
+    static constexpr uint64_t kNoDoubleClick = 1000;
     /// Opened before the desk, whose captions show their titles only when it finds a display open.
     bool m_displayOpen = kit::openOffscreenDisplay();
     kit::Desk desk;
