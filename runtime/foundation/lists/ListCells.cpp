@@ -138,7 +138,7 @@ void ListValue::setLoadedCell(int32_t row, int column, Value& value, CellAccess 
     if (m_kind == ListKind::Text) return storeText(row, value.textPointer(), getRowTag(row));
     loadStoredRow(row);
     m_editing = true;
-    setCell(column, std::move(value), access);
+    if (!storeScalar(column, value)) setCell(column, std::move(value), access);
     m_listChanged = true;
 }
 

@@ -17,12 +17,18 @@ constexpr int32_t kLongestUnpartitioned = 10;
 /// Negative, 0 or positive, as unsigned bytes. Keys are short, and a word at a time beats a call to memcmp.
 int compareBytes(const uint8_t* first, const uint8_t* second, size_t length) {
     using Word = uint64_t;
-    size_t at = 0;
-    for (; at + sizeof(Word) <= length; at += sizeof(Word)) {
+    const auto compareWordAt = [&](size_t at) {
         const auto left = loadBig<Word>({first + at, sizeof(Word)});
         const auto right = loadBig<Word>({second + at, sizeof(Word)});
-        if (left != right) return left < right ? -1 : 1;
+        return left == right ? 0 : left < right ? -1 : 1;
+    };
+    size_t at = 0;
+    for (; at + sizeof(Word) <= length; at += sizeof(Word)) {
+        if (const int order = compareWordAt(at)) return order;
     }
+    if (at == length) return 0;
+    // The last word overlaps bytes that are equal already.
+    if (length >= sizeof(Word)) return compareWordAt(length - sizeof(Word));
     for (; at < length; ++at) {
         if (first[at] != second[at]) return first[at] < second[at] ? -1 : 1;
     }

@@ -17,6 +17,10 @@ public:
 
     /// A list or row that the value holds is saved on the way.
     void encodeCell(int column, const TypeDesc& type, Value& value);
+    /// encodeCell() of an inline scalar, for a writer that was given no cells stored apart.
+    void encodeScalar(int column, const TypeDesc& type, const Value& value) {
+        writeScalar(column, storageCodeFor(value.type(), value.type() == type.type ? type.subtype : 0), value);
+    }
     void writeInside(int column, StorageCode code, Bytes bytes);
     void writeReference(int column, StorageCode code, ExternalReference reference);
 

@@ -1,6 +1,7 @@
 #include "runtime/foundation/rows/PackedRow.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pardo {
 namespace {
@@ -199,12 +200,15 @@ MutableBytes PackedRow::appendCell(size_t column, size_t size) {
     return {m_block.data() + offset, size};
 }
 
+/// The slot after prepareChange(), which leaves the bytes our own and the header's size in the first of them.
 std::optional<MutableBytes> PackedRow::fixedSlot(size_t column, size_t size) {
-    if (column >= m_slots.size() || size > m_slots[column] - m_slots[column - 1]) return std::nullopt;
-    const MutableBytes slot =
-        m_block.mutableBytes().subspan(headerSize() + 1 + m_slots[column - 1], m_slots[column] - m_slots[column - 1]);
-    zeroBytes(slot);
-    return slot.first(size);
+    if (column >= m_slots.size()) return std::nullopt;
+    const size_t start = m_slots[column - 1];
+    const size_t room = m_slots[column] - start;
+    if (size > room) return std::nullopt;
+    uint8_t* const slot = m_block.data() + m_block.data()[0] + 1 + start;
+    std::memset(slot, 0, room);
+    return MutableBytes(slot, size);
 }
 
 std::optional<MutableBytes> PackedRow::resizeCell(int column, uint8_t tag, size_t size) {

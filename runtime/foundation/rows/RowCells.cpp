@@ -267,8 +267,9 @@ void RowValue::storeCell(int column, Value& value, Precision precision) {
 }
 
 bool RowValue::storeScalar(int column, const Value& value) {
-    if (column < 1 || column > columnCount() || !m_fresh || hasFixedLayout() || !value.isPlainScalar()) return false;
+    if (column < 1 || column > columnCount() || !m_fresh || !value.isPlainScalar()) return false;
     Column& target = m_columns[column - 1];
+    if (hasFixedLayout()) return storePackedScalar(column, value);
     if (!storeScalarIn(target.cell, value, target.type)) return false;
     target.generation = m_generation;
     target.partial = false;
@@ -276,17 +277,20 @@ bool RowValue::storeScalar(int column, const Value& value) {
     return true;
 }
 
-RowValue::IntegerCell RowValue::integerCellAfterStore(int column) {
-    IntegerCell found;
-    if (column < 1 || column > columnCount() || !m_fresh || !m_changed || hasFixedLayout()) return found;
+/// storeScalar() in a fixed layout, which packs the cell in its slot at once, as storeCell() does: a value that does
+/// not fit leaves the cell as it was.
+bool RowValue::storePackedScalar(int column, const Value& value) {
     Column& target = m_columns[column - 1];
-    // The flags as markUnsaved() leaves them, in a column whose cell storeScalarIn() sets as an integer.
-    if (target.type.type != DataType::Integer || (target.type.subtype & kShortStorage) || !isCurrent(target) ||
-        target.partial || target.apart || !target.unsaved || !target.changed)
-        return found;
-    found.m_cell = &target.cell;
-    found.m_places = target.type.subtype & kDecimalsMask;
-    return found;
+    Value conformed;
+    if (!storeScalarIn(conformed, value, target.type)) return false;
+    CellWriter(m_packed).encodeScalar(column, target.type, conformed);
+    target.cell.assignScalar(conformed);
+    target.generation = m_generation;
+    target.partial = false;
+    markUnsaved(target);
+    // Cells that may be stored apart are packed again by saveRow(), which knows where they go.
+    target.unsaved = externalCells() != nullptr;
+    return true;
 }
 
 bool RowValue::appendToCell(int column, std::string_view text) {

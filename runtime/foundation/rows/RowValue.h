@@ -96,8 +96,8 @@ public:
 
     // Cells used again and again, read and written in place. Both give false, having done nothing, where the cell
     // is not current (not read since the row was loaded, or gone with a reload or new columns), counts records, stands
-    // for an item, is computed, shows only a part of its data, or lies in a fixed layout; the caller then takes
-    // getCell() or setCell(), which make it current.
+    // for an item, is computed or shows only a part of its data; the caller then takes getCell() or setCell(), which
+    // make it current.
 
     /// getCell(column, AsStored) of a current cell.
     bool readCurrentCell(int column, Value& value) {
@@ -114,7 +114,8 @@ public:
         const Column* const current = plainCurrentColumn(column);
         return current ? &current->cell : nullptr;
     }
-    /// setCell(column, value) of an inline integer, number or boolean that the column keeps in its own type.
+    /// setCell(column, value) of an inline integer, number or boolean that the column keeps in its own type. In a
+    /// fixed layout the cell is packed in its slot at once, as setCell() packs it there.
     bool storeScalar(int column, const Value& value);
     /// The cell of a column of integers in which storeScalar() of an integer would change nothing but the cell, as
     /// after storeScalar() or setCell() of the column, while the row is left as it is: a loop that stores the
@@ -132,7 +133,18 @@ public:
         Value* m_cell = nullptr;
         uint8_t m_places = 0;
     };
-    IntegerCell integerCellAfterStore(int column);
+    IntegerCell integerCellAfterStore(int column) {
+        IntegerCell found;
+        if (column < 1 || column > columnCount() || !m_fresh || !m_changed || hasFixedLayout()) return found;
+        Column& target = m_columns[column - 1];
+        // The flags as markUnsaved() leaves them, in a column whose cell storeScalar() sets as an integer.
+        if (target.type.type != DataType::Integer || (target.type.subtype & kShortStorage) || !isCurrent(target) ||
+            target.partial || target.apart || !target.unsaved || !target.changed)
+            return found;
+        found.m_cell = &target.cell;
+        found.m_places = target.type.subtype & kDecimalsMask;
+        return found;
+    }
     /// setCell(column, cell text + text) of a character cell that holds character text, cut at the column's length
     /// as setCell() cuts it. The text grows in place, with room to spare, so that appending again and again takes
     /// time in proportion to the text appended.
@@ -337,6 +349,7 @@ private:
     void readThroughReference(int column, Value& value);
     void writeThroughReference(int column, const Value& value);
     void storeCell(int column, Value& value, Precision precision);
+    bool storePackedScalar(int column, const Value& value);
     void copyContentsFrom(const RowValue& other);
     void bringInCellsOf(const RowValue& other);
 

@@ -268,6 +268,29 @@ TEST_F(Lists, EqualRowsKeepTheirOrderOnlyUpToTenRows) {
     EXPECT_EQ(columnText(twelve, 2), "12,2,8,5,11,7,4,1,6,9,10,3");
 }
 
+TEST_F(Lists, KeysThatCompareAsBytesOrderByEveryByte) {
+    // The tens of a number go into the key's first byte and its units into the last, so both decide.
+    struct SplitOrder : RowOrder {
+        explicit SplitOrder(size_t length) : length(length) {}
+        size_t keyLength() const override { return length; }
+        void writeSortKey(ListValue& list, int32_t row, MutableBytes key) override {
+            const int32_t number = list.copyOfCell(row, 1).getInt();
+            key.front() = static_cast<uint8_t>(number / 10);
+            key.back() = static_cast<uint8_t>(number % 10);
+        }
+        bool comparesAsBytes() const override { return true; }
+        size_t length;
+    };
+    std::string ascending = "1";
+    for (int number = 2; number <= 30; ++number) ascending += "," + std::to_string(number);
+    for (const size_t length : {2, 7, 8, 9, 11, 16, 19}) {
+        SplitOrder order(length);
+        ListValue list = descending(30);
+        ASSERT_EQ(list.sortRows(order, false), ErrorCode::None);
+        EXPECT_EQ(columnText(list), ascending) << length;
+    }
+}
+
 TEST_F(Lists, TheUserCanStopLongWork) {
     ListValue list = descending(600);
     const std::string before = columnText(list);
