@@ -58,6 +58,7 @@ ComboField* DesignPropertiesWindow::combo(int32_t id) const {
 }
 
 void DesignPropertiesWindow::keepFocusIn(int32_t id) {
+    m_focusKept = true;
     setCurrentField(findChild(id));
 }
 
@@ -445,7 +446,11 @@ bool DesignPropertiesWindow::handleAction(const WindowAction& action, Event& /*e
     // The view went first: nothing is left to edit.
     if (shown == nullptr) return true;
     // Undo in the view takes back what a control changed.
-    return shown->undoableChange([&] { return takeAction(*shown, action); });
+    m_focusKept = false;
+    const bool handled = shown->undoableChange([&] { return takeAction(*shown, action); });
+    // Tab goes on to the next control once the box it left is stored, unless its text was refused.
+    if (action.is(WindowAction::Kind::LeftForwards)) return m_focusKept;
+    return handled;
 }
 
 void DesignPropertiesWindow::leaveTypedBox(const WindowAction& action) {

@@ -163,6 +163,8 @@ private:
     bool m_follow = false;
     /// The text box last pressed or entered; 0 when the last control was no text box, or Tab left it.
     int32_t m_typedBox = 0;
+    /// A refused text kept the focus in its box during the action being handled.
+    bool m_focusKept = false;
 };
 
 /// Joins resource texts first, first + 1, ... up to the first empty one with "+", as choice lists take them.

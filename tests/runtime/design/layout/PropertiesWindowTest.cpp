@@ -373,6 +373,18 @@ TEST_F(ReportProperties, TheDeleteButtonTakesTheCurrentItem) {
     EXPECT_EQ(shown->currentItem(), 0);
 }
 
+TEST_F(ReportProperties, TabFromARefusedStyleNumberKeepsTheFocusInItsBox) {
+    ReportPropertiesWindow* window = current(itemOfKind(item_kind::kEntry));
+    ASSERT_NE(window, nullptr);
+    choose(*window, DesignPropertiesWindow::kKindList, 3);
+    constexpr int32_t kStyleBox = 29;
+    clickControl(*window, kStyleBox);
+    desk.type("31");
+    tapKey(kVirtualTab);
+    ASSERT_EQ(alerts.texts.size(), 1u) << window->findChild(kStyleBox, true)->text();
+    EXPECT_EQ(currentField(), window->findChild(kStyleBox, true));
+}
+
 /// An entry field, a radio button and a label.
 constexpr const char* kEntryForm = R"(library variables
     Library variable customer (Character 30) = "Lund"
@@ -690,6 +702,19 @@ TEST_F(WindowProperties, AClickOnTheDataBoxAfterTypingTheNameTypesThereAndStores
     editEvent(kUiUndo);
     ASSERT_TRUE(list.selectItem(1));
     EXPECT_EQ(list.getItemName(), "");
+}
+
+TEST_F(WindowProperties, TabGoesFromTheNameBoxToTheDataBox) {
+    constexpr int32_t kNameBox = 9, kDataBox = 11;
+    WindowPropertiesWindow* window = doubleClickEntryField();
+    ASSERT_NE(window, nullptr);
+    clickControl(*window, kNameBox);
+    desk.type("total");
+    tapKey(kVirtualTab);
+    EXPECT_EQ(currentField(), window->findChild(kDataBox, true));
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(1));
+    EXPECT_EQ(list.getItemName(), "total");
 }
 
 TEST_F(WindowProperties, ALabelIsNotShown) {
