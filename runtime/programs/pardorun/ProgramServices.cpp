@@ -479,6 +479,16 @@ bool CommandMenuHost::menuBarForced() const {
     return app && app->optionByte(AppDialogs::OptionByte::ForcedMenuBar);
 }
 
+bool CommandMenuHost::keyEventsPreferred(const NativeWindow* window) const {
+    if (!window || window->windowId() != kInstanceWindowId) return false;
+    const Application* app = application();
+    return app && app->keyEventsPref(dynamic_cast<const ScreenObject*>(window->windowObject()));
+}
+
+void CommandMenuHost::postToMethodQueue(std::unique_ptr<Event> event) {
+    methodQueue().postFront(std::move(event));
+}
+
 namespace {
 
 /// The files of the platform help as the desktop layer names them; the named one is the help manager's.

@@ -148,6 +148,9 @@ public:
     void endHelpMode() override;
     bool outputLoopRunning() const override;
     bool menuBarForced() const override;
+    /// The library that a window instance is open for decides whether the keys typed into it reach its methods.
+    bool keyEventsPreferred(const NativeWindow* window) const override;
+    void postToMethodQueue(std::unique_ptr<Event> event) override;
 
 private:
     AppCommandDispatcher& m_commands;

@@ -10,6 +10,7 @@
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/system/Desktop.h"
@@ -190,6 +191,19 @@ bool AppLibraries::mouseEventsPref(const ScreenObject* object) const {
 
 bool AppLibraries::secondaryMousePref(const ScreenObject* object) const {
     return prefFlag(libraryOwning(object), library_preference::kSecondaryMouseEvents);
+}
+
+bool AppLibraries::keyEventsPref(const ScreenObject* object) const {
+    return prefFlag(libraryOwning(object), library_preference::kKeyEvents);
+}
+
+bool AppLibraries::libraryAllowsLiveScroll(const OpenLibrary* library) const {
+    return !library || prefFlag(library, library_preference::kLiveScrolling);
+}
+
+int32_t AppLibraries::libraryBaseYear(const OpenLibrary* library) const {
+    const int32_t year = prefValue(library, library_preference::kBaseYear);
+    return year > 0 ? year : Host::kDefaultCenturyBase;
 }
 
 bool AppLibraries::prefPair20(const OpenLibrary* library, int16_t& first, int16_t& second) const {

@@ -167,6 +167,12 @@ public:
     /// no open library owns.
     bool mouseEventsPref(const ScreenObject* object) const;
     bool secondaryMousePref(const ScreenObject* object) const;
+    bool keyEventsPref(const ScreenObject* object) const;
+    /// Whether the library lets a dragged thumb scroll at once; allowed where there is no library.
+    bool libraryAllowsLiveScroll(const OpenLibrary* library) const;
+    /// The first year of the hundred that the library's two-digit years stand for (preference 40); 1980 while it
+    /// holds none or where there is no library.
+    int32_t libraryBaseYear(const OpenLibrary* library) const;
     const std::vector<std::unique_ptr<OpenLibrary>>& libraries() const { return m_libraries; }
     bool isLibraryOpen() const { return m_libraryOpen; }
 

@@ -15,6 +15,12 @@ namespace library_preference {
 constexpr int kMouseEvents = 8;
 /// A second-button press on a field is a press for its methods, not a context menu's, and is told when outside it.
 constexpr int kSecondaryMouseEvents = 9;
+/// The keys typed into the library's windows reach their methods, after the menus' and the fields' shortcuts.
+constexpr int kKeyEvents = 10;
+/// A scroll bar's thumb scrolls while it is dragged, not only when it is let go; set until the library clears it.
+constexpr int kLiveScrolling = 14;
+/// The first year of the hundred that two-digit years stand for.
+constexpr int kBaseYear = 40;
 }  // namespace library_preference
 
 /// The preferences that a library keeps in its properties row, as the runtime holds them while the library is open:

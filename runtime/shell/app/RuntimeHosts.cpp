@@ -56,6 +56,14 @@ bool RuntimeShellHost::secondaryMousePref(const ScreenObject* object) {
     return m_app.secondaryMousePref(object);
 }
 
+bool RuntimeShellHost::keyEventsPref(const ScreenObject* object) {
+    return m_app.keyEventsPref(object);
+}
+
+bool RuntimeShellHost::liveScrollingPref(const ScreenObject* /*object*/) {
+    return m_app.libraryAllowsLiveScroll(m_app.currentLibrary());
+}
+
 bool RuntimeHost::isWorkingMessageOpen() const {
     return workingMessage().isOpen();
 }
@@ -83,6 +91,10 @@ bool RuntimeHost::setApplicationSetting(int item, const Value& value) {
 std::string RuntimeHost::dateFormatEntry(int entry) const {
     const OpenLibrary* library = m_app.currentLibrary();
     return library ? system_tables::dateFormatEntry(&library->file(), entry, false) : std::string();
+}
+
+int RuntimeHost::centuryBase() const {
+    return m_app.libraryBaseYear(m_app.currentLibrary());
 }
 
 RuntimeDataFileHost::RuntimeDataFileHost(Application& app) : m_app(app), m_desktop(app) {}

@@ -29,6 +29,9 @@ public:
     bool stateEventsPref(const ScreenObject* object) override;
     bool mouseEventsPref(const ScreenObject* object) override;
     bool secondaryMousePref(const ScreenObject* object) override;
+    bool keyEventsPref(const ScreenObject* object) override;
+    /// Goes by the current library, as the scroll bars of every window do.
+    bool liveScrollingPref(const ScreenObject* object) override;
 
 private:
     Application& m_app;
@@ -48,6 +51,8 @@ public:
     bool setApplicationSetting(int item, const Value& value) override;
     /// From the current library's "#DFORMS", coded.
     std::string dateFormatEntry(int entry) const override;
+    /// The base year of the current library.
+    int centuryBase() const override;
 
 private:
     Application& m_app;

@@ -46,7 +46,7 @@ void handleKey(AppEvent& event, EventSlot& slot) {
     // A shortcut finds only the items enabled now, as the menus would show them when opened.
     if (event.key().hasControl()) prepareMenusForUse();
     std::unique_ptr<Event> found = findAcceleratorEvent(event.key());
-    if (menuHost().keyEventsPreferred()) {
+    if (menuHost().keyEventsPreferred(event.window())) {
         const bool wasFound = found != nullptr;
         if (found) menuHost().postToMethodQueue(std::move(found));
         menuHost().postToMethodQueue(

@@ -12,6 +12,7 @@ namespace pardo {
 
 class Event;
 class MenuRef;
+class NativeWindow;
 
 /// The state that a command gives its menu item.
 struct CommandItemState {
@@ -96,8 +97,8 @@ public:
     /// menu's when it is installed, else 0).
     virtual std::vector<ExternalMenu> externalMenus(int /*position*/) { return {}; }
 
-    /// Key events of a window instance whose library asks for them go to the method queue.
-    virtual bool keyEventsPreferred() const { return false; }
+    /// Key events typed into a window instance whose library asks for them go to the method queue.
+    virtual bool keyEventsPreferred(const NativeWindow* /*window*/) const { return false; }
     /// Posts an event at the front of the method queue.
     virtual void postToMethodQueue(std::unique_ptr<Event> /*event*/) {}
     /// The runtime is the active application.

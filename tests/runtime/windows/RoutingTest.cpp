@@ -5,6 +5,7 @@
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fields/FieldObject.h"
+#include "runtime/foundation/core/Host.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodInstance.h"
@@ -185,10 +186,11 @@ protected:
         openLibrary(kFindForm);
         runMethod("Start", 1);
     }
-    void setMouseEvents(bool on) {
+    void setMouseEvents(bool on) { setPreference(library_preference::kMouseEvents, on ? 1 : 0); }
+    void setPreference(int number, int32_t value) {
         OpenLibrary* open = appDialogs()->findByFile(library);
         ASSERT_TRUE(open);
-        open->preferences().set(library_preference::kMouseEvents, on ? 1 : 0);
+        open->preferences().set(number, value);
     }
     /// The window's library asks for the pointer's events or not; another library, opened after it, the opposite.
     void setMouseEventsOfAnotherLibrary(bool form, bool other) {
@@ -238,6 +240,24 @@ TEST_F(PointerOverButton, ALibraryOpenedAfterTheWindowsOwnAsksInVain) {
     setMouseEventsOfAnotherLibrary(false, true);
     typeThenPressFind("item 5");
     EXPECT_EQ(variable("Start", "log"), "17:item 5 16:item 5 ");
+}
+
+/// The keys typed into a window and its scroll bars go by the library's preferences too: the keys reach the methods
+/// only of a library that asks for them, and a dragged thumb scrolls at once until the current library says otherwise.
+TEST_F(PointerOverButton, TheKeysAndTheScrollBarsOfAWindowGoByItsLibrarysPreferences) {
+    EXPECT_FALSE(shellHost().keyEventsPref(&top()));
+    EXPECT_TRUE(shellHost().liveScrollingPref(&top()));
+    setPreference(library_preference::kKeyEvents, 1);
+    setPreference(library_preference::kLiveScrolling, 0);
+    EXPECT_TRUE(shellHost().keyEventsPref(&top()));
+    EXPECT_FALSE(shellHost().liveScrollingPref(&top()));
+}
+
+TEST_F(PointerOverButton, TwoDigitYearsStandForTheHundredFromTheCurrentLibrarysBaseYear) {
+    EXPECT_EQ(host().centuryBase(), Host::kDefaultCenturyBase);
+    constexpr int32_t kBaseYear = 1950;
+    setPreference(library_preference::kBaseYear, kBaseYear);
+    EXPECT_EQ(host().centuryBase(), kBaseYear);
 }
 
 TEST_F(Routing, AnActivationsMethodsRunAtOnceWhileWhatWasQueuedBeforeThemWaits) {
