@@ -256,7 +256,8 @@ void LayoutView::setLockedOption(bool locked) {
 }
 
 void LayoutView::deleteSelection() {
-    setCurrentItem(0, false);
+    // A label whose text is refused keeps its editor, and the editor its label.
+    if (!setCurrentItem(0, false)) return;
     std::vector<int> chosen = selectedItems();
     // The last first: a deletion renumbers the items after it.
     std::ranges::sort(chosen, std::greater<>());

@@ -184,7 +184,9 @@ bool LayoutView::paste() {
         return false;
     }
     ItemList pasted(data, scope(), m_report != converted);
-    setCurrentItem(0, false);
+    // Nothing is pasted while a label's editor holds a text that the label refuses: the paste would delete the
+    // label under it.
+    if (!setCurrentItem(0, false)) return true;
     beginChange();
     deleteSelection();
     setAllSelected(false);
@@ -250,7 +252,7 @@ bool LayoutView::pasteText() {
         RuntimeClipboard().getFromClipboard(static_cast<int>(ClipboardKind::Text));
     if (!bytes || bytes->empty()) return false;
     const std::string text(bytes->begin(), bytes->end());
-    setCurrentItem(0, false);
+    if (!setCurrentItem(0, false)) return true;
     beginChange();
     deleteSelection();
     // A short text of one line makes a label one line high; a longer one a square for its lines.
@@ -272,7 +274,7 @@ bool LayoutView::pastePicture() {
     const ScreenRect screen = windowManager().mainClient();
     const std::optional<PictureSize> size = pictureBounds(*picture, {screen.width(), screen.height()});
     if (!size) return false;
-    setCurrentItem(0, false);
+    if (!setCurrentItem(0, false)) return true;
     beginChange();
     deleteSelection();
     ItemList list = items();

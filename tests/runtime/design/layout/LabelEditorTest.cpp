@@ -192,6 +192,42 @@ TEST_F(LabelEditingTest, ATextThatIsNoLabelTextIsRefusedAndStaysInTheEditorWithT
     EXPECT_EQ(storedText(label), "Hello [customer]");
 }
 
+TEST_F(LabelEditingTest, APasteWhileARefusedTextIsOpenLeavesTheLabelAndWhatWasTyped) {
+    // Items on the clipboard, then a label whose text the class refuses.
+    click(50, 20);
+    editEvent(kUiCopy);
+    const int mid = labelWithText("Mid");
+    const int label = openLabel("Hello");
+    ASSERT_NE(editor(), nullptr);
+    tapKey(kKeyEnd);
+    desk.tap(kKeyOpenBracket, '[');
+    desk.type("nobody");
+    desk.tap(kKeyCloseBracket, ']');
+    desk.run();
+    click(300, 130);
+    ASSERT_NE(editor(), nullptr);
+    const int foreground = items().foregroundCount();
+    const int background = items().backgroundCount();
+
+    // The paste finds no text for the label, and the view cannot end the editing to paste its items.
+    editEvent(kUiPaste);
+    ASSERT_NE(editor(), nullptr) << "the editor stays open";
+    EXPECT_EQ(editor()->item(), label);
+    EXPECT_EQ(editor()->text(), "Hello[nobody]");
+    EXPECT_EQ(storedText(label), "Hello") << "the label is not deleted under its editor";
+    EXPECT_EQ(items().backgroundCount(), background);
+    EXPECT_EQ(items().foregroundCount(), foreground) << "nothing is pasted";
+
+    // Mended, the text goes to its own label and no other.
+    desk.type("customer");
+    desk.run();
+    click(300, 130);
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(storedText(label), "Hello[customer]");
+    EXPECT_EQ(storedText(mid), "Mid");
+    platform::desktop::Clipboard::clear();
+}
+
 TEST_F(LabelEditingTest, EscapeDropsWhatWasTypedAndUndoGivesTheTextBefore) {
     const int label = openLabel("Hello");
     tapKey(kKeyEnd);
