@@ -7,6 +7,7 @@
 #include "runtime/design/layout/LayoutViewParts.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/library/views/ItemFonts.h"
+#include "runtime/library/windows/ItemDrawing.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/systemtables/LibraryAppearance.h"
 
@@ -152,7 +153,8 @@ void LayoutView::fitLabel(ItemList& list, std::string_view text, bool multiLine)
     Rect16 r = layout::normalised(itemViewRect(list));
     if (multiLine) {
         if (measure == nullptr) return;
-        const int lines = 1 + static_cast<int>(std::ranges::count(text, '\r'));
+        // As many lines as the text takes, broken between words as the label draws it.
+        const int lines = wrappedLineCount(*measure, r.width(), text, font);
         r.bottom = static_cast<int16_t>(r.top + lines * measure->fontHeight(font.spec));
         (void)setItemRect(list, r);
         return;

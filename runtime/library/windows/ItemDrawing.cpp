@@ -107,29 +107,39 @@ private:
     Rect16 m_outer;
 };
 
-/// The text drawn line by line inside the rectangle, broken between words where a line would not fit; a last line
-/// that the rectangle holds only in part is cut at its bottom.
-void drawWrappedText(NativeDrawing& window, const Rect16& rect, std::string_view text, const ItemFont& font,
-                     ColourValue colour) {
-    const NarrowedClip inside(window, rect);
-    const int lineHeight = window.fontHeight(font.spec);
-    int y = rect.top;
-    while (!text.empty() && y < rect.bottom) {
+/// The text broken into lines `width` pixels wide, between words where a line would not fit; each line handed on
+/// with its number from 0, until the callback asks for no more.
+template <typename EachLine>
+void breakIntoLines(NativeDrawing& window, int width, std::string_view text, const ItemFont& font, EachLine each) {
+    for (int number = 0; !text.empty(); ++number) {
         const size_t newline = text.find_first_of("\r\n");
         std::string_view line = text.substr(0, newline);
         int length = static_cast<int>(line.size());
-        (void)window.fitText(rect.width(), line, length, font.spec, font.style);
+        (void)window.fitText(width, line, length, font.spec, font.style);
         if (length < static_cast<int>(line.size())) {
             const size_t space = line.rfind(' ', static_cast<size_t>(length));
             if (space != std::string_view::npos && space > 0) length = static_cast<int>(space);
             length = std::max(length, 1);
         }
-        window.drawText(rect.left, y, line.substr(0, static_cast<size_t>(length)), font.spec, font.style, colour);
+        if (!each(number, line.substr(0, static_cast<size_t>(length)))) return;
         text.remove_prefix(static_cast<size_t>(length));
         if (!text.empty() && (text.front() == ' ' || text.front() == '\r')) text.remove_prefix(1);
         if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
-        y += lineHeight;
     }
+}
+
+/// The text drawn line by line inside the rectangle; a last line that the rectangle holds only in part is cut at
+/// its bottom.
+void drawWrappedText(NativeDrawing& window, const Rect16& rect, std::string_view text, const ItemFont& font,
+                     ColourValue colour) {
+    const NarrowedClip inside(window, rect);
+    const int lineHeight = window.fontHeight(font.spec);
+    breakIntoLines(window, rect.width(), text, font, [&](int number, std::string_view line) {
+        const int y = rect.top + number * lineHeight;
+        if (y >= rect.bottom) return false;
+        window.drawText(rect.left, y, line, font.spec, font.style, colour);
+        return true;
+    });
 }
 
 /// The value of a text object's calculation, as text.
@@ -271,6 +281,15 @@ ItemColours itemColours(ItemList& items) {
     if (items.hasStyleAttribute(attribute::kPattern))
         colours.pattern = static_cast<int>(items.getStyleAttribute(attribute::kPattern).payload());
     return colours;
+}
+
+int wrappedLineCount(NativeDrawing& window, int width, std::string_view text, const ItemFont& font) {
+    int lines = 0;
+    breakIntoLines(window, width, text, font, [&](int number, std::string_view) {
+        lines = number + 1;
+        return true;
+    });
+    return std::max(lines, 1);
 }
 
 void drawItem(ItemList& items, const Rect16& itemRect, const Rect16& update, const LayoutDrawing& how) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/drawing/Geometry.h"
 
 namespace pardo {
 
+struct ItemFont;
 class ItemList;
 class Library;
 class NativeDrawing;
@@ -21,6 +23,9 @@ struct ItemColours {
     ColourValue frame = kDefaultColour;
 };
 ItemColours itemColours(ItemList& items);
+
+/// How many lines a text object's text takes in a rectangle `width` pixels wide, broken as it is drawn.
+int wrappedLineCount(NativeDrawing& window, int width, std::string_view text, const ItemFont& font);
 
 /// How a layout pass draws the items of a class: design windows and the windows that show a class without field
 /// objects call it for each item in turn, inside a drawing pass of their own.

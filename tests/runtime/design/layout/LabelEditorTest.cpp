@@ -285,7 +285,19 @@ TEST_F(LabelEditingTest, ALabelOfSeveralLinesBreaksItsLinesWithReturnAndTakesThe
     ASSERT_TRUE(list.selectItem(label));
     const ItemFont font = itemFont(list);
     EXPECT_EQ(list.itemRectangle().width(), 200) << "it keeps its width";
-    EXPECT_EQ(list.itemRectangle().height(), 3 * shown->drawing()->fontHeight(font.spec));
+    const int lineHeight = shown->drawing()->fontHeight(font.spec);
+    EXPECT_EQ(list.itemRectangle().height(), 3 * lineHeight);
+
+    // A line longer than the label is wide takes as many lines as the label breaks it into.
+    (void)openLabel("First\rSecond\rThird");
+    ASSERT_NE(editor(), nullptr);
+    tapKey(kKeyEnd, layout_test::kVirtualControl);
+    desk.type(" and a fourth line long enough to be broken into two or more");
+    desk.run();
+    click(200, 150);
+    ASSERT_EQ(editor(), nullptr);
+    ASSERT_TRUE(list.selectItem(label));
+    EXPECT_GE(list.itemRectangle().height(), 5 * lineHeight) << "none of its text drawn past its bottom";
     platform::desktop::Clipboard::clear();
 }
 
