@@ -236,8 +236,8 @@ void LayoutView::runCommand(int32_t command) {
             if (!m_report) break;
             [[fallthrough]];
         case kAlignLeft:
-        case kAlignCentre:
         case kAlignRight:
+        case kAlignCentre:
             applyAttribute(AttrValue(AttrValue::Kind::Number9, static_cast<uint32_t>(command - kAlignLeft)), true);
             break;
         default: break;

@@ -238,7 +238,8 @@ void LayoutView::checkAttributeMenuItems(MenuRef& menu, const AttrValue& value) 
             checkBits(kStylePlain, {kStyleBold, kStyleItalic, kStyleUnderline}, value.kind8Byte(), styleBitOf);
             break;
         case kAlignmentAttribute:
-            checkRange(kAlignLeft, m_report ? kJustify : kAlignRight, kAlignLeft + value.kind9Number());
+            // Left, right and centred, in that order; justified in reports only.
+            checkRange(kAlignLeft, m_report ? kJustify : kAlignCentre, kAlignLeft + value.kind9Number());
             break;
         case kFloatAttribute:
             checkBits(kNoFloat, {kStretchRight, kMoveRight, kStretchDown, kMoveDown}, value.kind10Byte(), floatBitOf);

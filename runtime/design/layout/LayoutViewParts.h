@@ -57,8 +57,8 @@ enum DesignCommand : int32_t {
     kStyleItalic = 83,
     kStyleUnderline = 84,
     kAlignLeft = 85,
-    kAlignCentre = 86,
-    kAlignRight = 87,
+    kAlignRight = 86,
+    kAlignCentre = 87,
     kJustify = 88,
     /// Font n of the library's table is c 2000 + n, size s is c 2030 + s.
     kFirstFontCommand = 2000,

@@ -1141,11 +1141,22 @@ TEST_F(WindowLayout, TheTextMenusSetTheSelectionsFontSizeStyleAlignmentAndFloats
     EXPECT_EQ(attribute(8).kind8Byte(), 0);
     EXPECT_TRUE(menus.style.isItemChecked(2481));
 
-    view->doCommand(2487, 0, 0);  // right
-    EXPECT_EQ(attribute(9).kind9Number(), 2);
-    EXPECT_TRUE(menus.text.isItemChecked(2487));
+    // Each alignment item stores the value that its text names: 0 left, 1 right, 2 centred.
+    constexpr struct {
+        int32_t command;
+        const char* text;
+        int32_t stored;
+    } kAlignments[] = {{2486, "Align Right", 1}, {2487, "Centre", 2}, {2485, "Align Left", 0}};
+    for (const auto& a : kAlignments) {
+        SCOPED_TRACE(a.text);
+        EXPECT_EQ(menus.text.getItemText(a.command), a.text);
+        view->doCommand(a.command, 0, 0);
+        EXPECT_EQ(attribute(9).kind9Number(), a.stored);
+        for (const auto& other : kAlignments)
+            EXPECT_EQ(menus.text.isItemChecked(other.command), other.command == a.command);
+    }
     view->doCommand(2488, 0, 0);  // justify is the report view's
-    EXPECT_EQ(attribute(9).kind9Number(), 2);
+    EXPECT_EQ(attribute(9).kind9Number(), 0);
 
     // The flags of one edge exclude each other.
     view->doCommand(2434, 0, 0);
