@@ -195,11 +195,12 @@ std::vector<TextField::PlacedLine> TextField::placeLines(NativeDrawing& record, 
     const uint8_t style = shownStyle();
     const int height = lineHeight(record, font);
     std::vector<PlacedLine> placed;
-    int y = m_multiLine ? inside.top + kTextInset : inside.top + std::max(0, (inside.height() - height) / 2);
+    const int inset = textInset();
+    int y = m_multiLine ? inside.top + inset : inside.top + std::max(0, (inside.height() - height) / 2);
     for (const TextLine& line : linesOf(shown, m_multiLine)) {
-        int x = inside.left + kTextInset;
+        int x = inside.left + inset;
         if (m_alignment != Alignment::Left) {
-            const int room = inside.width() - 2 * kTextInset - record.textWidth(line.text, font, style);
+            const int room = inside.width() - 2 * inset - record.textWidth(line.text, font, style);
             x += std::max(0, m_alignment == Alignment::Right ? room : room / 2);
         }
         placed.push_back({line.text, line.start, x, y, height});

@@ -81,6 +81,8 @@ protected:
     virtual ColourValue inkColour() const;
     virtual void paintBackground(NativeDrawing& /*record*/, const ScreenRect& /*inside*/) {}
     virtual bool showsEditing() const { return hasFocus(); }
+    /// How far the text stands inside the field's edges.
+    virtual int textInset() const { return kTextInset; }
 
 private:
     /// A line of the text as the field shows it: its characters, the position of its first, and where it stands.

@@ -1,6 +1,7 @@
 #include "runtime/design/layout/LabelEditor.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/drawing/Patterns.h"
@@ -29,6 +30,18 @@ std::string withLineEnds(std::string_view text, char from, char to) {
     std::string converted(text);
     std::ranges::replace(converted, from, to);
     return converted;
+}
+
+/// What a double click selects together: letters and digits, spaces, or other signs; a line end stands alone.
+enum class SignKind : uint8_t { Word, Space, LineEnd, Other };
+
+SignKind signKind(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == kFieldLineEnd) return SignKind::LineEnd;
+    if (c == ' ' || c == '\t') return SignKind::Space;
+    // Bytes past ASCII are the letters of the runtime's character set.
+    constexpr unsigned char kFirstNonAscii = 0x80;
+    return std::isalnum(byte) != 0 || c == '_' || byte >= kFirstNonAscii ? SignKind::Word : SignKind::Other;
 }
 
 ScreenRect screenRect(const Rect16& r) {
@@ -142,6 +155,27 @@ bool LabelEditor::edit(int32_t uiCode) {
     return editWithClipboard(uiCode);
 }
 
+void LabelEditor::press(ScreenPoint point, bool extend, bool doubleClick) {
+    caretToPoint(point, extend);
+    if (doubleClick && !extend) selectWordAtCaret();
+}
+
+void LabelEditor::selectWordAtCaret() {
+    const std::string& text = editor().text();
+    size_t at = editor().caret();
+    // The caret stands between two signs: the one after it is the one pressed, unless the line ends there.
+    if (at == text.size() || (at > 0 && signKind(text[at]) == SignKind::LineEnd)) {
+        if (at == 0) return;
+        --at;
+    }
+    const SignKind kind = signKind(text[at]);
+    if (kind == SignKind::LineEnd) return;
+    size_t start = at, end = at + 1;
+    while (start > 0 && signKind(text[start - 1]) == kind) --start;
+    while (end < text.size() && signKind(text[end]) == kind) ++end;
+    setSelection(start, end);
+}
+
 void LabelEditor::paintIn(const ScreenRect& clip) {
     paintPane(panePathRect(), clip);
 }
@@ -159,10 +193,10 @@ void LabelEditor::growToText() {
     Rect16 wanted = m_label;
     if (isMultiLine()) {
         const int lines = 1 + static_cast<int>(std::ranges::count(shown, kFieldLineEnd));
-        const int height = lines * measure->fontHeight(font) + 2 * kTextInset;
+        const int height = lines * measure->fontHeight(font) + 2 * textInset();
         wanted.bottom = static_cast<int16_t>(std::max<int>(wanted.bottom, wanted.top + height));
     } else {
-        const int width = measure->textWidth(shown, font, m_look.font.style) + 2 * kTextInset + kLabelCaretRoom;
+        const int width = measure->textWidth(shown, font, m_look.font.style) + 2 * textInset() + kLabelCaretRoom;
         const int beyond = std::max(0, width - m_label.width());
         switch (m_look.alignment) {
             case Alignment::Left: wanted.right = static_cast<int16_t>(wanted.right + beyond); break;

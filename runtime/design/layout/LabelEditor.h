@@ -54,8 +54,9 @@ public:
     /// An event of the Edit menu: see `TextField::editWithClipboard`.
     bool edit(int32_t uiCode);
     /// A press at a point of the native window's client area puts the caret there; with Shift, and for each move
-    /// of the pointer while the button is held, the selection follows.
-    void press(ScreenPoint point, bool extend) { caretToPoint(point, extend); }
+    /// of the pointer while the button is held, the selection follows. The second press of a double click selects
+    /// the word there (or the run of spaces or of other signs).
+    void press(ScreenPoint point, bool extend, bool doubleClick);
     void dragTo(ScreenPoint point) { caretToPoint(point, true); }
     /// Selects a part of the text, by character positions of the runtime's text.
     void selectPart(size_t start, size_t end) { setSelection(start, end); }
@@ -65,12 +66,15 @@ protected:
     uint8_t shownStyle() const override { return m_look.font.style; }
     ColourValue inkColour() const override { return m_look.ink; }
     void paintBackground(NativeDrawing& record, const ScreenRect& inside) override;
-    /// The caret shows while the label is typed, the view's window having the keyboard or not.
-    bool showsEditing() const override { return true; }
+    /// The view keeps the focus and hands the field its keys: caret and selection show while the view has it.
+    bool showsEditing() const override { return parent() != nullptr && parent()->hasFocus(); }
+    /// The text stands where the label draws it, on the rectangle's edges.
+    int textInset() const override { return 0; }
     void userEdited() override { growToText(); }
 
 private:
     void takeLook(const LabelLook& look);
+    void selectWordAtCaret();
     /// The field covers the label and what its text needs beyond it.
     void growToText();
 

@@ -139,7 +139,7 @@ void LayoutView::press(Point16 point, KeyCode modifiers, bool doubleClick) {
         const ScreenPoint at = clientPoint(point);
         if (m_inPlaceEditor->visibleRect().contains(at)) {
             m_editorPress = true;
-            m_inPlaceEditor->press(at, modifiers.hasShift());
+            m_inPlaceEditor->press(at, modifiers.hasShift(), doubleClick);
             return;
         }
         // Its text refused, the editor keeps the part that is wrong selected.

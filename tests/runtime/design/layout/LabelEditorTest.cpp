@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "LayoutFixture.h"
@@ -54,12 +56,13 @@ protected:
             if (list.isKind16() && storedText(list.currentItem()) == text) return list.currentItem();
         return 0;
     }
-    void doubleClick(int x, int y) {
+    void doubleClick(int x, int y) { doubleClickOnDesk(onDesk(x, y)); }
+    void doubleClickOnDesk(ScreenPoint at) {
         desk.clock.advance(1000);
-        desk.press(onDesk(x, y));
-        desk.release(onDesk(x, y));
-        desk.press(onDesk(x, y));  // the second press, at once
-        desk.release(onDesk(x, y));
+        desk.press(at);
+        desk.release(at);
+        desk.press(at);  // the second press, at once
+        desk.release(at);
         desk.run();
     }
     /// The label opened by a double click in its middle.
@@ -84,6 +87,14 @@ protected:
         desk.run();  // before the release, which the live key state would show at once
         desk.key(held, 0, false);
         desk.run();
+    }
+    /// The pixels of the colour inside the rectangle of the desk.
+    int pixelsOf(uint32_t colour, const ScreenRect& area) {
+        const platform::desktop::Image& picture = desk.grab();
+        int count = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) count += (picture.pixel(x, y) & 0xFFFFFF) == colour ? 1 : 0;
+        return count;
     }
     std::string selected() {
         const TextEngine& text = editor()->editor();
@@ -337,6 +348,74 @@ TEST_F(LabelEditingTest, TheEditorShowsTheLabelsColoursAndAlignment) {
             }
     ASSERT_LT(first, last);
     EXPECT_NEAR(first - mid.left, mid.right - 1 - last, 3);
+}
+
+TEST_F(LabelEditingTest, ADoubleClickInTheEditorSelectsTheWordUnderIt) {
+    shown->setTool(DesignTool::Label);
+    click(200, 150);
+    ASSERT_NE(editor(), nullptr);
+    const std::string text = "Net total, due";
+    desk.type(text);
+    desk.run();
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(editor()->item()));
+    const ItemFont font = itemFont(list);
+    // A double click just inside the sign at each position selects the run of signs of its kind.
+    constexpr std::pair<size_t, const char*> kPresses[] = {{5, "total"}, {0, "Net"}, {3, " "}, {9, ","}, {13, "due"}};
+    for (const auto& [position, run] : kPresses) {
+        SCOPED_TRACE(run);
+        const ScreenRect area = editorOnDesk();
+        const int before =
+            shown->drawing()->textWidth(std::string_view(text).substr(0, position), font.spec, font.style);
+        doubleClickOnDesk({area.left + before + 1, (area.top + area.bottom) / 2});
+        ASSERT_NE(editor(), nullptr);
+        EXPECT_EQ(selected(), run);
+    }
+    desk.type("all");
+    desk.run();
+    EXPECT_EQ(editor()->text(), "Net total, all");
+}
+
+TEST_F(LabelEditingTest, TheTextStaysWhereTheLabelDrewItWhenEditingStarts) {
+    const uint32_t ink = static_cast<uint32_t>(LibraryAppearance(library).colour(3)) & 0xFFFFFF;
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(labelWithText("Hello")));
+    const Rect16 r = list.itemRectangle();
+    const ScreenPoint corner = onDesk(r.left, r.top);
+    // The inked pixels of the first letter, row by row, as offsets from the label's corner.
+    constexpr int kFirstLetterColumns = 8;
+    const auto firstLetter = [&] {
+        const platform::desktop::Image& picture = desk.grab();
+        std::vector<std::pair<int, int>> inked;
+        for (int y = 0; y < r.height(); ++y)
+            for (int x = 0; x < kFirstLetterColumns; ++x)
+                if ((picture.pixel(corner.x + x, corner.y + y) & 0xFFFFFF) == ink) inked.emplace_back(x, y);
+        return inked;
+    };
+    const std::vector<std::pair<int, int>> drawn = firstLetter();
+    ASSERT_FALSE(drawn.empty());
+    (void)openLabel("Hello");
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(firstLetter(), drawn);
+}
+
+TEST_F(LabelEditingTest, TheCaretShowsOnlyWhileTheViewHasTheFocus) {
+    const uint32_t ink = static_cast<uint32_t>(LibraryAppearance(library).colour(3)) & 0xFFFFFF;
+    (void)openLabel("Hello");
+    ASSERT_NE(editor(), nullptr);
+    const ScreenRect area = editorOnDesk();
+    const int focused = pixelsOf(ink, area);
+
+    constexpr uint16_t kDocument = static_cast<uint16_t>(WindowKind::Document) | kSystemMenu;
+    (void)desk.open(std::make_unique<kit::KitWindow>("other", 0xFFFFFF, desk.log), {420, 300, 620, 460}, kDocument);
+    desk.run();
+    ASSERT_FALSE(shown->hasFocus());
+    EXPECT_LT(pixelsOf(ink, area), focused) << "the caret is gone with the focus";
+
+    shown->nativeWindow()->bringToFront(true);
+    desk.run();
+    EXPECT_EQ(pixelsOf(ink, area), focused) << "and back with it";
+    ASSERT_NE(editor(), nullptr);
 }
 
 }  // namespace
