@@ -170,7 +170,14 @@ void ButtonField::processEvent(Event& event, EventSlot& slot) {
     // Space reaches the field as the keyboard's input or as a key event that the window gave it.
     if (const std::optional<KeyCode> key = keyOfEvent(event);
         key && slot.isEmpty() && key->isCharacterKey() && key->character() == ' ') {
-        pressByUser(slot);
+        if (reportsClicks()) {
+            pressByUser(slot);
+        } else {
+            // A window's button is pressed from the keyboard as a click on it is: its methods hear the click, and
+            // the click made at no point presses it at its centre.
+            slot.release(std::make_unique<UiEvent>(kUiClickOn, kNoPoint, *key, this, nullptr));
+            convertPendingEvent(kUiClassObject, slot);
+        }
         if (slot.isEmpty()) slot.setNull();
         return;
     }

@@ -25,6 +25,8 @@ constexpr ColourValue kDimmed = 0x808080;
 constexpr int kMarkGap = 4;
 /// The focus mark stands this far outside a check box's or radio button's caption.
 constexpr int kFocusMargin = 1;
+/// A push button that has the keyboard shows its focus mark this far inside its border.
+constexpr int kPushFocusInset = 4;
 constexpr int kSmallMark = 12;
 constexpr int kMarkStep = 4;
 constexpr int kMinimumButtonText = 6;
@@ -228,6 +230,12 @@ void paintPushButton(NativeDrawing& window, ButtonLikeKind kind, const FieldPict
                        length, picture.font, picture.fontStyle) == 0)
         request.caption.clear();
     paintButtonFace(window, request);
+    if (picture.focused && !picture.disabled) {
+        const Rect16& r = picture.rect;
+        window.drawFocusRect(Rect16::of(r.left + kPushFocusInset, r.top + kPushFocusInset, r.right - kPushFocusInset,
+                                        r.bottom - kPushFocusInset),
+                             face);
+    }
 }
 
 }  // namespace

@@ -170,6 +170,22 @@ TEST_F(FieldKinds, ButtonsStoreTheirStateAndARadioGroupTheNumberOfItsButton) {
     saveShot("field-kinds");
 }
 
+TEST_F(FieldKinds, SpaceOnAButtonWithTheKeyboardPressesItOnceAsAClickDoes) {
+    clickField(1);
+    ASSERT_EQ(variable("Start", "member"), "Yes");
+    typeText(" ");
+    EXPECT_EQ(variable("Start", "member"), "No");
+    typeText(" ");
+    EXPECT_EQ(variable("Start", "member"), "Yes");
+    clickField(2);
+    EXPECT_EQ(variable("Start", "size"), "1");
+    // The other radio button of the group is pressed when it has the keyboard.
+    tab();
+    ASSERT_TRUE(top().findField(3)->hasFocus());
+    typeText(" ");
+    EXPECT_EQ(variable("Start", "size"), "2");
+}
+
 /// A component that notes the messages of the fields it serves.
 class NotedComponent final : public ComponentCalls {
 public:

@@ -260,6 +260,35 @@ TEST_F(PointerOverButton, TwoDigitYearsStandForTheHundredFromTheCurrentLibrarysB
     EXPECT_EQ(host().centuryBase(), kBaseYear);
 }
 
+TEST_F(PointerOverButton, SpaceOnTheButtonTabbedToPressesItAsAClickDoes) {
+    clickField(1);
+    typeText("item 5");
+    tab();
+    ASSERT_TRUE(top().findField(2)->hasFocus());
+    typeText(" ");
+    runQueuedMethods();
+    EXPECT_EQ(variable("Start", "log"), "17:item 5 16:item 5 ");
+    // Space again on the button that keeps the focus presses it once more; other characters do nothing.
+    typeText("x ");
+    runQueuedMethods();
+    EXPECT_EQ(variable("Start", "log"), "17:item 5 16:item 5 16:item 5 ");
+}
+
+TEST_F(PointerOverButton, TheButtonWithTheKeyboardShowsAFocusMarkUntilTheFocusMovesOn) {
+    clickField(1);
+    const ScreenPoint inside = pointIn(2);
+    const ScreenRect shown = top().findField(2)->visibleRect();
+    constexpr int kPointInset = 3;
+    const platform::desktop::Rect area{inside.x - kPointInset, inside.y - kPointInset,
+                                       inside.x - kPointInset + shown.width(), inside.y - kPointInset + shown.height()};
+    const platform::desktop::Image unfocused = desk.grab().copy(area);
+    tab();
+    EXPECT_FALSE(desk.grab().copy(area) == unfocused);
+    tab();
+    ASSERT_TRUE(top().findField(1)->hasFocus());
+    EXPECT_TRUE(desk.grab().copy(area) == unfocused);
+}
+
 TEST_F(Routing, AnActivationsMethodsRunAtOnceWhileWhatWasQueuedBeforeThemWaits) {
     runMethod("Start", 1);
     runMethod("Start", 7);
