@@ -691,13 +691,30 @@ void postMouseEnterField(ScreenObject* object, EventSlot& slot) {
     runDirect(kUiMouseEnter, object);
 }
 
+namespace {
+
+void tellLeaving(ScreenObject& object, EventSlot& slot) {
+    slot.setNull();
+    if (shellHost().mouseEventsPref(&object) && object.nativeWindow() == frontWindow())
+        runDirect(kUiMouseLeave, &object);
+}
+
+}  // namespace
+
 void postMouseLeaveField(EventSlot& slot) {
     ScreenObject* object = underMouse.get();
     if (!object) return;
-    slot.setNull();
-    if (shellHost().mouseEventsPref(object) && object->nativeWindow() == frontWindow())
-        runDirect(kUiMouseLeave, object);
+    tellLeaving(*object, slot);
     underMouse = {};
+}
+
+void postMouseMoveToField(ScreenObject* object, EventSlot& slot) {
+    // Each report puts its methods in front of those that an earlier one put in the method queue: the entering is
+    // told first, so that the methods of the field left run before those of the field entered.
+    const Handle<ScreenObject> left = underMouse;
+    underMouse = {};
+    postMouseEnterField(object, slot);
+    if (ScreenObject* field = left.get()) tellLeaving(*field, slot);
 }
 
 void postPointOutsideEvent(ScreenObject* object, bool released, bool secondOption, ScreenPoint point) {

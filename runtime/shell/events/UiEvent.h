@@ -179,6 +179,9 @@ ScreenObject* fieldByNumber(int32_t number);
 /// The events about the field under the mouse.
 void postMouseEnterField(ScreenObject* object, EventSlot& slot);
 void postMouseLeaveField(EventSlot& slot);
+/// The pointer went from the field under it straight to another: their methods hear of the leaving, then of the
+/// entering.
+void postMouseMoveToField(ScreenObject* object, EventSlot& slot);
 void postPointOutsideEvent(ScreenObject* object, bool released, bool secondOption, ScreenPoint point);
 void postWindowInstanceEvent(EventSlot& slot, int32_t code, ScreenObject* object);
 /// The outermost container of the object in a window instance hears of the click when it wants to.

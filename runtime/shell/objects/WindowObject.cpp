@@ -596,10 +596,7 @@ void WindowObject::handleMove(AppEvent& event, EventSlot& slot) {
         ScreenObject* container = over->parent() && over->parent() != this ? over->parent() : over;
         if (showsHelp) container->mouseOver(m_nativeWindow->toMainClient(event.point()), event.key());
         if (!m_keepCursor) over->setCursorAt(event.point());
-        if (over != fieldUnderMouse()) {
-            postMouseLeaveField(slot);
-            postMouseEnterField(over, slot);
-        }
+        if (over != fieldUnderMouse()) postMouseMoveToField(over, slot);
     } else {
         if (!m_keepCursor) setCursorAt(event.point());
         if (showsHelp) shellHost().clearHelpContext();

@@ -289,6 +289,44 @@ TEST_F(PointerOverButton, TheButtonWithTheKeyboardShowsAFocusMarkUntilTheFocusMo
     EXPECT_TRUE(desk.grab().copy(area) == unfocused);
 }
 
+/// Two entry fields whose methods log the codes they hear with their numbers.
+const std::string kTwoLoggingFields = R"(library variables
+    Library variable log (Character 255) = ""
+class 2 Form
+    variables
+        Class variable first (Character 30) = ""
+        Class variable second (Character 30) = ""
+    method 1 1
+        Calculate log as con(log,"1:",#EF," ")
+    method 2 2
+        Calculate log as con(log,"2:",#EF," ")
+    item 0 10 10 20 100 data first
+    item 0 40 10 20 100 data second
+class 5 Start
+    method 1 1
+        Open window {Form}
+)";
+
+/// The pointer going from one field straight to another, as a quick hand does, leaves the first before it enters the
+/// second, and their methods hear of it in that order.
+class PointerBetweenFields : public WindowTestbed {
+protected:
+    PointerBetweenFields() {
+        openLibrary(kTwoLoggingFields);
+        runMethod("Start", 1);
+        appDialogs()->findByFile(library)->preferences().set(library_preference::kMouseEvents, 1);
+    }
+};
+
+TEST_F(PointerBetweenFields, TheFieldLeftHearsOfItBeforeTheFieldEntered) {
+    desk.move(pointIn(1));
+    desk.run();
+    desk.move(pointIn(2));
+    desk.run();
+    // The first field is current from the window's opening (17).
+    EXPECT_EQ(variable("Start", "log"), "1:17 1:52 1:53 2:52 ");
+}
+
 TEST_F(Routing, AnActivationsMethodsRunAtOnceWhileWhatWasQueuedBeforeThemWaits) {
     runMethod("Start", 1);
     runMethod("Start", 7);
