@@ -698,10 +698,12 @@ TEST_F(WindowProperties, AClickOnTheDataBoxAfterTypingTheNameTypesThereAndStores
     ItemList list = items();
     ASSERT_TRUE(list.selectItem(1));
     EXPECT_EQ(list.getItemName(), "total") << "the name is the field's once its box is left";
-    // Undo takes the name back, as it does every change that the window makes.
+    // Undo takes the name back, as it does every change that the window makes; it puts the class's data back
+    // whole, so the items are read again.
     editEvent(kUiUndo);
-    ASSERT_TRUE(list.selectItem(1));
-    EXPECT_EQ(list.getItemName(), "");
+    ItemList undone = items();
+    ASSERT_TRUE(undone.selectItem(1));
+    EXPECT_EQ(undone.getItemName(), "");
 }
 
 TEST_F(WindowProperties, TabGoesFromTheNameBoxToTheDataBox) {
