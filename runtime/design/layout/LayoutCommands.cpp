@@ -345,10 +345,18 @@ void LayoutView::showEditorMenuState() {
     updateEditMenu(state);
 }
 
+bool LayoutView::paletteTakesKey(const UiEvent& event) {
+    // Return and Escape come as the window's default action and cancel.
+    const int32_t code = event.code();
+    const bool keyed = code == kUiKey || code == kUiKeyFor || code == kUiDefaultAction || code == kUiCancel;
+    ToolPalette* palette = keyed ? toolPalette() : nullptr;
+    return palette != nullptr && palette->passKeyToTypeList(event.key());
+}
+
 void LayoutView::defaultEventAction(Event& event, EventSlot& slot) {
     auto* ui = dynamic_cast<UiEvent*>(&event);
     if (ui == nullptr) return WindowObject::defaultEventAction(event, slot);
-    if (editorTakesEvent(*ui)) return slot.setNull();
+    if (editorTakesEvent(*ui) || paletteTakesKey(*ui)) return slot.setNull();
     switch (ui->code()) {
         case kUiClick:
         case kUiDoubleClick:

@@ -656,6 +656,9 @@ private:
     /// While a label is typed in place, the events of the Edit menu but undo are its editor's, and so are Return
     /// and Escape: true when the editor took the event.
     bool editorTakesEvent(const UiEvent& event);
+    /// While the palette's type list is dropped, the keys that move through it are the list's: true when it took
+    /// the key.
+    bool paletteTakesKey(const UiEvent& event);
     /// The Edit menu's commands as the editor's text and selection allow them.
     void showEditorMenuState();
     /// Report views: the selected items that are not locked move down (or up) by whole lines.

@@ -10,6 +10,8 @@
 #include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/UiEvent.h"
 
 namespace pardo {
 namespace {
@@ -139,6 +141,22 @@ void ToolPalette::showPlaceAndSize(Point16 place, Point16 size) {
 
 void ToolPalette::clearPlace() {
     for (const int32_t id : kPaletteFields) setControlText(id, {});
+}
+
+bool ToolPalette::passKeyToTypeList(KeyCode key) {
+    ComboField* types = typeList();
+    if (types == nullptr || !types->isDropped()) return false;
+    const KeyNumber number = key.virtualKey();
+    if (number != KeyNumber::Up && number != KeyNumber::Down && number != KeyNumber::Enter &&
+        number != KeyNumber::KeypadEnter && number != KeyNumber::Escape)
+        return false;
+    // Aimed at the list itself, the key runs as the list's own would, and the choice it picks is told as a click.
+    auto event = std::make_unique<UiEvent>(kUiKey);
+    event->setKey(key);
+    event->setTarget(types);
+    event->setDirect(true);
+    mainEventQueue().postFront(std::move(event));
+    return true;
 }
 
 void ToolPalette::defaultEventAction(Event& event, EventSlot& slot) {

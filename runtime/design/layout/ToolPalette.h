@@ -50,6 +50,11 @@ public:
     /// Empties the four position fields.
     void clearPlace();
 
+    /// While the type list is dropped, the keys that move through its choices, pick one and fold it are the list's,
+    /// though the view keeps the keyboard: without them the choices below the dropped lines could not be reached.
+    /// False, with nothing done, for another key or a folded list.
+    bool passKeyToTypeList(KeyCode key);
+
     void defaultEventAction(Event& event, EventSlot& slot) override;
     /// A name sent to the palette goes to its view, as to the window in front under it.
     bool takeName(std::string_view name) override;

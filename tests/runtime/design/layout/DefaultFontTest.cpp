@@ -49,7 +49,7 @@ TEST_F(LibraryFonts, AViewStartsInTheDefaultFontOfItsKindWhichOtherSizeAndNewIte
         ASSERT_NE(sizes, nullptr);
         EXPECT_EQ(sizes->nativeWindow()->getTitle(), std::string("Font Size: ") + c.face);
         EXPECT_EQ(sizes->findChild(FontSizeWindow::kSizeEntry, true)->text(), std::to_string(c.size));
-        tell(*sizes, builtin_test::cancel());
+        hand.cancel();
 
         // A new field takes the same font.
         shown->setTool(DesignTool::Field);

@@ -88,11 +88,7 @@ TEST_F(DesignedClassMatchesText, AWindowDesignedStepByStepIsStoredAsTheTextSays)
         drawWith(DesignTool::Field, {{180, 110}, {281, 131}});
     });
     // The properties window that the field brought up is moved below the view, where it covers none of it.
-    ASSERT_NE(view->propertiesWindow(), nullptr);
-    NativeWindow& properties = *view->propertiesWindow()->nativeWindow();
-    const ScreenRect frame = properties.getFrameRect();
-    const int below = view->nativeWindow()->getFrameRect().bottom + 4;
-    properties.move(ScreenRect::ofSize(frame.left, below, frame.width(), frame.height()));
+    movePropertiesBelowView();
     undoable("the button", [&] {
         chooseFieldType(kPushButtonRow);
         drawWith(DesignTool::Field, {{300, 110}, {381, 131}});
@@ -144,7 +140,7 @@ TEST_F(DesignedClassMatchesText, AWindowDesignedStepByStepIsStoredAsTheTextSays)
         BuiltInWindow* window = BuiltInWindow::find<BuiltInWindow>(windowId);
         ASSERT_NE(window, nullptr) << windowId;
         change(*window);
-        tell(*window, builtin_test::cancel());
+        hand.cancel();
         EXPECT_EQ(BuiltInWindow::find<BuiltInWindow>(windowId), nullptr) << windowId;
         EXPECT_EQ(dumped(), before) << windowId;
         EXPECT_EQ(view->grid().gridX, grid.gridX) << windowId;
@@ -154,27 +150,27 @@ TEST_F(DesignedClassMatchesText, AWindowDesignedStepByStepIsStoredAsTheTextSays)
 
     // The button and the grid, lined up on the right through the align window: the button moves 40 across.
     cancelled(kAlignCommand, AlignWindow::kWindowId,
-              [&](BuiltInWindow& window) { tell(window, builtin_test::clickOn(AlignWindow::kRight)); });
+              [&](BuiltInWindow& window) { clickControl(window, AlignWindow::kRight); });
     undoable("the alignment", [&] {
         drag({{295, 5}, {430, 140}});
         ASSERT_EQ(view->selectedItems().size(), 2u);
         view->runCommand(WindowLayoutView::kCommandBase + kAlignCommand);
         auto* window = BuiltInWindow::find<AlignWindow>(AlignWindow::kWindowId);
         ASSERT_NE(window, nullptr);
-        tell(*window, builtin_test::clickOn(AlignWindow::kRight));
-        tell(*window, builtin_test::accept());
+        clickControl(*window, AlignWindow::kRight);
+        hand.accept();
     });
 
     // Grid 5 through the grid window: the label dragged by (13, 6) to (213, 82) snaps to (211, 81), where (210, 80)
     // is the grid point nearest to (212, 81), one pixel in, a remainder of half a step or less rounding down.
     cancelled(kGridCommand, GridSettingsWindow::kWindowGridId,
-              [&](BuiltInWindow& window) { window.findChild(GridSettingsWindow::kAcross)->setText("50", false); });
+              [&](BuiltInWindow& window) { hand.typeOver(window, GridSettingsWindow::kAcross, "50"); });
     view->runCommand(WindowLayoutView::kCommandBase + kGridCommand);
     auto* gridWindow = BuiltInWindow::find<GridSettingsWindow>(GridSettingsWindow::kWindowGridId);
     ASSERT_NE(gridWindow, nullptr);
-    gridWindow->findChild(GridSettingsWindow::kAcross)->setText("5", false);
-    gridWindow->findChild(GridSettingsWindow::kDown)->setText("5", false);
-    tell(*gridWindow, builtin_test::accept());
+    hand.typeOver(*gridWindow, GridSettingsWindow::kAcross, "5");
+    hand.typeOver(*gridWindow, GridSettingsWindow::kDown, "5");
+    hand.accept();
     ASSERT_EQ(view->grid().gridX, 5);
     undoable("the snapped move", [&] {
         click(210, 85);
@@ -183,9 +179,8 @@ TEST_F(DesignedClassMatchesText, AWindowDesignedStepByStepIsStoredAsTheTextSays)
 
     // The entry field and the button renumbered from 1, in the order of their row.
     drag({{175, 105}, {430, 140}});
-    cancelled(kRenumberCommand, RenumberFieldsWindow::kWindowId, [&](BuiltInWindow& window) {
-        window.findChild(RenumberFieldsWindow::kStart, true)->setText("1", false);
-    });
+    cancelled(kRenumberCommand, RenumberFieldsWindow::kWindowId,
+              [&](BuiltInWindow& window) { hand.typeOver(window, RenumberFieldsWindow::kStart, "1"); });
     undoable("the renumbering", [&] {
         drag({{175, 105}, {430, 140}});
         ASSERT_EQ(view->selectedItems().size(), 2u);
@@ -193,8 +188,8 @@ TEST_F(DesignedClassMatchesText, AWindowDesignedStepByStepIsStoredAsTheTextSays)
         desk.run();
         auto* window = BuiltInWindow::find<RenumberFieldsWindow>(RenumberFieldsWindow::kWindowId);
         ASSERT_NE(window, nullptr);
-        window->findChild(RenumberFieldsWindow::kStart, true)->setText("1", false);
-        tell(*window, builtin_test::accept());
+        hand.typeOver(*window, RenumberFieldsWindow::kStart, "1");
+        hand.accept();
     });
 
     // In the properties window of the item that a double click makes current: the push button becomes a check box,
@@ -212,16 +207,8 @@ TEST_F(DesignedClassMatchesText, AWindowDesignedStepByStepIsStoredAsTheTextSays)
         desk.run();
         return dynamic_cast<WindowPropertiesWindow*>(view->propertiesWindow());
     };
-    const auto choose = [&](BuiltInWindow& window, int32_t id, int line) {
-        auto* list = dynamic_cast<ComboField*>(window.findChild(id, true));
-        ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(list->selectChoice(line));
-        tell(window, builtin_test::clickOn(id));
-    };
-    const auto press = [&](BuiltInWindow& window, int32_t id) {
-        if (auto* button = dynamic_cast<ButtonField*>(window.findChild(id, true))) button->press();
-        tell(window, builtin_test::clickOn(id));
-    };
+    const auto choose = [&](BuiltInWindow& window, int32_t id, int line) { hand.choose(window, id, line); };
+    const auto press = [&](BuiltInWindow& window, int32_t id) { clickControl(window, id); };
     undoable("the type change", [&] {
         WindowPropertiesWindow* window = propertiesOf(380, 121);
         ASSERT_NE(window, nullptr);
@@ -246,8 +233,7 @@ TEST_F(DesignedClassMatchesText, AWindowDesignedStepByStepIsStoredAsTheTextSays)
         WindowPropertiesWindow* window = propertiesOf(230, 121);
         ASSERT_NE(window, nullptr);
         choose(*window, DesignPropertiesWindow::kKindList, kFormatLine);
-        window->findChild(DesignPropertiesWindow::kFormatText, true)->setText(text, false);
-        tell(*window, builtin_test::editOf(DesignPropertiesWindow::kFormatText));
+        hand.enter(*window, DesignPropertiesWindow::kFormatText, text);
     };
     undoable("the table's format", [&] { typeFormat("#,##0"); });
     undoable("a typed format", [&] { typeFormat("0.000"); });
@@ -274,7 +260,7 @@ TEST_F(DesignedClassMatchesText, AWindowDesignedStepByStepIsStoredAsTheTextSays)
         ASSERT_NE(window, nullptr);
         check(*window, kMenuBarBox);
         check(*window, kStatusLineBox);
-        tell(*window, builtin_test::accept());
+        hand.accept();
     });
 
     view->runCommand(WindowLayoutView::kCommandBase + 2);

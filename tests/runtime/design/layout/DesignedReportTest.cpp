@@ -16,8 +16,6 @@ namespace pardo {
 namespace {
 
 using namespace layout_test;
-using builtin_test::clickOn;
-using builtin_test::editOf;
 
 /// A file class of the data file and an empty report to list it.
 constexpr const char* kStockListing = R"(class 1 Stock
@@ -58,16 +56,15 @@ TEST_F(DesignedClassMatchesText, AReportsSectionsFieldsLinesAndMeasuresAreStored
         view->runCommand(ReportLayoutView::kCommandBase + 8);
         auto* window = BuiltInWindow::find<ReportAutoFieldsWindow>(ReportAutoFieldsWindow::kWindowId);
         ASSERT_NE(window, nullptr);
-        window->findChild(ReportAutoFieldsWindow::kFirstField, true)->setText("Stock.code", false);
-        window->findChild(ReportAutoFieldsWindow::kLastField, true)->setText("Stock.count", false);
-        tell(*window, builtin_test::accept());
+        hand.typeOver(*window, ReportAutoFieldsWindow::kFirstField, "Stock.code");
+        hand.typeOver(*window, ReportAutoFieldsWindow::kLastField, "Stock.count");
+        hand.accept();
     });
 
     // The window cancelled builds nothing.
     const std::string built = dumped();
     view->runCommand(ReportLayoutView::kCommandBase + 8);
-    if (auto* window = BuiltInWindow::find<ReportAutoFieldsWindow>(ReportAutoFieldsWindow::kWindowId))
-        tell(*window, builtin_test::cancel());
+    if (BuiltInWindow::find<ReportAutoFieldsWindow>(ReportAutoFieldsWindow::kWindowId)) hand.cancel();
     EXPECT_EQ(BuiltInWindow::find<ReportAutoFieldsWindow>(ReportAutoFieldsWindow::kWindowId), nullptr);
     EXPECT_EQ(dumped(), built);
 
@@ -84,16 +81,8 @@ TEST_F(DesignedClassMatchesText, AReportsSectionsFieldsLinesAndMeasuresAreStored
 
     // The report's properties window shows the item that a double click made current.
     const auto properties = [&] { return dynamic_cast<ReportPropertiesWindow*>(view->propertiesWindow()); };
-    const auto choose = [&](int32_t id, int line) {
-        auto* list = dynamic_cast<ComboField*>(properties()->findChild(id, true));
-        ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(list->selectChoice(line));
-        tell(*properties(), clickOn(id));
-    };
-    const auto enter = [&](int32_t id, std::string_view text) {
-        properties()->findChild(id, true)->setText(text, false);
-        tell(*properties(), editOf(id));
-    };
+    const auto choose = [&](int32_t id, int line) { hand.choose(*properties(), id, line); };
+    const auto enter = [&](int32_t id, std::string_view text) { hand.enter(*properties(), id, text); };
     const MetricUnits centimetres;
     // The page footer becomes a group heading; the record section is placed 1.27 cm down.
     doubleClick(20, view->lineTop(9) + 3);
@@ -101,7 +90,7 @@ TEST_F(DesignedClassMatchesText, AReportsSectionsFieldsLinesAndMeasuresAreStored
     ASSERT_EQ(properties()->itemKind(), ReportPropertiesWindow::kSectionPane);
     choose(DesignPropertiesWindow::kKindList, 3);
     doubleClick(20, view->lineTop(5) + 3);
-    tell(*properties(), clickOn(40));
+    clickControl(*properties(), 40);
     enter(41, "1.27");
 
     // The name's column, placed 2.54 cm in, 4 cm wide and 1 cm high.

@@ -32,7 +32,6 @@ class 3 Sheet
 )";
 
 using namespace layout_test;
-using builtin_test::clickOn;
 
 class WindowFieldList : public LayoutFixture {
 protected:
@@ -55,8 +54,7 @@ TEST_F(WindowFieldList, ListsTheFieldsAndMakesAClickedOneCurrent) {
     EXPECT_NE(list->lineText(1).find("\tcustomer\t"), std::string::npos) << list->lineText(1);
     EXPECT_EQ(list->getLineDatum(2), 2);
 
-    list->setCurrentLine(2);
-    tell(*fields, clickOn(FieldListWindow::kList));
+    hand.clickLine(*list, 2);
     EXPECT_EQ(shown->currentItem(), 2);
     EXPECT_EQ(shown->selectedItemNumber(), 2);
 

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "../../builtin/support/BuiltInTesting.h"
+#include "../UserHand.h"
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/client/RecordContext.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/design/layout/DesignLayoutHooks.h"
+#include "runtime/design/layout/DesignPropertiesWindow.h"
 #include "runtime/design/layout/LayoutView.h"
 #include "runtime/design/layout/ToolPalette.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -55,6 +57,8 @@ class LayoutFixture : public testing::Test {
 protected:
     static constexpr int kDeskWidth = 640;
     static constexpr int kDeskHeight = 480;
+    /// Pixels between the view's frame and a window moved below it.
+    static constexpr int kBelowView = 4;
 
     LayoutFixture(const char* text, std::string_view className, int openCode) { open(text, className, openCode); }
     /// A fixture whose test opens its class itself, with `open`.
@@ -122,7 +126,7 @@ protected:
         return std::to_string(list.getItemColumn(kLeft)) + " " + std::to_string(list.getItemColumn(kTop)) + " " +
                std::to_string(list.getItemColumn(kWidth)) + " " + std::to_string(list.getItemColumn(kHeight));
     }
-    /// The user does something in a built-in window; the loop then runs until nothing is left to do.
+    /// What no person makes with the mouse or the keys reaches a built-in window as an event that describes it.
     void tell(BuiltInWindow& window, EventDescription description) {
         builtin_test::DescribedEvent event(description);
         EventSlot slot;
@@ -130,25 +134,29 @@ protected:
         desk.run();
     }
     /// A real click in the middle of a control of a window.
-    void clickControl(WindowObject& window, int32_t id) {
-        const ScreenRect at = window.findChild(id, false)->visibleRect();
-        desk.clock.advance(1000);
-        desk.click(window.nativeWindow()->toMainClient({(at.left + at.right) / 2, (at.top + at.bottom) / 2}));
-        desk.run();
-    }
-    /// The user checks a box of a window, and the window hears of the click.
-    void check(BuiltInWindow& window, int32_t box) {
-        fieldCheckState().setChecked(*window.findChild(box, true), true);
-        tell(window, builtin_test::clickOn(box));
-    }
+    void clickControl(WindowObject& window, int32_t id) { hand.click(window, id); }
+    /// The user checks a box of a window with a click.
+    void check(WindowObject& window, int32_t box) { hand.check(window, box); }
     /// The user chooses a row of the tool palette's field types, which the field tool then makes.
+    /// A properties window that covers the palette on the small desk is first moved out of the way.
     void chooseFieldType(int row) {
         ToolPalette* palette = shown->toolPalette();
         ASSERT_NE(palette, nullptr);
-        auto* types = dynamic_cast<ComboField*>(palette->findChild(ToolPalette::kFieldType, true));
-        ASSERT_NE(types, nullptr);
-        ASSERT_TRUE(types->selectChoice(row));
-        tell(*palette, builtin_test::clickOn(ToolPalette::kFieldType));
+        if (const DesignPropertiesWindow* properties = shown->propertiesWindow();
+            properties != nullptr && properties->nativeWindow()->isVisible() &&
+            properties->nativeWindow()->getFrameRect().intersects(palette->nativeWindow()->getFrameRect()))
+            movePropertiesBelowView();
+        hand.choose(*palette, ToolPalette::kFieldType, row);
+    }
+    /// The user moves the view's properties window to the desk's left edge below the view, where it covers neither
+    /// the view nor its palette, which stands at the view's right.
+    void movePropertiesBelowView() {
+        ASSERT_NE(shown->propertiesWindow(), nullptr);
+        NativeWindow& properties = *shown->propertiesWindow()->nativeWindow();
+        const ScreenRect frame = properties.getFrameRect();
+        const int below = shown->nativeWindow()->getFrameRect().bottom + kBelowView;
+        properties.move(ScreenRect::ofSize(0, below, frame.width(), frame.height()));
+        desk.run();
     }
     /// An event of the Edit menu, as the menu sends it to the front window.
     void editEvent(int32_t code) {
@@ -166,6 +174,7 @@ protected:
         StartedContexts& operator=(const StartedContexts&) = delete;
     } startedContexts;
     kit::Desk desk{kDeskWidth, kDeskHeight, kit::Desk::Road::Desktop};
+    design_test::UserHand hand{desk};
     test::TempDir folder;
     std::filesystem::path file = folder / "App.df1";
     DataFileServer server;

@@ -18,7 +18,6 @@ namespace pardo {
 namespace {
 
 using namespace layout_test;
-using builtin_test::clickOn;
 
 /// A window with a push button, whose icon is chosen in the button pane of its properties.
 class IconChooser : public LayoutFixture {
@@ -29,9 +28,7 @@ protected:
         shown->setCurrentItem(1, false);
         desk.run();
         window = dynamic_cast<WindowPropertiesWindow*>(shown->propertiesWindow());
-        auto* kinds = dynamic_cast<ComboField*>(window->findChild(DesignPropertiesWindow::kKindList, true));
-        EXPECT_TRUE(kinds->selectChoice(3));
-        tell(*window, clickOn(DesignPropertiesWindow::kKindList));
+        hand.choose(*window, DesignPropertiesWindow::kKindList, 3);
     }
     int32_t icon() {
         ItemList list = items();
@@ -46,16 +43,15 @@ TEST_F(IconChooser, TheChosenIconBecomesTheButtonsNumberAndACancelKeepsIt) {
     const std::vector<int> icons = icon_file::iconNumbers();
     ASSERT_GE(icons.size(), 2u);
     ASSERT_FALSE(window->findChild(972, true)->isDisabled());
-    tell(*window, clickOn(972));
+    clickControl(*window, 972);
     ASSERT_NE(chooser(), nullptr);
     auto* list = dynamic_cast<ListField*>(chooser()->findChild(NumberChooserWindow::kIcons, true));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->lineCount(), static_cast<int32_t>(icons.size()));
-    list->setCurrentLine(2);
-    desk.run();
+    hand.clickLine(*list, 2);
     if (const char* folder = std::getenv("QUELVANE_DESIGN_SHOTS"))
         desk.grab().savePng(std::string(folder) + "/icon-chooser.png");
-    tell(*chooser(), builtin_test::accept());
+    hand.accept();
     EXPECT_EQ(chooser(), nullptr);
     EXPECT_EQ(icon(), icons[1]);
     EXPECT_EQ(window->findChild(90, true)->text(), std::to_string(icons[1]));
@@ -64,11 +60,11 @@ TEST_F(IconChooser, TheChosenIconBecomesTheButtonsNumberAndACancelKeepsIt) {
     EXPECT_EQ(face->iconNumber(), icons[1]);
 
     // Opened again, it shows the button's icon chosen; a cancel changes nothing.
-    tell(*window, clickOn(972));
+    clickControl(*window, 972);
     list = dynamic_cast<ListField*>(chooser()->findChild(NumberChooserWindow::kIcons, true));
     EXPECT_EQ(list->currentLine(), 2);
-    list->setCurrentLine(1);
-    tell(*chooser(), builtin_test::cancel());
+    hand.clickLine(*list, 1);
+    hand.cancel();
     EXPECT_EQ(chooser(), nullptr);
     EXPECT_EQ(icon(), icons[1]);
 }
@@ -86,10 +82,10 @@ TEST_F(IconChooser, UndoTakesBackTheChosenIconAndNoMore) {
     };
     shown->runCommand(WindowLayoutView::kCommandBase + kLockCommand);
     ASSERT_TRUE(locked());
-    tell(*window, clickOn(972));
+    clickControl(*window, 972);
     ASSERT_NE(chooser(), nullptr);
-    dynamic_cast<ListField*>(chooser()->findChild(NumberChooserWindow::kIcons, true))->setCurrentLine(2);
-    tell(*chooser(), builtin_test::accept());
+    hand.clickLine(*dynamic_cast<ListField*>(chooser()->findChild(NumberChooserWindow::kIcons, true)), 2);
+    hand.accept();
     ASSERT_EQ(icon(), icons[1]);
     editEvent(kUiUndo);
     EXPECT_EQ(icon(), before);

@@ -113,16 +113,8 @@ protected:
         desk.run();
         return dynamic_cast<ReportPropertiesWindow*>(shown->propertiesWindow());
     }
-    void choose(WindowObject& window, int32_t id, int line) {
-        auto* list = dynamic_cast<ComboField*>(window.findChild(id, true));
-        ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(list->selectChoice(line));
-        tell(dynamic_cast<BuiltInWindow&>(window), clickOn(id));
-    }
-    void enter(BuiltInWindow& window, int32_t id, std::string_view text) {
-        window.findChild(id, true)->setText(text, false);
-        tell(window, editOf(id));
-    }
+    void choose(WindowObject& window, int32_t id, int line) { hand.choose(window, id, line); }
+    void enter(WindowObject& window, int32_t id, std::string_view text) { hand.enter(window, id, text); }
     int32_t column(int item, int column) {
         ItemList list = items();
         return list.selectItem(item) ? list.getItemColumn(column) : -9999;
@@ -215,8 +207,8 @@ TEST_F(ReportFormats, TokenButtonsTypeTheirKindsTokensAndApplyPutsTheFormatInThe
     EXPECT_EQ(textOf(77), "@");
     EXPECT_EQ(textOf(977), "A character");
     EXPECT_EQ(textOf(86), "(none)");
-    tell(*window, clickOn(77));
-    tell(*window, clickOn(78));
+    clickControl(*window, 77);
+    clickControl(*window, 78);
     EXPECT_EQ(textOf(DesignPropertiesWindow::kFormatText), "@U");
     EXPECT_EQ(currentField(), window->findChild(DesignPropertiesWindow::kFormatText, true));
     EXPECT_TRUE(applyEnabled());
@@ -228,7 +220,7 @@ TEST_F(ReportFormats, TokenButtonsTypeTheirKindsTokensAndApplyPutsTheFormatInThe
         desk.grab().savePng(std::string(folder) + "/format-pane.png");
 
     // Left, the new format is kept as typed; Apply puts it into the first empty entry and refers to that.
-    tell(*window, editOf(DesignPropertiesWindow::kFormatText));
+    tapKey(kVirtualTab);
     ItemList list = items();
     ASSERT_TRUE(list.selectItem(field));
     EXPECT_EQ(list.getItemFormat(false).view(), "1@U@");
@@ -236,7 +228,7 @@ TEST_F(ReportFormats, TokenButtonsTypeTheirKindsTokensAndApplyPutsTheFormatInThe
     int empty = 1;
     while (!system_tables::getFormatTableEntry(&library, kTexts, empty).empty()) ++empty;
     ASSERT_LE(empty, FormatTable::kEntryCount);
-    tell(*window, clickOn(DesignPropertiesWindow::kApplyButton));
+    clickControl(*window, DesignPropertiesWindow::kApplyButton);
     EXPECT_EQ(system_tables::getFormatTableEntry(&library, kTexts, empty), "@U@");
     ASSERT_TRUE(list.selectItem(field));
     EXPECT_EQ(list.getItemFormat(false).view(), "0" + std::to_string(empty));
@@ -248,14 +240,16 @@ TEST_F(ReportFormats, TokenButtonsTypeTheirKindsTokensAndApplyPutsTheFormatInThe
     ASSERT_TRUE(list.selectItem(field));
     EXPECT_EQ(list.getItemFormat(false).view(), "0" + std::to_string(empty));
 
-    // A number format that its parser refuses keeps the focus, and Apply stores nothing.
+    // A number format that its parser refuses keeps the focus, and leaves Apply disabled: a press on it stores
+    // nothing.
     choose(*window, DesignPropertiesWindow::kFormatKind, 1);
     EXPECT_EQ(textOf(77), "0");
     enter(*window, DesignPropertiesWindow::kFormatText, "0.0E");
     ASSERT_EQ(alerts.texts.size(), 1u);
     EXPECT_EQ(currentField(), window->findChild(DesignPropertiesWindow::kFormatText, true));
-    tell(*window, clickOn(DesignPropertiesWindow::kApplyButton));
-    EXPECT_EQ(alerts.texts.size(), 2u);
+    EXPECT_FALSE(applyEnabled());
+    clickControl(*window, DesignPropertiesWindow::kApplyButton);
+    EXPECT_EQ(alerts.texts.size(), 1u);
     ASSERT_TRUE(list.selectItem(field));
     EXPECT_EQ(list.getItemFormat(false).view(), "0" + std::to_string(empty));
     for (int n = 1; n <= FormatTable::kEntryCount; ++n)
@@ -279,8 +273,9 @@ TEST_F(ReportFormats, AFormatHoldingAPlusIsOneChoiceAndApplyWritesTheChosenEntry
     choose(*window, DesignPropertiesWindow::kFormatText, line + 1);
     const std::string next = system_tables::getFormatTableEntry(&library, 1, entry + 1);
     EXPECT_EQ(window->findChild(DesignPropertiesWindow::kFormatText, true)->text(), next);
-    window->findChild(DesignPropertiesWindow::kFormatText, true)->setText("0.000", false);
-    tell(*window, clickOn(DesignPropertiesWindow::kApplyButton));
+    // Typed over and left, the text enables Apply.
+    enter(*window, DesignPropertiesWindow::kFormatText, "0.000");
+    clickControl(*window, DesignPropertiesWindow::kApplyButton);
     EXPECT_EQ(system_tables::getFormatTableEntry(&library, 1, entry + 1), "0.000");
     EXPECT_EQ(system_tables::getFormatTableEntry(&library, 1, entry), "0.00E+00");
     ItemList list = items();
@@ -306,7 +301,7 @@ TEST_F(ReportProperties, LinesAndTextLineHeightsStayInsideTheLayout) {
     enter(*window, 59, "0.5");
     EXPECT_EQ(column(field, item_column::kHeight), 36);
     // Revert gives the item back as it was when it was shown.
-    tell(*window, clickOn(DesignPropertiesWindow::kRevertButton));
+    clickControl(*window, DesignPropertiesWindow::kRevertButton);
     EXPECT_EQ(column(field, item_column::kTop), 1);
     EXPECT_EQ(column(field, item_column::kHeight), -1);
 }
@@ -340,7 +335,7 @@ TEST_F(ReportProperties, AGraphicShowsNoPaneAndFollowingKeepsTheWindowShown) {
     shown->setAllSelected(false);
     EXPECT_FALSE(shown->propertiesShown());
     window = current(field);
-    tell(*window, clickOn(DesignPropertiesWindow::kFollowToggle));
+    clickControl(*window, DesignPropertiesWindow::kFollowToggle);
     EXPECT_TRUE(window->followsSelection());
     shown->setAllSelected(false);
     EXPECT_TRUE(shown->propertiesShown());
@@ -367,7 +362,7 @@ TEST_F(ReportProperties, TheDeleteButtonTakesTheCurrentItem) {
     ReportPropertiesWindow* window = current(field);
     ASSERT_NE(window, nullptr);
     const int before = items().itemCount();
-    tell(*window, clickOn(DesignPropertiesWindow::kDeleteButton));
+    clickControl(*window, DesignPropertiesWindow::kDeleteButton);
     EXPECT_EQ(items().itemCount(), before - 1);
     EXPECT_EQ(itemOfKind(item_kind::kEntry), 0);
     EXPECT_EQ(shown->currentItem(), 0);
@@ -405,17 +400,8 @@ protected:
         desk.run();
         return dynamic_cast<WindowPropertiesWindow*>(shown->propertiesWindow());
     }
-    void choose(BuiltInWindow& window, int32_t id, int line) {
-        auto* list = dynamic_cast<ComboField*>(window.findChild(id, true));
-        ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(list->selectChoice(line));
-        tell(window, clickOn(id));
-    }
-    /// A real button changes itself as it is pressed, then the window hears of the click.
-    void press(BuiltInWindow& window, int32_t id) {
-        if (auto* button = dynamic_cast<ButtonField*>(window.findChild(id, true))) button->press();
-        tell(window, clickOn(id));
-    }
+    void choose(WindowObject& window, int32_t id, int line) { hand.choose(window, id, line); }
+    void press(WindowObject& window, int32_t id) { clickControl(window, id); }
     /// The user double-clicks the entry field, which opens its properties.
     WindowPropertiesWindow* doubleClickEntryField() {
         desk.clock.advance(1000);

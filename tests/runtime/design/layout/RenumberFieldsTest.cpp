@@ -25,9 +25,6 @@ class 2 Entry
 )";
 
 using namespace layout_test;
-using builtin_test::accept;
-using builtin_test::clickOn;
-using builtin_test::editOf;
 
 class RenumberFields : public LayoutFixture {
 protected:
@@ -70,8 +67,8 @@ TEST_F(RenumberFields, SelectedFieldsTakeTheNumbersInReadingOrderByRows) {
     EXPECT_EQ(window->highestStart(), 3);
     EXPECT_EQ(window->findChild(RenumberFieldsWindow::kStart, true)->text(), "2");
     EXPECT_FALSE(view->showsItemTexts()) << "the view shows the numbers";
-    window->findChild(RenumberFieldsWindow::kStart, true)->setText("1", false);
-    tell(*window, accept());
+    hand.typeOver(*window, RenumberFieldsWindow::kStart, "1");
+    hand.accept();
     EXPECT_EQ(places(), "200,10 10,40 200,46 10,10 10,80 ");
     // The method and the data name go with their fields.
     EXPECT_EQ(methodOf(3), "Fourth");
@@ -88,9 +85,9 @@ TEST_F(RenumberFields, ByColumnsTheLeftEdgesGoFirst) {
     select({2, 3, 4});
     RenumberFieldsWindow* window = open();
     ASSERT_NE(window, nullptr);
-    tell(*window, clickOn(RenumberFieldsWindow::kByColumns));
-    window->findChild(RenumberFieldsWindow::kStart, true)->setText("3", false);
-    tell(*window, accept());
+    clickControl(*window, RenumberFieldsWindow::kByColumns);
+    hand.typeOver(*window, RenumberFieldsWindow::kStart, "3");
+    hand.accept();
     EXPECT_EQ(places(), "10,10 10,80 10,40 200,10 200,46 ");
 }
 
@@ -103,11 +100,10 @@ TEST_F(RenumberFields, ABadStartAndAnEmptySelectionAreRefused) {
     RenumberFieldsWindow* window = open();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->findChild(RenumberFieldsWindow::kByRows, true)->isDisabled());
-    window->findChild(RenumberFieldsWindow::kStart, true)->setText("9", false);
-    tell(*window, editOf(RenumberFieldsWindow::kStart));
+    hand.enter(*window, RenumberFieldsWindow::kStart, "9");
     ASSERT_EQ(alerts.texts.size(), 2u);
     EXPECT_EQ(alerts.texts.back(), "The first number is a whole number from 1 to 5.");
-    tell(*window, builtin_test::cancel());
+    hand.cancel();
     EXPECT_EQ(places(), "10,10 200,10 10,40 200,46 10,80 ");
 }
 

@@ -374,10 +374,10 @@ protected:
         view->doCommand(2508, 0, 0);
         auto* window = BuiltInWindow::find<ReportAutoFieldsWindow>(ReportAutoFieldsWindow::kWindowId);
         ASSERT_NE(window, nullptr);
-        window->findChild(ReportAutoFieldsWindow::kFirstField, true)->setText(first, false);
-        window->findChild(ReportAutoFieldsWindow::kLastField, true)->setText(last, false);
-        tell(*window, builtin_test::clickOn(style));
-        tell(*window, builtin_test::accept());
+        hand.typeOver(*window, ReportAutoFieldsWindow::kFirstField, first);
+        hand.typeOver(*window, ReportAutoFieldsWindow::kLastField, last);
+        clickControl(*window, style);
+        hand.accept();
         EXPECT_EQ(BuiltInWindow::find<ReportAutoFieldsWindow>(ReportAutoFieldsWindow::kWindowId), nullptr);
     }
     /// "kind@left" for every item on a line, sections by their type.
@@ -511,13 +511,13 @@ TEST_F(ReportLayout, TheGridWindowTakesTheSpacingAcrossInTheApplicationsUnit) {
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->findChild(GridSettingsWindow::kAcrossLabel)->text(), c.label);
         EXPECT_EQ(window->findChild(GridSettingsWindow::kAcross)->text(), c.shown);
-        window->findChild(GridSettingsWindow::kAcross)->setText("wide", false);
+        hand.typeOver(*window, GridSettingsWindow::kAcross, "wide");
         alerts.texts.clear();
-        tell(*window, builtin_test::accept());
+        hand.accept();
         ASSERT_EQ(alerts.texts.size(), 1u) << "a text that is no measure";
         EXPECT_EQ(alerts.texts.front(), resourceText(TextId{c.metric ? 5071 : 5070}));
-        window->findChild(GridSettingsWindow::kAcross)->setText(c.typed, false);
-        tell(*window, builtin_test::accept());
+        hand.typeOver(*window, GridSettingsWindow::kAcross, c.typed);
+        hand.accept();
         EXPECT_EQ(BuiltInWindow::find<GridSettingsWindow>(GridSettingsWindow::kReportGridId), nullptr);
         EXPECT_EQ(view->grid().gridX, c.stored) << c.typed;
     }

@@ -531,6 +531,27 @@ TEST_F(WindowLayout, ThePalettesDroppedTypeListLiesOverItsPositionFields) {
     EXPECT_TRUE(shot() == over);
 }
 
+TEST_F(WindowLayout, ThePalettesTypesBelowItsDroppedLinesAreReachedWithTheArrows) {
+    ToolPalette* palette = view->toolPalette();
+    ASSERT_NE(palette, nullptr);
+    auto* types = dynamic_cast<ComboField*>(palette->findChild(ToolPalette::kFieldType, true));
+    ASSERT_NE(types, nullptr);
+    constexpr int32_t kGridRow = 13;
+    ASSERT_GT(kGridRow, DropDownField::kDroppedLines) << "the grid lies below the lines that the list drops";
+    // The view keeps the keyboard while the palette is pressed; the arrows and Return are the dropped list's.
+    clickControl(*palette, ToolPalette::kFieldType);
+    ASSERT_TRUE(types->isDropped());
+    for (int32_t row = 1; row < kGridRow; ++row) tapKey(kVirtualDown);
+    tapKey(kVirtualReturn);
+    EXPECT_FALSE(types->isDropped());
+    EXPECT_EQ(types->currentChoice(), kGridRow);
+    EXPECT_EQ(view->tool(), DesignTool::Field);
+    drag({{200, 100}, {300, 150}});
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(view->selectedItemNumber()));
+    EXPECT_EQ(list.itemKind(), item_kind::kGrid);
+}
+
 TEST_F(WindowLayout, ThePaletteChoosesTheToolAndTheFieldTypeAndShowsWhereTheItemIs) {
     ToolPalette* palette = view->toolPalette();
     ASSERT_NE(palette, nullptr);
@@ -545,10 +566,7 @@ TEST_F(WindowLayout, ThePaletteChoosesTheToolAndTheFieldTypeAndShowsWhereTheItem
     EXPECT_EQ(view->tool(), DesignTool::Pointer);
 
     // Choosing a type picks the field tool, and a band makes a field of that type.
-    auto* types = dynamic_cast<ComboField*>(palette->findChild(ToolPalette::kFieldType, true));
-    ASSERT_NE(types, nullptr);
-    ASSERT_TRUE(types->selectChoice(3));  // a check box
-    tell(*palette, builtin_test::clickOn(ToolPalette::kFieldType));
+    chooseFieldType(3);  // a check box
     EXPECT_EQ(view->tool(), DesignTool::Field);
     drag({{200, 100}, {260, 116}});
     ItemList list = items();
@@ -557,8 +575,7 @@ TEST_F(WindowLayout, ThePaletteChoosesTheToolAndTheFieldTypeAndShowsWhereTheItem
     EXPECT_EQ(palette->findChild(ToolPalette::kLeft, true)->text(), "200");
     EXPECT_EQ(palette->findChild(ToolPalette::kWidth, true)->text(), "60");
     // A second field: an entry field that shows its calculation.
-    ASSERT_TRUE(types->selectChoice(2));
-    tell(*palette, builtin_test::clickOn(ToolPalette::kFieldType));
+    chooseFieldType(2);
     drag({{200, 130}, {260, 146}});
     ASSERT_TRUE(list.selectItem(view->selectedItemNumber()));
     ItemDescriptor made;
@@ -1241,16 +1258,16 @@ TEST_F(WindowLayout, TheGridWindowTakesSpacingsFromTwoToAHundredAndTheOptions) {
     if (const char* folder = std::getenv("QUELVANE_DESIGN_SHOTS"))
         desk.grab().savePng(std::string(folder) + "/grid-window.png");
     for (const char* refused : {"1", "101", "ten"}) {
-        window->findChild(GridSettingsWindow::kAcross)->setText(refused, false);
+        hand.typeOver(*window, GridSettingsWindow::kAcross, refused);
         alerts.texts.clear();
-        tell(*window, builtin_test::accept());
+        hand.accept();
         ASSERT_EQ(alerts.texts.size(), 1u) << refused;
         EXPECT_EQ(BuiltInWindow::find<GridSettingsWindow>(GridSettingsWindow::kWindowGridId), window) << "still open";
     }
-    window->findChild(GridSettingsWindow::kAcross)->setText("10", false);
-    window->findChild(GridSettingsWindow::kDown)->setText("12", false);
+    hand.typeOver(*window, GridSettingsWindow::kAcross, "10");
+    hand.typeOver(*window, GridSettingsWindow::kDown, "12");
     clickControl(*window, GridSettingsWindow::kSnapPositions);
-    tell(*window, builtin_test::accept());
+    hand.accept();
     EXPECT_EQ(BuiltInWindow::find<GridSettingsWindow>(GridSettingsWindow::kWindowGridId), nullptr);
     EXPECT_EQ(view->grid().gridX, 10);
     EXPECT_EQ(view->grid().gridY, 12);
@@ -1261,8 +1278,8 @@ TEST_F(WindowLayout, TheGridWindowTakesSpacingsFromTwoToAHundredAndTheOptions) {
     view->runCommand(WindowLayoutView::kCommandBase + 21);
     window = BuiltInWindow::find<GridSettingsWindow>(GridSettingsWindow::kWindowGridId);
     ASSERT_NE(window, nullptr);
-    window->findChild(GridSettingsWindow::kAcross)->setText("50", false);
-    tell(*window, builtin_test::cancel());
+    hand.typeOver(*window, GridSettingsWindow::kAcross, "50");
+    hand.cancel();
     EXPECT_EQ(view->grid().gridX, 10);
 }
 
@@ -1273,7 +1290,7 @@ TEST_F(WindowLayout, AClickIntoAWindowThatOpenedWhileNothingRanSinceActivatesItA
     clickControl(*window, GridSettingsWindow::kSnapPositions);  // the focus was still in the view
     ASSERT_NE(currentField(), nullptr);
     EXPECT_EQ(currentField()->nativeWindow(), window->nativeWindow());
-    tell(*window, builtin_test::accept());
+    hand.accept();
     EXPECT_TRUE(view->grid().snapPositions);
 }
 
@@ -1297,7 +1314,7 @@ TEST_F(WindowLayout, ARealClickOnACheckBoxOrRadioButtonOfTheViewsDialogsChangesI
         const bool before = fieldCheckState().isChecked(control);
         clickControl(*window, c.control);
         EXPECT_NE(fieldCheckState().isChecked(control), before) << c.windowId;
-        tell(*window, builtin_test::cancel());
+        hand.cancel();
     }
 }
 
@@ -1311,9 +1328,9 @@ TEST_F(WindowLayout, TheAlignWindowLinesTheSelectionUpAcrossAndDown) {
     view->runCommand(WindowLayoutView::kCommandBase + 20);
     auto* window = BuiltInWindow::find<AlignWindow>(AlignWindow::kWindowId);
     ASSERT_NE(window, nullptr);
-    tell(*window, builtin_test::clickOn(AlignWindow::kRight));
-    tell(*window, builtin_test::clickOn(AlignWindow::kMiddle));
-    tell(*window, builtin_test::accept());
+    clickControl(*window, AlignWindow::kRight);
+    clickControl(*window, AlignWindow::kMiddle);
+    hand.accept();
     EXPECT_EQ(placeOf(1), "40 25 100 20");
     EXPECT_EQ(placeOf(2), "40 25 100 20");
 }
@@ -1365,17 +1382,17 @@ TEST_F(WindowLayout, ClassPropertiesStoreWhatTheFrameKindLeavesRoomFor) {
         check(*window, box);
 
     // Frame kind 1 takes option 8 only with option 11.
-    tell(*window, builtin_test::clickOn(Control::kFrameKind0 + 1));
+    clickControl(*window, Control::kFrameKind0 + 1);
     EXPECT_FALSE(enabled(Control::kStyleBit8));
     EXPECT_FALSE(checked(Control::kStyleBit8));
     EXPECT_FALSE(enabled(Control::kHorizontalScroll));
 
     // Frame kind 4 keeps only options 8 and 11, and no scroll bars.
-    tell(*window, builtin_test::clickOn(Control::kFrameKind4));
+    clickControl(*window, Control::kFrameKind4);
     check(*window, Control::kStyleBit8);
     check(*window, Control::kStyleBit11);
-    window->findChild(Control::kTitle)->setText("Orders", false);
-    tell(*window, builtin_test::accept());
+    hand.typeOver(*window, Control::kTitle, "Orders");
+    hand.accept();
     const ClassFlags flags = items().getClassFlags();
     EXPECT_EQ(flags.style & 0xFF, 4);
     EXPECT_EQ(flags.style & 0xFF00, (1 << 8) | (1 << 11));
@@ -1399,12 +1416,11 @@ TEST_F(WindowLayout, ClassPropertiesGiveTheWindowItsBarsAndTheApplicationItsUnit
     check(*window, Control::kMenuBar);
     check(*window, Control::kStatusLine);
     constexpr int kBottomRow = 3;
-    ASSERT_TRUE(toolbar->selectChoice(kBottomRow));
-    tell(*window, builtin_test::clickOn(Control::kToolbar));
+    hand.choose(*window, Control::kToolbar, kBottomRow);
     EXPECT_FALSE(window->findChild(Control::kLargeButtons)->isDisabled());
     check(*window, Control::kLargeButtons);
-    tell(*window, builtin_test::clickOn(Control::kCentimetres));
-    tell(*window, builtin_test::accept());
+    clickControl(*window, Control::kCentimetres);
+    hand.accept();
     ItemList list = items();
     const WindowClassOptions options = WindowClassOptions::of(list);
     EXPECT_TRUE(options.menuBar);
@@ -1572,13 +1588,11 @@ TEST_F(WindowLayout, ANameFromTheCatalogBecomesAFieldShowingItAtTheInsertionPoin
     ListField& entries = catalog->entries();
     int32_t entry = 0;
     for (int32_t group = 1; group <= groups.lineCount() && entry == 0; ++group) {
-        groups.setCurrentLine(group);
-        tell(*catalog, builtin_test::clickOn(TwoListBrowserWindow::kGroupList));
+        hand.clickLine(groups, group);
         entry = entries.findLineByText("customer");
     }
     ASSERT_NE(entry, 0);
-    entries.setCurrentLine(entry);
-    tell(*catalog, builtin_test::doubleClickOn(TwoListBrowserWindow::kEntryList));
+    hand.doubleClickLine(entries, entry);
     EXPECT_EQ(items().foregroundCount(), fields + 2);
     if (CatalogWindow* open = BuiltInWindow::find<CatalogWindow>(CatalogWindow::kWindowId)) open->closeWindow();
     desk.run();
