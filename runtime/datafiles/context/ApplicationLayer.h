@@ -58,6 +58,8 @@ public:
     /// The list variable that list commands use by default.
     virtual ItemRef currentList() { return {}; }
     virtual DataFileHandle* currentDataFile() { return nullptr; }
+    /// The application's open data files in the order in which they were opened.
+    virtual std::vector<DataFileHandle*> openDataFiles() { return {}; }
 
     /// The setting that has every commit wait for the disk, which methods and the maintenance window switch.
     virtual bool flushSegmentFiles() { return m_flushSegmentFiles; }

@@ -1,5 +1,8 @@
 #include "runtime/methods/execution/MethodExecution.h"
 
+#include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/datafiles/context/MaintenanceServices.h"
+#include "runtime/desktop/colours/LibraryColourMaps.h"
 #include "runtime/foundation/system/MachineInfo.h"
 #include "runtime/library/older/OlderConversion.h"
 #include "runtime/methods/evaluation/ClassDataDifference.h"
@@ -96,6 +99,22 @@ bool EngineEvaluationHost::systemValue(int n, Value& result) {
     // What the machine tells (mouse, screen, printer, memory, processor) comes first; the engine knows the rest.
     if (machineInfo(static_cast<MachineFact>(n), result)) return true;
     return sys(execution().currentCommandScope.library, n, result);
+}
+
+std::string EngineEvaluationHost::openFilePath(int slot) {
+    const std::vector<DataFileHandle*> files = applicationLayer().openDataFiles();
+    if (slot < 1 || static_cast<size_t>(slot) > files.size()) return {};
+    constexpr uint16_t kFirstSegment = 1;
+    return std::string(dataFileSegmentName(*files[slot - 1], kFirstSegment, true).view());
+}
+
+std::optional<int> EngineEvaluationHost::libraryColourIndex(int32_t code) {
+    const Library* current = colourHost().currentLibrary();
+    if (!current) return std::nullopt;
+    const ColourMap& map = libraryColourMap(*current);
+    for (int slot = 0; slot <= ColourMap::kLastSlot; ++slot)
+        if (map.slotColour(slot) == code) return slot + 1;
+    return std::nullopt;
 }
 
 namespace {

@@ -34,6 +34,10 @@ public:
     void recordEvaluationError(ItemAccess& items, ErrorCode error) override;
     void noteFailedAssignment() override;
     bool systemValue(int n, Value& result) override;
+    /// The application's open data files fill the slots in the order in which they were opened.
+    std::string openFilePath(int slot) override;
+    /// A colour that the current library's colour map holds is named by its place there.
+    std::optional<int> libraryColourIndex(int32_t code) override;
     /// The lookups are the data-file aliases.
     ErrorCode lookup(std::string_view name, const Value& key, int field, Value& result) override;
     void sqlKeyword(Value& keyword) override { sqlReports().sqlKeyword(keyword); }

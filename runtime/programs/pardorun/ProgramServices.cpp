@@ -93,6 +93,17 @@ bool ApplicationNotationHost::renameLibrary(Library& library, std::string_view n
     return true;
 }
 
+bool ApplicationNotationHost::keepsOpen(const Library* library) {
+    Application* app = application();
+    const OpenLibrary* open = app ? app->findByFile(library) : nullptr;
+    return open && open->isInternal();
+}
+
+void ApplicationNotationHost::setKeepsOpen(Library& library, bool keep) {
+    Application* app = application();
+    if (OpenLibrary* open = app ? app->findByFile(&library) : nullptr) open->setInternal(keep);
+}
+
 LibraryPreferences* ApplicationNotationHost::libraryPreferences(const Library& library) {
     Application* app = application();
     OpenLibrary* open = app ? app->findByFile(&library) : nullptr;
@@ -174,6 +185,11 @@ std::string ApplicationNotationHost::dataFileName(const DataFileHandle& file) {
     return NotationHost::dataFileName(file);
 }
 
+bool ApplicationNotationHost::renameDataFile(DataFileHandle& file, std::string_view name) {
+    Application* app = application();
+    return app && app->renameDataFile(file, std::string(name));
+}
+
 bool ApplicationNotationHost::setCurrentDataFile(DataFileHandle& file) {
     Application* app = application();
     if (!app) return false;
@@ -223,6 +239,10 @@ bool ApplicationNotationHost::chooseClass(ClassChoice choice, const ClassRef& ch
 paths::NotationHost::AreaSize ApplicationNotationHost::workAreaSize() {
     const ScreenRect area = toolbarManager().excludeDocks(toolbarHost().workArea());
     return {area.height(), area.width()};
+}
+
+void ApplicationNotationHost::toolbarTitleChanged(const Library& library, int32_t classNumber, std::string_view title) {
+    toolbarManager().retitleClassToolbar(library, static_cast<ClassNumber>(classNumber), title);
 }
 
 bool ApplicationNotationHost::closeDataFile(DataFileHandle& file) {
@@ -477,6 +497,16 @@ bool CommandMenuHost::outputLoopRunning() const {
 bool CommandMenuHost::menuBarForced() const {
     const Application* app = application();
     return app && app->optionByte(AppDialogs::OptionByte::ForcedMenuBar);
+}
+
+bool CommandMenuHost::hasCurrentRecord() const {
+    const Application* app = application();
+    return app && app->hasCurrentRecord();
+}
+
+bool CommandMenuHost::recordStateChanged() {
+    Application* app = application();
+    return app && app->recordStateChanged();
 }
 
 bool CommandMenuHost::keyEventsPreferred(const NativeWindow* window) const {

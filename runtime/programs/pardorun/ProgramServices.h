@@ -93,10 +93,15 @@ public:
 class ApplicationNotationHost final : public paths::NotationHost {
 public:
     bool renameLibrary(Library& library, std::string_view name) override;
+    /// The keep-open flag is the library's internal flag: an internal library stays open when all are closed
+    /// without force.
+    bool keepsOpen(const Library* library) override;
+    void setKeepsOpen(Library& library, bool keep) override;
     Library* openLibrary(const OpenRequest& request, int16_t& error) override;
     bool closeLibrary(Library& library) override;
     std::vector<DataFileHandle*> openDataFiles() override;
     std::string dataFileName(const DataFileHandle& file) override;
+    bool renameDataFile(DataFileHandle& file, std::string_view name) override;
     bool setCurrentDataFile(DataFileHandle& file) override;
     DataFileHandle* openDataFile(std::string_view path, bool create, std::string_view name) override;
     bool closeDataFile(DataFileHandle& file) override;
@@ -113,6 +118,7 @@ public:
     std::optional<ClassRef> chosenClass(ClassChoice choice) override;
     bool chooseClass(ClassChoice choice, const ClassRef& chosen) override;
     AreaSize workAreaSize() override;
+    void toolbarTitleChanged(const Library& library, int32_t classNumber, std::string_view title) override;
 };
 
 class AppCommandDispatcher;
@@ -148,6 +154,8 @@ public:
     void endHelpMode() override;
     bool outputLoopRunning() const override;
     bool menuBarForced() const override;
+    bool hasCurrentRecord() const override;
+    bool recordStateChanged() override;
     /// The library that a window instance is open for decides whether the keys typed into it reach its methods.
     bool keyEventsPreferred(const NativeWindow* window) const override;
     void postToMethodQueue(std::unique_ptr<Event> event) override;

@@ -3,8 +3,11 @@
 #include "runtime/shell/app/BreakModeWatch.h"
 
 #include <array>
+#include <utility>
 
 #include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/datafiles/records/RecordBuffer.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/core/Ticks.h"
 #include "runtime/foundation/system/Desktop.h"
@@ -469,6 +472,17 @@ void AppDialogs::handleApplicationEvent(AppEvent& event, EventSlot& slot) {
         m_runMode = kNoEntry;
     }
     if (slot.isEmpty()) Service<DesignEventHook>::get().handleAppEvent(event, slot);
+}
+
+bool AppDialogs::hasCurrentRecord() const {
+    if (m_mainFile.isEmpty()) return false;
+    const RecordBuffer* buffer = currentRecordContext().recordBuffer(m_mainFile);
+    return buffer && buffer->holdsRecord();
+}
+
+bool AppDialogs::recordStateChanged() {
+    const bool now = hasCurrentRecord();
+    return std::exchange(m_recordState, now) != now;
 }
 
 }  // namespace pardo

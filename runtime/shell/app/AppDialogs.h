@@ -129,6 +129,11 @@ public:
 
     void setMainFile(const ItemRef& file) { m_mainFile = file; }
     const ItemRef& mainFile() const { return m_mainFile; }
+    /// The main file has a current record; false while there is no main file.
+    bool hasCurrentRecord() const;
+    /// Whether hasCurrentRecord() changed since the last call: the menus' idle handling asks, to grey or enable
+    /// again the items that need a record.
+    bool recordStateChanged();
     /// The class that the class editors made current last; its report settings are the current ones. It is
     /// forgotten when its library closes.
     void setCurrentClassItems(OpenLibrary* library, int32_t classNumber);
@@ -184,6 +189,7 @@ private:
     ItemRef m_currentList;
     LibraryMethod m_currentClass;
     bool m_outputLoop = false;
+    bool m_recordState = false;
     std::array<bool, static_cast<size_t>(OptionByte::Count)> m_optionBytes{};
     /// What items 61 and 62 read while no print job is under way.
     std::pair<Value, Value> m_reportDefaults{Value::ofInt(0), Value::ofInt(0)};

@@ -14,6 +14,7 @@
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/system/Desktop.h"
+#include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/shell/app/Alerts.h"
@@ -141,9 +142,9 @@ AppLibraries::~AppLibraries() {
 }
 
 bool AppLibraries::isNameTaken(std::string_view name, bool ignoreOrdinary) const {
-    const std::string key = inCapitals(name);
-    return std::ranges::any_of(
-        m_libraries, [&](const auto& open) { return (open->m_internal || !ignoreOrdinary) && open->m_name == key; });
+    return std::ranges::any_of(m_libraries, [&](const auto& open) {
+        return (open->m_internal || !ignoreOrdinary) && sameText(open->m_name, name, true);
+    });
 }
 
 std::string AppLibraries::derivedName(std::string_view path, bool ignoreOrdinary) const {
@@ -151,8 +152,9 @@ std::string AppLibraries::derivedName(std::string_view path, bool ignoreOrdinary
 }
 
 OpenLibrary* AppLibraries::findByName(std::string_view name) const {
-    const std::string key = inCapitals(name);
-    const auto found = std::ranges::find(m_libraries, key, [](const auto& open) { return open->m_name; });
+    // A name that methods gave keeps the letters they typed; it is found in capitals as well.
+    const auto found =
+        std::ranges::find_if(m_libraries, [&](const auto& open) { return sameText(open->m_name, name, true); });
     return found == m_libraries.end() ? nullptr : found->get();
 }
 
@@ -434,7 +436,7 @@ int16_t AppLibraries::openDataFile(const std::string& path, bool create, bool re
     // The name is checked before anything closes, so that a refused open leaves the open files as they were.
     const auto named = [&](std::string_view name) {
         return std::ranges::any_of(m_dataFiles, [&](const OpenDataFile& open) {
-            return open.name == name && open.handle != replaced && !replaceAll;
+            return sameText(open.name, name, true) && open.handle != replaced && !replaceAll;
         });
     };
     if (!internalName.empty() && named(internalName)) return static_cast<int16_t>(LibraryOpenError::DataFileNameTaken);
@@ -493,9 +495,17 @@ void AppLibraries::closeDataFile(DataFileHandle* file) {
 }
 
 DataFileHandle* AppLibraries::findDataFileByName(std::string_view name) const {
-    const std::string key = inCapitals(name);
-    const auto found = std::ranges::find(m_dataFiles, key, &OpenDataFile::name);
+    const auto found =
+        std::ranges::find_if(m_dataFiles, [&](const OpenDataFile& open) { return sameText(open.name, name, true); });
     return found == m_dataFiles.end() ? nullptr : found->handle;
+}
+
+bool AppLibraries::renameDataFile(DataFileHandle& file, std::string name) {
+    const auto found = std::ranges::find(m_dataFiles, &file, &OpenDataFile::handle);
+    if (found == m_dataFiles.end() || name.empty()) return false;
+    found->name = std::move(name);
+    Service<LibraryLifecycle>::get().dataFilesChanged();
+    return true;
 }
 
 void AppLibraries::setCurrentGlobalContext(DataFileHandle* file) {

@@ -36,7 +36,11 @@ public:
     LibraryFile& file() const { return *m_file; }
     const std::string& path() const { return m_path; }
     const std::string& name() const { return m_name; }
+    /// An internal library is not one of the application's ordinary ones: it stays open when every library closes
+    /// without force, and it neither starts nor ends the application's use of libraries. Methods set it as the
+    /// library's keep-open flag.
     bool isInternal() const { return m_internal; }
+    void setInternal(bool internal) { m_internal = internal; }
     /// Its file could not be opened for writing.
     bool isReadOnly() const { return m_readOnly; }
     /// The level (0 to 8) whose password opened it.
@@ -181,6 +185,9 @@ public:
     /// Closes one data file, or all of them for null.
     void closeDataFile(DataFileHandle* file);
     DataFileHandle* findDataFileByName(std::string_view name) const;
+    /// The name by which findDataFileByName() finds the open file from now on; false for an empty name or a file
+    /// that is not open.
+    bool renameDataFile(DataFileHandle& file, std::string name);
     void setCurrentGlobalContext(DataFileHandle* file);
     /// Command 52: opens the data file that the library names (its preference 1), or the one beside it, then lets
     /// the user choose a file class. 1 when the library is not open.

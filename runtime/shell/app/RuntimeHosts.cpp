@@ -152,6 +152,12 @@ DataFileHandle* RuntimeApplicationLayer::currentDataFile() {
     return m_app.currentDataFile();
 }
 
+std::vector<DataFileHandle*> RuntimeApplicationLayer::openDataFiles() {
+    std::vector<DataFileHandle*> files;
+    for (const OpenDataFile& file : m_app.dataFiles()) files.push_back(file.handle);
+    return files;
+}
+
 ItemRef RuntimeApplicationLayer::currentList() {
     return m_app.currentList();
 }

@@ -91,6 +91,7 @@ public:
     /// The library's preference flag of that number (the enumeration's values are the flag numbers).
     bool hasPreference(const Library* library, LibraryPreference preference) override;
     DataFileHandle* currentDataFile() override;
+    std::vector<DataFileHandle*> openDataFiles() override;
     ItemRef currentList() override;
     /// Coded, from the library's "#DFORMS".
     std::string dateFormatEntry(const Library* library, int entry) override;

@@ -45,6 +45,10 @@ void RuntimeToolbarHost::moveWindows(int dx, int dy) {
             if (!window->isClosing()) window->moveRepaint(window->getRect().translated(dx, dy), true);
 }
 
+bool RuntimeToolbarHost::isCommandAvailable(int command) {
+    return commandDispatcher().commandAvailable(command);
+}
+
 void RuntimeToolbarHost::postCommand(int command) {
     mainEventQueue().postBack(std::make_unique<MenuCommandEvent>(command));
 }

@@ -33,6 +33,8 @@ public:
     int captionHeight() const override;
     /// Every window of the two window lists moves, minimised and maximised ones too.
     void moveWindows(int dx, int dy) override;
+    /// The command dispatcher's menu state of the command.
+    bool isCommandAvailable(int command) override;
     void postCommand(int command) override;
     void postMethod(const ClassRef& owner, int32_t method, int control) override;
     /// Shows every visible dock, floating frame and the tooltip in a window of its own, as it now lies, and has the

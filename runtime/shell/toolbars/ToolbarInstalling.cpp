@@ -17,6 +17,20 @@ constexpr ScreenPoint kFirstFloatingCorner{100, 100};
 
 }  // namespace
 
+void ToolbarManager::retitleClassToolbar(const Library& library, ClassNumber number, std::string_view title) {
+    bool retitled = false;
+    for (ToolbarWindow* window : searchOrder()) {
+        for (const auto& toolbar : window->m_toolbars) {
+            if (toolbar->m_origin.library != &library || toolbar->m_origin.number != number) continue;
+            // An open list of the toolbar's combo box knows the toolbar by its former name.
+            if (m_dropDown && m_dropDown->toolbar == toolbar->m_name) closeDropDown();
+            toolbar->m_name = title;
+            retitled = true;
+        }
+    }
+    if (retitled) toolbarHost().toolbarsChanged();
+}
+
 void ToolbarManager::renameLibraryToolbars(const Library& library, std::string_view name) {
     for (ToolbarWindow* window : searchOrder())
         for (const auto& toolbar : window->m_toolbars)

@@ -266,6 +266,9 @@ public:
     void refreshControls(Library& library, ClassNumber number, bool combosOnly);
     /// The library closes.
     void removeLibraryToolbars(const Library& library);
+    /// The toolbar on show of the class's description takes the description's new title as its name, by which the
+    /// commands find it.
+    void retitleClassToolbar(const Library& library, ClassNumber number, std::string_view title);
     /// Every toolbar of the library takes the library's new name.
     void renameLibraryToolbars(const Library& library, std::string_view name);
     /// Top, left, right and bottom docks first, then the floating frames.

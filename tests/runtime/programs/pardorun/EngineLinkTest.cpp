@@ -4,17 +4,22 @@
 
 #include "../../output/destinations/RecordingHost.h"
 #include "runtime/datafiles/DataFileHost.h"
+#include "runtime/datafiles/client/RecordContext.h"
 #include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/foundation/core/Host.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MessageCommands.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/RuntimeHosts.h"
+#include "runtime/shell/commands/AppCommandTable.h"
+#include "runtime/shell/menus/LibraryMenus.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
 
 namespace pardo {
@@ -112,6 +117,23 @@ TEST_F(EngineLinked, PathsOpenRenameAndCloseTheApplicationsLibraries) {
     EXPECT_FALSE(host.closeLibrary(*library));
 }
 
+TEST_F(EngineLinked, ALibraryKeptOpenClosesOnlyWhenForced) {
+    ApplicationNotationHost host;
+    int16_t error = -1;
+    Library* kept = host.openLibrary({.path = (folder / "KEPT.lbs").native(), .create = true}, error);
+    Library* other = host.openLibrary({.path = (folder / "OTHER.lbs").native(), .create = true}, error);
+    ASSERT_TRUE(kept && other) << error;
+    host.setKeepsOpen(*kept, true);
+    EXPECT_TRUE(host.keepsOpen(kept));
+    EXPECT_FALSE(host.keepsOpen(other));
+    app.closeLibrary(nullptr);
+    EXPECT_TRUE(host.isOpenLibrary(kept));
+    EXPECT_FALSE(host.isOpenLibrary(other));
+    EXPECT_EQ(app.currentLibrary(), app.findByFile(kept));
+    app.closeLibrary(nullptr, true);
+    EXPECT_FALSE(host.isOpenLibrary(kept));
+}
+
 TEST_F(EngineLinked, AClosingLibraryTakesTheReportAndTheSearchThatNameItsClasses) {
     EngineLibraryLifecycle lifecycle;
     const Service<LibraryLifecycle>::Scope heard(lifecycle);
@@ -133,6 +155,43 @@ TEST_F(EngineLinked, AClosingLibraryTakesTheReportAndTheSearchThatNameItsClasses
     app.closeLibrary(opened);
     EXPECT_EQ(choices.currentReport.library, nullptr) << "the closed library's report is no longer current";
     EXPECT_FALSE(records.searchClass.has_value()) << "nor is its search class";
+}
+
+TEST_F(EngineLinked, MenuLinesThatNeedARecordFollowTheMainFilesCurrentRecord) {
+    MethodEngineServices services{dataClient()};
+    const std::string path = (folder / "PEOPLE.lbs").native();
+    {
+        LibraryFile file(dataClient());
+        ASSERT_EQ(file.open(path, {}, {.create = true}), DataFileError::None);
+        library_text::LibraryEntry entry;
+        ASSERT_FALSE(library_text::parse("class 1 People\n    field name (Character 10)\n", entry));
+        ASSERT_FALSE(library_text::build(file, entry));
+        (void)file.close();
+    }
+    OpenLibrary* opened = nullptr;
+    ASSERT_EQ(app.openLibrary({.path = path}, &opened), 0);
+    ASSERT_EQ(app.openDataFile((folder / "PEOPLE.df1").native(), true, false), 0);
+    const auto people = opened->file().findClass("People", {});
+    ASSERT_TRUE(people);
+    const ItemRef mainFile{ItemScope{.library = &opened->file()},
+                           static_cast<int32_t>(opened->file().fileClassRecord(people->number)), 0};
+    AppCommandDispatcher commands;
+    LibraryMenus libraryMenus;
+    CommandMenuHost menus(commands, libraryMenus);
+
+    EXPECT_FALSE(menus.hasCurrentRecord()) << "no main file";
+    app.setMainFile(mainFile);
+    EXPECT_FALSE(menus.hasCurrentRecord());
+    EXPECT_FALSE(menus.recordStateChanged());
+    ASSERT_EQ(currentRecordContext().writeRecord(Write::Insert, mainFile, Wait::No), DataFileError::None);
+    EXPECT_TRUE(menus.hasCurrentRecord());
+    EXPECT_TRUE(menus.recordStateChanged());
+    EXPECT_FALSE(menus.recordStateChanged()) << "told once";
+    (void)currentRecordContext().clearRecord(mainFile);
+    EXPECT_FALSE(menus.hasCurrentRecord());
+    EXPECT_TRUE(menus.recordStateChanged());
+    app.setMainFile({});
+    app.closeLibrary(nullptr);
 }
 
 TEST(EngineUnlinked, TheShellsHostsAnswerAsWithoutAnEngine) {

@@ -669,7 +669,9 @@ TEST_F(Toolbars, AllToolbarsHideAndComeBackAsTheyWere) {
 class RecordedCommands : public CommandDispatcher {
 public:
     void dispatchAppCommand(MenuCommandEvent& event) override { commands.push_back(event.command()); }
+    bool commandAvailable(int32_t command) override { return command != unavailable; }
     std::vector<int32_t> commands;
+    int32_t unavailable = 0;
 };
 
 /// The window object of a toolbar window as the program shows it; null while none shows it.
@@ -810,6 +812,27 @@ TEST_F(ToolbarLibrary, AClickRunsAControlAndTheSecondButtonFloatsTheToolbar) {
     runQueue();
     EXPECT_TRUE(toolbar.isFloating());
     EXPECT_EQ(manager.floatingFrames().size(), 1u);
+}
+
+TEST_F(ToolbarLibrary, AClickOnAControlWhoseCommandIsUnavailableRunsNothing) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    RecordedCommands dispatched;
+    dispatched.unavailable = 5;
+    Service<CommandDispatcher>::Scope dispatching{dispatched};
+    RuntimeToolbars toolbars;
+    ToolbarManager& manager = toolbarManager();
+    manager.showDock(Top);
+    Toolbar& toolbar = install(manager, "Tools");
+    const ScreenRect print = toolbar.itemRectInContainer(3).translated(manager.dock(Top).rect().topLeft());
+    widgets::ScriptedInput script;
+    script.drag({(print.left + print.right) / 2, (print.top + print.bottom) / 2}, {});
+    desk.run();
+    runQueue();
+    EXPECT_TRUE(dispatched.commands.empty());
+    manager.runControlAction(toolbar, 3);
+    runQueue();
+    EXPECT_TRUE(dispatched.commands.empty());
 }
 
 /// The program's toolbars in their windows on the offscreen desk, and the application commands that they run.
