@@ -194,6 +194,17 @@ std::string EditedClass::shortLineText(int line) const {
     return std::string(m_renderedLine.renderTextShort(ref(), lineScope()).view());
 }
 
+bool EditedClass::changesLine(int n, const CommandLine& line) const {
+    constexpr int kLastOption = 32;
+    if (!m_buffer.isSlotUsed(n)) return true;
+    m_buffer.loadLine(n, m_renderedLine);
+    if (line.command() != m_renderedLine.command()) return true;
+    for (int option = 1; option <= kLastOption; ++option)
+        if (line.testOption(option) != m_renderedLine.testOption(option)) return true;
+    const Value before = m_renderedLine.renderText(ref(), lineScope());
+    return asText(before.bytes()) != asText(line.renderText(ref(), lineScope()).bytes());
+}
+
 std::string EditedClass::fullLineText(int line) const {
     if (!m_buffer.isSlotUsed(line)) return {};
     m_buffer.loadLine(line, m_renderedLine);

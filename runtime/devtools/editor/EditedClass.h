@@ -81,6 +81,8 @@ public:
     /// The line as the line list shows it, and in full as the text view shows it.
     std::string shortLineText(int line) const;
     std::string fullLineText(int line) const;
+    /// Whether storing the line would change what line n does: its command, options or text.
+    bool changesLine(int n, const CommandLine& line) const;
     /// Stores a line; true when the indentation of another line changed.
     bool storeLine(int line, const CommandLine& content);
     /// Opens an empty line at n; false, changing nothing, while line 120 holds a line.

@@ -198,7 +198,8 @@ void MethodEditorWindow::selectLine(int line, bool keepCommand) {
         EditableCommandLine stored;
         m_edited->buffer().loadLine(m_currentLine, stored);
         storeParameters(stored);
-        if (m_edited->storeLine(m_currentLine, stored))
+        // A line left as it was keeps its stored form: its offsets, and the debugger's marks on them, stay put.
+        if (m_edited->changesLine(m_currentLine, stored) && m_edited->storeLine(m_currentLine, stored))
             redrawLines(1, kLineCount, 0);
         else
             redrawLines(m_currentLine, m_currentLine, 0);

@@ -20,7 +20,7 @@
 namespace pardo::debugger_test {
 
 /// Main calls A, A calls B; Counting loops; Commands stops itself; Failing raises an error; Commented has a comment
-/// line between two others.
+/// line between two others; Printing stops itself after lines stored in their shortest form, and calls Printing again.
 inline constexpr const char* kCalls = R"(class 5 Calls
     variables
         Class variable total (Number) = 0
@@ -65,6 +65,16 @@ inline constexpr const char* kCalls = R"(class 5 Calls
         Calculate total as 1
         # A note
         Calculate total as 2
+    method 9 9 Printing
+        Close print file
+        Calculate total as 1
+        Close print file
+        Breakpoint {Printed}
+        Do method 10
+        Calculate total as total+10
+    method 10 10 Printing again
+        Close print file
+        Calculate total as total*2
 )";
 
 /// The calls library on the offscreen desk, its methods run through the method engine with the debugger on.

@@ -525,5 +525,50 @@ TEST_F(Debugger, AStopShowsItsLineInAnEditorInDebugModeBesideTheTraceWindows) {
     traceLog().close();
 }
 
+/// The debugging window lights the line that runs next, the one its go point mark stands on, whatever the lines
+/// passed on the way to it: showing a line leaves the lines before it as they are stored.
+TEST_F(Debugger, TheLitLineIsTheStoppedLineWithTheGoPointMark) {
+    constexpr int kPrinting = 9, kPrintingAgain = 10;
+    const auto expectLitAt = [&](int method, int number, const char* where) {
+        ASSERT_EQ(stoppedAt(), std::make_pair(method, number)) << where;
+        MethodEditorWindow* editor = methodDebugger().debugWindow();
+        ASSERT_NE(editor, nullptr) << where;
+        desk.run();
+        EXPECT_EQ(editor->currentMethod(), method) << where;
+        ListField& lines = field(*editor, editor_control::kLineList);
+        EXPECT_EQ(lines.currentLine(), number) << where;
+        const char goPointMark = resourceText(TextId{20020})[0];
+        for (int32_t n = 1; n <= lines.lineCount(); ++n)
+            EXPECT_EQ(shownLine(*editor, n).starts_with(goPointMark), n == number) << where << ", line " << n;
+    };
+    start(kPrinting);
+    expectLitAt(kPrinting, 4, "at the Breakpoint line");
+
+    // A break point set by a press in the margin of the calling line, and the menu's first item.
+    MethodEditorWindow* editor = methodDebugger().debugWindow();
+    ASSERT_NE(editor, nullptr);
+    const ScreenPoint margin = lineAt(*editor, editor_control::kLineList, 5, true);
+    constexpr int kDown = 0x28, kReturn = 0x0D;
+    desk.press(margin);
+    desk.tap(kDown);
+    desk.tap(kReturn, '\r');
+    desk.release(margin);
+    desk.run();
+    ASSERT_EQ(methodDebugger().breakPoints().size(), 1U);
+    methodDebugger().performAction(act::kGo);
+    run();
+    expectLitAt(kPrinting, 5, "at the break point set in the margin");
+
+    methodDebugger().performAction(act::kStepInto);
+    run();
+    expectLitAt(kPrintingAgain, 1, "inside the called method");
+    methodDebugger().performAction(act::kStepOver);
+    run();
+    expectLitAt(kPrintingAgain, 2, "a step on");
+    methodDebugger().performAction(act::kStepOut);
+    run();
+    expectLitAt(kPrinting, 6, "back in the caller");
+}
+
 }  // namespace
 }  // namespace pardo
