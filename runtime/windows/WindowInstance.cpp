@@ -112,7 +112,7 @@ WindowInstance& WindowInstance::openInstance(Library& library, ClassNumber class
     // The fields take their values before they are open, so that none asks to be drawn on its own.
     window.redisplayAllFields();
     window.WindowObject::open();
-    window.setEntryMode(entry_mode::kApplicationMode);
+    window.setEntryMode(entry_mode::kApplicationMode, EntryModeChange::Forced);
     if (!hidden) window.bringUpNew();
     return window;
 }

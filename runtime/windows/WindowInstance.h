@@ -28,6 +28,9 @@ struct EventDescription;
 struct RouteInput;
 struct RoutePlan;
 
+/// Whether applying a data-entry mode does anything when the window is in that mode already.
+enum class EntryModeChange { IfChanged, Forced };
+
 /// The control method of a window: the method that hears of every event of the window before its fields' methods.
 struct ControlMethod {
     Library* library = nullptr;
@@ -112,10 +115,13 @@ public:
     const ControlMethod& controlMethod() const { return m_controlMethod; }
     void setControlMethod(const ControlMethod& method) { m_controlMethod = method; }
     int32_t entryMode() const { return m_entryMode; }
-    /// Takes the data-entry mode; in a mode other than 0 the first field that data entry may enter becomes the
-    /// current field. entry_mode::kApplicationMode takes the mode of the data entry that waits in the method queue,
-    /// and for a class that stays in data entry at least entry mode.
-    void setEntryMode(int32_t mode);
+    /// Takes the data-entry mode, unless the window is in it already and the change is not forced. In a mode other
+    /// than 0 the first field that data entry may enter, from the class's starting field on in entry and import,
+    /// becomes the current field; in mode 0 the current field stays while it may still have the focus. A field with
+    /// flag B is never chosen. Either way the window forgets its default and cancel buttons.
+    /// entry_mode::kApplicationMode takes the mode of the data entry that waits in the method queue, and for a class
+    /// that stays in data entry at least entry mode; the top window instance makes it the application's mode.
+    void setEntryMode(int32_t mode, EntryModeChange change = EntryModeChange::IfChanged);
     /// Ends the data entry that waits on the window: accepted only when the current field's text is stored. Sets the
     /// method language's flag to whether it was accepted; false when no entry waits or the text was refused.
     bool finishModeStep(bool accept);
@@ -299,6 +305,13 @@ private:
     void showBackgroundItem(ItemList& items);
     /// Where the rectangle's right and bottom edges end up in the scroll range.
     void coverInScrollRange(const ScreenRect& rect);
+    /// The mode that the application is in, which the top window instance also makes the application's run mode.
+    int32_t takeApplicationMode();
+    /// The field that takes the focus in the mode; null when none may.
+    FieldObject* fieldForMode(int32_t mode) const;
+    /// Makes the field the window's current field, and the runtime's when the focus is in the window or the window
+    /// is the top one; without a field, the window itself takes the focus from a field of its own.
+    void giveFocusForMode(FieldObject* candidate);
     /// Find mode's answer to accept or cancel: true when the mode ends. A find that fails keeps the mode on.
     bool findStepEnds(bool accept);
     /// Whether a field that checks for unique values holds one that its index has already.

@@ -8,6 +8,7 @@
 #include "runtime/fieldkinds/EntryField.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/app/AppDialogs.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/windows/EventRouting.h"
 #include "runtime/windows/ModeEvent.h"
@@ -15,26 +16,58 @@
 
 namespace pardo {
 
-void WindowInstance::setEntryMode(int32_t mode) {
-    if (mode == entry_mode::kApplicationMode) {
-        mode = ModeEvent::queuedMode();
-        if (mode == entry_mode::kNone && m_options.staysInEntry) mode = entry_mode::kEntry;
-    }
+void WindowInstance::setEntryMode(int32_t mode, EntryModeChange change) {
+    if (mode == entry_mode::kApplicationMode) mode = takeApplicationMode();
+    if (change == EntryModeChange::IfChanged && mode == m_entryMode) return;
     m_entryMode = mode;
-    if (mode == entry_mode::kNone) return;
+    // Return and Escape find the buttons of the new mode afresh.
+    setDefaultButton(nullptr, false);
+    setCancelButton(nullptr);
+    giveFocusForMode(fieldForMode(mode));
+}
+
+int32_t WindowInstance::takeApplicationMode() {
+    int32_t mode = ModeEvent::queuedMode();
+    if (mode == entry_mode::kNone && m_options.staysInEntry) mode = entry_mode::kEntry;
+    if (topWindowInstance() == this)
+        if (AppDialogs* dialogs = appDialogs()) dialogs->setRunMode(mode);
+    return mode;
+}
+
+FieldObject* WindowInstance::fieldForMode(int32_t mode) const {
+    // Outside data entry the current field stays when it still may have the focus; no other is chosen. Fields show
+    // their flags as these change, so the mode leaves their state as the methods set it.
+    const bool entering = mode != entry_mode::kNone;
+    const ScreenObject* current = currentField();
     const bool fromStart = (mode == entry_mode::kEntry || mode == entry_mode::kImport) && m_options.startingField > 0;
     FieldObject* candidate = nullptr;
     for (FieldObject* field : fields()) {
-        // Reaching the starting field drops a field found before it.
+        // Reaching the starting field drops a field found before it, also when the starting field itself is not
+        // to be entered.
         if (fromStart && field->fieldNumber() == m_options.startingField) candidate = nullptr;
-        if (candidate || field->flagB() || !field->canEnter()) continue;
-        candidate = field;
+        if (candidate || field->flagB() || (!entering && field != current)) continue;
+        candidate = asField(field->findFocusable(entering, false));
     }
-    if (!candidate) return;
+    return candidate;
+}
+
+void WindowInstance::giveFocusForMode(FieldObject* candidate) {
+    NativeWindow* native = nativeWindow();
+    if (!native) return;
+    ScreenObject* focus = currentField();
+    const bool focusHere = focus && focus->nativeWindow() == native;
+    if (!candidate) {
+        // The window itself takes the focus from a field of its own that may no longer have it. A window without
+        // the focus keeps the field it noted, which its activation gives the focus again when it still may have it;
+        // its bars keep a focus that they have.
+        if (!focusHere || !asField(focus)) return;
+        native->setCurrentField(this);
+        setCurrentField(this);
+        return;
+    }
     // A window behind the top one only notes the field; the user's focus stays where it is.
-    if (NativeWindow* native = nativeWindow()) native->setCurrentField(candidate);
-    const ScreenObject* focus = currentField();
-    if (topWindowInstance() == this || (focus && focus->nativeWindow() == nativeWindow())) setCurrentField(candidate);
+    native->setCurrentField(candidate);
+    if (focusHere || topWindowInstance() == this) setCurrentField(candidate);
 }
 
 bool WindowInstance::finishModeStep(bool accept) {
