@@ -59,6 +59,7 @@ void ModeEvent::continueEntry() {
 
 void ModeEvent::perform(std::unique_ptr<Event>& /*self*/) {
     if (m_saved) shellHost().setCurrentEventParameters(*m_saved);
+    if (AppDialogs* dialogs = appDialogs()) dialogs->setRunMode(m_savedMode);
     if (WindowInstance* shown = window(); shown && shown == topWindowInstance()) shown->setEntryMode(m_savedMode);
 }
 

@@ -23,7 +23,7 @@ public:
 
 /// Data entry on a window instance (event kind 11): it waits at the head of the method queue, holding back the
 /// method that started it, until the user accepts (code 6) or cancels (code 7). Running it then puts back the event
-/// parameters and the window's mode that were in force when it was made.
+/// parameters and the application's mode that were in force when it was made, and the top window takes that mode.
 class ModeEvent final : public Event {
 public:
     /// `saved` are the event parameters to put back when the entry ends; none leaves the current ones.

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestbed.h"
+#include "runtime/datafiles/commands/RecordCommands.h"
 #include "runtime/fieldkinds/EntryField.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/shell/ShellHost.h"
+#include "runtime/shell/app/AppDialogs.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/windows/EventRouting.h"
 #include "runtime/windows/ModeEvent.h"
+#include "runtime/windows/RunStateWindows.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -148,6 +151,56 @@ TEST_F(EntryMode, AWindowThatStaysInEntryPutsTheApplicationInEntryAsItOpens) {
     EXPECT_EQ(window.entryMode(), entry_mode::kEntry);
     EXPECT_EQ(shellHost().runState(), entry_mode::kEntry);
     EXPECT_EQ(currentField(), window.findField(1));
+}
+
+/// A window over a file class of two records, found by its indexed code.
+class FindMode : public WindowTestbed {
+protected:
+    FindMode() {
+        registerRecordCommands();
+        const std::string file = (folder.path() / "codes.df1").native();
+        openLibrary(R"(library variables
+    Library variable outcome (Character 30) = ""
+class 1 Codes
+    field code (Long integer) indexed
+class 2 Code
+    item 0 10 90 20 150 data Codes.code
+class 5 Start
+    method 1 1
+        Create data file {)" +
+                    file + R"(}
+        Set main file {Codes}
+        Prepare for insert
+        Calculate Codes.code as 7
+        Update files
+        Prepare for insert
+        Calculate Codes.code as 12
+        Update files
+        Open window {Code}
+    method 2 2
+        Prompted find
+        Calculate outcome as con("after find ",#F," ",Codes.code)
+)");
+    }
+
+    /// The run state reads the mode of the find that waits, as the program's does.
+    RunStateWindows windows;
+    Service<WindowInstances>::Scope installed{windows};
+};
+
+TEST_F(FindMode, AFindOverTheDataFileThatEndsPutsTheApplicationBackInTheModeItWasIn) {
+    runMethod("Start", 1);
+    EXPECT_EQ(takeErrors(), std::vector<int32_t>{});
+    runMethod("Start", 2);
+    ASSERT_EQ(top().entryMode(), entry_mode::kFind);
+    appDialogs()->setRunMode(AppDialogs::kModeFromQueue);  // as the runtime does while it waits for the user
+    ASSERT_EQ(shellHost().runState(), entry_mode::kFind);
+    typeText("9");
+    pressKey(KeyNumber::Enter);
+    runQueuedMethods();
+    EXPECT_EQ(variable("Start", "outcome"), "after find 1 12");
+    EXPECT_EQ(top().entryMode(), entry_mode::kNone);
+    EXPECT_EQ(shellHost().runState(), entry_mode::kNone);
 }
 
 }  // namespace
