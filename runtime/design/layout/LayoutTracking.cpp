@@ -348,7 +348,11 @@ bool LayoutView::pressedSection(int item) {
 
 void LayoutView::finishBand(Rect16 band) {
     m_insertionPoint = layout::normalised(band).topLeft();
-    if (m_tool == DesignTool::Pointer && !m_drag.doubleClick) {
+    // A double click with the pointer on empty space makes a field, except in a view embedded in another window,
+    // where the tools that make fields and section markers select by the band as the pointer does.
+    const bool fieldTool =
+        m_tool == DesignTool::Field || m_tool == DesignTool::Pointer || m_tool == DesignTool::Section;
+    if ((m_embedded && fieldTool) || (m_tool == DesignTool::Pointer && !m_drag.doubleClick)) {
         bandSelect(band);
         selectionChanged();
         return;
