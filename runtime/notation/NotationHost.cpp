@@ -34,6 +34,8 @@ void NotationHost::setCurrentLibrary(Library& library) {
 }
 
 std::vector<DataFileHandle*> NotationHost::openDataFiles() {
+    if (std::vector<DataFileHandle*> open = applicationLayer().openDataFiles(); !open.empty()) return open;
+    // An application layer that lists none may still have a current one.
     DataFileHandle* current = applicationLayer().currentDataFile();
     return current ? std::vector<DataFileHandle*>{current} : std::vector<DataFileHandle*>{};
 }

@@ -171,13 +171,6 @@ bool ApplicationNotationHost::closeLibrary(Library& library) {
     return true;
 }
 
-std::vector<DataFileHandle*> ApplicationNotationHost::openDataFiles() {
-    std::vector<DataFileHandle*> files;
-    if (const Application* app = application())
-        for (const OpenDataFile& file : app->dataFiles()) files.push_back(file.handle);
-    return files;
-}
-
 std::string ApplicationNotationHost::dataFileName(const DataFileHandle& file) {
     if (const Application* app = application())
         for (const OpenDataFile& open : app->dataFiles())

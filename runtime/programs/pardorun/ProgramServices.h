@@ -99,7 +99,6 @@ public:
     void setKeepsOpen(Library& library, bool keep) override;
     Library* openLibrary(const OpenRequest& request, int16_t& error) override;
     bool closeLibrary(Library& library) override;
-    std::vector<DataFileHandle*> openDataFiles() override;
     std::string dataFileName(const DataFileHandle& file) override;
     bool renameDataFile(DataFileHandle& file, std::string_view name) override;
     bool setCurrentDataFile(DataFileHandle& file) override;
