@@ -17,25 +17,6 @@ namespace {
 
 constexpr char kLineBreak = '\n';
 
-/// The lines of a text with the position of each line's first character.
-struct TextLine {
-    std::string_view text;
-    size_t start = 0;
-};
-
-std::vector<TextLine> linesOf(std::string_view text, bool multiLine) {
-    std::vector<TextLine> lines;
-    size_t start = 0;
-    while (multiLine) {
-        const size_t end = text.find(kLineBreak, start);
-        if (end == std::string_view::npos) break;
-        lines.push_back({text.substr(start, end - start), start});
-        start = end + 1;
-    }
-    lines.push_back({text.substr(start), start});
-    return lines;
-}
-
 /// The height of a line in the font. Measuring costs as much as drawing a line, and the fields of a window nearly
 /// always share one font, so the last font measured is remembered for every field.
 int lineHeight(NativeDrawing& record, const FontSpec& font) {
@@ -189,6 +170,20 @@ void TextField::processEvent(Event& event, EventSlot& slot) {
     FieldObject::processEvent(event, slot);
 }
 
+std::vector<TextField::TextLine> TextField::shownLines(NativeDrawing& /*record*/, int /*width*/,
+                                                       std::string_view shown) const {
+    std::vector<TextLine> lines;
+    size_t start = 0;
+    while (m_multiLine) {
+        const size_t end = shown.find(kLineBreak, start);
+        if (end == std::string_view::npos) break;
+        lines.push_back({shown.substr(start, end - start), start});
+        start = end + 1;
+    }
+    lines.push_back({shown.substr(start), start});
+    return lines;
+}
+
 std::vector<TextField::PlacedLine> TextField::placeLines(NativeDrawing& record, const ScreenRect& inside,
                                                          std::string_view shown) const {
     const FontSpec& font = attributes().font;
@@ -197,7 +192,7 @@ std::vector<TextField::PlacedLine> TextField::placeLines(NativeDrawing& record, 
     std::vector<PlacedLine> placed;
     const int inset = textInset();
     int y = m_multiLine ? inside.top + inset : inside.top + std::max(0, (inside.height() - height) / 2);
-    for (const TextLine& line : linesOf(shown, m_multiLine)) {
+    for (const TextLine& line : shownLines(record, inside.width() - 2 * inset, shown)) {
         int x = inside.left + inset;
         if (m_alignment != Alignment::Left) {
             const int room = inside.width() - 2 * inset - record.textWidth(line.text, font, style);
@@ -228,7 +223,9 @@ void TextField::paintPane(const PaneView& view, const ScreenRect& clip) {
     const uint8_t style = shownStyle();
     const ScreenRect inside = getContentRect().translated(view.offset);
     paintBackground(*record, inside);
-    for (const PlacedLine& line : placeLines(*record, inside, shown)) {
+    const std::vector<PlacedLine> lines = placeLines(*record, inside, shown);
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const PlacedLine& line = lines[n];
         const auto offsetOf = [&](size_t position) {
             const size_t within = std::clamp(position, line.start, line.start + line.text.size()) - line.start;
             return line.x + record->textWidth(line.text.substr(0, within), font, style);
@@ -242,9 +239,12 @@ void TextField::paintPane(const PaneView& view, const ScreenRect& clip) {
                 kSelectionColour, kSelectionColour, 0, 0);
         }
         record->drawText(line.x, y, line.text, font, style, ink);
-        if (focused && !m_readOnly && !m_editor.hasSelection() && m_editor.caret() >= line.start &&
-            m_editor.caret() <= lineEnd) {
-            const int at = offsetOf(m_editor.caret());
+        // Where a line breaks inside a word, the caret between the two lines stands at the start of the next.
+        const bool brokenHere = n + 1 < lines.size() && lines[n + 1].start == lineEnd;
+        const size_t caret = m_editor.caret();
+        if (focused && !m_readOnly && !m_editor.hasSelection() && caret >= line.start &&
+            (caret < lineEnd || (caret == lineEnd && !brokenHere))) {
+            const int at = offsetOf(caret);
             record->drawLine(at, y, at, y + line.height, ink, PenSpec{}, 0);
         }
     }

@@ -84,6 +84,15 @@ protected:
     /// How far the text stands inside the field's edges.
     virtual int textInset() const { return kTextInset; }
 
+    /// A line of the text as the field shows it, and the position of its first character.
+    struct TextLine {
+        std::string_view text;
+        size_t start = 0;
+    };
+    /// The lines that the field shows its text in, `width` pixels wide: a field of several lines breaks it at each
+    /// line break, and the next line starts after the break.
+    virtual std::vector<TextLine> shownLines(NativeDrawing& record, int width, std::string_view shown) const;
+
 private:
     /// A line of the text as the field shows it: its characters, the position of its first, and where it stands.
     struct PlacedLine {

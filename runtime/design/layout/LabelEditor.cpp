@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/drawing/Patterns.h"
 #include "runtime/library/views/ItemBits.h"
@@ -32,6 +33,25 @@ std::string withLineEnds(std::string_view text, char from, char to) {
     return converted;
 }
 
+/// What a label can hold of a text from elsewhere: its line breaks, whichever way they end, as the field's, and no
+/// other control character.
+std::string labelCharacters(std::string_view text) {
+    constexpr unsigned char kFirstShown = 0x20, kDelete = 0x7F;
+    std::string kept;
+    kept.reserve(text.size());
+    for (size_t n = 0; n < text.size(); ++n) {
+        const char c = text[n];
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == kRuntimeLineEnd || c == kFieldLineEnd) {
+            if (c == kRuntimeLineEnd && n + 1 < text.size() && text[n + 1] == kFieldLineEnd) ++n;
+            kept += kFieldLineEnd;
+        } else if (byte >= kFirstShown && byte != kDelete) {
+            kept += c;
+        }
+    }
+    return kept;
+}
+
 /// What a double click selects together: letters and digits, spaces, or other signs; a line end stands alone.
 enum class SignKind : uint8_t { Word, Space, LineEnd, Other };
 
@@ -48,10 +68,14 @@ ScreenRect screenRect(const Rect16& r) {
     return {r.left, r.top, r.right, r.bottom};
 }
 
-/// The label's text colour: an item in the current colour scheme keeps it in attribute 13.
+/// A label in the current colour scheme keeps its text colour in attribute 13, and its attribute 1 colours its
+/// pattern.
+bool hasConvertedColours(ItemList& label) {
+    return (label.getItemOptions()[1] & item_bits::kShows18Bit) != 0;
+}
+
 ColourValue inkOf(ItemList& label, const ItemColours& colours) {
-    const bool converted = (label.getItemOptions()[1] & item_bits::kShows18Bit) != 0;
-    if (converted && label.hasStyleAttribute(kLabelTextColour) && label.library() != nullptr) {
+    if (hasConvertedColours(label) && label.hasStyleAttribute(kLabelTextColour) && label.library() != nullptr) {
         const Rgb rgb = label.getStyleAttribute(kLabelTextColour).colourOrNone(LibraryAppearance(*label.library()));
         if (rgb != AttrValue::kNoColour) return static_cast<ColourValue>(rgb);
     }
@@ -73,10 +97,12 @@ LabelLook LabelLook::of(ItemList& label) {
     LabelLook look;
     look.ink = inkOf(label, colours);
     look.background = colours.background;
-    look.fill = colours.foreground == kDefaultColour ? kBlackColour : colours.foreground;
-    // A field is never see-through where its label has a colour behind it.
-    look.pattern = colours.pattern == static_cast<int>(BrushPattern::None) ? static_cast<int>(BrushPattern::Background)
-                                                                           : colours.pattern;
+    // Only a label in the current colour scheme shows its pattern, in its attribute 1 colour, while it is typed. The
+    // others, and a pattern of none, show the background alone: the field is never see-through where its label has
+    // a colour behind it.
+    const bool patterned = hasConvertedColours(label) && colours.pattern != static_cast<int>(BrushPattern::None);
+    look.fill = hasConvertedColours(label) ? colours.foreground : kDefaultColour;
+    look.pattern = patterned ? colours.pattern : static_cast<int>(BrushPattern::Background);
     look.font = itemFont(label);
     look.alignment = alignmentOf(label);
     return look;
@@ -148,11 +174,16 @@ bool LabelEditor::key(KeyCode key) {
 }
 
 void LabelEditor::insert(std::string_view text) {
-    (void)typeText(withLineEnds(text, kRuntimeLineEnd, kFieldLineEnd));
+    (void)typeText(labelCharacters(text));
 }
 
 bool LabelEditor::edit(int32_t uiCode) {
-    return editWithClipboard(uiCode);
+    if (uiCode != kUiPaste) return editWithClipboard(uiCode);
+    const std::optional<std::vector<uint8_t>> pasted =
+        RuntimeClipboard().getFromClipboard(static_cast<int>(ClipboardKind::Text));
+    if (!pasted) return false;
+    insert(std::string_view(reinterpret_cast<const char*>(pasted->data()), pasted->size()));
+    return true;
 }
 
 void LabelEditor::press(ScreenPoint point, bool extend, bool doubleClick) {
@@ -185,6 +216,18 @@ void LabelEditor::paintBackground(NativeDrawing& record, const ScreenRect& insid
     record.fillRect(rect16(inside), m_look.fill, m_look.background, m_look.pattern, 0);
 }
 
+std::vector<TextField::TextLine> LabelEditor::shownLines(NativeDrawing& record, int width,
+                                                         std::string_view shown) const {
+    if (!isMultiLine()) return TextField::shownLines(record, width, shown);
+    std::vector<TextLine> lines;
+    for (const std::string_view line : wrappedLines(record, width, shown, m_look.font))
+        lines.push_back({line, static_cast<size_t>(line.data() - shown.data())});
+    // After a line break or a blank that ends the text at a break, the caret stands on a line of its own.
+    const size_t reached = lines.empty() ? 0 : lines.back().start + lines.back().text.size();
+    if (lines.empty() || reached < shown.size()) lines.push_back({shown.substr(shown.size()), shown.size()});
+    return lines;
+}
+
 void LabelEditor::growToText() {
     NativeDrawing* measure = drawing();
     if (measure == nullptr) return;
@@ -192,7 +235,7 @@ void LabelEditor::growToText() {
     const FontSpec& font = m_look.font.spec;
     Rect16 wanted = m_label;
     if (isMultiLine()) {
-        const int lines = 1 + static_cast<int>(std::ranges::count(shown, kFieldLineEnd));
+        const int lines = static_cast<int>(shownLines(*measure, m_label.width() - 2 * textInset(), shown).size());
         const int height = lines * measure->fontHeight(font) + 2 * textInset();
         wanted.bottom = static_cast<int16_t>(std::max<int>(wanted.bottom, wanted.top + height));
     } else {

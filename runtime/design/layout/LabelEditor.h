@@ -15,7 +15,8 @@ struct LabelLook {
     ColourValue ink = kBlackColour;
     /// kDefaultColour: nothing is painted behind the text, and the layout shows through.
     ColourValue background = kDefaultColour;
-    ColourValue fill = kBlackColour;  ///< the colour of the pattern's dots
+    /// The colour of the pattern's dots; kDefaultColour takes the background's.
+    ColourValue fill = kDefaultColour;
     int pattern = 0;
     ItemFont font;
     TextField::Alignment alignment = TextField::Alignment::Left;
@@ -49,9 +50,10 @@ public:
     /// Tab, Control with a letter other than these), which the view handles. Control with X, C, V and A cuts,
     /// copies, pastes and selects all.
     bool key(KeyCode key);
-    /// Replaces the selection by the text, as typing would.
+    /// Replaces the selection by what a label can hold of the text, as typing would.
     void insert(std::string_view text);
-    /// An event of the Edit menu: see `TextField::editWithClipboard`.
+    /// An event of the Edit menu: see `TextField::editWithClipboard`. A paste takes what a label can hold of the
+    /// clipboard's text, and is the field's whenever the clipboard holds text.
     bool edit(int32_t uiCode);
     /// A press at a point of the native window's client area puts the caret there; with Shift, and for each move
     /// of the pointer while the button is held, the selection follows. The second press of a double click selects
@@ -71,6 +73,9 @@ protected:
     /// The text stands where the label draws it, on the rectangle's edges.
     int textInset() const override { return 0; }
     void userEdited() override { growToText(); }
+    /// Several lines break as the label breaks them, between words as well as at line breaks; a line break that
+    /// ends the text starts a line of its own, where the caret goes.
+    std::vector<TextLine> shownLines(NativeDrawing& record, int width, std::string_view shown) const override;
 
 private:
     void takeLook(const LabelLook& look);

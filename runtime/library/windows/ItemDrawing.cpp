@@ -292,6 +292,16 @@ int wrappedLineCount(NativeDrawing& window, int width, std::string_view text, co
     return std::max(lines, 1);
 }
 
+std::vector<std::string_view> wrappedLines(NativeDrawing& window, int width, std::string_view text,
+                                           const ItemFont& font) {
+    std::vector<std::string_view> lines;
+    breakIntoLines(window, width, text, font, [&](int, std::string_view line) {
+        lines.push_back(line);
+        return true;
+    });
+    return lines;
+}
+
 void drawItem(ItemList& items, const Rect16& itemRect, const Rect16& update, const LayoutDrawing& how) {
     ItemWindow* shown = items.window();
     if (items.currentItem() == 0 || shown == nullptr) return;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/drawing/Geometry.h"
@@ -26,6 +27,10 @@ ItemColours itemColours(ItemList& items);
 
 /// How many lines a text object's text takes in a rectangle `width` pixels wide, broken as it is drawn.
 int wrappedLineCount(NativeDrawing& window, int width, std::string_view text, const ItemFont& font);
+/// The lines that a text object's text is drawn in, `width` pixels wide, as parts of `text`: broken at its line
+/// breaks and between words, a blank or line break at the break left out.
+std::vector<std::string_view> wrappedLines(NativeDrawing& window, int width, std::string_view text,
+                                           const ItemFont& font);
 
 /// How a layout pass draws the items of a class: design windows and the windows that show a class without field
 /// objects call it for each item in turn, inside a drawing pass of their own.
