@@ -453,30 +453,35 @@ bool DesignPropertiesWindow::handleAction(const WindowAction& action, Event& /*e
     return handled;
 }
 
-void DesignPropertiesWindow::leaveTypedBox(const WindowAction& action) {
+bool DesignPropertiesWindow::leaveTypedBox(const WindowAction& action) {
     using Kind = WindowAction::Kind;
     const int32_t id = action.control;
     // Actions of no control come between the keys; the token buttons, Apply and the format kind work on the box.
     const bool onTypedBox = id == kApplyButton || id == kFormatKind || (id >= kFirstToken && id <= kLastToken);
-    if (id == 0 || onTypedBox) return;
+    if (id == 0 || onTypedBox) return true;
     // Tab and an edit notice store the box's text themselves.
     if (action.is(Kind::LeftForwards) || action.is(Kind::Edited)) {
         if (id == m_typedBox) m_typedBox = 0;
-        return;
+        return true;
     }
-    if (id == m_typedBox) return;
+    if (id == m_typedBox) return true;
     const int32_t left = std::exchange(m_typedBox, 0);
     if (const ScreenObject* control = findChild(id); control && control->isTextField()) m_typedBox = id;
-    if (left == 0 || !hasControl(left)) return;
+    if (left == 0 || !hasControl(left)) return true;
     WindowAction leaving;
     leaving.kind = Kind::LeftForwards;
     leaving.control = left;
     (void)applyControl(leaving);
+    if (!m_focusKept) return true;
+    // Refused, the text stays to be mended where it was typed; the control pressed shows the item as it is.
+    m_typedBox = left;
+    if (hasControl(id)) refreshControl(id);
+    return false;
 }
 
 bool DesignPropertiesWindow::takeAction(LayoutView& shown, const WindowAction& action) {
     using Kind = WindowAction::Kind;
-    leaveTypedBox(action);
+    if (!leaveTypedBox(action)) return true;
     if (action.control == kKindList && (action.is(Kind::Click) || action.is(Kind::Edited))) {
         std::string text;
         if (ComboField* list = combo(kKindList)) chooseDetail(list->getChoice(text));

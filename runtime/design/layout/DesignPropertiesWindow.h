@@ -150,8 +150,9 @@ private:
     void chooseDetail(int line);
     void toggleFollow();
     /// A text box is left when another control is pressed or entered, as it is by Tab: what was typed there is the
-    /// item's then. Remembers the text box that the action concerns.
-    void leaveTypedBox(const WindowAction& action);
+    /// item's then. Remembers the text box that the action concerns. False when the box refused its text: the
+    /// focus stays in it and the action is not taken.
+    bool leaveTypedBox(const WindowAction& action);
 
     Handle<ScreenObject> m_view;
     ScreenRect m_paneArea;
