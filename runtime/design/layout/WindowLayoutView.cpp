@@ -1,6 +1,7 @@
 #include "runtime/design/layout/WindowLayoutView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/design/layout/LayoutViewParts.h"
 #include "runtime/design/layout/RenumberFieldsWindow.h"
@@ -194,12 +195,25 @@ void WindowLayoutView::placeWindow() {
 void WindowLayoutView::storeBounds() {
     NativeWindow* native = nativeWindow();
     if (!m_sizeBoxNeedsZoom || native == nullptr) return;
-    const ScreenRect client = windowManager().clientRect(native->handle());
+    if (native->isZoomed()) {
+        // Maximised, the view's window is no longer the designed one: the class keeps the window as it was, and its
+        // size box changes it from there.
+        if (!std::exchange(m_zoomedBoundsKept, true))
+            storeClientBounds(native->clientFromFrame(native->getNormalRect()));
+        return;
+    }
+    // Restored, the window takes the bounds that the size box may have given the class meanwhile.
+    if (std::exchange(m_zoomedBoundsKept, false)) return placeWindow();
+    storeClientBounds(windowManager().clientRect(native->handle()));
+}
+
+void WindowLayoutView::storeClientBounds(const ScreenRect& client) {
+    NativeWindow* native = nativeWindow();
     const ScreenRect main = windowManager().mainClient();
     const int left = client.left - main.left;
     const int top = client.top - workAreaTop();
-    const int rulers = rulersShown() && !native->isZoomed() ? kRulerThickness : 0;
-    const ScreenPoint room = native->isZoomed() ? ScreenPoint{} : windowPartsRoom();
+    const int rulers = rulersShown() ? kRulerThickness : 0;
+    const ScreenPoint room = windowPartsRoom();
     const auto pair = [](int low, int high) {
         return static_cast<uint32_t>(static_cast<uint16_t>(low)) | static_cast<uint32_t>(static_cast<uint16_t>(high))
                                                                        << 16;

@@ -34,7 +34,8 @@ public:
     /// and size box show only while the view's window is maximised.
     bool sizeBoxNeedsZoom() const { return m_sizeBoxNeedsZoom; }
     /// In real-frame mode the view's window gives the class its bounds: its client area in the main window's, the
-    /// top counted from the top of the work area.
+    /// top counted from the top of the work area. A maximised window gives the bounds it had before, once; restored,
+    /// it takes the class's bounds, which the size box may have changed meanwhile.
     void storeBounds();
     /// The size of the window changed: the class takes the bounds.
     void resize(int width, int height) override;
@@ -78,9 +79,14 @@ private:
     /// What the bars and the scroll bars of the window take of its client area, across and down.
     ScreenPoint windowPartsRoom();
     void placeWindow();
+    /// The class's bounds from the view's client area, in the main window's client coordinates, less the rulers and
+    /// the window's bars; the floating items follow a change of size.
+    void storeClientBounds(const ScreenRect& client);
 
     bool m_sizeBoxNeedsZoom = true;
     bool m_repaintAfterDelete = false;
+    /// The window is maximised and the class has kept the bounds that it had before.
+    bool m_zoomedBoundsKept = false;
 };
 
 /// The application's design command (49): the window layout view of the first open window instance's class. 0, or

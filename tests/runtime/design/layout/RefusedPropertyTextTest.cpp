@@ -4,7 +4,6 @@
 #include "runtime/design/layout/PropertyRules.h"
 #include "runtime/design/layout/ReportLayoutView.h"
 #include "runtime/design/layout/ReportPropertiesWindow.h"
-#include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/shell/events/Focus.h"
 
 namespace pardo {
@@ -37,11 +36,9 @@ protected:
         desk.run();
         window = dynamic_cast<ReportPropertiesWindow*>(shown->propertiesWindow());
         if (window == nullptr) return;
-        auto* kinds = dynamic_cast<ComboField*>(window->findChild(DesignPropertiesWindow::kKindList, true));
-        if (kinds == nullptr || !kinds->selectChoice(kPositionPaneLine)) return;
-        tell(*window, builtin_test::clickOn(DesignPropertiesWindow::kKindList));
         window->nativeWindow()->bringToFront(true);
         desk.run();
+        hand.choose(*window, DesignPropertiesWindow::kKindList, kPositionPaneLine);
         clickControl(*window, kWidthBox);
         tapKey(kKeyEnd);
         for (size_t n = window->findChild(kWidthBox, true)->text().size(); n > 0; --n) desk.tap(kKeyBackspace, '\b');
