@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "runtime/desktop/app/SystemMetrics.h"
+#include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/library/file/LibraryFile.h"
@@ -117,6 +118,22 @@ void RuntimeToolbarHost::showWindow(const ToolbarWindow& window, WindowId shownB
     shown.bringToFront(true);
     shown.updateNow();
     m_windows.push_back({&window, shown.handle()});
+}
+
+NativeDrawing* RuntimeToolbarHost::measuringDrawing() const {
+    NativeWindow* window = hoverWindow();
+    auto* object = window ? dynamic_cast<ScreenObject*>(window->windowObject()) : nullptr;
+    return object ? object->drawing() : nullptr;
+}
+
+int RuntimeToolbarHost::tooltipTextWidth(std::string_view text) const {
+    NativeDrawing* drawing = measuringDrawing();
+    return drawing ? drawing->textWidth(text, toolbarFont(), 0) : ToolbarHost::tooltipTextWidth(text);
+}
+
+int RuntimeToolbarHost::tooltipFontHeight() const {
+    NativeDrawing* drawing = measuringDrawing();
+    return drawing ? drawing->fontHeight(toolbarFont()) : ToolbarHost::tooltipFontHeight();
 }
 
 NativeWindow* RuntimeToolbarHost::hoverWindow() const {

@@ -9,6 +9,8 @@
 
 namespace pardo {
 
+class NativeDrawing;
+
 /// Puts the parameters of a toolbar event (a click on control `control`) at the head of the method queue, ahead
 /// of the method that the control runs.
 void postToolbarEvent(int control);
@@ -31,6 +33,9 @@ public:
     }
     bool isFrontWindowVisible() const override;
     int captionHeight() const override;
+    /// Measured in the toolbars' font on the window that the tooltip timer runs on; estimated while none shows.
+    int tooltipTextWidth(std::string_view text) const override;
+    int tooltipFontHeight() const override;
     /// Every window of the two window lists moves, minimised and maximised ones too.
     void moveWindows(int dx, int dy) override;
     /// The command dispatcher's menu state of the command.
@@ -46,6 +51,9 @@ public:
     NativeWindow* windowOf(const ToolbarWindow& window) const override;
 
 private:
+    /// The drawing of a shown toolbar window, through which texts are measured; null while none shows.
+    NativeDrawing* measuringDrawing() const;
+
     struct Shown {
         const ToolbarWindow* container = nullptr;
         WindowId window = 0;

@@ -69,10 +69,6 @@ void drawGrip(NativeDrawing& drawing, const ScreenRect& toolbar, bool vertical) 
     }
 }
 
-const FontSpec& toolbarFont() {
-    return defaultFont(kToolbarFontRow);
-}
-
 void centredText(NativeDrawing& drawing, const ScreenRect& rect, std::string_view text, ColourValue colour) {
     const int width = drawing.textWidth(text, toolbarFont(), 0);
     drawing.drawText(rect.left + (rect.width() - width) / 2, rect.top + kToolbarTextInset, text, toolbarFont(), 0,
@@ -80,6 +76,10 @@ void centredText(NativeDrawing& drawing, const ScreenRect& rect, std::string_vie
 }
 
 }  // namespace
+
+const FontSpec& toolbarFont() {
+    return defaultFont(kToolbarFontRow);
+}
 
 namespace {
 

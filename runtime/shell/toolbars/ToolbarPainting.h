@@ -11,6 +11,8 @@ class NativeDrawing;
 
 /// The face colour of toolbars and of the bands and docks that hold them.
 constexpr ColourValue kToolbarFaceColour = 0xC0C0C0;
+/// The font of the toolbars' texts: the buttons', the floating frames' captions and the tooltip's.
+const FontSpec& toolbarFont();
 /// Draws item `index` of the toolbar, whose container's top-left corner lies at `origin` of the drawing.
 void paintToolbarItem(NativeDrawing& drawing, Toolbar& toolbar, int index, ScreenPoint origin);
 /// Draws the grip of a toolbar that has one.

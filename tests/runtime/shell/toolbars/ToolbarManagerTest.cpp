@@ -7,6 +7,7 @@
 #include "../../widgets/ScriptedInput.h"
 #include "runtime/datafiles/context/ItemServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
+#include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
@@ -1062,6 +1063,15 @@ TEST_F(ToolbarLibrary, TheProgramsTooltipTimerShowsATooltipAfterFiveTicks) {
     desk.run();
     EXPECT_EQ(manager.tooltipText(), "Count once more");
     EXPECT_TRUE(manager.dock(Tooltip).isVisible());
+    // The tooltip fits its text as the toolbars' font draws it.
+    NativeWindow* tip = dynamic_cast<RuntimeToolbarHost&>(toolbarHost()).windowOf(manager.dock(Tooltip));
+    ASSERT_TRUE(tip);
+    NativeDrawing* drawing = dynamic_cast<ScreenObject&>(*tip->windowObject()).drawing();
+    ASSERT_TRUE(drawing);
+    constexpr int kTooltipMarginX = 8, kTooltipMarginY = 4;
+    EXPECT_EQ(manager.dock(Tooltip).rect().width(),
+              drawing->textWidth("Count once more", toolbarFont(), 0) + kTooltipMarginX);
+    EXPECT_EQ(manager.dock(Tooltip).rect().height(), drawing->fontHeight(toolbarFont()) + kTooltipMarginY);
 
     // Showing the tooltip made the windows again; the timer follows them, and the pointer leaving hides it.
     windowManager().feed({.kind = RawInput::Kind::MouseMove, .point = {300, 300}});
