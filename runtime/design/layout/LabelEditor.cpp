@@ -74,10 +74,12 @@ bool hasConvertedColours(ItemList& label) {
     return (label.getItemOptions()[1] & item_bits::kShows18Bit) != 0;
 }
 
+/// Attribute 13 holds a colour of its own kind; 0 is none, and the label's attribute 1 colours its text then.
 ColourValue inkOf(ItemList& label, const ItemColours& colours) {
     if (hasConvertedColours(label) && label.hasStyleAttribute(kLabelTextColour) && label.library() != nullptr) {
-        const Rgb rgb = label.getStyleAttribute(kLabelTextColour).colourOrNone(LibraryAppearance(*label.library()));
-        if (rgb != AttrValue::kNoColour) return static_cast<ColourValue>(rgb);
+        const uint32_t number = label.getStyleAttribute(kLabelTextColour).payload();
+        if (number >= 1 && number <= static_cast<uint32_t>(Appearance::kColourCount))
+            return static_cast<ColourValue>(LibraryAppearance(*label.library()).colour(static_cast<int>(number)));
     }
     return colours.foreground == kDefaultColour ? kBlackColour : colours.foreground;
 }
