@@ -3,6 +3,7 @@
 #include "runtime/datafiles/commands/ApplicationState.h"
 #include "runtime/design/classes/ClassEditorHost.h"
 #include "runtime/desktop/app/WindowProcedures.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/library/reports/QuerySqlSource.h"
 #include "runtime/library/windows/ClassBrowserNotices.h"
 #include "runtime/methods/execution/ApplicationCommands.h"
@@ -158,6 +159,8 @@ public:
     /// The library that a window instance is open for decides whether the keys typed into it reach its methods.
     bool keyEventsPreferred(const NativeWindow* window) const override;
     void postToMethodQueue(std::unique_ptr<Event> event) override;
+    /// A menu item is chosen only while the runtime is the active application.
+    bool isActive() const override { return isRuntimeActive(); }
 
 private:
     AppCommandDispatcher& m_commands;
@@ -172,6 +175,8 @@ public:
     bool showHelpContext(uint32_t context, HelpFileChoice file) override;
     /// Takes the request that shows a topic, with its context number as the data, and the one that ends the viewer.
     bool callHelp(HelpFileChoice file, uint32_t command, std::string_view data) override;
+    /// Help shows only while the runtime is the active application.
+    bool isActive() const override { return isRuntimeActive(); }
 };
 
 /// The commands that the subsystems above the shell carry out: help's, for now.

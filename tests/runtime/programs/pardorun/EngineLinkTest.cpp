@@ -194,6 +194,19 @@ TEST_F(EngineLinked, MenuLinesThatNeedARecordFollowTheMainFilesCurrentRecord) {
     app.closeLibrary(nullptr);
 }
 
+TEST_F(EngineLinked, MenusAndHelpAnswerOnlyWhileTheRuntimeIsTheActiveApplication) {
+    AppCommandDispatcher commands;
+    LibraryMenus libraryMenus;
+    const CommandMenuHost menus(commands, libraryMenus);
+    const PlatformHelpHost help;
+    EXPECT_TRUE(menus.isActive());
+    EXPECT_TRUE(help.isActive());
+    setRuntimeActive(false);
+    EXPECT_FALSE(menus.isActive());
+    EXPECT_FALSE(help.isActive());
+    setRuntimeActive(true);
+}
+
 TEST(EngineUnlinked, TheShellsHostsAnswerAsWithoutAnEngine) {
     kit::Desk desk;
     test::TempDir folder;
