@@ -77,7 +77,8 @@ RoutingMemory& routingMemory() {
 
 bool isRoutedEvent(int32_t kind, int32_t code) {
     constexpr int32_t kFirstKind = 1, kLastKind = 12;
-    if (kind == kObjectEventKind) return code >= event_code::kFirstFieldClass && code <= event_code::kLastFieldClass;
+    const bool objectKind = kind == kObjectEventKind || (kind >= kFirstWindowStateKind && kind <= kLastWindowStateKind);
+    if (objectKind) return code >= event_code::kFirstFieldClass && code <= event_code::kLastFieldClass;
     return kind >= kFirstKind && kind <= kLastKind;
 }
 
@@ -105,7 +106,7 @@ RoutePlan planRoute(const RouteInput& input) {
     if (acceptOrCancel) plan.windowMethods = !(in.mode == entry_mode::kFind && !plan.fieldMethod);
     for (const CodeRule& rule : kCodeRules) {
         if (in.code < rule.first || in.code > rule.last) continue;
-        plan.fieldMethod = rule.field && in.hasField && fieldEvent;
+        plan.fieldMethod = rule.field && in.hasField && (fieldEvent || objectEvent);
         plan.windowMethods = rule.window;
         plan.useCurrentField = rule.useCurrent;
         plan.followingEvent = rule.following;

@@ -21,7 +21,7 @@ struct RoutePlan {
 /// What the routing table reads of an event.
 struct RouteInput {
     int32_t kind = 0;         ///< the event kind, 1 to 12, or kObjectEventKind
-    int32_t code = 0;         ///< the event code
+    int32_t code = 0;         ///< the event code, as the methods read it
     bool hasField = false;    ///< a field with a number above 0
     int32_t fieldClass = -1;  ///< the type class of the field's kind, -1 for none
     bool fieldDisabled = false;
@@ -52,9 +52,13 @@ constexpr int32_t kFirstCustom = 11000;
 }  // namespace event_code
 
 /// The kind of the events that objects of a window report to the libraries (a drop, the mouse entering a field, a
-/// pane scrolled): routed only when their number among the libraries' events lies from kFirstFieldClass to
-/// kLastFieldClass. The methods hear them by their own codes, which no other kind uses.
+/// pane scrolled, the window moved): routed only when their event code lies from kFirstFieldClass to
+/// kLastFieldClass.
 constexpr int32_t kObjectEventKind = 13;
+/// The kinds of a window instance minimised (14), maximised (15) and restored (16), all of event code 29: routed as
+/// the object events are.
+constexpr int32_t kFirstWindowStateKind = 14;
+constexpr int32_t kLastWindowStateKind = 16;
 /// The event kinds of the changes of a list field and of the activation of a native window.
 constexpr int32_t kListChangeKind = 5;
 constexpr int32_t kDdeKind = 8;

@@ -107,6 +107,9 @@ public:
     std::vector<FieldObject*> fields() const;
     /// Field `n` (below 1000 a field number, from 1000 a child identifier); null for none.
     FieldObject* findField(int32_t n) const;
+    /// Events name the fields by their numbers in the class, a cell of a grid too; other objects by none.
+    int32_t eventFieldNumber(const ScreenObject& child) const override;
+    ScreenObject* childByEventNumber(int32_t number) const override;
     /// Shows every field's value again.
     void redisplayAllFields();
     /// Stores what the user typed into the current field; a refused text is told to the user and gives false.
@@ -373,8 +376,7 @@ private:
     FieldObject* routedField(const EventDescription& described) const;
     /// A field (kinds 1 and 2) or a window (kinds 11 and 12) that reports what it reported last is not heard again.
     bool repeatsReport(const EventDescription& described, FieldObject* field);
-    RouteInput routeInput(const UiEvent& event, const EventDescription& described, const FieldObject* field,
-                          bool heldBehind) const;
+    RouteInput routeInput(const EventDescription& described, const FieldObject* field, bool heldBehind) const;
     RoutedEvent routedEvent(const UiEvent& event, const EventDescription& described, const RoutePlan& plan,
                             FieldObject* field) const;
     RoutedMethods methodsFor(const RoutedEvent& routed) const;

@@ -38,6 +38,16 @@ bool anyLibraryControlMethod() {
     return dialogs && dialogs->hasLibraryNotifications(nullptr);
 }
 
+/// The field of the number among the container's children and inside the containers among them.
+FieldObject* fieldNumbered(const WindowObject& container, int32_t number) {
+    for (const auto& child : container.children()) {
+        if (FieldObject* field = asField(child.get()); field && field->fieldNumber() == number) return field;
+        if (child->isContainer())
+            if (FieldObject* found = fieldNumbered(static_cast<const WindowObject&>(*child), number)) return found;
+    }
+    return nullptr;
+}
+
 /// The kinds whose repeated reports of one field, and of one window, are not routed again.
 constexpr int32_t kFirstRepeatedKind = 1, kLastRepeatedKind = 2;
 constexpr int32_t kFirstWindowKind = 11, kLastWindowKind = 12;
@@ -90,7 +100,7 @@ bool WindowInstance::routeEvent(Event& event) {
     }
     FieldObject* field = routedField(described);
     if (repeatsReport(described, field)) return true;
-    const RoutePlan plan = planRoute(routeInput(*ui, described, field, heldBehind));
+    const RoutePlan plan = planRoute(routeInput(described, field, heldBehind));
     const RoutedEvent routed = routedEvent(*ui, described, plan, field);
     const RoutedMethods methods = methodsFor(routed);
     if (!methods.any()) {
@@ -102,6 +112,15 @@ bool WindowInstance::routeEvent(Event& event) {
     }
     queueRoutedMethods(routed, methods);
     return true;
+}
+
+int32_t WindowInstance::eventFieldNumber(const ScreenObject& child) const {
+    const auto* field = dynamic_cast<const FieldObject*>(&child);
+    return field ? field->fieldNumber() : 0;
+}
+
+ScreenObject* WindowInstance::childByEventNumber(int32_t number) const {
+    return number > 0 ? fieldNumbered(*this, number) : nullptr;
 }
 
 bool WindowInstance::takeForRouting(const Event& event, EventDescription& described) {
@@ -129,7 +148,7 @@ bool WindowInstance::isOneOfTwoFrontWindows() const {
 FieldObject* WindowInstance::routedField(const EventDescription& described) const {
     // A DDE event concerns a field of the front window only.
     if (described.category == kDdeKind && !isFrontWindow()) return nullptr;
-    return described.item >= ItemList::kIdentityBase ? findField(described.item) : nullptr;
+    return described.item > 0 ? asField(childByEventNumber(described.item)) : nullptr;
 }
 
 bool WindowInstance::repeatsReport(const EventDescription& described, FieldObject* field) {
@@ -140,10 +159,10 @@ bool WindowInstance::repeatsReport(const EventDescription& described, FieldObjec
     return false;
 }
 
-RouteInput WindowInstance::routeInput(const UiEvent& event, const EventDescription& described, const FieldObject* field,
+RouteInput WindowInstance::routeInput(const EventDescription& described, const FieldObject* field,
                                       bool heldBehind) const {
     return {.kind = described.category,
-            .code = event.code(),
+            .code = described.eventNumber,
             .hasField = field && field->fieldNumber() > 0,
             .fieldClass = field ? fieldTypeClass(*field) : -1,
             .fieldDisabled = field && field->isDisabled(),
@@ -232,9 +251,7 @@ int32_t WindowInstance::routedEventCode(const RoutedEvent& routed) {
     if (const EventParameters* current = shellHost().currentEventParameters();
         current && current->eventCode >= kFirstRecordCode && current->eventCode <= kLastRecordCode)
         return current->eventCode;
-    // Every event gives the methods its own code, an object's report too: the pointer entering a button (52) is
-    // never taken for a press on it (16).
-    return routed.plan.acceptedByReturn ? routed.plan.code : routed.event.code();
+    return routed.plan.code;
 }
 
 void WindowInstance::setRoutedValue(EventParameters& parameters, const RoutedEvent& routed) {

@@ -352,7 +352,10 @@ std::unique_ptr<UiEvent> newTargetEventArg(ScreenObject* object, int32_t action,
 }
 
 int32_t fieldNumberOf(const ScreenObject* object) {
-    return object ? object->number() : 0;
+    if (!object) return 0;
+    const NativeWindow* native = object->nativeWindow();
+    const auto* window = native ? dynamic_cast<const WindowObject*>(native->windowObject()) : nullptr;
+    return window ? window->eventFieldNumber(*object) : object->number();
 }
 
 ScreenObject* fieldByNumber(int32_t number) {
@@ -364,7 +367,7 @@ ScreenObject* fieldByNumber(int32_t number) {
         container = field->window();
     if (!container || number < 0) return nullptr;
     if (number == 0) return container;
-    return container->findChild(number);
+    return container->childByEventNumber(number);
 }
 
 // --- what the application sees ---

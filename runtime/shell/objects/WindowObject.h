@@ -49,6 +49,10 @@ public:
     /// sibling. None when nothing has it, unless it is required: that is the fatal error 1210.
     ScreenObject* findChild(int32_t number, bool required = false) const;
     bool hasChildWithId(int32_t number) const;
+    /// The number by which the application's events name a child of the window, and the child that such a number
+    /// names: its own number here, which windows whose fields a class numbers translate.
+    virtual int32_t eventFieldNumber(const ScreenObject& child) const { return child.number(); }
+    virtual ScreenObject* childByEventNumber(int32_t number) const { return findChild(number); }
     /// Moves field `number` to just after the width of its label's text; the label (number + 900) takes that width.
     void placeAfterLabel(int32_t number);
     /// Makes the child current: it lies on top of its siblings, and a shown window scrolls its main pane to show it.

@@ -149,21 +149,21 @@ TEST_F(EveryKind, EachEventRunsTheFieldsMethodThenItsContainersThenTheWindowsThe
     openWindow();
     (void)takeLog();
     clickField(kEntryField);
-    // Entering the field (kind 3, code 16) and then the click on the field that is current now.
-    EXPECT_EQ(takeLog(), "entry 3/16/1/pname window 3/16/1 library 3/16/1 ");
+    // The field is current from the window's opening: the press on field 1 alone (kind 3, code 2001).
+    EXPECT_EQ(takeLog(), "entry 3/2001/1/pname window 3/2001/1 library 3/2001/1 ");
 
     clickGridCell(2, 1);
     // A cell is the field of its column inside the grid: the column's method, then the grid's, for each event. The
-    // grid is entered (kind 2, code 17; its value the grid's list) and clicked (code 16, whose value is that of the
-    // field that was current).
+    // grid is entered by a click (kind 2, code 3) and pressed (code 2000 and the grid's number), each with the
+    // grid's list as its value.
     EXPECT_EQ(takeLog(),
-              "age 2/17/15/people grid 2/17/15/people window 2/17/15 library 2/17/15 "
-              "age 3/16/15/pname grid 3/16/15/pname window 3/16/15 library 3/16/15 ");
-    // The click's second field number is that of the field in the window around the cell: the grid.
+              "age 2/3/15/people grid 2/3/15/people window 2/3/15 library 2/3/15 "
+              "age 3/2013/15/people grid 3/2013/15/people window 3/2013/15 library 3/2013/15 ");
+    // The press names the cell twice: only the codes that take the current field's value name the field around it.
     const EventParameters* current = shellHost().currentEventParameters();
     ASSERT_TRUE(current);
     EXPECT_EQ(current->itemNumber, 15);
-    EXPECT_EQ(current->extra, kGrid);
+    EXPECT_EQ(current->extra, 15);
     EXPECT_EQ(current->object.get(), &top());
 
     clickField(kCheckBox);  // no method of its own: the window's and the library's still run

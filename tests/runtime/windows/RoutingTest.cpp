@@ -27,33 +27,34 @@ TEST(RouteTable, WhichMethodsAnEventRunsByKindCodeAndMode) {
         bool field, window, current, following;
     };
     const Case cases[] = {
-        {{.kind = 3, .code = 3, .hasField = true, .fieldClass = 0}, true, true, false, false},
-        {{.kind = 3, .code = 3, .hasField = true, .fieldDisabled = true}, false, true, false, false},
-        {{.kind = 1, .code = 16, .hasField = true}, true, true, true, false},
-        {{.kind = 1, .code = 18, .hasField = true}, true, true, true, true},
-        {{.kind = 1, .code = 28, .hasField = true}, false, true, false, true},  // window and libraries only
-        {{.kind = 3, .code = 3, .hasField = false}, false, false, false, false},
+        {{.kind = 3, .code = 2001, .hasField = true, .fieldClass = 0}, true, true, false, false},  // a press
+        {{.kind = 3, .code = 2001, .hasField = true, .fieldDisabled = true}, false, true, false, false},
+        {{.kind = 13, .code = 16, .hasField = true}, true, true, true, false},   // the pointer entering a field
+        {{.kind = 13, .code = 18, .hasField = true}, true, true, true, true},    // a press outside the field
+        {{.kind = 13, .code = 28, .hasField = true}, false, true, false, true},  // moved: window and libraries only
+        {{.kind = 14, .code = 29}, false, true, false, true},                    // the window minimised
+        {{.kind = 3, .code = 4, .hasField = false}, false, false, false, false},
         {{.kind = 6, .code = 33, .hasField = false}, false, true, false, false},
-        {{.kind = 3, .code = 3, .hasField = true, .mode = 2}, false, false, false, false},  // find mode
+        {{.kind = 3, .code = 2001, .hasField = true, .mode = 2}, false, false, false, false},  // find mode
         {{.kind = 3, .code = 10, .hasField = true, .mode = 2}, false, true, false, false},
         {{.kind = 3, .code = 11005, .hasField = true, .mode = 2}, false, true, false, false},
         {{.kind = 3, .code = 6, .hasField = true, .fieldClass = 0, .mode = 1}, true, true, false, false},
         {{.kind = 3, .code = 6, .hasField = true, .fieldClass = 3, .mode = 1}, false, true, false, false},
         {{.kind = 3, .code = 7, .hasField = true, .fieldClass = 0, .mode = 2}, false, false, false, false},
-        {{.kind = 13, .code = 64, .hasField = true}, true, true, false, false},  // a drop on a field
-        {{.kind = 13, .code = 64, .hasField = true, .mode = 2}, false, true, false, false},
-        {{.kind = 13, .code = 56, .hasField = false}, false, true, false, false},  // the window scrolled
+        {{.kind = 13, .code = 27, .hasField = true}, true, true, true, false},  // a drop on a field
+        {{.kind = 13, .code = 27, .hasField = true, .mode = 2}, true, true, true, false},
+        {{.kind = 13, .code = 20, .hasField = false}, false, true, false, true},  // the window scrolled
         // Return on a list, while the shortcuts are off, accepts: outside entry mode the field's method is left out.
-        {{.kind = 5, .code = 22, .hasField = true, .fieldClass = 5, .byReturnKey = true, .shortcutsOff = true},
+        {{.kind = 5, .code = 1, .hasField = true, .fieldClass = 5, .byReturnKey = true, .shortcutsOff = true},
          false,
          true,
          false,
          false},
-        {{.kind = 5, .code = 22, .hasField = true, .fieldClass = 5, .byReturnKey = true}, true, true, true, false},
-        {{.kind = 5, .code = 22, .hasField = true, .fieldClass = 0, .byReturnKey = true, .shortcutsOff = true},
+        {{.kind = 5, .code = 1, .hasField = true, .fieldClass = 5, .byReturnKey = true}, true, true, false, false},
+        {{.kind = 5, .code = 1, .hasField = true, .fieldClass = 0, .byReturnKey = true, .shortcutsOff = true},
          true,
          true,
-         true,
+         false,
          false},
         {{.kind = 10, .code = 9, .heldBehind = true}, false, false, false, false},
         {{.kind = 10, .code = 9}, false, true, false, false},
@@ -134,7 +135,7 @@ TEST_F(Routing, AFieldsMethodRunsBeforeTheWindowsControlMethodForEachEventThatRe
     EXPECT_EQ(count(after, "field1"), 0u) << after;
 }
 
-/// A window of an entry field and a push button whose method logs the event codes that it hears.
+/// A window of an entry field and a push button (field 2) whose method logs the event codes that it hears.
 const std::string kButtonForm = R"(library variables
     Library variable log (Character 255) = ""
 class 2 Form
@@ -158,10 +159,10 @@ protected:
 TEST_F(PushButtonRouting, AClickOnAButtonElsewhereRunsItsMethodForTheEnteringAndThenThePress) {
     runMethod("Start", 1);
     clickField(1);
-    clickField(2);  // the focus lands on the button (17), then the press (16)
-    EXPECT_EQ(variable("Start", "log"), "17 16 ");
+    clickField(2);  // the focus lands on the button by a click (3), then the press on field 2 (2002)
+    EXPECT_EQ(variable("Start", "log"), "3 2002 ");
     clickField(2);  // the button is current already: the press alone
-    EXPECT_EQ(variable("Start", "log"), "17 16 16 ");
+    EXPECT_EQ(variable("Start", "log"), "3 2002 2002 ");
 }
 
 /// A window of an entry field and a Find button whose method logs each code it hears with the text typed beside it.
@@ -218,14 +219,14 @@ protected:
 
 TEST_F(PointerOverButton, ALibraryThatAsksNoMouseEventsHearsOnlyTheFocusAndThePressWithTheTypedText) {
     typeThenPressFind("item 5");
-    EXPECT_EQ(variable("Start", "log"), "17:item 5 16:item 5 ");
+    EXPECT_EQ(variable("Start", "log"), "3:item 5 2002:item 5 ");
 }
 
 TEST_F(PointerOverButton, ThePointerEnteringAndLeavingTheButtonIsToldByItsOwnCodesNeverAsAPress) {
     setMouseEvents(true);
     typeThenPressFind("item 5");
-    // The pointer enters (52) while the text is still being typed, and leaves (53) once it is stored.
-    EXPECT_EQ(variable("Start", "log"), "52: 17:item 5 16:item 5 53:item 5 ");
+    // The pointer enters (16) while the text is still being typed, and leaves (17) once it is stored.
+    EXPECT_EQ(variable("Start", "log"), "16: 3:item 5 2002:item 5 17:item 5 ");
 }
 
 /// What the pointer does over a window is told by the preference of the library that the window is open for, never
@@ -233,13 +234,13 @@ TEST_F(PointerOverButton, ThePointerEnteringAndLeavingTheButtonIsToldByItsOwnCod
 TEST_F(PointerOverButton, TheWindowsOwnLibraryAsksWhileAnotherIsOpenedAfterIt) {
     setMouseEventsOfAnotherLibrary(true, false);
     typeThenPressFind("item 5");
-    EXPECT_EQ(variable("Start", "log"), "52: 17:item 5 16:item 5 53:item 5 ");
+    EXPECT_EQ(variable("Start", "log"), "16: 3:item 5 2002:item 5 17:item 5 ");
 }
 
 TEST_F(PointerOverButton, ALibraryOpenedAfterTheWindowsOwnAsksInVain) {
     setMouseEventsOfAnotherLibrary(false, true);
     typeThenPressFind("item 5");
-    EXPECT_EQ(variable("Start", "log"), "17:item 5 16:item 5 ");
+    EXPECT_EQ(variable("Start", "log"), "3:item 5 2002:item 5 ");
 }
 
 /// The keys typed into a window and its scroll bars go by the library's preferences too: the keys reach the methods
@@ -267,11 +268,12 @@ TEST_F(PointerOverButton, SpaceOnTheButtonTabbedToPressesItAsAClickDoes) {
     ASSERT_TRUE(top().findField(2)->hasFocus());
     typeText(" ");
     runQueuedMethods();
-    EXPECT_EQ(variable("Start", "log"), "17:item 5 16:item 5 ");
+    // Tabbed to, the button is entered (1), then pressed (2002).
+    EXPECT_EQ(variable("Start", "log"), "1:item 5 2002:item 5 ");
     // Space again on the button that keeps the focus presses it once more; other characters do nothing.
     typeText("x ");
     runQueuedMethods();
-    EXPECT_EQ(variable("Start", "log"), "17:item 5 16:item 5 16:item 5 ");
+    EXPECT_EQ(variable("Start", "log"), "1:item 5 2002:item 5 2002:item 5 ");
 }
 
 TEST_F(PointerOverButton, TheButtonWithTheKeyboardShowsAFocusMarkUntilTheFocusMovesOn) {
@@ -323,20 +325,19 @@ TEST_F(PointerBetweenFields, TheFieldLeftHearsOfItBeforeTheFieldEntered) {
     desk.run();
     desk.move(pointIn(2));
     desk.run();
-    // The first field is current from the window's opening (17).
-    EXPECT_EQ(variable("Start", "log"), "1:17 1:52 1:53 2:52 ");
+    // The first field is current from the window's opening (1); the pointer enters a field (16) and leaves it (17).
+    EXPECT_EQ(variable("Start", "log"), "1:1 1:16 1:17 2:16 ");
 }
 
-TEST_F(Routing, AnActivationsMethodsRunAtOnceWhileWhatWasQueuedBeforeThemWaits) {
+TEST_F(Routing, AMovedWindowsMethodsRunAtOnceWhileWhatWasQueuedBeforeThemWaits) {
     runMethod("Start", 1);
     runMethod("Start", 7);
     const auto start = library->findClass("Start", {.includeOrdinary = true, .includeAll = true});
     ASSERT_TRUE(start);
     methodQueue().postFront(std::make_unique<MethodInstance>(library, start->number, 6));
-    routingMemory().lastReportingWindow = {};
-    UiEvent activation(kUiClassActivation);
-    activation.setTarget(&top());
-    top().routeEvent(activation);
+    UiEvent moved(kUiInstanceMoved);
+    moved.setTarget(&top());
+    top().routeEvent(moved);
     EXPECT_EQ(variable("Start", "log"), "control ");
     runQueuedMethods();
     EXPECT_EQ(variable("Start", "log"), "control earlier ");
@@ -475,7 +476,8 @@ TEST_F(Unheard, AnEventThatRunsNoMethodIsTheCurrentEventAtOnce) {
     EXPECT_TRUE(current->object.get() == &top());
     EXPECT_EQ(current->text(), "second");
     ASSERT_NE(current->detail, nullptr);
-    EXPECT_EQ(current->eventCode, dynamic_cast<const UiEvent&>(*current->detail).code());
+    EXPECT_EQ(current->eventCode, 3);  // the field entered by a click, after the press on it
+    EXPECT_EQ(dynamic_cast<const UiEvent&>(*current->detail).code(), kUiClassFieldEntered);
     EXPECT_EQ(shellHost().runState(), entry_mode::kNone);  // no data entry waits
 }
 

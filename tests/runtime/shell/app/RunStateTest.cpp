@@ -149,8 +149,10 @@ TEST_F(RunState, AFinishedEntryGivesTheEventBackOnlyWithACodeThatTheMethodsChang
     const auto makeCurrentPress = [&] {
         EventParameters parameters;
         parameters.kind = 3;
-        parameters.eventCode = kUiClassObject;
-        parameters.detail = std::make_unique<UiEvent>(kUiClassObject);
+        parameters.eventCode = 2001;  // a press on field 1
+        auto press = std::make_unique<UiEvent>(kUiClassObject);
+        press->setSubCode(kUiClickOn);
+        parameters.detail = std::move(press);
         app.setCurrentEventParameters(parameters);
     };
     // The press had its handling as it came: given back as it was, it would be handled twice.

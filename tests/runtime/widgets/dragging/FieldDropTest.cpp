@@ -47,9 +47,9 @@ TEST_F(FieldDrop, TheDragKindOfAFieldReadsAndAssignsByItsConstants) {
 
 TEST_F(FieldDrop, DataDraggedOntoAFieldThatTakesItRunsThatFieldsMethodWithTheDrop) {
     dragField(pointIn(1), pointIn(2));
-    // The drop's event (64), on field 2, of the first field's data, with the mouse over field 2 before its first
+    // The drop's event (27), on field 2, of the first field's data, with the mouse over field 2 before its first
     // character.
-    EXPECT_EQ(variable("Start", "log"), "64/2/1002/1 ");
+    EXPECT_EQ(variable("Start", "log"), "27/2/1002/1 ");
     EXPECT_EQ(dragSourceName(), "Field1");
 }
 

@@ -46,7 +46,7 @@ class 5 Start
 }
 
 /// The drop event, as a method reads it.
-constexpr int kDropEvent = 64;
+constexpr int kDropEvent = 27;
 
 class FieldKindDrag : public FieldDragBench {
 protected:

@@ -161,7 +161,7 @@ TEST_F(WindowDrop, AFieldCopiedIntoAWindowThatAcceptsItStandsThereAsWellWithItsS
     // as a drop event to its window's methods.
     EXPECT_EQ(copy.fieldNumber(), 2);
     EXPECT_EQ(classPlaceOf(target(), 2), droppedAt(kEmptyPlace));
-    EXPECT_EQ(variable("Start", "log"), "64/2 ");
+    EXPECT_EQ(variable("Start", "log"), "27/2 ");
     EXPECT_EQ(dragSourceName(), "Field2");
 }
 
@@ -227,7 +227,7 @@ TEST_F(WindowDrop, DataDroppedOntoAWindowRunsItsMethodWhenNoFieldThereTakesIt) {
     std::string expected;
     for (const ScreenPoint place : {kEmptyPlace, ScreenPoint{20, 15}}) {
         dragIntoTarget(place);
-        expected += "64/0 ";
+        expected += "27/0 ";
         EXPECT_EQ(variable("Start", "log"), expected) << place.x;
         EXPECT_EQ(dragSourceName(), "Field1");
     }
@@ -238,7 +238,7 @@ TEST_F(WindowDrop, DataDroppedOntoAWindowRunsItsMethodWhenNoFieldThereTakesIt) {
 TEST_F(WindowDrop, DataDroppedOntoAFieldTellsItsWindowOfThatField) {
     open(kDataOntoField);
     dragIntoTarget({20, 15});
-    EXPECT_EQ(variable("Start", "log"), "64/1 ");
+    EXPECT_EQ(variable("Start", "log"), "27/1 ");
     EXPECT_EQ(variable("Start", "values"), "target ");
     EXPECT_EQ(dragSourceName(), "Field1");
 }
