@@ -1,5 +1,6 @@
 #include "runtime/shell/toolbars/ToolbarManager.h"
 
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/shell/toolbars/ToolbarBand.h"
 #include "runtime/shell/toolbars/ToolbarHost.h"
@@ -36,7 +37,8 @@ void ToolbarManager::pointerOver(Toolbar* toolbar, int index) {
         hideTooltip();
         if (index != 0 && !toolbar->isDesign()) showControlHelp(*toolbar, index);
     }
-    setHotControl(toolbar, index);
+    // Controls light up under the pointer only while the runtime is the active application.
+    if (isRuntimeActive()) setHotControl(toolbar, index);
 }
 
 // The hot control.
@@ -113,7 +115,7 @@ void ToolbarManager::checkHover() {
 void ToolbarManager::showTooltip(const Toolbar& toolbar, int index) {
     ToolbarItem item;
     auto& items = const_cast<Toolbar&>(toolbar);
-    if (!items.m_items.getItem(index, item) || item.tooltip.empty()) return;
+    if (!isRuntimeActive() || !items.m_items.getItem(index, item) || item.tooltip.empty()) return;
     const ScreenRect control = items.itemRectInContainer(index).translated(toolbar.m_container->rect().topLeft());
     const int width = toolbarHost().tooltipTextWidth(item.tooltip.view()) + kTooltipMarginX;
     const int height = toolbarHost().tooltipFontHeight() + kTooltipMarginY;

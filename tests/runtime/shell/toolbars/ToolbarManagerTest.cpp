@@ -419,6 +419,18 @@ TEST_F(Toolbars, ATooltipShowsAfterFiveTicksOnOneControlAndGoesWhenThePointerLea
     EXPECT_FALSE(manager.dock(Tooltip).isVisible());
 }
 
+TEST_F(Toolbars, NoTooltipShowsWhileTheRuntimeIsNotTheActiveApplication) {
+    manager.showDock(Top);
+    Toolbar& toolbar = install("Tools");
+    const ScreenRect count = toolbar.itemRectInContainer(1).translated(manager.dock(Top).rect().topLeft());
+    setRuntimeActive(false);
+    for (int tick = 0; tick < ToolbarManager::kTooltipTicks; ++tick)
+        manager.tooltipTick({count.left + 5, count.top + 5});
+    setRuntimeActive(true);
+    EXPECT_EQ(manager.tooltipText(), "");
+    EXPECT_FALSE(manager.dock(Tooltip).isVisible());
+}
+
 TEST_F(Toolbars, NoTooltipShowsOverAnOpenDropDown) {
     fillTowns({"Visby", "Lund"});
     manager.showDock(Top);
