@@ -19,7 +19,8 @@ namespace pardo {
 namespace {
 
 // Two entry fields, a push button and a list, each field's method and the window's control method noting the kind
-// (#LSEL) and the code (#EF) of the event they hear; a toolbar control gives menu command 5.
+// (#LSEL) and the code (#EF) of the event they hear; a toolbar control gives menu command 5. Method 8 opens a second
+// window in front of the first.
 const std::string kLoggingForm = R"(library variables
     Library variable log (Character 255) = ""
     Library variable shelf (List)
@@ -44,6 +45,8 @@ class 2 Form
         label
     toolbar 1 0 1 Form tools
         2 14 0 24 print | Print | | 11005 | Print
+class 2 Other
+    item 0 10 10 20 100 data label
 class 5 Start
     method 1 1
         Set current list shelf
@@ -58,6 +61,8 @@ class 5 Start
         Calculate log as con(log,'window ',#LSEL,'/',#EF,' ')
     method 7 7
         Calculate log as ""
+    method 8 8
+        Open window {Other/300/200}
 )";
 
 class EventCodes : public WindowTestbed {
@@ -134,6 +139,21 @@ TEST_F(EventCodes, TheMethodsReadTheKindAndTheEventCodeOfWhatHappened) {
         runQueuedMethods();
         EXPECT_EQ(takeLog(), c.heard) << c.what;
     }
+}
+
+// A click into the window behind another brings it to the front: its current field is entered (1), the window is
+// activated naming that field (kind 12, 1000 plus its number) and the activating click is told (kind 10, 9). Each goes
+// to the front of the method queue as it is routed, so the last one routed runs first.
+TEST_F(EventCodes, AClickIntoAWindowBehindActivatesItWithTheCodesOfTheFieldItEnters) {
+    runMethod("Start", 8);
+    (void)takeLog();
+    WindowInstance* form = windowInstances().at(1);
+    const ScreenRect client = windowManager().clientRect(form->nativeWindow()->handle());
+    const ScreenRect second = form->findField(2)->visibleRect();
+    desk.click({client.left + second.left + 3, client.top + second.top + 3});
+    desk.run();
+    runQueuedMethods();
+    EXPECT_EQ(takeLog(), "f1 2/1 window 2/1 window 12/1001 window 10/9 ");
 }
 
 // A method that leaves the code of a press or an entering names the field by its number in the class.
