@@ -195,18 +195,16 @@ void LayoutView::press(Point16 point, KeyCode modifiers, bool doubleClick) {
 bool LayoutView::opensOnPress(int item, bool doubleClick) {
     ItemList list = items();
     if (!list.selectItem(item)) return false;
+    // The second press of a double click, with any tool, makes a label, a field or a section marker the only
+    // selected item and the current one; on a locked or grouped item it does no more than the first. A grid's own
+    // region takes its presses.
     const bool field = list.isForegroundKind();
+    const bool opens = list.isKind16() || list.isKind32() || (field && list.itemKind() != item_kind::kGrid);
+    if (doubleClick && opens && !isLocked(list) && list.getItemColumn(item_column::kLink) == 0) return true;
     switch (m_tool) {
         case DesignTool::Label: return list.isKind16();
         case DesignTool::Field: return field;
         case DesignTool::Section: return m_report ? list.isKind32() : field;
-        case DesignTool::Pointer: {
-            // The second press of a double click makes a label, a field or a section marker the only selected item
-            // and the current one; on a locked or grouped item it does no more than the first. A grid's own region
-            // takes its presses.
-            const bool opens = list.isKind16() || list.isKind32() || (field && list.itemKind() != item_kind::kGrid);
-            return doubleClick && opens && !isLocked(list) && list.getItemColumn(item_column::kLink) == 0;
-        }
         default: return false;
     }
 }

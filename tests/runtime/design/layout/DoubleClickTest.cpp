@@ -6,12 +6,14 @@
 namespace pardo {
 namespace {
 
-/// One field, with empty space around it.
+/// One field and one label, with empty space around them.
 constexpr const char* kOneField = R"(class 2 Form
     item 0 10 10 20 100
+    item 16 50 200 15 60
+        Name
 )";
 
-/// A double click by real presses in a window class's layout view, with the pointer tool.
+/// A double click by real presses in a window class's layout view.
 class DoubleClicks : public layout_test::LayoutFixture {
 protected:
     DoubleClicks() : LayoutFixture(kOneField, "Form", WindowLayoutView::kOpenCode) {}
@@ -48,6 +50,31 @@ TEST_F(DoubleClicks, OnEmptySpaceMakeAFieldExceptInAnEmbeddedView) {
     EXPECT_EQ(items().foregroundCount(), 2) << "no field made";
     EXPECT_EQ(shown->selectedCount(), 0);
     EXPECT_EQ(shown->currentItem(), 0);
+}
+
+TEST_F(DoubleClicks, OnALabelOpenItsEditorWithAnyTool) {
+    ASSERT_NE(shown, nullptr);
+    constexpr int kLabel = 16385;
+    // Tools whose first press makes nothing there: the pointer, the section tool of a window view, and the field
+    // tool of an embedded view, which selects by the band.
+    const struct {
+        DesignTool tool;
+        bool embedded;
+    } cases[] = {{DesignTool::Pointer, false}, {DesignTool::Section, false}, {DesignTool::Field, true}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(static_cast<int>(each.tool));
+        shown->setTool(DesignTool::Pointer);
+        click(150, 120);  // on empty space: closes the editor of the case before
+        shown->setEmbedded(each.embedded);
+        shown->setKeepTool(true);
+        shown->setTool(each.tool);
+        doubleClick(220, 57);
+        EXPECT_EQ(shown->tool(), each.tool);
+        EXPECT_EQ(shown->selectedItems(), std::vector<int>{kLabel});
+        EXPECT_EQ(shown->currentItem(), kLabel);
+        EXPECT_NE(shown->inPlaceEditor(), nullptr);
+        EXPECT_EQ(items().foregroundCount(), 1) << "nothing made";
+    }
 }
 
 }  // namespace
