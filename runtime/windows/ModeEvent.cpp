@@ -9,11 +9,10 @@
 namespace pardo {
 
 ModeEvent::ModeEvent(WindowInstance& window, int32_t mode, std::optional<EventParameters> saved, int32_t savedMode)
-    : Event(EventKind::WindowOpen),
-      m_window(handleOf(&window)),
-      m_mode(mode),
-      m_saved(std::move(saved)),
-      m_savedMode(savedMode) {}
+    : ModeEvent(handleOf(&window), mode, std::move(saved), savedMode) {}
+
+ModeEvent::ModeEvent(Handle<ScreenObject> window, int32_t mode, std::optional<EventParameters> saved, int32_t savedMode)
+    : Event(EventKind::WindowOpen), m_window(window), m_mode(mode), m_saved(std::move(saved)), m_savedMode(savedMode) {}
 
 WindowInstance* ModeEvent::window() const {
     return dynamic_cast<WindowInstance*>(m_window.get());
@@ -25,7 +24,8 @@ void ModeEvent::finish(int32_t code) {
 }
 
 std::unique_ptr<Event> ModeEvent::clone() const {
-    auto copy = std::make_unique<ModeEvent>(*window(), m_mode, m_saved, m_savedMode);
+    // The copy refers to the same window, which may have closed since.
+    std::unique_ptr<ModeEvent> copy(new ModeEvent(m_window, m_mode, m_saved, m_savedMode));
     copy->m_result = m_result;
     copy->m_finished = m_finished;
     return copy;

@@ -52,6 +52,7 @@ protected:
     void perform(std::unique_ptr<Event>& self) override;
 
 private:
+    ModeEvent(Handle<ScreenObject> window, int32_t mode, std::optional<EventParameters> saved, int32_t savedMode);
     static const ModeEvent* firstQueued();
 
     Handle<ScreenObject> m_window;
