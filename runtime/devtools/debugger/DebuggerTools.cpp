@@ -92,6 +92,7 @@ void DebuggerQueueHost::afterMethods(bool /*emptied*/) {
     // An error break is shown once the run that raised it has stopped.
     MethodDebugger& debugger = methodDebugger();
     if (debugger.isActive() && debugger.hasPendingError()) (void)debugger.checkPendingBreak(false);
+    debugger.methodsRan();
 }
 
 bool DebuggerQueueHost::debuggerTakesError(MethodInstance& instance) {

@@ -105,6 +105,7 @@ void MethodDebugger::start(Library& library) {
     m_errorInstance.clear();
     m_stepFlag = m_traceFlag = m_commandBreak = m_resumeFlag = false;
     m_refreshPending = m_errorPending = m_breakTaken = m_eventBreak = false;
+    m_runningMarked = m_marksStale = false;
     m_keyBreakResult = 0;
     m_lastKeyTick.reset();
     m_linesSinceClockRead = 0;
@@ -211,6 +212,8 @@ bool MethodDebugger::lineHook(MethodInstance* instance) {
         // The line on which execution resumes always runs.
         if (instance && (m_traceFlag || (m_stepFlag && inScope)))
             m_traceList.appendPosition(MethodPosition::of(*instance));
+        // The editors learn that the go point went once the run stops (`methodsRan`).
+        m_marksStale = m_marksStale || !m_goPoint.empty();
         m_goPoint = {};
         m_goInstance.clear();
         m_resumeFlag = false;
@@ -263,6 +266,19 @@ bool MethodDebugger::checkPendingBreak(bool testKeys) {
     if (std::exchange(m_refreshPending, false)) refreshPanels();
     m_breakTaken = false;
     return taken;
+}
+
+void MethodDebugger::methodsRan() {
+    if (!m_active || m_inBreakMode) return;
+    const bool ended = firstInstance(methodQueue()) == nullptr && (m_runningMarked || !m_goPoint.empty());
+    if (!ended && !m_marksStale) return;
+    if (ended) {
+        m_goPoint = {};
+        m_goInstance.clear();
+        m_runningMarked = false;
+    }
+    m_marksStale = false;
+    changed();
 }
 
 bool MethodDebugger::debugBreakOnError(MethodInstance* instance, int32_t error, std::string_view message) {

@@ -51,6 +51,9 @@ public:
     bool lineHook(MethodInstance* instance);
     /// The message pump's test between events: an error break not yet shown, or a break key.
     bool checkPendingBreak(bool testKeys);
+    /// The method queue has run: the editors' marks follow the go point that resuming cleared, and once the queue
+    /// holds no method, the marks of the lines that ran go too.
+    void methodsRan();
     /// A method failed with the error: true when the debugger took it, so that no alert shows. The failing line
     /// runs again when execution resumes.
     bool debugBreakOnError(MethodInstance* instance, int32_t error, std::string_view message);
@@ -202,6 +205,10 @@ private:
 
     bool m_active = false;
     int32_t m_changeCounter = 0;
+    /// The last marks built showed lines of running methods.
+    bool m_runningMarked = false;
+    /// The go point went while methods ran, and the editors still show it.
+    bool m_marksStale = false;
     bool m_busy = false;
     std::vector<MethodPosition> m_breakPoints;
     std::unordered_set<MethodPosition, MethodPositionHash, SameLine> m_breakIndex;

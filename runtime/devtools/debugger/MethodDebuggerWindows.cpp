@@ -77,6 +77,7 @@ std::vector<MarginMark> MethodDebugger::buildMarks(Library& library, ClassNumber
         auto& instance = static_cast<MethodInstance&>(*event);
         const MethodPosition at = MethodPosition::of(instance);
         if (!at.inClass(block.library, number)) continue;
+        m_runningMarked = true;
         if (&instance == current) mark(at, MarginMark::kCurrentLine);
         std::vector<MethodPosition>& entries = block.entries;
         const auto known = std::ranges::find_if(entries, [&](const MethodPosition& e) { return e.sameLine(at); });

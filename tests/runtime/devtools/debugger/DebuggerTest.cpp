@@ -570,5 +570,40 @@ TEST_F(Debugger, TheLitLineIsTheStoppedLineWithTheGoPointMark) {
     expectLitAt(kPrinting, 6, "back in the caller");
 }
 
+/// Once Go has run the methods to their end, the debugging window marks no running line and no go point; the break
+/// points stay, and so does the line the user looks at.
+TEST_F(Debugger, AfterGoRunsTheMethodsToTheirEndTheEditorMarksOnlyTheBreakPoints) {
+    constexpr int kPrinting = 9;
+    start(kPrinting);
+    ASSERT_EQ(stoppedAt(), std::make_pair(kPrinting, 4));
+    select(kPrinting, 2);
+    methodDebugger().performAction(act::kBreakPoint);
+    MethodEditorWindow* editor = methodDebugger().debugWindow();
+    ASSERT_NE(editor, nullptr);
+    constexpr int kWideDesk = 1024, kHighDesk = 768;
+    windowManager().resizeMain(kWideDesk, kHighDesk);
+    desk.run();
+    const std::string_view marks = resourceText(TextId{20020});
+    const char goPointMark = marks[0], runningMark = marks[1], breakPointMark = marks[2];
+    ASSERT_EQ(shownLine(*editor, 4)[0], goPointMark);
+
+    DebuggerPanel* panel = DebuggerPanel::of(*editor);
+    ASSERT_NE(panel, nullptr);
+    const ScreenObject* button = panel->findChild(DebuggerPanel::kRunButton, false);
+    ASSERT_EQ(std::string(button->text()), text(20071));
+    const ScreenRect at = button->visibleRect();
+    desk.click(editor->nativeWindow()->toMainClient({(at.left + at.right) / 2, (at.top + at.bottom) / 2}));
+    desk.run();
+    ASSERT_EQ(stoppedAt(), std::make_pair(-1, 0)) << "the methods ran to their end";
+    EXPECT_EQ(std::string(button->text()), text(20070));
+    ListField& lines = field(*editor, editor_control::kLineList);
+    for (int32_t n = 1; n <= lines.lineCount(); ++n) {
+        const std::string shown = shownLine(*editor, n);
+        EXPECT_NE(shown[0], goPointMark) << "line " << n;
+        EXPECT_NE(shown[0], runningMark) << "line " << n;
+        EXPECT_EQ(shown.size() > 1 && shown[1] == breakPointMark, n == 2) << "line " << n;
+    }
+}
+
 }  // namespace
 }  // namespace pardo
