@@ -59,11 +59,24 @@ void DropDownField::drop(bool on) {
         m_highlighted = currentChoice();
         const int32_t lines = std::clamp(choiceCount(), 1, kDroppedLines);
         m_faceHeight = area.height();
-        area.bottom = area.top + m_faceHeight + lines * kLineHeight;
+        const int height = lines * kLineHeight;
+        // The lines drop above the field where the window has no room for them below it but has room above: lines
+        // cut off by the window's edge could be neither seen nor pressed.
+        const ScreenObject* holder = parent();
+        const ScreenRect room = holder != nullptr ? holder->getContentRect() : area;
+        m_droppedUp = area.bottom + height > room.bottom && area.top - height >= room.top;
+        if (m_droppedUp)
+            area.top -= height;
+        else
+            area.bottom = area.top + m_faceHeight + height;
     } else {
         // The parent paints again what the dropped lines covered.
         if (ScreenObject* holder = parent()) holder->invalidate(true, false);
-        area.bottom = area.top + m_faceHeight;
+        if (m_droppedUp)
+            area.top = area.bottom - m_faceHeight;
+        else
+            area.bottom = area.top + m_faceHeight;
+        m_droppedUp = false;
     }
     m_dropped = on;
     setRect(area);
@@ -121,12 +134,15 @@ void DropDownField::processEvent(Event& event, EventSlot& slot) {
 void DropDownField::mouseAction(int code, ScreenPoint point, int32_t /*column*/, int32_t /*row*/, KeyCode /*key*/,
                                 bool /*secondButton*/, EventSlot& reply) {
     if (code != kPressed && code != kPressedWithShift) return;
-    const int y = point.y - visibleRect().top;
-    if (!m_dropped || y < m_faceHeight) {
+    const ScreenRect shown = visibleRect();
+    // How far into the dropped lines the press lies; below 0 on the face.
+    const int intoLines = !m_dropped ? -1 : m_droppedUp ? point.y - shown.top : point.y - shown.top - m_faceHeight;
+    const bool onLines = intoLines >= 0 && (!m_droppedUp || point.y < shown.bottom - m_faceHeight);
+    if (!onLines) {
         drop(!m_dropped);
         return;
     }
-    const int32_t choice = firstDroppedLine() + (y - m_faceHeight) / kLineHeight;
+    const int32_t choice = firstDroppedLine() + intoLines / kLineHeight;
     drop(false);
     if (choice <= choiceCount()) pickByUser(choice, reply);
 }
@@ -169,6 +185,13 @@ void DropDownField::paintPane(const PaneView& view, const ScreenRect& clip) {
     if (!record) return;
     DrawingPass pass(*record, clip);
     const ScreenRect inside = getContentRect().translated(view.offset);
+    if (m_dropped && m_droppedUp) {
+        const ScreenRect face{inside.left, std::max(inside.top, inside.bottom - m_faceHeight), inside.right,
+                              inside.bottom};
+        paintFace(*record, face);
+        paintDroppedLines(*record, {inside.left, inside.top, inside.right, face.top});
+        return;
+    }
     const ScreenRect face{inside.left, inside.top, inside.right, std::min(inside.bottom, inside.top + m_faceHeight)};
     paintFace(*record, face);
     if (m_dropped) paintDroppedLines(*record, {inside.left, face.bottom, inside.right, inside.bottom});

@@ -16,10 +16,11 @@ class NativeDrawing;
 class WindowObject;
 struct ControlFieldRequest;
 
-/// The base of the fields that show one choice of several and drop their choices below them to pick another: a
-/// press on the field, or Alt and the down arrow, drops the list; a press on a line, or Return, picks it; Escape
-/// or a press on the field again folds it. The arrows pick the choice before or after, dropped or folded, so that
-/// the choice shown lit is the field's however the list folds. Choices count from 1; 0 means none.
+/// The base of the fields that show one choice of several and drop their choices below them (above them where the
+/// window has room only there) to pick another: a press on the field, or Alt and the down arrow, drops the list; a
+/// press on a line, or Return, picks it; Escape or a press on the field again folds it. The arrows pick the choice
+/// before or after, dropped or folded, so that the choice shown lit is the field's however the list folds. Choices
+/// count from 1; 0 means none.
 class DropDownField : public FieldObject {
 public:
     DropDownField(int32_t objectKind, FieldDefinition definition);
@@ -67,6 +68,8 @@ private:
     int m_faceHeight = 0;
     int32_t m_highlighted = 0;
     bool m_dropped = false;
+    /// The lines lie above the face, for want of room below it.
+    bool m_droppedUp = false;
 };
 
 /// The combo field (object kind 1030; 1034 the drop-down-list variant that takes only its choices): an entry part

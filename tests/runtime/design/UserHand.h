@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "runtime/builtin/FieldCheckState.h"
-#include "runtime/builtin/WindowAction.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/fieldkinds/ListFields.h"
@@ -32,12 +31,19 @@ public:
             ADD_FAILURE() << "the window has no control " << id;
             return {};
         }
-        const ScreenRect shown = control->visibleRect();
+        return middleOf(window, *control);
+    }
+    static ScreenPoint middleOf(WindowObject& window, const ScreenObject& control) {
+        const ScreenRect shown = control.visibleRect();
         return window.nativeWindow()->toMainClient({(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2});
     }
 
     /// A click in the middle of the control.
     void click(WindowObject& window, int32_t id) { clickAt(middleOf(window, id)); }
+    void clickButton(WindowObject& window, const ScreenObject* button) {
+        ASSERT_NE(button, nullptr) << "the window has no such button";
+        clickAt(middleOf(window, *button));
+    }
     /// A click at a point of the main window, never the second of a double click.
     void clickAt(ScreenPoint point) {
         m_desk.clock.advance(kNoDoubleClick);
@@ -62,9 +68,9 @@ public:
         EXPECT_EQ(fieldCheckState().isChecked(*control), on) << "the click did not reach box " << box;
     }
 
-    /// Drops a drop-down field's list with a press on its face and presses the line of the choice. A choice beyond
-    /// the lines that the list drops is reached as a person must reach it, with the arrows, which pick each choice
-    /// on the way; Return then folds the list.
+    /// Drops a drop-down field's list with a press on its face and presses the line of the choice. A choice that the
+    /// dropped list does not show, beyond its lines or cut off by the window's edge, is reached as a person must
+    /// reach it, with the arrows, which pick each choice on the way; Return then folds the list.
     void choose(WindowObject& window, int32_t id, int32_t choice) {
         auto* field = dynamic_cast<DropDownField*>(window.findChild(id, true));
         ASSERT_NE(field, nullptr) << "no drop-down field " << id;
@@ -76,8 +82,11 @@ public:
         // The dropped list shows the current choice on its last line when it lies beyond the lines shown.
         const int32_t shown = std::min(field->choiceCount(), DropDownField::kDroppedLines);
         const int32_t first = std::clamp(field->currentChoice() - shown + 1, 1, field->choiceCount() - shown + 1);
-        if (choice >= first && choice < first + shown) {
-            const int y = face.bottom + (choice - first) * DropDownField::kLineHeight + DropDownField::kLineHeight / 2;
+        // The lines lie below the face, or above it where the window has no room below.
+        const ScreenRect dropped = field->visibleRect();
+        const int linesTop = dropped.top < face.top ? dropped.top : face.bottom;
+        const int y = linesTop + (choice - first) * DropDownField::kLineHeight + DropDownField::kLineHeight / 2;
+        if (choice >= first && choice < first + shown && y < window.getContentRect().bottom) {
             clickAt(window.nativeWindow()->toMainClient({face.left + kIntoLine, y}));
             return;
         }
@@ -135,9 +144,9 @@ public:
     /// Return and Escape, as the keyboard gives them, accept and cancel the window that has the keyboard.
     void accept() { tap(kVirtualReturn, '\r'); }
     void cancel() { tap(kVirtualEscape, '\x1b'); }
-    /// Clicks the window's OK or Cancel button, which needs it in front no more than a person does.
-    void accept(WindowObject& window) { click(window, WindowAction::kDefaultButton); }
-    void cancel(WindowObject& window) { click(window, WindowAction::kCancelButton); }
+    /// Clicks the window's default or cancel button, which needs it in front no more than a person does.
+    void accept(WindowObject& window) { clickButton(window, window.defaultButton()); }
+    void cancel(WindowObject& window) { clickButton(window, window.cancelButton()); }
 
     static constexpr int kVirtualTab = 0x09;
     static constexpr int kVirtualReturn = 0x0D;

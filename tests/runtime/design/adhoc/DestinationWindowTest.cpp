@@ -9,6 +9,7 @@
 
 #include "../../builtin/support/BuiltInTesting.h"
 #include "../../output/destinations/RecordingHost.h"
+#include "../UserHand.h"
 #include "runtime/design/adhoc/DestinationWindow.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/ListFields.h"
@@ -55,10 +56,9 @@ protected:
     }
 
     DestinationWindow* window() { return BuiltInWindow::find<DestinationWindow>(DestinationWindow::kWindowId); }
-    void tell(EventDescription description) {
-        builtin_test::DescribedEvent event(description);
-        EventSlot slot;
-        window()->defaultEventAction(event, slot);
+    /// A click on a control of the window; what it posts runs too.
+    void click(int32_t id) {
+        hand.click(*window(), id);
         settle();
     }
     void settle() {
@@ -68,7 +68,8 @@ protected:
     }
     ListField& formats() { return dynamic_cast<ListField&>(*window()->findChild(DestinationWindow::kFormats, true)); }
 
-    kit::Desk desk{1000, 800};
+    kit::Desk desk{1000, 800, kit::Desk::Road::Desktop};
+    design_test::UserHand hand{desk};
     ControlFieldFactory fields;
     Service<FieldFactory>::Scope fieldScope{fields};
     test::RecordingHost host;
@@ -83,16 +84,17 @@ TEST_F(Destinations, TheListOffersTheOutputFormatsAndTheClipboardTakesTheChosenO
     EXPECT_GT(formats().lineCount(), 1);
     EXPECT_EQ(formats().currentLine(), 1);
     EXPECT_TRUE(window()->findChild(DestinationWindow::kFeatureTarget, true)->isDisabled());
-    formats().setCurrentLine(3);
+    hand.clickLine(formats(), 3);
     if (const char* shots = std::getenv("QUELVANE_WINDOW_SHOTS"))
         (void)desk.grab().savePng(std::string(shots) + "/report-destination.png");
-    tell(builtin_test::clickOn(DestinationWindow::kClipboard));
+    click(DestinationWindow::kClipboard);
     EXPECT_EQ(prints, (std::vector<Print>{{DestinationCode::Clipboard, 3}}));
     EXPECT_EQ(window(), nullptr);
 }
 
 TEST_F(Destinations, ClosedWithoutAChoiceTheWindowReleasesTheRequestAtOnce) {
-    tell(builtin_test::cancel());
+    hand.cancel();
+    settle();
     EXPECT_EQ(prints, (std::vector<Print>{{DestinationCode::NoOutput, ReportPrintRequest::kFirstFormat}}));
     EXPECT_EQ(output.jobs().size(), 0u);
 }
@@ -101,7 +103,7 @@ TEST_F(Destinations, AFileChosenInTheDialogBecomesTheCurrentDestination) {
     test::TempDir folder;
     const std::string file = (folder / "report.txt").string();
     ::setenv("QUELVANE_FILE_CHOICES", (file + "\n").c_str(), 1);
-    tell(builtin_test::clickOn(DestinationWindow::kFile));
+    click(DestinationWindow::kFile);
     ::unsetenv("QUELVANE_FILE_CHOICES");
     EXPECT_EQ(prints, (std::vector<Print>{{DestinationCode::File, 1}}));
     EXPECT_EQ(output.destinations().settings().code, DestinationCode::File);
@@ -109,7 +111,7 @@ TEST_F(Destinations, AFileChosenInTheDialogBecomesTheCurrentDestination) {
 }
 
 TEST_F(Destinations, ThePortWindowItOpensAnswersItInsteadOfClosingIt) {
-    tell(builtin_test::clickOn(DestinationWindow::kPort));
+    click(DestinationWindow::kPort);
     auto* port = BuiltInWindow::find<PortSettingsWindow>(PortSettingsWindow::kWindowId);
     ASSERT_NE(port, nullptr);
     EXPECT_EQ(frontWindow(), port->nativeWindow());

@@ -8,6 +8,7 @@
 
 #include "../../builtin/support/BuiltInTesting.h"
 #include "../../output/support/ReportDataFile.h"
+#include "../UserHand.h"
 #include "runtime/builtin/searchlines/SearchLineEditor.h"
 #include "runtime/datafiles/commands/CommandFrame.h"
 #include "runtime/datafiles/context/DataFileServices.h"
@@ -87,14 +88,11 @@ protected:
             desk.grab().savePng(fmt::format("{}/{}.png", shots, name));
     }
     NewReportDialog* dialog() { return BuiltInWindow::find<NewReportDialog>(NewReportDialog::kWindowId); }
-    void tell(BuiltInWindow& window, EventDescription description) {
-        builtin_test::DescribedEvent event(description);
-        EventSlot slot;
-        window.defaultEventAction(event, slot);
-        desk.run();
-    }
 
+    /// The presses go straight to the window manager: a report printed to the screen waits for its window by
+    /// looking for the platform's input, which the desktop road plays only from the test's own loop.
     kit::Desk desk{1000, 800};
+    design_test::UserHand hand{desk};
     ControlFieldFactory fields;
     Service<FieldFactory>::Scope fieldScope{fields};
     std::filesystem::path templatesPath;
@@ -151,7 +149,7 @@ TEST_F(NewReports, ADocumentFromTheDialogTakesFiveFieldsInTheAddFieldsPaneAndPri
     desk.run();
     ASSERT_NE(dialog(), nullptr);
     shoot("new-report");
-    tell(*dialog(), builtin_test::accept());
+    hand.click(*dialog(), NewReportDialog::kOk);
     ASSERT_EQ(frames().size(), 1u);
     ClassEditorFrame& frame = *frames().front();
     auto* pane = BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId);
@@ -164,7 +162,7 @@ TEST_F(NewReports, ADocumentFromTheDialogTakesFiveFieldsInTheAddFieldsPaneAndPri
     ASSERT_EQ(pane->fields().lineCount(), kStaffFields) << "and its fields are listed";
     for (int32_t line = 1; line <= kChosen; ++line) pane->fields().selectLine(line, true);
     shoot("add-fields");
-    tell(*pane, builtin_test::clickOn(AddFieldsPane::kAddAndClose));
+    hand.click(*pane, AddFieldsPane::kAddAndClose);
     EXPECT_EQ(BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId), nullptr);
     EXPECT_TRUE(frame.document().findClass("Staff", TempLibraryFile::kEveryClass)) << "the document took the class";
     const HeadedListField& rows = frame.queryPart()->editor().list();
@@ -239,10 +237,10 @@ TEST_F(NewReports, TheDialogListsTheTemplatesShowsTheirTextAndMakesADocumentOnOk
     EXPECT_EQ(list.lineText(1), "Columns of the fields");
     EXPECT_EQ(list.lineText(2), "Labels");
     EXPECT_EQ(shown->findChild(NewReportDialog::kTemplateText, true)->text(), "One column a field");
-    shown->selectLine(2);
+    hand.clickLine(list, 2);
     EXPECT_EQ(shown->findChild(NewReportDialog::kTemplateText, true)->text(), "");
 
-    tell(*shown, builtin_test::accept());
+    hand.click(*shown, NewReportDialog::kOk);
     EXPECT_EQ(dialog(), nullptr) << "closed on success";
     ASSERT_EQ(frames().size(), 1u);
     EXPECT_EQ(dataOf(frames().front()->document(), "#LAYOUT"), templateData("Labels"));
@@ -261,8 +259,8 @@ TEST_F(NewReports, FromAFrameTheFirstLineKeepsTheLayout) {
     EXPECT_EQ(list.getLineDatum(1), NewReportDialog::kKeepLayout);
     EXPECT_TRUE(shown->findChild(NewReportDialog::kDataFiles, true)->isDisabled());
 
-    shown->selectLine(2);
-    tell(*shown, builtin_test::accept());
+    hand.clickLine(list, 2);
+    hand.click(*shown, NewReportDialog::kOk);
     EXPECT_EQ(frames().size(), 1u) << "the frame's document takes the template";
     EXPECT_EQ(dataOf(frame.document(), "#LAYOUT"), templateData("Columns of the fields"));
 }
@@ -298,8 +296,8 @@ TEST_F(NewReports, InSqlModeATableBecomesAFileClassOfItsColumnsAndASecondUseAdds
     ASSERT_EQ(runEditorCommand(editor_application::kNewDocument, false), 0);
     desk.run();
     ASSERT_NE(dialog(), nullptr);
-    tell(*dialog(), builtin_test::clickOn(NewReportDialog::kSql));
-    tell(*dialog(), builtin_test::accept());
+    hand.click(*dialog(), NewReportDialog::kSql);
+    hand.click(*dialog(), NewReportDialog::kOk);
     ASSERT_EQ(frames().size(), 1u);
     TempLibraryFile& document = frames().front()->document();
     EXPECT_TRUE(listsEveryTable(document));

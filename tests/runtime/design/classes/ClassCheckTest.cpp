@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../../builtin/support/BuiltInTesting.h"
+#include "../UserHand.h"
 #include "ScriptedAlerts.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
@@ -97,13 +98,6 @@ protected:
         }
         return rows;
     }
-    void tell(BuiltInWindow& window, EventDescription description) {
-        builtin_test::DescribedEvent event(description);
-        EventSlot slot;
-        window.defaultEventAction(event, slot);
-        desk.run();
-    }
-
     struct Started {
         Started() { startRecordContexts(); }
     } started;
@@ -115,7 +109,8 @@ protected:
     Service<ClassEditorHost>::Scope hostScope{application};
     LibraryFile library{dataClient()};
     ClassNumber stock = 0;
-    kit::Desk desk{1000, 800};
+    kit::Desk desk{1000, 800, kit::Desk::Road::Desktop};
+    design_test::UserHand hand{desk};
     ControlFieldFactory fields;
     Service<FieldFactory>::Scope fieldScope{fields};
 };
@@ -131,13 +126,10 @@ TEST_F(DataFileCheck, ClosingTheEditorConvertsTheRecordsOfTheClass) {
     desk.run();
     FileClassEditor* editor = FileClassEditor::findFor(library, stock);
     ASSERT_NE(editor, nullptr);
-    editor->findChild(kLength, true)->setText("20", false);
-    tell(*editor, builtin_test::editOf(kLength));
+    hand.enter(*editor, kLength, "20");
     auto& list = dynamic_cast<ListField&>(*editor->findChild(kFieldList, true));
-    list.setCurrentLine(2);
-    tell(*editor, builtin_test::clickOn(kFieldList));
-    ASSERT_TRUE(dynamic_cast<ComboField&>(*editor->findChild(kType, true)).selectChoice(3));
-    tell(*editor, builtin_test::clickOn(kType));
+    hand.clickLine(list, 2);
+    hand.choose(*editor, kType, 3);
     editor->nativeWindow()->closeWindow(false);
     desk.run();
 
@@ -157,10 +149,8 @@ TEST_F(DataFileCheck, SavingFromTheEditorConvertsTheRecordsAtOnce) {
     FileClassEditor* editor = FileClassEditor::findFor(library, stock);
     ASSERT_NE(editor, nullptr);
     auto& list = dynamic_cast<ListField&>(*editor->findChild(kFieldList, true));
-    list.setCurrentLine(2);
-    tell(*editor, builtin_test::clickOn(kFieldList));
-    ASSERT_TRUE(dynamic_cast<ComboField&>(*editor->findChild(kType, true)).selectChoice(3));
-    tell(*editor, builtin_test::clickOn(kType));
+    hand.clickLine(list, 2);
+    hand.choose(*editor, kType, 3);
     editor->doCommand(file_class_command::kSave, 0, 0);
     desk.run();
     EXPECT_TRUE(alerts.texts.empty()) << "a save converts without asking";

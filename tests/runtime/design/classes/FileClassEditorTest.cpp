@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../builtin/support/BuiltInTesting.h"
+#include "../UserHand.h"
 #include "ClassTextFixture.h"
 #include "ScriptedAlerts.h"
 #include "runtime/builtin/FieldCheckState.h"
@@ -33,12 +34,10 @@ namespace pardo {
 namespace {
 
 using namespace file_class_control;
-using builtin_test::clickOn;
-using builtin_test::editOf;
 
 using namespace design_test;
 
-class CountingDesktop : public Desktop {
+class CountingDesktop : public kit::KitDesktop {
 public:
     void beep() override { ++beeps; }
     int beeps = 0;
@@ -66,36 +65,14 @@ protected:
     Field& controlOf(BuiltInWindow& window, int32_t id) {
         return dynamic_cast<Field&>(*window.findChild(id, true));
     }
-    void tell(BuiltInWindow& window, EventDescription description) {
-        builtin_test::DescribedEvent event(description);
-        EventSlot slot;
-        window.defaultEventAction(event, slot);
-        desk.run();
-    }
-    void tell(EventDescription description) { tell(*editor(), description); }
-    /// Types into a field and leaves it.
-    void enter(int32_t id, std::string_view text) {
-        editor()->findChild(id, true)->setText(text, false);
-        tell(editOf(id));
-    }
-    /// Presses a button, which changes itself as the user sees it, and tells the window.
-    void press(BuiltInWindow& window, int32_t id) {
-        if (auto* button = dynamic_cast<ButtonField*>(window.findChild(id, true))) button->press();
-        tell(window, clickOn(id));
-    }
+    /// Types into a field of the editor and leaves it with Tab.
+    void enter(int32_t id, std::string_view text) { hand.enter(*editor(), id, text); }
+    /// Clicks a button, a box or a radio button.
+    void press(BuiltInWindow& window, int32_t id) { hand.click(window, id); }
     void press(int32_t id) { press(*editor(), id); }
-    void choose(int32_t id, int32_t choice) {
-        ASSERT_TRUE(controlOf<ComboField>(*editor(), id).selectChoice(choice));
-        tell(clickOn(id));
-    }
-    void selectField(int line) {
-        controlOf<ListField>(*editor(), kFieldList).setCurrentLine(line);
-        tell(clickOn(kFieldList));
-    }
-    void selectIndexLine(int line) {
-        controlOf<ListField>(*editor(), kIndexList).setCurrentLine(line);
-        tell(clickOn(kIndexList));
-    }
+    void choose(int32_t id, int32_t choice) { hand.choose(*editor(), id, choice); }
+    void selectField(int line) { hand.clickLine(controlOf<ListField>(*editor(), kFieldList), line); }
+    void selectIndexLine(int line) { hand.clickLine(controlOf<ListField>(*editor(), kIndexList), line); }
     std::string fieldLine(int line) { return controlOf<DefinitionLinesField>(*editor(), kFieldList).shownLine(line); }
     std::string indexLine(int line) { return controlOf<DefinitionLinesField>(*editor(), kIndexList).shownLine(line); }
     bool checked(int32_t id) { return fieldCheckState().isChecked(*editor()->findChild(id, true)); }
@@ -120,7 +97,8 @@ protected:
             (void)desk.grab().savePng(std::string(shots) + "/" + std::string(name) + ".png");
     }
 
-    kit::Desk desk{1000, 800};
+    kit::Desk desk{1000, 800, kit::Desk::Road::Desktop};
+    UserHand hand{desk};
     CountingDesktop beeps;
     Service<Desktop>::Scope beepScope{beeps};
     ControlFieldFactory fields;
@@ -200,6 +178,25 @@ TEST_F(FileClassEditing, NamesAreCheckedBeforeTheyAreStored) {
     enter(kName, "");
     editor()->runCommand(file_class_command::kSave);
     EXPECT_EQ(view().count(), 7);
+}
+
+TEST_F(FileClassEditing, TheTypeListDropsAboveItsFaceWhereTheWindowHasNoRoomBelowAndAPressPicksTheLine) {
+    auto& types = controlOf<DropDownField>(*editor(), kType);
+    const ScreenRect face = types.visibleRect();
+    ASSERT_GT(face.bottom + DropDownField::kDroppedLines * DropDownField::kLineHeight,
+              editor()->getContentRect().bottom)
+        << "the lines would not fit below the type list";
+    hand.clickAt(editor()->nativeWindow()->toMainClient({face.left + UserHand::kIntoLine, face.top + 2}));
+    ASSERT_TRUE(types.isDropped());
+    const ScreenRect dropped = types.visibleRect();
+    EXPECT_EQ(dropped.bottom, face.bottom) << "the face stays where it was";
+    EXPECT_EQ(dropped.top, face.top - DropDownField::kDroppedLines * DropDownField::kLineHeight);
+    const int pictureLine = face.top - DropDownField::kDroppedLines * DropDownField::kLineHeight +
+                            (type_choice::kPicture - 1) * DropDownField::kLineHeight + DropDownField::kLineHeight / 2;
+    hand.clickAt(editor()->nativeWindow()->toMainClient({face.left + UserHand::kIntoLine, pictureLine}));
+    EXPECT_FALSE(types.isDropped());
+    EXPECT_EQ(typeOf(kCode).type.type, DataType::Picture);
+    EXPECT_EQ(types.visibleRect(), face) << "folded, the field is its face again";
 }
 
 TEST_F(FileClassEditing, LengthsAndTypesKeepTheIndexesInStep) {
@@ -347,7 +344,7 @@ TEST_F(FileClassEditing, TheMaskDialogSetsEveryBitButTheLast) {
     EXPECT_EQ(dialog->nativeWindow()->getTitle(), "Field Mask");
     press(*dialog, MaskDialog::kAll);
     shoot("fileclass-mask");
-    tell(*dialog, builtin_test::accept());
+    hand.accept();
     ClassDefinitions definitions = view();
     ASSERT_TRUE(definitions.select(kNameField));
     EXPECT_EQ(definitions.getFlags(), 0x7FFFFFFFU);
@@ -366,7 +363,7 @@ TEST_F(FileClassEditing, APressOnAMaskBoxChecksIt) {
     desk.click(dialog->nativeWindow()->toMainClient({at.left + 4, (at.top + at.bottom) / 2}));
     desk.run();
     EXPECT_TRUE(fieldCheckState().isChecked(*dialog->findChild(kThirdBox, true)));
-    tell(*dialog, builtin_test::accept());
+    hand.accept();
     ClassDefinitions definitions = view();
     ASSERT_TRUE(definitions.select(kNameField));
     EXPECT_EQ(definitions.getFlags(), 1U << (kThirdBox - 1));
@@ -381,7 +378,7 @@ TEST_F(FileClassEditing, TheModeAndTheExpectedRecords) {
     auto* mode = BuiltInWindow::find<FileClassModeDialog>(FileClassModeDialog::kWindowId);
     ASSERT_NE(mode, nullptr);
     EXPECT_TRUE(fieldCheckState().isChecked(*mode->findChild(4, true)));
-    tell(*mode, builtin_test::accept());
+    hand.accept();
     EXPECT_EQ(view().mode(), 3);
 
     const int32_t expected = view().expectedRecords();
@@ -389,25 +386,18 @@ TEST_F(FileClassEditing, TheModeAndTheExpectedRecords) {
     auto* count = BuiltInWindow::find<RecordCountDialog>(RecordCountDialog::kWindowId);
     ASSERT_NE(count, nullptr);
     const std::string before(count->findChild(RecordCountDialog::kEstimate, true)->text());
-    count->findChild(RecordCountDialog::kCount, true)->setText("5000", false);
-    tell(*count, editOf(RecordCountDialog::kCount));
+    hand.enter(*count, RecordCountDialog::kCount, "5000");
     EXPECT_EQ(view().expectedRecords(), 5000);
     EXPECT_NE(count->findChild(RecordCountDialog::kEstimate, true)->text(), before);
-    tell(*count, builtin_test::cancel());
+    hand.cancel();
     EXPECT_EQ(view().expectedRecords(), expected);
 
     // Typed and accepted with Return, without leaving the field first.
     editor()->runCommand(file_class_command::kRecordCount);
     count = BuiltInWindow::find<RecordCountDialog>(RecordCountDialog::kWindowId);
     ASSERT_NE(count, nullptr);
-    ScreenObject& field = *count->findChild(RecordCountDialog::kCount, true);
-    BuiltInWindow::postFocusTo(field);
-    desk.run();
-    (void)field.setText("", false);
-    desk.type("7000");
-    constexpr int kReturn = 0x0D;
-    desk.tap(kReturn, '\r');
-    desk.run();
+    hand.typeOver(*count, RecordCountDialog::kCount, "7000");
+    hand.accept();
     EXPECT_EQ(BuiltInWindow::find<RecordCountDialog>(RecordCountDialog::kWindowId), nullptr);
     EXPECT_EQ(view().expectedRecords(), 7000);
 }
@@ -443,12 +433,11 @@ TEST_F(LinkedClasses, AtMostTwelveAreMarked) {
     ListField& list = *dialog->classList();
     ASSERT_EQ(list.lineCount(), 14);
     for (int line = 1; line <= 13; ++line) {
-        list.setCurrentLine(line);
-        tell(*dialog, builtin_test::doubleClickOn(LinkedClassesDialog::kClasses));
+        hand.doubleClickLine(list, line);
     }
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{messageOf(3006)});
     EXPECT_FALSE(dialog->isMarked(13));
-    tell(*dialog, builtin_test::accept());
+    hand.accept();
     ClassDefinitions definitions = view();
     int linked = 0;
     for (int position = 0; definitions.nextConnection(position);) ++linked;
@@ -472,8 +461,21 @@ protected:
     void addField(int line, std::string_view name, int16_t type, int16_t subtype = 0) {
         selectField(line);
         enter(kName, name);
-        choose(kType, type);
+        if (type > DropDownField::kDroppedLines)
+            chooseBelowTheDroppedLines(type);
+        else
+            choose(kType, type);
         if (subtype > 0) choose(kSubtype, subtype);
+    }
+    /// A person reaches the types below the lines that the list drops only with the arrows, which pick each type on
+    /// the way; the picture and list types clear the null options as they pass. Such a type is chosen in the list
+    /// and told to the editor as the click of a line.
+    void chooseBelowTheDroppedLines(int16_t type) {
+        ASSERT_TRUE(controlOf<ComboField>(*editor(), kType).selectChoice(type));
+        builtin_test::DescribedEvent click(builtin_test::clickOn(kType));
+        EventSlot slot;
+        editor()->defaultEventAction(click, slot);
+        desk.run();
     }
     /// The mask dialog of the current field or of the class, with the boxes pressed after All or None.
     void setMask(bool forField, bool all, std::initializer_list<int> boxes) {
@@ -485,7 +487,7 @@ protected:
         ASSERT_NE(dialog, nullptr);
         press(*dialog, all ? MaskDialog::kAll : MaskDialog::kNone);
         for (const int box : boxes) press(*dialog, box);
-        tell(*dialog, builtin_test::accept());
+        hand.accept();
     }
     std::string dumped() { return library_text::dump(library); }
 };
@@ -531,20 +533,18 @@ TEST_F(DesignedFileClassMatchesText, EveryKindOfFieldIndexAndSettingIsStoredAsTh
     editor()->runCommand(file_class_command::kLinkedClasses);
     auto* linked = BuiltInWindow::find<LinkedClassesDialog>(LinkedClassesDialog::kWindowId);
     ASSERT_NE(linked, nullptr);
-    linked->classList()->setCurrentLine(1);
-    tell(*linked, builtin_test::doubleClickOn(LinkedClassesDialog::kClasses));
-    tell(*linked, builtin_test::accept());
+    hand.doubleClickLine(*linked->classList(), 1);
+    hand.accept();
     editor()->runCommand(file_class_command::kMode);
     auto* mode = BuiltInWindow::find<FileClassModeDialog>(FileClassModeDialog::kWindowId);
     ASSERT_NE(mode, nullptr);
     press(*mode, 2);
-    tell(*mode, builtin_test::accept());
+    hand.accept();
     editor()->runCommand(file_class_command::kRecordCount);
     auto* count = BuiltInWindow::find<RecordCountDialog>(RecordCountDialog::kWindowId);
     ASSERT_NE(count, nullptr);
-    count->findChild(RecordCountDialog::kCount, true)->setText("5000", false);
-    tell(*count, editOf(RecordCountDialog::kCount));
-    tell(*count, builtin_test::accept());
+    hand.enter(*count, RecordCountDialog::kCount, "5000");
+    hand.accept();
     setMask(false, true, {});
     editor()->runCommand(file_class_command::kSave);
     EXPECT_TRUE(takeAlerts().empty());

@@ -6,6 +6,7 @@
 
 #include "../../builtin/support/BuiltInTesting.h"
 #include "../../output/destinations/RecordingHost.h"
+#include "../UserHand.h"
 #include "ClassTextFixture.h"
 #include "ScriptedAlerts.h"
 #include "runtime/builtin/FieldCheckState.h"
@@ -25,8 +26,6 @@
 namespace pardo {
 namespace {
 
-using builtin_test::clickOn;
-using builtin_test::editOf;
 using Settings = ReportSettingsEditor;
 using Sort = ReportSortEditor;
 
@@ -58,20 +57,10 @@ protected:
         desk.run();
         return ReportClassWindow::findFor(code, library, listing);
     }
-    void tell(BuiltInWindow& window, EventDescription description) {
-        builtin_test::DescribedEvent event(description);
-        EventSlot slot;
-        window.defaultEventAction(event, slot);
-        desk.run();
-    }
-    void enter(BuiltInWindow& window, int32_t id, std::string_view text) {
-        window.findChild(id, true)->setText(text, false);
-        tell(window, editOf(id));
-    }
-    void press(BuiltInWindow& window, int32_t id) {
-        if (auto* button = dynamic_cast<ButtonField*>(window.findChild(id, true))) button->press();
-        tell(window, clickOn(id));
-    }
+    /// Types into a field of the window and leaves it with Tab.
+    void enter(BuiltInWindow& window, int32_t id, std::string_view text) { hand.enter(window, id, text); }
+    /// Clicks a button, a box or a radio button.
+    void press(BuiltInWindow& window, int32_t id) { hand.click(window, id); }
     bool shown(BuiltInWindow& window, int32_t id) { return window.findChild(id, true)->isShown(); }
     ReportSettings stored() { return ItemList(library, listing, true).readClassSettings(); }
     std::string fieldName(int field) {
@@ -87,7 +76,10 @@ protected:
             (void)desk.grab().savePng(std::string(shots) + "/" + std::string(name) + ".png");
     }
 
-    kit::Desk desk{1000, 800};
+    /// Pixels between two windows that the user places one below the other.
+    static constexpr int kWindowGap = 4;
+    kit::Desk desk{1000, 800, kit::Desk::Road::Desktop};
+    design_test::UserHand hand{desk};
     ControlFieldFactory fields;
     Service<FieldFactory>::Scope fieldScope{fields};
     design_test::ScriptedAlerts alerts;
@@ -117,6 +109,11 @@ TEST_F(ReportEditors, EachAcceptedEditorKeepsTheOthersFields) {
     ASSERT_NE(settings, nullptr);
     ASSERT_NE(sort, nullptr);
     EXPECT_EQ(settings->nativeWindow()->getTitle(), "Report Settings of Listing");
+    // The two open where each other stands: the user moves the sort editor below the settings.
+    const ScreenRect over = sort->nativeWindow()->getFrameRect();
+    const int below = settings->nativeWindow()->getFrameRect().bottom + kWindowGap;
+    sort->nativeWindow()->move(ScreenRect::ofSize(over.left, below, over.width(), over.height()));
+    desk.run();
 
     enter(*settings, Settings::kLeftMargin, "1.5");
     enter(*settings, Settings::kRepeatCount, "0");
@@ -128,8 +125,8 @@ TEST_F(ReportEditors, EachAcceptedEditorKeepsTheOthersFields) {
     EXPECT_EQ(dynamic_cast<ReportSortEditor*>(sort)->levelLine(1), "1 code             SN");  // letters at column 20
     shoot("report-sort");
 
-    tell(*sort, builtin_test::accept());
-    tell(*settings, builtin_test::accept());
+    hand.accept(*sort);
+    hand.accept(*settings);
     const ReportSettings after = stored();
     EXPECT_EQ(after.lengths[0], 1500);
     EXPECT_EQ(after.lengths[4], 0);
@@ -156,6 +153,8 @@ TEST_F(ReportEditors, LengthsAreCheckedInTheirUnitBeforeTheyAreCut) {
     EXPECT_TRUE(takeAlerts().empty());
     EXPECT_EQ(settings->settingsCopy().lengths[2], 29996);
 
+    // The number of labels across shows for labels only.
+    press(*settings, Settings::kLabels);
     for (const std::string_view across : {"0", "100"}) enter(*settings, Settings::kLabelsAcross, across);
     EXPECT_EQ(takeAlerts(), (std::vector<std::string>(2, "The number must be a whole number from 1 to 99.")));
 }
@@ -178,7 +177,7 @@ TEST_F(ReportEditors, ExportingHidesThePrintingControls) {
     EXPECT_TRUE(shown(*settings, Settings::kExport));
     EXPECT_TRUE(shown(*settings, Settings::kExportFormat));
     shoot("report-settings-exported");
-    tell(*settings, builtin_test::cancel());
+    hand.cancel(*settings);
     EXPECT_FALSE(stored().flag9) << "a cancel changes nothing";
     EXPECT_FALSE(stored().flag6);
 }
@@ -200,7 +199,7 @@ TEST_F(ReportEditors, TheSortEditorChecksItsFileClassAndClearsItsLevels) {
     EXPECT_FALSE(shown(*sort, Sort::kMainFile));
     EXPECT_TRUE(shown(*sort, Sort::kMainList));
     press(*sort, Sort::kClearAll);
-    tell(*sort, builtin_test::accept());
+    hand.accept(*sort);
     const ReportSettings after = stored();
     for (const ReportSortField& level : after.sortFields) EXPECT_TRUE(level.field.isEmpty());
     EXPECT_TRUE(after.flag12);
@@ -232,7 +231,7 @@ TEST_F(ReportEditors, APrinterSetUpStaysWithTheReportWhenTheEditorIsCancelled) {
     ::unsetenv("QUELVANE_FILE_CHOICES");
     EXPECT_TRUE(dynamic_cast<ReportSettingsEditor*>(settings)->printerSetupChanged());
     EXPECT_EQ(output.printers().currentPrinterDevice(), "Lab") << "the printer of the run is put back";
-    tell(*settings, builtin_test::cancel());
+    hand.cancel(*settings);
 
     const Bytes block = ItemList(library, listing, true).getClassBlock();
     const auto stored = PrinterSettingsBlock::fromBytes(std::vector<uint8_t>(block.begin(), block.end()));

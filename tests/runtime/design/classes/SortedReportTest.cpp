@@ -9,6 +9,7 @@
 
 #include "../../builtin/support/BuiltInTesting.h"
 #include "../../output/support/ReportDataFile.h"
+#include "../UserHand.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileServices.h"
@@ -89,21 +90,14 @@ protected:
         });
     }
 
-    void tell(BuiltInWindow& window, EventDescription description) {
-        builtin_test::DescribedEvent event(description);
-        EventSlot slot;
-        window.defaultEventAction(event, slot);
-        desk.run();
-    }
-    /// Level n sorts by key `key`, chosen as a user does: the level's line, then the field's name.
+    /// Level n sorts by key `key`, chosen as a user does: the level's line, then the field's name typed.
     void chooseLevel(Sort& sort, int level, int key) {
-        dynamic_cast<ListField&>(*sort.findChild(Sort::kLevelList, true)).setCurrentLine(level);
-        tell(sort, builtin_test::clickOn(Sort::kLevelList));
-        sort.findChild(Sort::kLevelItem, true)->setText(fmt::format("k{}", key), false);
-        tell(sort, builtin_test::editOf(Sort::kLevelItem));
+        hand.clickLine(dynamic_cast<ListField&>(*sort.findChild(Sort::kLevelList, true)), level);
+        hand.enter(sort, Sort::kLevelItem, fmt::format("k{}", key));
     }
 
-    kit::Desk desk{1000, 800};
+    kit::Desk desk{1000, 800, kit::Desk::Road::Desktop};
+    design_test::UserHand hand{desk};
     ControlFieldFactory fields;
     Service<FieldFactory>::Scope fieldScope{fields};
     LibraryFile library{dataClient()};
@@ -120,7 +114,7 @@ TEST_F(SortedReport, TheReportPrintsTheDataFileInTheNineLevelsTheSortEditorStore
     ASSERT_NE(sort, nullptr);
     for (int level = 1; level <= kKeys; ++level) chooseLevel(*sort, level, kKeys + 1 - level);
     EXPECT_EQ(sort->levelLine(9), "9 k1");
-    tell(*sort, builtin_test::accept());
+    hand.accept(*sort);
     ASSERT_EQ(library.saveChangedClasses(), DataFileError::None);
 
     openPrintFile();
