@@ -45,7 +45,9 @@ bool RowLimitPane::handleAction(const WindowAction& action, Event& /*event*/, Ev
         closeWindow();
         return true;
     }
-    if (action.is(WindowAction::Kind::Edited) && action.control == kLimit) return !takeLimit();
+    // The limit is checked as its box is left, by Tab too; a refused one keeps the focus.
+    const bool left = action.is(WindowAction::Kind::Edited) || action.is(WindowAction::Kind::LeftForwards);
+    if (left && action.control == kLimit) return !takeLimit();
     if (!action.accepts()) return false;
     if (!takeLimit()) return true;
     RowTableSource table(*library(), m_queryClass);

@@ -158,7 +158,9 @@ bool VariablesPane::handleAction(const WindowAction& action, Event& /*event*/, E
         closeWindow();
         return true;
     }
-    if (action.is(WindowAction::Kind::Edited) && action.control == kName) {
+    // The name is stored as its box is left, by Tab too; a refused one keeps the focus.
+    const bool left = action.is(WindowAction::Kind::Edited) || action.is(WindowAction::Kind::LeftForwards);
+    if (left && action.control == kName) {
         const int16_t error = storeLine();
         return error != 0 && refuse(error, kName);
     }

@@ -8,6 +8,7 @@
 
 #include "../../builtin/support/BuiltInTesting.h"
 #include "../../output/support/ReportDataFile.h"
+#include "../UserHand.h"
 #include "../classes/ScriptedAlerts.h"
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/builtin/searchlines/SearchClassWindow.h"
@@ -186,10 +187,10 @@ protected:
     DocumentSettingsWindow* settingsWindow() {
         return BuiltInWindow::find<DocumentSettingsWindow>(DocumentSettingsWindow::kWindowId);
     }
-    void type(BuiltInWindow& window, int32_t control, std::string_view text) {
-        window.findChild(control, true)->setText(text, false);
-        tell(window, builtin_test::editOf(control));
-    }
+    /// Types over a box of the window and leaves it with Tab.
+    void type(BuiltInWindow& window, int32_t control, std::string_view text) { hand.enter(window, control, text); }
+    /// The frames' menu buttons and the query part hear of a click this way: the keys played before it wait for
+    /// the menu that it drops.
     void tell(WindowObject& window, EventDescription description) {
         builtin_test::DescribedEvent event(description);
         EventSlot slot;
@@ -201,6 +202,7 @@ protected:
     }
 
     kit::Desk desk{1000, 800};
+    design_test::UserHand hand{desk};
     ControlFieldFactory fields;
     Service<FieldFactory>::Scope fieldScope{fields};
     OutputRuntime::Scope outputScope{output};
@@ -349,7 +351,7 @@ TEST_F(Frames, TheLayoutsToolButtonsChooseTheViewsToolAndShowTheOneItTakes) {
         return fieldCheckState().isChecked(*part.findChild(static_cast<int32_t>(tool)));
     };
     EXPECT_TRUE(checked(DesignTool::Pointer));
-    tell(frame, builtin_test::clickOn(static_cast<int32_t>(DesignTool::Section)));
+    hand.click(frame, static_cast<int32_t>(DesignTool::Section));
     EXPECT_EQ(view.tool(), DesignTool::Section);
     EXPECT_TRUE(checked(DesignTool::Section));
     EXPECT_FALSE(checked(DesignTool::Pointer));
@@ -364,7 +366,7 @@ TEST_F(Frames, TheLayoutsToolButtonsChooseTheViewsToolAndShowTheOneItTakes) {
         return count;
     };
     const int before = markers();
-    tell(frame, builtin_test::clickOn(403));
+    hand.click(frame, 403);
     EXPECT_GT(markers(), before);
 }
 
@@ -396,7 +398,7 @@ TEST_F(Frames, TheLayoutPartsViewTakesThePressesAndKeysOfTheUser) {
     const auto at = [&](int x, int y) {
         return view.nativeWindow()->toMainClient(view.clientPoint({static_cast<int16_t>(x), static_cast<int16_t>(y)}));
     };
-    tell(frame, builtin_test::clickOn(static_cast<int32_t>(DesignTool::Label)));
+    hand.click(frame, static_cast<int32_t>(DesignTool::Label));
     desk.clock.advance(1000);
     desk.click(at(300, 60));
     desk.run();
@@ -521,7 +523,7 @@ TEST_F(Frames, TheDocumentSettingsShowTheLabelValuesOnlyForLabelsAndWriteOnlyWhe
         EXPECT_TRUE(window->findChild(DocumentSettingsWindow::kLeftMargin, true)->isShown());
         EXPECT_EQ(window->labelHeight(), 0) << "no labels, no height of 1500";
         type(*window, DocumentSettingsWindow::kLeftMargin, "0.75");
-        tell(*window, builtin_test::cancel());
+        hand.cancel();
         EXPECT_EQ(reportSettings(frame).lengths[0], 0) << "cancelled";
         frame.nativeWindow()->closeWindow(true);
     }
@@ -547,7 +549,7 @@ TEST_F(Frames, TheDocumentSettingsShowTheLabelValuesOnlyForLabelsAndWriteOnlyWhe
     type(*window, DocumentSettingsWindow::kLeftMargin, "30.01");
     EXPECT_EQ(window->settingsCopy().lengths[0], 0) << "beyond 30 inches";
     type(*window, DocumentSettingsWindow::kLeftMargin, "0.5");
-    tell(*window, builtin_test::accept());
+    hand.accept();
     window = settingsWindow();
     const ReportSettings after = reportSettings(frame);
     EXPECT_EQ(after.number7, 3);
@@ -591,7 +593,7 @@ TEST_F(Frames, TheSpacingAndTotalsOnlyFollowTheLayoutsSectionsAndALabelHeightIsT
     EXPECT_TRUE(window->findChild(DocumentSettingsWindow::kLabelHeight, true)->isShown());
     EXPECT_TRUE(window->findChild(DocumentSettingsWindow::kLabelHeight, true)->isDisabled())
         << "the report has nowhere to keep a label height";
-    tell(*window, builtin_test::cancel());
+    hand.cancel();
 }
 
 TEST_F(Frames, ALabelHeightStaysWithTheReportThroughSavingReopeningAndGeneratingItAgain) {
@@ -606,7 +608,7 @@ TEST_F(Frames, ALabelHeightStaysWithTheReportThroughSavingReopeningAndGenerating
         ASSERT_NE(window, nullptr);
         EXPECT_FALSE(window->findChild(DocumentSettingsWindow::kLabelHeight, true)->isDisabled());
         type(*window, DocumentSettingsWindow::kLabelHeight, "2.25");
-        tell(*window, builtin_test::accept());
+        hand.accept();
         EXPECT_EQ(readReportLayoutSettings(frame.document(), frame.reportClass()).labelHeight, 2250);
         frame.regenerateReport();
         EXPECT_EQ(readReportLayoutSettings(frame.document(), frame.reportClass()).labelHeight, 2250)
@@ -638,7 +640,7 @@ TEST_F(Frames, ALabelHeightStaysWithTheReportThroughSavingReopeningAndGenerating
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->labelHeight(), 2250);
     EXPECT_EQ(window->findChild(DocumentSettingsWindow::kLabelHeight, true)->text(), "2.25");
-    tell(*window, builtin_test::cancel());
+    hand.cancel();
 }
 
 TEST_F(Frames, ADocumentFilePrintsWhereTheDestinationWindowSendsItAndClosedWithoutAChoiceNothingIsLeft) {
@@ -665,7 +667,7 @@ TEST_F(Frames, ADocumentFilePrintsWhereTheDestinationWindowSendsItAndClosedWitho
     settle();
     ASSERT_NE(destination(), nullptr);
     ::setenv("QUELVANE_FILE_CHOICES", (printPath.string() + "\n").c_str(), 1);
-    tell(*destination(), builtin_test::clickOn(DestinationWindow::kFile));
+    hand.click(*destination(), DestinationWindow::kFile);
     settle();
     ::unsetenv("QUELVANE_FILE_CHOICES");
     EXPECT_EQ(destination(), nullptr);
@@ -676,7 +678,7 @@ TEST_F(Frames, ADocumentFilePrintsWhereTheDestinationWindowSendsItAndClosedWitho
     ASSERT_EQ(openReportDocumentFile(editor_application::kPrintDocumentAsking, saved.string()), 0);
     settle();
     ASSERT_NE(destination(), nullptr);
-    tell(*destination(), builtin_test::clickOn(DestinationWindow::kClipboard));
+    hand.click(*destination(), DestinationWindow::kClipboard);
     settle();
     ASSERT_FALSE(host.clipboard.empty());
     EXPECT_NE(host.clipboard.back().find("p25"), std::string::npos);
@@ -709,7 +711,7 @@ TEST_F(Frames, APaneServesTheQueryItWasOpenedForLastAndThePaneOfAnotherCloses) {
     EXPECT_EQ(firstPane.get(), nullptr) << "the first query's pane closed";
     EXPECT_EQ(pane->queryPart(), second.queryPart());
     pane->fields().selectLine(1, true);
-    tell(*pane, builtin_test::clickOn(AddFieldsPane::kAdd));
+    hand.click(*pane, AddFieldsPane::kAdd);
     EXPECT_EQ(second.queryPart()->editor().list().lineCount(), 1) << "the field went to the second document";
     EXPECT_EQ(first.queryPart()->editor().list().lineCount(), 0);
     command(second, SearchLineEditor::kChangeField);
@@ -748,7 +750,7 @@ TEST_F(Frames, TheRowLimitIsAWholeNumberUpToAHundredMillionWrittenWhenAccepted) 
         type(*pane, RowLimitPane::kLimit, accepted);
         EXPECT_EQ(std::to_string(pane->rowLimit()), accepted);
     }
-    tell(*pane, builtin_test::accept());
+    hand.accept();
     EXPECT_EQ(BuiltInWindow::find<RowLimitPane>(RowLimitPane::kWindowId), nullptr);
     EXPECT_EQ(RowTableSource(frame.document(), frame.queryClass()).readSettings().number, 250);
 }
@@ -941,7 +943,7 @@ TEST_F(Frames, TheSearchClassWindowOpensTheSameDialogForTheNumberOfItsSettings) 
     auto* pane = BuiltInWindow::find<RowLimitPane>(RowLimitPane::kWindowId);
     ASSERT_NE(pane, nullptr);
     type(*pane, RowLimitPane::kLimit, "250");
-    tell(*pane, builtin_test::accept());
+    hand.accept();
     EXPECT_EQ(RowTableSource(*copy, query).readSettings().number, 250);
     window->closeWindow();
     desk.run();
@@ -963,7 +965,7 @@ TEST_F(Frames, TheSearchClassWindowsPanesAddItsLibrarysFieldsAndVariables) {
     EXPECT_TRUE(adding->files().isLineSelected(1)) << "marked: the class lists it";
     ASSERT_EQ(adding->fields().lineCount(), 2);
     adding->fields().selectLine(2, true);
-    tell(*adding, builtin_test::clickOn(AddFieldsPane::kAddAndClose));
+    hand.click(*adding, AddFieldsPane::kAddAndClose);
     EXPECT_EQ(BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId), nullptr);
     RowTableSource table(library, adults);
     ASSERT_EQ(table.lastUsedRow(false), 2);
@@ -981,7 +983,7 @@ TEST_F(Frames, TheSearchClassWindowsPanesAddItsLibrarysFieldsAndVariables) {
     adding = BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId);
     ASSERT_NE(adding, nullptr);
     adding->fields().selectLine(1, true);
-    tell(*adding, builtin_test::clickOn(AddFieldsPane::kAddAndClose));
+    hand.click(*adding, AddFieldsPane::kAddAndClose);
     ASSERT_EQ(table.lastUsedRow(false), 3);
     table.setCurrentRow(3);
     EXPECT_EQ(table.getName().itemNumber(), kName) << "at the marker";
@@ -992,7 +994,7 @@ TEST_F(Frames, TheSearchClassWindowsPanesAddItsLibrarysFieldsAndVariables) {
     ASSERT_NE(variables, nullptr);
     type(*variables, VariablesPane::kName, "least");
     shoot("search-class-variables");
-    tell(*variables, builtin_test::clickOn(VariablesPane::kClose));
+    hand.click(*variables, VariablesPane::kClose);
     EXPECT_EQ(RowTableSource(library, adults).classVariables().count(), 1);
     EXPECT_FALSE(window->findChild(SearchLineEditor::kVariablesView, true)->isDisabled())
         << "the editor heard that the class has variables now";
@@ -1054,7 +1056,7 @@ TEST_F(Frames, TheVariablesPaneNamesNewVariablesAndRefusesNamesThatClash) {
     EXPECT_EQ(pane->selectLine(1), 0) << "its own name in another case";
 
     frame.setChanged(false);
-    tell(*pane, builtin_test::clickOn(VariablesPane::kClose));
+    hand.click(*pane, VariablesPane::kClose);
     EXPECT_EQ(RowTableSource(frame.document(), frame.queryClass()).classVariables().count(), 2);
     EXPECT_TRUE(frame.isChanged()) << "written into the query class";
 }
