@@ -557,8 +557,7 @@ void GridField::paintRow(NativeDrawing& record, ListValue& shown, int32_t row, c
     // Background items of the rows pane stand in every row, as its column fields do.
     const ScreenPoint rowOrigin{left, line.top - definition().panes.headerBottom()};
     for (const BackgroundItem& item : m_background)
-        if (!definition().panes.inHeader(item.rect.top))
-            paintBackgroundItem(record, item, rowOrigin, attributes().font);
+        if (!definition().panes.inHeader(item.rect.top)) paintBackgroundItem(record, item, rowOrigin);
     for (size_t c = 0; c < m_columns.size(); ++c)
         if (!isHeaderColumn(m_columns[c])) paintCell(record, shown, c, row, cellRect(m_columns[c], line, left), ink);
 }
@@ -571,8 +570,10 @@ void GridField::paintCell(NativeDrawing& record, ListValue& shown, size_t c, int
     // The cell being edited stands out of its chosen line as a box of its own.
     if (edited) record.fillRect(rect16(cell), kWhiteColour, kWhiteColour, 0, 0);
     const std::string text = edited ? m_editor.text() : cellText(shown, row, column.listColumn);
-    record.drawText(cell.left + kTextInset, cell.top + kLineGap / 2, text, attributes().font, 0,
-                    edited ? kBlackColour : cellInk(column.definition, row, ink));
+    // Each column shows its text in its own font, as the layout view draws the column.
+    const std::optional<ItemFont>& font = column.definition.font;
+    record.drawText(cell.left + kTextInset, cell.top + kLineGap / 2, text, font ? font->spec : attributes().font,
+                    font ? font->style : 0, edited ? kBlackColour : cellInk(column.definition, row, ink));
     if (edited) record.drawRectangle(rect16(cell), kBlackColour, PenSpec{}, 0);
 }
 
@@ -591,7 +592,7 @@ void GridField::paintInPath(const PaneView& view, const ScreenRect& clip, bool f
 
 void GridField::paintHeader(NativeDrawing& record, ScreenPoint origin, const ScreenRect& header) {
     for (const BackgroundItem& item : m_background)
-        if (definition().panes.inHeader(item.rect.top)) paintBackgroundItem(record, item, origin, attributes().font);
+        if (definition().panes.inHeader(item.rect.top)) paintBackgroundItem(record, item, origin);
     // A field in the header shows the current line, once.
     ListValue* shown = list();
     if (shown && shown->hasRow(shown->currentLine())) {

@@ -52,6 +52,7 @@ FieldDefinition FieldDefinition::ofCurrentItem(ItemList& items, ItemDescriptor& 
     d.acceptWord = drag.low;
     if (item_kind::isButtonKind(d.itemKind)) d.icon = items.getItemFlagAndNumber().number;
     if (d.itemKind == item_kind::kGrid) d.panes = GridPanes::of(items, kGridTextLineHeight);
+    d.font = fieldFont(items);
     return d;
 }
 
@@ -63,6 +64,7 @@ FieldObject::FieldObject(int32_t objectKind, FieldDefinition&& definition)
       m_acceptWord(m_definition.acceptWord) {
     setNumber(m_definition.identifier);
     setStateAttributes(m_definition.option(field_option::kDisabled), false);
+    if (m_definition.font) setFont(m_definition.font->spec, m_definition.font->style);
 }
 
 bool FieldObject::handleAttribute(int16_t /*property*/, const FieldDefinition& /*changed*/) {

@@ -58,6 +58,8 @@ struct FieldDefinition {
     uint32_t acceptWord = 0;  ///< the source kinds that may be dropped on the field
     int32_t icon = 0;         ///< a button's icon, the number that goes with its mode: an icon button; 0 for none
     GridPanes panes;          ///< a grid's panes and split lines; nothing for another kind
+    /// The font that the field shows its text in, as its layout view draws it; none keeps the runtime's default.
+    std::optional<ItemFont> font;
 
     bool option(int attribute) const { return options.contains(attribute); }
     /// The current item of the list, which `described` describes; its geometry as stored.

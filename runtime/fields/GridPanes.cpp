@@ -6,6 +6,7 @@
 #include "runtime/library/views/ItemList.h"
 #include "runtime/shell/painting/DrawingPass.h"
 #include "runtime/widgets/attributes/GridRecord.h"
+#include "runtime/widgets/fieldpainting/WrappedText.h"
 
 namespace pardo {
 namespace {
@@ -62,17 +63,21 @@ std::array<int16_t, 3> regionHeights(ItemList& grid, int lineHeight) {
 }
 
 BackgroundItem BackgroundItem::of(ItemList& items, const ItemDescriptor& d) {
-    return {d.kind,
-            {d.left, d.top, d.left + d.width, d.top + d.height},
-            std::string(items.getItemText().view()),
-            false,
-            items.itemOrder()};
+    return {.kind = d.kind,
+            .rect = {d.left, d.top, d.left + d.width, d.top + d.height},
+            .text = std::string(items.getItemText().view()),
+            .font = itemFont(items),
+            .alignment = itemAlignment(items),
+            .container = items.itemOrder()};
 }
 
-void paintBackgroundItem(NativeDrawing& record, const BackgroundItem& item, ScreenPoint offset, const FontSpec& font) {
+void paintBackgroundItem(NativeDrawing& record, const BackgroundItem& item, ScreenPoint offset) {
     const ScreenRect shown = item.rect.translated(offset);
     switch (item.kind) {
-        case item_kind::kText: record.drawText(shown.left, shown.top, item.text, font, 0, kBlackColour); break;
+        case item_kind::kText:
+            drawWrappedText(record, rect16(shown), item.text,
+                            {item.font.spec, item.font.style, kBlackColour, item.alignment});
+            break;
         case item_kind::kLine:
             record.drawLine(shown.left, shown.top, shown.right, shown.bottom, kBlackColour, PenSpec{}, 0);
             break;

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "runtime/desktop/windows/ScreenRect.h"
+#include "runtime/library/views/ItemFonts.h"
 
 namespace pardo {
 
 class ItemList;
 class NativeDrawing;
-struct FontSpec;
 struct ItemDescriptor;
 
 /// The panes of a grid as its stored layout places them, from the grid's top: the header down to the first
@@ -47,11 +47,13 @@ std::array<int16_t, 3> regionHeights(ItemList& grid, int lineHeight);
 std::array<int16_t, 3> startingHeights(int lineHeight, int columnsBottom);
 
 /// A background item as a window, or the grid whose pane holds it, draws it. A grid's item keeps its place from
-/// the grid's top left corner.
+/// the grid's top left corner. A text object's font and alignment are those that its layout view draws it with.
 struct BackgroundItem {
     int16_t kind = 0;
     ScreenRect rect;
     std::string text;
+    ItemFont font;
+    int alignment = 0;
     bool floats = false;
     int32_t container = 0;  ///< the number of the grid whose pane holds the item; 0 for none
 
@@ -59,6 +61,6 @@ struct BackgroundItem {
 };
 
 /// Draws the item with its place moved by `offset`.
-void paintBackgroundItem(NativeDrawing& record, const BackgroundItem& item, ScreenPoint offset, const FontSpec& font);
+void paintBackgroundItem(NativeDrawing& record, const BackgroundItem& item, ScreenPoint offset);
 
 }  // namespace pardo

@@ -336,7 +336,7 @@ bool WindowInstance::isFrontWindow() const {
 
 void WindowInstance::paintBackground(const BackgroundItem& item, const PaneView& view) {
     // The background lies among the fields, below and beside the bands along the top and left edges.
-    paintBackgroundItem(*drawing(), item, childOffset(view), attributes().font);
+    paintBackgroundItem(*drawing(), item, childOffset(view));
 }
 
 void WindowInstance::paintPane(const PaneView& view, const ScreenRect& clip) {

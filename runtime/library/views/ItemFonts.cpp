@@ -1,5 +1,6 @@
 #include "runtime/library/views/ItemFonts.h"
 
+#include "runtime/library/views/ItemColumns.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/systemtables/LibraryAppearance.h"
 
@@ -8,6 +9,7 @@ namespace {
 
 /// The appearance attribute that holds an item's font.
 constexpr int kFontAttribute = 11;
+constexpr int kAlignmentAttribute = 9;
 
 }  // namespace
 
@@ -21,6 +23,17 @@ ItemFont itemFont(ItemList& items) {
     setFontSpec(font.spec, record.name, record.size, kVariableSwiss, 0, 0);
     font.style = record.style;
     return font;
+}
+
+ItemFont fieldFont(ItemList& items) {
+    const int16_t kind = items.itemKind();
+    if (kind == item_kind::kKind4 || kind == item_kind::kPicture) return {defaultFont(1), 0};
+    return itemFont(items);
+}
+
+int itemAlignment(ItemList& items) {
+    if (!items.hasStyleAttribute(kAlignmentAttribute)) return 0;
+    return static_cast<int>(items.getStyleAttribute(kAlignmentAttribute).kind9Number());
 }
 
 }  // namespace pardo

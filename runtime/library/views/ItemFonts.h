@@ -18,4 +18,12 @@ struct ItemFont {
 /// The font of the list's current item.
 ItemFont itemFont(ItemList& items);
 
+/// The font in which the field of the list's current item shows its text, in a running window and in a layout
+/// alike: the default font for the kinds that always take it (a label field and a picture box), else itemFont().
+ItemFont fieldFont(ItemList& items);
+
+/// How the current item's lines of text stand across its rectangle: its alignment attribute (0 left, 1 right,
+/// 2 centred, 3 a report's unlimited text), 0 for an item without one.
+int itemAlignment(ItemList& items);
+
 }  // namespace pardo

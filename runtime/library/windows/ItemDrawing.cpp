@@ -14,6 +14,7 @@
 #include "runtime/library/views/ItemList.h"
 #include "runtime/library/windows/ItemDrawingParts.h"
 #include "runtime/systemtables/LibraryAppearance.h"
+#include "runtime/widgets/fieldpainting/WrappedText.h"
 
 namespace pardo {
 namespace {
@@ -92,56 +93,6 @@ Rect16 grown(const Rect16& r, int by) {
     return Rect16::of(r.left - by, r.top - by, r.right + by, r.bottom + by);
 }
 
-/// Narrows the clip of a drawing pass to a rectangle for as long as it lives.
-class NarrowedClip {
-public:
-    NarrowedClip(NativeDrawing& window, const Rect16& rect) : m_window(window), m_outer(window.getClip()) {
-        m_window.setClip(rect, false);
-    }
-    NarrowedClip(const NarrowedClip&) = delete;
-    NarrowedClip& operator=(const NarrowedClip&) = delete;
-    ~NarrowedClip() { m_window.setClip(m_outer, true); }
-
-private:
-    NativeDrawing& m_window;
-    Rect16 m_outer;
-};
-
-/// The text broken into lines `width` pixels wide, between words where a line would not fit; each line handed on
-/// with its number from 0, until the callback asks for no more.
-template <typename EachLine>
-void breakIntoLines(NativeDrawing& window, int width, std::string_view text, const ItemFont& font, EachLine each) {
-    for (int number = 0; !text.empty(); ++number) {
-        const size_t newline = text.find_first_of("\r\n");
-        std::string_view line = text.substr(0, newline);
-        int length = static_cast<int>(line.size());
-        (void)window.fitText(width, line, length, font.spec, font.style);
-        if (length < static_cast<int>(line.size())) {
-            const size_t space = line.rfind(' ', static_cast<size_t>(length));
-            if (space != std::string_view::npos && space > 0) length = static_cast<int>(space);
-            length = std::max(length, 1);
-        }
-        if (!each(number, line.substr(0, static_cast<size_t>(length)))) return;
-        text.remove_prefix(static_cast<size_t>(length));
-        if (!text.empty() && (text.front() == ' ' || text.front() == '\r')) text.remove_prefix(1);
-        if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
-    }
-}
-
-/// The text drawn line by line inside the rectangle; a last line that the rectangle holds only in part is cut at
-/// its bottom.
-void drawWrappedText(NativeDrawing& window, const Rect16& rect, std::string_view text, const ItemFont& font,
-                     ColourValue colour) {
-    const NarrowedClip inside(window, rect);
-    const int lineHeight = window.fontHeight(font.spec);
-    breakIntoLines(window, rect.width(), text, font, [&](int number, std::string_view line) {
-        const int y = rect.top + number * lineHeight;
-        if (y >= rect.bottom) return false;
-        window.drawText(rect.left, y, line, font.spec, font.style, colour);
-        return true;
-    });
-}
-
 /// The value of a text object's calculation, as text.
 std::string liveText(ItemList& items) {
     const ItemList::ItemData data = items.getItemData();
@@ -170,7 +121,8 @@ void drawTextObject(ItemList& items, NativeDrawing& window, const Rect16& rect, 
         window.fillRect(rect, orBlack(colours.foreground), colours.background, colours.pattern, 0);
     const std::string text =
         live ? liveText(items) : std::string(items.itemDisplayText(ItemList::DisplayMode::Parameter).view());
-    drawWrappedText(window, rect, text, itemFont(items), orBlack(colours.foreground));
+    const ItemFont font = itemFont(items);
+    drawWrappedText(window, rect, text, {font.spec, font.style, orBlack(colours.foreground), itemAlignment(items)});
     if (items.window()->showsFrames()) frameInside(window, rect, 1, kGrey);
 }
 
@@ -284,22 +236,12 @@ ItemColours itemColours(ItemList& items) {
 }
 
 int wrappedLineCount(NativeDrawing& window, int width, std::string_view text, const ItemFont& font) {
-    int lines = 0;
-    breakIntoLines(window, width, text, font, [&](int number, std::string_view) {
-        lines = number + 1;
-        return true;
-    });
-    return std::max(lines, 1);
+    return wrappedLineCount(window, width, text, font.spec, font.style);
 }
 
 std::vector<std::string_view> wrappedLines(NativeDrawing& window, int width, std::string_view text,
                                            const ItemFont& font) {
-    std::vector<std::string_view> lines;
-    breakIntoLines(window, width, text, font, [&](int, std::string_view line) {
-        lines.push_back(line);
-        return true;
-    });
-    return lines;
+    return wrappedLines(window, width, text, font.spec, font.style);
 }
 
 void drawItem(ItemList& items, const Rect16& itemRect, const Rect16& update, const LayoutDrawing& how) {
@@ -318,7 +260,7 @@ void drawItem(ItemList& items, const Rect16& itemRect, const Rect16& update, con
 
     const KeptBackground kept(*window);
     if (item_kind::isForeground(kind)) {
-        FieldPreview preview{itemRect, itemColours(items), itemFont(items), {}};
+        FieldPreview preview{itemRect, itemColours(items), fieldFont(items), {}};
         preview.label = shown->showsItemTexts()
                             ? std::string(items.itemDisplayText(ItemList::DisplayMode::Automatic).view())
                             : std::to_string(items.currentItem());

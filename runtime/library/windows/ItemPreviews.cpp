@@ -13,7 +13,6 @@ namespace pardo {
 namespace {
 
 constexpr int kBorderAttribute = 8;
-constexpr int kAlignmentAttribute = 9;
 /// An entry field's column 3: 1 to 4 scroll, 2 and 4 across, 3 and 4 up and down.
 constexpr int kScrollsAcross[] = {2, 4};
 constexpr int kScrollsDown[] = {3, 4};
@@ -43,8 +42,7 @@ FieldPicture pictureOf(ItemList& items, const FieldPreview& preview) {
     picture.frameColour = preview.colours.frame == kDefaultColour ? kBlackColour : preview.colours.frame;
     picture.pattern = preview.colours.pattern;
     picture.caption = preview.label;
-    if (items.hasStyleAttribute(kAlignmentAttribute))
-        picture.alignment = static_cast<int>(items.getStyleAttribute(kAlignmentAttribute).payload());
+    picture.alignment = itemAlignment(items);
     return picture;
 }
 
@@ -85,12 +83,9 @@ void drawFieldPreview(ItemList& items, NativeDrawing& window, const FieldPreview
         case item_kind::kButton1:
         case item_kind::kButton2:
         case item_kind::kKind3: return paintButtonLike(window, buttonKindOf(items), picture);
-        case item_kind::kKind4:
-            picture.font = defaultFont(1);
-            return paintButtonLike(window, ButtonLikeKind::Label, picture);
+        case item_kind::kKind4: return paintButtonLike(window, ButtonLikeKind::Label, picture);
         case item_kind::kList: picture.verticalScroll = down; return paintScrollBox(window, picture);
         case item_kind::kPicture:
-            picture.font = defaultFont(1);
             picture.horizontalScroll = across;
             picture.verticalScroll = down;
             return paintScrollBox(window, picture);
