@@ -8,10 +8,14 @@
 
 #include "../../windows/WindowTestbed.h"
 #include "runtime/datafiles/commands/RecordCommands.h"
+#include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/devtools/editor/EditedClass.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ItemColumns.h"
+#include "runtime/library/views/ItemFonts.h"
+#include "runtime/library/views/ItemList.h"
 #include "runtime/livewindows/InstanceWindows.h"
 #include "runtime/notation/NotationService.h"
 #include "runtime/windows/WindowInstance.h"
@@ -120,6 +124,33 @@ TEST_F(StockroomWindow, FindSaysSoWhenNoNameBeginsWithTheTypedTextAndLeavesTheLi
     ASSERT_EQ(alerts.texts.size(), 1u);
     EXPECT_EQ(alerts.texts[0], "No item's name begins with \"item 50x\".");
     EXPECT_EQ(shownLine(), std::make_pair(std::string("item 50"), 4447));
+}
+
+/// The grid's headings and columns in their fonts, which the window and its layout view take alike: each heading one
+/// line high inside the header, each column's line no higher than a row.
+TEST_F(StockroomWindow, TheGridsHeadingsFitItsHeaderAndItsColumnsItsRows) {
+    WindowInstance& window = top();
+    const GridPanes& panes = window.findField(kShelfGrid)->definition().panes;
+    NativeDrawing* measure = window.drawing();
+    ASSERT_NE(measure, nullptr);
+    ItemList items(window.library(), window.classNumber(), false);
+    int headings = 0, columns = 0;
+    while (items.nextItem(false)) {
+        if (items.itemOrder() != kShelfGrid) continue;
+        SCOPED_TRACE(items.currentItem());
+        // A heading's top is counted from the grid's top.
+        const int top = items.getItemColumn(item_column::kTop), height = items.getItemColumn(item_column::kHeight);
+        if (items.isKind16()) {
+            ++headings;
+            EXPECT_LE(top + height, panes.headerBottom());
+            EXPECT_LE(measure->fontHeight(itemFont(items).spec), height);
+        } else {
+            ++columns;
+            EXPECT_LE(measure->fontHeight(fieldFont(items).spec), panes.rowHeight());
+        }
+    }
+    EXPECT_EQ(headings, 2);
+    EXPECT_EQ(columns, 2);
 }
 
 /// A method line that names the window in front reads as it was written, also while that window is open: as the
