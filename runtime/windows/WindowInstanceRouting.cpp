@@ -48,6 +48,17 @@ FieldObject* fieldNumbered(const WindowObject& container, int32_t number) {
     return nullptr;
 }
 
+/// The codes that name a field by adding its number to a base: the field entered, pressed, and an area inside it
+/// pressed once or twice.
+constexpr int32_t kFieldNamingBases[] = {1000, 2000, 3000, 4000};
+
+/// A code that names the grid names the cell that the event concerns, by its column's number.
+int32_t cellCode(int32_t code, int32_t grid, int32_t cell) {
+    for (const int32_t base : kFieldNamingBases)
+        if (code == base + grid) return base + cell;
+    return code;
+}
+
 /// The kinds whose repeated reports of one field, and of one window, are not routed again.
 constexpr int32_t kFirstRepeatedKind = 1, kLastRepeatedKind = 2;
 constexpr int32_t kFirstWindowKind = 11, kLastWindowKind = 12;
@@ -251,7 +262,8 @@ int32_t WindowInstance::routedEventCode(const RoutedEvent& routed) {
     if (const EventParameters* current = shellHost().currentEventParameters();
         current && current->eventCode >= kFirstRecordCode && current->eventCode <= kLastRecordCode)
         return current->eventCode;
-    return routed.plan.code;
+    const int32_t number = routed.field ? routed.field->fieldNumber() : 0;
+    return number > 0 && routed.own != number ? cellCode(routed.plan.code, number, routed.own) : routed.plan.code;
 }
 
 void WindowInstance::setRoutedValue(EventParameters& parameters, const RoutedEvent& routed) {

@@ -154,11 +154,11 @@ TEST_F(EveryKind, EachEventRunsTheFieldsMethodThenItsContainersThenTheWindowsThe
 
     clickGridCell(2, 1);
     // A cell is the field of its column inside the grid: the column's method, then the grid's, for each event. The
-    // grid is entered by a click (kind 2, code 3) and pressed (code 2000 and the grid's number), each with the
-    // grid's list as its value.
+    // grid is entered by a click (kind 2, code 3) and the cell pressed (code 2000 and the column's number), each
+    // with the grid's list as its value.
     EXPECT_EQ(takeLog(),
               "age 2/3/15/people grid 2/3/15/people window 2/3/15 library 2/3/15 "
-              "age 3/2013/15/people grid 3/2013/15/people window 3/2013/15 library 3/2013/15 ");
+              "age 3/2015/15/people grid 3/2015/15/people window 3/2015/15 library 3/2015/15 ");
     // The press names the cell twice: only the codes that take the current field's value name the field around it.
     const EventParameters* current = shellHost().currentEventParameters();
     ASSERT_TRUE(current);
