@@ -203,6 +203,11 @@ void AppDialogs::saveRunMode() {
     windowInstancesHost().runModeChanged(m_runMode);
 }
 
+bool AppDialogs::hasFinishedEntry() const {
+    const Event* entry = firstEnterDataEvent();
+    return m_runMode == kEntryFinished && entry && entry->ready();
+}
+
 int32_t AppDialogs::entryResult() const {
     const Event* entry = firstEnterDataEvent();
     return entry ? windowInstancesHost().entryResult(*entry) : m_parameters.eventCode;
@@ -429,7 +434,7 @@ bool AppDialogs::runTimerMethod(EventSlot& slot) {
 
 void AppDialogs::idleUpkeep() {
     if (m_modeFlag && !frontWindow()) setModeFlag(false, true);
-    if (!m_outputLoop && m_runMode == kEntryFinished) finishDataEntry(false);
+    if (!m_outputLoop && hasFinishedEntry()) finishDataEntry(false);
     const int32_t before = m_runMode;
     setRunMode(kModeFromQueue);
     if (m_runMode != before || m_runMode != m_savedRunMode) saveRunMode();

@@ -77,6 +77,9 @@ public:
     void handleDialogsEvent(Event& event, EventSlot& slot);
 
     int32_t runMode() const { return m_runMode; }
+    /// Run mode 3 with the method queue's first enter-data event finished: an entry that waits to be completed. An
+    /// import holds the same mode while it reads its rows, and is no finished entry.
+    bool hasFinishedEntry() const;
     void setRunMode(int32_t mode);
     /// Keeps the mode as the saved copy and tells the class windows.
     void saveRunMode();

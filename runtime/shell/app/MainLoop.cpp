@@ -73,7 +73,7 @@ bool runPassWork() {
         return true;
     }
     if (updateActivation(true, false)) return true;
-    if (Application* app = application(); app && !app->modeFlag() && app->runMode() == AppDialogs::kEntryFinished) {
+    if (Application* app = application(); app && !app->modeFlag() && app->hasFinishedEntry()) {
         app->finishDataEntry(false);
         return true;
     }

@@ -6,15 +6,19 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "../../output/destinations/RecordingHost.h"
 #include "../../windows/WindowTestbed.h"
+#include "runtime/desktop/windows/MessagePump.h"
+#include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/exchange/engine/ExchangeCommands.h"
 #include "runtime/exchange/engine/MethodImport.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/commands/ReportCommands.h"
+#include "runtime/shell/app/MainLoop.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/windows/ModeEvent.h"
 #include "runtime/windows/WindowInstance.h"
@@ -175,6 +179,47 @@ TEST_F(ExchangeCommands, ImportFieldReadsFromAPseudoTerminal) {
     output.destinations().closeReportDestination(DestinationCode::Port);
     ::close(terminal);
     ::close(master);
+}
+
+/// The main loop of the program, run until the condition holds, or given up after a number of passes. Every pass
+/// takes the input played so far and posts a message that does nothing, so that the loop never waits.
+bool runMainLoopUntil(const std::function<bool()>& done) {
+    constexpr int kMostPasses = 2000;
+    int pass = 0;
+    bool held = false;
+    runMainLoop([&] {
+        held = done();
+        if (held) return windowManager().post({.kind = MessageKind::Quit});
+        if (++pass == kMostPasses) throw TrackingAbandoned();  // ends the loop wherever it is stuck
+        windowManager().collectInput(0);
+        windowManager().post({.kind = MessageKind::None});
+    });
+    messagePump().reset();
+    return held;
+}
+
+TEST_F(ExchangeCommands, AnImportWhoseFieldMethodAsksForDataEntryGoesOnToItsEndInTheMainLoop) {
+    std::ofstream(rows, std::ios::binary) << "Ann,Leeds\r\nBob,York\r\n";
+    std::string text = importLibrary(rows.string(), "/dev/null");
+    const std::string heardLine = "        Calculate heard as con(heard,name,'/',town,';')\n";
+    // Once the import has filled a field, the window's method asks the user to check the row.
+    text.replace(text.find(heardLine), heardLine.size(),
+                 heardLine + "        If len(name)>0\n            Enter data\n        End if\n");
+    openLibrary(text);
+    runMethod("Start", 1);
+    // With other work waiting, the first field is left as Tab leaves it, and its method asks for data entry.
+    mainEventQueue().postBack(std::make_unique<WaitingWork>());
+    runMethod("Start", 2);
+    ASSERT_EQ(result(), "1");
+    ASSERT_NE(ModeEvent::waitingFor(top()), nullptr);
+
+    // While the import and the entry wait, the loop takes neither for a finished entry: it reads the key that
+    // accepts the entry, and the import fills the rest of the row.
+    const auto* entered = &top();
+    desk.tap(0x0D, '\r');
+    EXPECT_TRUE(runMainLoopUntil([&] { return result() != "1"; }));
+    EXPECT_EQ(result(), "1Ann/Leeds;");
+    EXPECT_EQ(ModeEvent::waitingFor(*entered), nullptr);
 }
 
 }  // namespace
