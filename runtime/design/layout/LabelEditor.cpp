@@ -11,12 +11,10 @@
 #include "runtime/library/windows/ItemDrawing.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
-#include "runtime/systemtables/LibraryAppearance.h"
 
 namespace pardo {
 namespace {
 
-constexpr int kLabelTextColour = 13;
 constexpr int kLabelAlignment = 9;
 /// Attribute 9's value that the field takes as its own left alignment.
 constexpr uint32_t kLabelStoredLeft = 1;
@@ -68,20 +66,9 @@ ScreenRect screenRect(const Rect16& r) {
     return {r.left, r.top, r.right, r.bottom};
 }
 
-/// A label in the current colour scheme keeps its text colour in attribute 13, and its attribute 1 colours its
-/// pattern.
+/// A label in the current colour scheme colours its pattern with attribute 1.
 bool hasConvertedColours(ItemList& label) {
     return (label.getItemOptions()[1] & item_bits::kShows18Bit) != 0;
-}
-
-/// Attribute 13 holds a colour of its own kind; 0 is none, and the label's attribute 1 colours its text then.
-ColourValue inkOf(ItemList& label, const ItemColours& colours) {
-    if (hasConvertedColours(label) && label.hasStyleAttribute(kLabelTextColour) && label.library() != nullptr) {
-        const uint32_t number = label.getStyleAttribute(kLabelTextColour).payload();
-        if (number >= 1 && number <= static_cast<uint32_t>(Appearance::kColourCount))
-            return static_cast<ColourValue>(LibraryAppearance(*label.library()).colour(static_cast<int>(number)));
-    }
-    return colours.foreground == kDefaultColour ? kBlackColour : colours.foreground;
 }
 
 TextField::Alignment alignmentOf(ItemList& label) {
@@ -97,7 +84,7 @@ TextField::Alignment alignmentOf(ItemList& label) {
 LabelLook LabelLook::of(ItemList& label) {
     const ItemColours colours = itemColours(label);
     LabelLook look;
-    look.ink = inkOf(label, colours);
+    look.ink = textObjectInk(label, colours);
     look.background = colours.background;
     // Only a label in the current colour scheme shows its pattern, in its attribute 1 colour, while it is typed. The
     // others, and a pattern of none, show the background alone: the field is never see-through where its label has

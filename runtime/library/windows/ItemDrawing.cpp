@@ -10,6 +10,7 @@
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/values/Value.h"
+#include "runtime/library/views/ItemBits.h"
 #include "runtime/library/views/ItemColumns.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/library/windows/ItemDrawingParts.h"
@@ -114,15 +115,18 @@ ItemColours gridColours(ItemList& items, int grid) {
 
 void drawTextObject(ItemList& items, NativeDrawing& window, const Rect16& rect, bool live) {
     ItemColours colours = itemColours(items);
+    ColourValue ink = textObjectInk(items, colours);
     if (const int grid = items.itemOrder();
-        grid != 0 && colours.background == kDefaultColour && colours.foreground == kDefaultColour)
+        grid != 0 && colours.background == kDefaultColour && colours.foreground == kDefaultColour) {
         colours = gridColours(items, grid);
+        ink = orBlack(colours.foreground);
+    }
     if (colours.background != kDefaultColour)
         window.fillRect(rect, orBlack(colours.foreground), colours.background, colours.pattern, 0);
     const std::string text =
         live ? liveText(items) : std::string(items.itemDisplayText(ItemList::DisplayMode::Parameter).view());
     const ItemFont font = itemFont(items);
-    drawWrappedText(window, rect, text, {font.spec, font.style, orBlack(colours.foreground), itemAlignment(items)});
+    drawWrappedText(window, rect, text, {font.spec, font.style, ink, itemAlignment(items)});
     if (items.window()->showsFrames()) frameInside(window, rect, 1, kGrey);
 }
 
@@ -233,6 +237,11 @@ ItemColours itemColours(ItemList& items) {
     if (items.hasStyleAttribute(attribute::kPattern))
         colours.pattern = static_cast<int>(items.getStyleAttribute(attribute::kPattern).payload());
     return colours;
+}
+
+ColourValue textObjectInk(ItemList& items, const ItemColours& colours) {
+    const bool currentScheme = (items.getItemOptions()[1] & item_bits::kShows18Bit) != 0;
+    return currentScheme && colours.frame != kDefaultColour ? colours.frame : orBlack(colours.foreground);
 }
 
 int wrappedLineCount(NativeDrawing& window, int width, std::string_view text, const ItemFont& font) {

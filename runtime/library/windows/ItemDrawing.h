@@ -24,6 +24,10 @@ struct ItemColours {
     ColourValue frame = kDefaultColour;
 };
 ItemColours itemColours(ItemList& items);
+/// The colour of a text object's text, given its colours: in the current colour scheme attribute 13 colours the
+/// text and attribute 1 only the pattern; an older item, or attribute 13 of none, draws it in attribute 1, black
+/// when none.
+ColourValue textObjectInk(ItemList& items, const ItemColours& colours);
 
 /// How many lines a text object's text takes in a rectangle `width` pixels wide, broken as it is drawn.
 int wrappedLineCount(NativeDrawing& window, int width, std::string_view text, const ItemFont& font);

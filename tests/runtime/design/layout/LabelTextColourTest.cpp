@@ -58,6 +58,13 @@ protected:
         const ScreenPoint topLeft = shown->nativeWindow()->toMainClient({inWindow.left, inWindow.top});
         return ScreenRect::ofSize(topLeft.x, topLeft.y, inWindow.width(), inWindow.height());
     }
+    ScreenRect labelOnDesk(int label) {
+        ItemList list = items();
+        EXPECT_TRUE(list.selectItem(label));
+        const Rect16 r = list.itemRectangle();
+        const ScreenPoint topLeft = onDesk(r.left, r.top);
+        return ScreenRect::ofSize(topLeft.x, topLeft.y, r.width(), r.height());
+    }
     int pixelsOf(int colourNumber, const ScreenRect& area) {
         const auto colour = static_cast<uint32_t>(LibraryAppearance(library).colour(colourNumber)) & 0xFFFFFF;
         const platform::desktop::Image& picture = desk.grab();
@@ -87,6 +94,22 @@ TEST_F(LabelTextColour, TheEditorTypesInTheLabelsTextColourBeforeAndAfterItsColo
     ASSERT_NE(list.getItemOptions()[1] & item_bits::kShows18Bit, 0u) << "the selection converted its colours";
     ASSERT_EQ(list.getStyleAttribute(1).payload(), static_cast<uint32_t>(kBackColour));
     EXPECT_GT(pixelsOf(kTextColour, editorOnDesk()), 0);
+}
+
+TEST_F(LabelTextColour, TheViewDrawsALabelInItsTextColourBeforeAndAfterItsColoursAreConverted) {
+    const int older = labelAt(50, 18), current = labelAt(50, 58);
+    keepInOlderColours(older);
+    shown->invalidate(true, false);
+    desk.run();
+    EXPECT_GT(pixelsOf(kTextColour, labelOnDesk(current)), 0);
+    EXPECT_GT(pixelsOf(kTextColour, labelOnDesk(older)), 0);
+
+    click(50, 18);
+    click(300, 60);
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(older));
+    ASSERT_EQ(list.getStyleAttribute(1).payload(), static_cast<uint32_t>(kBackColour)) << "converted";
+    EXPECT_GT(pixelsOf(kTextColour, labelOnDesk(older)), 0);
 }
 
 }  // namespace label_text_colour
