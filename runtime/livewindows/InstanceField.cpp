@@ -53,11 +53,8 @@ public:
     int32_t dragKind() const override { return static_cast<int32_t>(m_field.dragMode()); }
     bool setDragKind(int32_t kind) override { return m_field.setDragMode(static_cast<DragKind>(kind)); }
     bool definitionAttribute(PropertyRequest& request) override {
-        // A new name is told to those that refer to the field, which only a list lent by the library does.
-        if (request.property == kNameProperty && request.access == PropertyRequest::Access::Assign) {
-            ItemList items(*m_window.instance());
-            return items.selectItemByIdent(identifier()) && fieldDefinitionAttribute(items, request);
-        }
+        if (request.property == kNameProperty && request.access == PropertyRequest::Access::Assign)
+            return assignName(request);
         ItemList* items = m_window.itemsOf(m_field);
         if (!items || !openWindowAttribute(*items, request)) return false;
         if (!takenAssignment(request)) return true;
@@ -139,6 +136,12 @@ public:
 
 private:
     static constexpr int32_t kNameProperty = 1;
+
+    /// A new name is told to those that refer to the field, which only a list lent by the library does.
+    [[gnu::noinline]] bool assignName(PropertyRequest& request) {
+        ItemList items(*m_window.instance());
+        return items.selectItemByIdent(identifier()) && fieldDefinitionAttribute(items, request);
+    }
 
     /// The field's item takes the edge as well, so that the field keeps it when it is made again from its item.
     void storeEdge(LiveEdge edge, int32_t value) {

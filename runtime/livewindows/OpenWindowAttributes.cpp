@@ -24,23 +24,25 @@ std::optional<AttrValue::Kind> colourKindOf(int32_t property) {
     }
 }
 
-/// A field of an open window takes a palette colour, a system colour or its default colour, which a class's item
-/// refuses; any other number is refused. True when the request was a colour assignment that this answered.
-bool assignOpenFieldColour(ItemList& items, PropertyRequest& request) {
+/// Whether a colour number is one that a class's item takes as well: a palette or a system colour.
+bool isItemColour(int32_t number) {
     constexpr int32_t kLastPaletteColour = 272, kLastSystemColour = 2016;
-    const std::optional<AttrValue::Kind> kind = colourKindOf(request.property);
-    if (!kind || request.access != PropertyRequest::Access::Assign) return false;
-    const int32_t number = request.argument->getInt();
     const bool palette = number >= 0 && number <= kLastPaletteColour;
     const bool system = number >= field_colour::kFirstSystem && number <= kLastSystemColour;
-    if (palette || system) return false;
+    return palette || system;
+}
+
+/// A field of an open window takes, besides the colours of isItemColour(), its default colour, which a class's item
+/// refuses; any other number is refused. The request assigns a colour of that kind a number that an item refuses.
+bool assignOpenFieldColour(ItemList& items, PropertyRequest& request, AttrValue::Kind kind) {
+    const int32_t number = request.argument->getInt();
     request.result->setInt(0);
     if (number != field_colour::kDefault) return true;
     Value applies;
     PropertyRequest asked{request.property, PropertyRequest::Access::CanAssign, nullptr, &applies};
     if (!fieldDefinitionAttribute(items, asked) || applies.getInt() != 1) return true;
     // The definition keeps a colour number as its slot, one below it.
-    items.setStyleAttribute(AttrValue(*kind, static_cast<uint32_t>(number - 1)));
+    items.setStyleAttribute(AttrValue(kind, static_cast<uint32_t>(number - 1)));
     request.result->setInt(1);
     return true;
 }
@@ -78,7 +80,11 @@ void takeClassColours(WindowInstance& window, ItemList& items) {
 }
 
 bool openWindowAttribute(ItemList& items, PropertyRequest& request) {
-    return assignOpenFieldColour(items, request) || fieldDefinitionAttribute(items, request);
+    if (request.access == PropertyRequest::Access::Assign)
+        if (const std::optional<AttrValue::Kind> kind = colourKindOf(request.property);
+            kind && request.argument && !isItemColour(request.argument->getInt()))
+            return assignOpenFieldColour(items, request, *kind);
+    return fieldDefinitionAttribute(items, request);
 }
 
 bool openWindowClassAttribute(ItemList& items, PropertyRequest& request) {

@@ -201,10 +201,12 @@ AttrValue ItemList::getStyleAttribute(int attribute) {
 void ItemList::setStyleAttribute(const AttrValue& value) {
     const int attribute = static_cast<int>(value.kind());
     if (m_item == 0 || attribute < kFirstStyle || attribute > kLastStyle) return;
-    if (static_cast<uint32_t>(itemInt(item_column::kOptions2)) & kFixedAppearance) return;
+    ListValue* list = loaded(false);
+    if (!list || (static_cast<uint32_t>(list->getCellInt(item_column::kOptions2)) & kFixedAppearance)) return;
     const int column = kStyleColumns[attribute];
-    const auto code = static_cast<uint32_t>(itemInt(column));
-    setItemInt(column, static_cast<int32_t>(value.mergeInto(value.kind(), code)));
+    const auto code = static_cast<uint32_t>(list->getCellInt(column));
+    list->loadRow(rowOf(m_item), true);
+    storeItemInt(*list, column, static_cast<int32_t>(value.mergeInto(value.kind(), code)));
 }
 
 // Describing an item.

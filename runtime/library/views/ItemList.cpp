@@ -222,15 +222,24 @@ int32_t ItemList::itemInt(int column) {
 void ItemList::markItemChanged(int column) {
     ListValue* list = listOf(m_item);
     if (list) list->markColumnChanged(column);
+    markListChanged(list);
+}
+
+void ItemList::markListChanged(const ListValue* list) {
     markColumnChanged(list == m_background ? root_column::kBackgroundItems : root_column::kForegroundItems);
     notifyOwner(true);
 }
 
 void ItemList::setItemInt(int column, int32_t value) {
-    ListValue* list = loaded(true);
-    if (!list || list->getCellInt(column) == value) return;
-    list->setCellInt(column, value);
-    markItemChanged(column);
+    if (ListValue* list = loaded(true)) storeItemInt(*list, column, value);
+}
+
+void ItemList::storeItemInt(ListValue& list, int column, int32_t value) {
+    if (list.getCellInt(column) == value) return;
+    list.setCellInt(column, value);
+    // Writing a plain cell has marked it changed; any other column is marked as markItemChanged() marks it.
+    if (column < 1 || list.isSequenceColumn(column)) list.markColumnChanged(column);
+    markListChanged(&list);
 }
 
 int32_t ItemList::itemIdent() {

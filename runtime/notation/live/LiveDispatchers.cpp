@@ -263,14 +263,13 @@ bool dispatchToDefinition(Object& object, const PropertySet& properties, Request
 }  // namespace
 
 std::optional<PropertyRequest> definitionRequest(const PropertySet& properties, Request request, const CallRecord& call,
-                                                 Value& argument, Value& result) {
+                                                 Value& result) {
     const auto [property, asked, extra] = request.codes;
     if (extra != 0 || !properties.contains(property)) return std::nullopt;
     const auto access = static_cast<PropertyRequest::Access>(asked);
     if (std::ranges::find(kDefinitionAccesses, access) == std::end(kDefinitionAccesses)) return std::nullopt;
-    const bool assigns = access == PropertyRequest::Access::Assign;
-    if (assigns) call.argument(1, argument);
-    return PropertyRequest{property, access, assigns ? &argument : nullptr, &result};
+    const bool lends = access == PropertyRequest::Access::Assign && call.parameter.empty() && !call.values.empty();
+    return PropertyRequest{property, access, lends ? &call.values[0] : nullptr, &result};
 }
 
 bool dispatchWindowAttribute(LiveWindow& window, const PropertySet& properties, Request request, const CallRecord& call,

@@ -43,19 +43,25 @@ bool dispatchWindowAttribute(LiveWindow& window, const PropertySet& properties, 
 bool dispatchFieldAttribute(LiveField& field, const PropertySet& properties, Request request, const CallRecord& call,
                             Value& result);
 
-/// The request that a definition answers in place of `request`, with the value that an assignment gives put in
-/// `argument`; none for a property outside the list, an extra argument or a request that definitions do not take.
+/// The request that a definition answers in place of `request`, lending an assignment the value that the call holds;
+/// none for a property outside the list, an extra argument or a request that definitions do not take. An assignment
+/// whose value is a parameter still to be evaluated comes without an argument.
 std::optional<PropertyRequest> definitionRequest(const PropertySet& properties, Request request, const CallRecord& call,
-                                                 Value& argument, Value& result);
+                                                 Value& result);
 
 /// Hands a request for a property of the list to what a definition holds, as `answer` gives it; false when it
 /// does not answer.
 template <class Answer>
 bool dispatchToDefinition(const PropertySet& properties, Request request, const CallRecord& call, Value& result,
                           Answer&& answer) {
+    std::optional<PropertyRequest> definition = definitionRequest(properties, request, call, result);
+    if (!definition) return false;
+    if (definition->argument || definition->access != PropertyRequest::Access::Assign) return answer(*definition);
+    // The parameter is evaluated here; a call without a value gives an empty one.
     Value argument;
-    std::optional<PropertyRequest> definition = definitionRequest(properties, request, call, argument, result);
-    return definition && answer(*definition);
+    call.argument(1, argument);
+    definition->argument = &argument;
+    return answer(*definition);
 }
 
 /// Answers the requests that every numbered member of a group answers alike: its number (25) and whether it and its

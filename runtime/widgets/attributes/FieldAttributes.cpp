@@ -1,6 +1,7 @@
 #include "runtime/widgets/attributes/FieldAttributes.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -211,10 +212,25 @@ constexpr int32_t kLastReportColumn = 239;
 /// Items of this kind keep binary data as their data parameter.
 constexpr int16_t kBinaryDataKind = 24;
 
+constexpr int32_t highestRowProperty() {
+    int32_t highest = 0;
+    for (const FieldRow& r : kFieldRows) highest = std::max(highest, r.property);
+    return highest;
+}
+
+/// Each property number's place in the table, its first row there; kNoRow for a property that the table lacks.
+constexpr int16_t kNoRow = -1;
+constexpr auto kRowPlaces = [] {
+    std::array<int16_t, highestRowProperty() + 1> places{};
+    places.fill(kNoRow);
+    for (size_t at = std::size(kFieldRows); at-- > 0;) places[kFieldRows[at].property] = static_cast<int16_t>(at);
+    return places;
+}();
+
 const FieldRow* findRow(int32_t property) {
-    const auto found = std::find_if(std::begin(kFieldRows), std::end(kFieldRows),
-                                    [&](const FieldRow& r) { return r.property == property; });
-    return found == std::end(kFieldRows) ? nullptr : found;
+    if (property < 0 || property >= std::ssize(kRowPlaces)) return nullptr;
+    const int16_t place = kRowPlaces[property];
+    return place == kNoRow ? nullptr : &kFieldRows[place];
 }
 
 bool hasProperty(ItemList& items, const FieldRow& r) {
