@@ -206,7 +206,8 @@ void ItemList::setStyleAttribute(const AttrValue& value) {
     const int column = kStyleColumns[attribute];
     const auto code = static_cast<uint32_t>(list->getCellInt(column));
     list->loadRow(rowOf(m_item), true);
-    storeItemInt(*list, column, static_cast<int32_t>(value.mergeInto(value.kind(), code)));
+    if (const uint32_t merged = value.mergeInto(value.kind(), code); merged != code)
+        writeItemInt(*list, column, static_cast<int32_t>(merged));
 }
 
 // Describing an item.

@@ -231,11 +231,11 @@ void ItemList::markListChanged(const ListValue* list) {
 }
 
 void ItemList::setItemInt(int column, int32_t value) {
-    if (ListValue* list = loaded(true)) storeItemInt(*list, column, value);
+    ListValue* list = loaded(true);
+    if (list && list->getCellInt(column) != value) writeItemInt(*list, column, value);
 }
 
-void ItemList::storeItemInt(ListValue& list, int column, int32_t value) {
-    if (list.getCellInt(column) == value) return;
+void ItemList::writeItemInt(ListValue& list, int column, int32_t value) {
     list.setCellInt(column, value);
     // Writing a plain cell has marked it changed; any other column is marked as markItemChanged() marks it.
     if (column < 1 || list.isSequenceColumn(column)) list.markColumnChanged(column);

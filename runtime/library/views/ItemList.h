@@ -376,8 +376,8 @@ private:
     std::optional<Bytes> storedParameter(bool forChange);
     int32_t itemInt(int column);
     void setItemInt(int column, int32_t value);
-    /// setItemInt() on the current item's row, already loaded for change.
-    void storeItemInt(ListValue& list, int column, int32_t value);
+    /// setItemInt() of a value that the cell does not hold, on the current item's row already loaded for change.
+    void writeItemInt(ListValue& list, int column, int32_t value);
     void markItemChanged(int column);
     /// The root's column of the list that holds a changed item is marked, and the owner told.
     void markListChanged(const ListValue* list);
