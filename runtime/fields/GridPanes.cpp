@@ -63,8 +63,10 @@ std::array<int16_t, 3> regionHeights(ItemList& grid, int lineHeight) {
 }
 
 BackgroundItem BackgroundItem::of(ItemList& items, const ItemDescriptor& d) {
+    // A label's negative height is a count of text lines, which the item's rectangle makes a height.
+    const int height = d.kind == item_kind::kText && d.height < 0 ? items.itemRectangle().height() : d.height;
     return {.kind = d.kind,
-            .rect = {d.left, d.top, d.left + d.width, d.top + d.height},
+            .rect = {d.left, d.top, d.left + d.width, d.top + height},
             .text = std::string(items.getItemText().view()),
             .font = itemFont(items),
             .alignment = itemAlignment(items),

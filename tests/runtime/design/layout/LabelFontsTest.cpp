@@ -15,7 +15,8 @@ namespace {
 using namespace layout_test;
 
 /// Labels and a field whose font is the library's first window font at 20 points, far from the runtime's own font;
-/// three labels aligned left, right and centred; a field of the default font to find the running window's place by.
+/// three labels aligned left, right and centred; a label whose height is two text lines; a field of the default font
+/// to find the running window's place by.
 constexpr const char* kLabels = R"(library variables
     Library variable customer (Character 30) = "Lund"
 class 2 Labels
@@ -29,6 +30,8 @@ class 2 Labels
     item 16 230 10 20 200 look 9=1
         Code
     item 16 260 10 20 200 look 9=2
+        Code
+    item 16 300 10 -2 200
         Code
 )";
 
@@ -143,6 +146,14 @@ TEST_F(LabelFonts, ALabelsTextStandsWhereItsAlignmentPutsItRunningAsInDesign) {
     WindowInstance& window = run();
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(running(window, cases[i].label), designed[i]) << cases[i].alignment;
+}
+
+TEST_F(LabelFonts, ALabelWhoseHeightCountsTextLinesShowsRunningAsInDesign) {
+    const Rect16 twoLines = Rect16::of(10, 300, 210, 330);
+    const Ink designed = inDesign(twoLines);
+    ASSERT_FALSE(designed.empty());
+    WindowInstance& window = run();
+    EXPECT_EQ(running(window, twoLines), designed);
 }
 
 }  // namespace
