@@ -30,6 +30,9 @@ struct WindowAction {
     bool isClickOn(int32_t id) const { return kind == Kind::Click && control == id; }
     /// Accept, or a double click.
     bool accepts() const { return kind == Kind::Accept || kind == Kind::DoubleClick; }
+    /// The field's contents changed or the field was left with Tab: the field's events of the third category, on
+    /// which a window takes what the field holds.
+    bool editedOrLeft() const { return kind == Kind::Edited || kind == Kind::LeftForwards; }
     /// Shift+Tab went on past the window's first field.
     bool leftBackwards() const { return kind == Kind::LeftWindow && described.eventNumber == kLeftWindowBackwards; }
     /// A click that asks leave before it reaches its control, rather than one the control has taken; also one on

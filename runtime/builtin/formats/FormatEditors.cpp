@@ -141,7 +141,7 @@ bool FormatEditorWindow::handleAction(const WindowAction& action, Event& /*event
         closeWindow();
         return true;
     }
-    if (action.is(WindowAction::Kind::Edited) && action.control == kEntry) {
+    if (action.editedOrLeft() && action.control == kEntry) {
         if (checkEntry(true)) storeEntry(controlText(kEntry), m_currentEntry);
         return false;
     }

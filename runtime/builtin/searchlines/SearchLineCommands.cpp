@@ -87,6 +87,9 @@ bool SearchLineEditor::handleAction(const WindowAction& action) {
             if (id != kCalculation) return false;
             storeField();
             return true;
+        case WindowAction::Kind::LeftForwards:
+            // Tab goes on to the next field once the calculation is stored; a text that does not read keeps it.
+            return id == kCalculation && !storeField();
         case WindowAction::Kind::DoubleClick:
             if (id == kHeadingStrip) {
                 m_host.headingCommand(false);

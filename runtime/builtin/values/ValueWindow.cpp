@@ -334,7 +334,7 @@ bool ValueWindow::handleAction(const WindowAction& action, Event& /*event*/, Eve
             (void)openListCellWindow(*this, field->currentLine(), static_cast<int16_t>(field->currentColumn() + 1));
         return true;
     }
-    if (!action.is(WindowAction::Kind::Edited) || action.control != kValueField || !textField() ||
+    if (!action.editedOrLeft() || action.control != kValueField || !textField() ||
         (isListCell() ? !cellList() : !itemExists()))
         return false;
     const std::optional<Value> value = textToValue();

@@ -407,7 +407,7 @@ void ValuesWindow::activationChanged(bool active) {
 }
 
 bool ValuesWindow::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& slot) {
-    if (action.is(WindowAction::Kind::Edited) && action.control == kValuePane) {
+    if (action.editedOrLeft() && action.control == kValuePane) {
         // A text that does not convert stays for correction.
         if (storePaneValue()) {
             showPaneValue();
