@@ -291,6 +291,26 @@ void ListField::setCurrentLine(int32_t line, bool only) {
     invalidate(true, false);
 }
 
+void ListField::mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
+                            EventSlot& reply) {
+    const int32_t line = row + 1;
+    const bool pressed = code == kPressed || code == kPressedWithShift;
+    const bool range = code == kPressedWithShift || key.hasShift();
+    if (pressed) m_extending = m_severalSelectable && (range || key.hasControl()) && line >= 1 && line <= lineCount();
+    if (!m_extending) {
+        if (pressed) m_anchor = line;
+        return ListViewField::mouseAction(code, point, column, row, key, secondButton, reply);
+    }
+    if (!pressed) return;
+    if (range && m_anchor >= 1 && m_anchor <= lineCount()) {
+        for (int32_t each = std::min(m_anchor, line); each <= std::max(m_anchor, line); ++each) selectLine(each, true);
+    } else {
+        selectLine(line, !isLineSelected(line));
+        m_anchor = line;
+    }
+    setCurrentLine(line, false);
+}
+
 void ListField::selectLine(int32_t line, bool on) {
     ListValue* lines = list();
     if (!lines || !lines->hasRow(line)) return;

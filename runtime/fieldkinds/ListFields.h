@@ -137,6 +137,11 @@ public:
     int32_t findLineByDatum(int32_t datum) const;
     int32_t findLineByText(std::string_view text) const;
     void setSorted(bool on) { m_sorted = on; }
+    /// Lets several lines be selected at once: a press with Control turns its line's selection on or off, one with
+    /// Shift selects the lines from the line last pressed to it; a plain press still chooses its line alone.
+    void setSeveralSelectable(bool on) { m_severalSelectable = on; }
+    void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
+                     EventSlot& reply) override;
     /// Type-ahead: characters typed without a pause longer than `kTypingPause` make a text, and the first line from
     /// the current one on, round to the top, whose text begins with it in any case becomes current. A text that no
     /// line begins with starts again from the last character, which then looks from the line after the current one,
@@ -169,6 +174,11 @@ private:
     const ListLineText::Lines* m_drawnLines = nullptr;
     bool m_sorted = false;
     bool m_holdDrawing = false;
+    bool m_severalSelectable = false;
+    /// The line that a Shift press selects from: the one pressed last.
+    int32_t m_anchor = 0;
+    /// The press was one with Control or Shift, whose release chooses nothing more.
+    bool m_extending = false;
 };
 
 /// A list field of a template control with a heading line above its lines. The heading's columns, and those of

@@ -51,6 +51,7 @@ void MenuBuilderWindow::build() {
 void MenuBuilderWindow::fillList(int32_t id, LibraryClassKind kind) {
     ListField* lines = list(id);
     if (!lines || !library()) return;
+    lines->setSeveralSelectable(true);
     lines->setUpdateMode(false);
     lines->clear();
     int32_t line = 0;

@@ -138,6 +138,7 @@ void CheckWindow::build() {
         native->setTitle(fillText(kCheckTitle, dataFileSegmentName(*m_file, 1, false).view()).view());
     checkButton(kActions, kReorganise);
     for (const int32_t box : {kStructure, kRecords, kIndexes}) setChecked(box, true);
+    if (ListField* list = slotList()) list->setSeveralSelectable(true);
     updateControls();
     fill();
 }

@@ -75,6 +75,7 @@ MaintenanceReportWindow* MaintenanceReportWindow::shown() {
 void MaintenanceReportWindow::build() {
     constexpr int kReportPlacement = 10;
     if (NativeWindow* native = nativeWindow()) native->placeByCode(kReportPlacement);
+    if (auto* list = dynamic_cast<ListField*>(&control(kList))) list->setSeveralSelectable(true);
     fill();
     maintenanceReport().setListener([this](size_t row) { showRow(row); });
 }

@@ -129,6 +129,7 @@ HeadedListField* MaintenanceWindow::slotList() const {
 void MaintenanceWindow::build() {
     if (NativeWindow* native = nativeWindow(); native && m_file)
         native->setTitle(fillText(kTitle, dataFileSegmentName(*m_file, kFirstSegment, false).view()).view());
+    if (HeadedListField* list = slotList()) list->setSeveralSelectable(true);
     fill();
 }
 
