@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "../windows/WindowTestbed.h"
@@ -84,12 +85,12 @@ protected:
     Window* shown(int32_t id) {
         return BuiltInWindow::find<Window>(id);
     }
-    void tell(BuiltInWindow& window, EventDescription description) {
-        builtin_test::DescribedEvent event(description);
-        EventSlot slot;
-        window.defaultEventAction(event, slot);
-        desk.run();
+    // A person's input at the controls' pixels.
+    void click(BuiltInWindow& window, int32_t id) { builtin_test::clickControl(desk, window, id); }
+    void typeInto(BuiltInWindow& window, int32_t id, std::string_view text) {
+        builtin_test::typeInto(desk, window, id, text);
     }
+    void clickOk(BuiltInWindow& window) { builtin_test::clickOk(desk, window); }
     std::optional<Library::ListedClass> listed(std::string_view name) {
         return library->findClass(name, {.includeOrdinary = true, .includeAll = true});
     }
@@ -114,7 +115,7 @@ TEST_F(Builders, TheWindowCommandMakesAClassThatOpensWithTheFileClassFields) {
     EXPECT_FALSE(builder->findChild(DefaultWindowBuilder::kClassName, true)->isShown()) << "the name was given";
     saveShot("window-builder");
 
-    tell(*builder, builtin_test::accept());
+    clickOk(*builder);
     EXPECT_EQ(shown<DefaultWindowBuilder>(DefaultWindowBuilder::kWindowId), nullptr);
     EXPECT_TRUE(execution().commandFlag);
     const auto made = listed("CustomerWin");
@@ -140,7 +141,7 @@ TEST_F(Builders, CancelOrAClickIntoAnotherWindowMakesNothingAndLeavesTheFlagClea
     runMethod("Start", 1);
     auto* builder = shown<DefaultWindowBuilder>(DefaultWindowBuilder::kWindowId);
     ASSERT_NE(builder, nullptr);
-    tell(*builder, builtin_test::cancel());
+    builtin_test::clickCancel(desk, *builder);
     EXPECT_EQ(shown<DefaultWindowBuilder>(DefaultWindowBuilder::kWindowId), nullptr);
 
     runMethod("Start", 1);
@@ -170,12 +171,8 @@ TEST_F(Builders, RebuildingAWindowClassStartsFromItsOptions) {
     runMethod("Start", 1);
     auto* builder = shown<DefaultWindowBuilder>(DefaultWindowBuilder::kWindowId);
     ASSERT_NE(builder, nullptr);
-    // The buttons change themselves as they are pressed, and the window hears of the click.
-    for (const int32_t box : {63, 61}) {
-        fieldCheckState().setChecked(*builder->findChild(box, true), true);
-        tell(*builder, builtin_test::clickOn(box));
-    }
-    tell(*builder, builtin_test::accept());
+    for (const int32_t box : {63, 61}) click(*builder, box);
+    clickOk(*builder);
     ASSERT_TRUE(listed("CustomerWin"));
 
     runMethod("Start", 1);
@@ -194,18 +191,18 @@ TEST_F(Builders, TheReportBuilderKeepsWhatWasTypedIntoEachRecord) {
     ScreenObject& title = *builder->findChild(DefaultReportBuilder::kFirstText, true);
     ScreenObject& name = *builder->findChild(DefaultReportBuilder::kClassName, true);
     EXPECT_EQ(name.text(), "R_Customers");
-    (void)title.setText("Alpha", false);
-    tell(*builder, builtin_test::clickOn(DefaultReportBuilder::kShowB));
+    typeInto(*builder, DefaultReportBuilder::kFirstText, "Alpha");
+    click(*builder, DefaultReportBuilder::kShowB);
     EXPECT_EQ(title.text(), "Totals");
     EXPECT_EQ(name.text(), "T_Customers");
-    (void)title.setText("Beta", false);
-    tell(*builder, builtin_test::clickOn(DefaultReportBuilder::kShowA));
+    typeInto(*builder, DefaultReportBuilder::kFirstText, "Beta");
+    click(*builder, DefaultReportBuilder::kShowA);
     EXPECT_EQ(title.text(), "Alpha");
-    tell(*builder, builtin_test::clickOn(DefaultReportBuilder::kShowB));
+    click(*builder, DefaultReportBuilder::kShowB);
     EXPECT_EQ(title.text(), "Beta");
     saveShot("report-builder");
 
-    tell(*builder, builtin_test::accept());
+    clickOk(*builder);
     EXPECT_TRUE(execution().commandFlag);
     const auto made = listed("T_Customers");
     ASSERT_TRUE(made);
@@ -220,7 +217,7 @@ TEST_F(Builders, TheChooserOpensTheBuilderOfTheChosenFileClass) {
     auto* chooser = shown<FileClassChooserWindow>(FileClassChooserWindow::kWindowChooser);
     ASSERT_NE(chooser, nullptr);
     saveShot("file-class-chooser");
-    tell(*chooser, builtin_test::accept());
+    clickOk(*chooser);
     EXPECT_EQ(shown<FileClassChooserWindow>(FileClassChooserWindow::kWindowChooser), nullptr);
     auto* builder = shown<DefaultWindowBuilder>(DefaultWindowBuilder::kWindowId);
     ASSERT_NE(builder, nullptr);
@@ -238,17 +235,17 @@ protected:
         EXPECT_NE(shownBuilder, nullptr);
         select(*shownBuilder, MenuBuilderWindow::kWindows, windows);
         select(*shownBuilder, MenuBuilderWindow::kReports, reports);
-        tell(*shownBuilder, builtin_test::clickOn(MenuBuilderWindow::kWindows));
         return *shownBuilder;
     }
-    static void select(MenuBuilderWindow& window, int32_t id, std::initializer_list<std::string_view> names) {
+    /// A press with Control on each line of the list whose selection is not yet what the names ask, which turns it on
+    /// or off.
+    void select(MenuBuilderWindow& window, int32_t id, std::initializer_list<std::string_view> names) {
         auto* lines = dynamic_cast<ListField*>(window.findChild(id, true));
         ASSERT_NE(lines, nullptr);
-        for (int32_t line = 1; line <= lines->lineCount(); ++line) lines->selectLine(line, false);
-        for (const std::string_view name : names) {
-            const int32_t line = lines->findLineByText(name);
-            ASSERT_GT(line, 0) << name;
-            lines->selectLine(line, true);
+        for (const std::string_view name : names) ASSERT_GT(lines->findLineByText(name), 0) << name;
+        for (int32_t line = 1; line <= lines->lineCount(); ++line) {
+            const bool wanted = std::ranges::find(names, lines->lineText(line)) != names.end();
+            if (lines->isLineSelected(line) != wanted) builtin_test::controlPressLine(desk, *lines, line);
         }
     }
 };
@@ -260,7 +257,7 @@ TEST_F(MenuBuilder, WindowsAndReportsBecomeMenuLinesWithAnEmptyLineBetween) {
     EXPECT_EQ(window.previewLines(), preview);
     EXPECT_FALSE(window.findChild(MenuBuilderWindow::kPreview, true)->isDisabled());
     saveShot("menu-builder");
-    tell(window, builtin_test::accept());
+    clickOk(window);
     EXPECT_EQ(shown<MenuBuilderWindow>(MenuBuilderWindow::kWindowId), nullptr);
 
     const auto made = listed("Forms");
@@ -287,14 +284,14 @@ TEST_F(MenuBuilder, WindowsAndReportsBecomeMenuLinesWithAnEmptyLineBetween) {
 }
 
 TEST_F(MenuBuilder, OnlyReportsStartAtTheFirstMethodAndAnOldMenuClassIsReplaced) {
-    tell(builder({"Orders"}, {}), builtin_test::accept());
+    clickOk(builder({"Orders"}, {}));
     ASSERT_TRUE(listed("Forms"));
     MenuBuilderWindow& window = builder({}, {"Sales"});
     EXPECT_EQ(window.previewLines(), std::vector<std::string>{"Print Sales"});
     auto* name = window.findChild(MenuBuilderWindow::kClassName, true);
     EXPECT_EQ(name->text(), "FormsMenu") << "the first name is taken";
-    (void)name->setText("Forms", false);
-    tell(window, builtin_test::accept());
+    typeInto(window, MenuBuilderWindow::kClassName, "Forms");
+    clickOk(window);
     const std::string text = library_text::dump(*library);
     const size_t menu = text.find("class 5 Forms\n");
     ASSERT_NE(menu, std::string::npos) << text;
@@ -309,8 +306,8 @@ TEST_F(MenuBuilder, OnlyReportsStartAtTheFirstMethodAndAnOldMenuClassIsReplaced)
 TEST_F(MenuBuilder, AClassOfAnotherKindIsNeverReplaced) {
     const Service<AlertPresenter>::Scope noted(alerts);
     MenuBuilderWindow& window = builder({"Invoices"}, {});
-    (void)window.findChild(MenuBuilderWindow::kClassName, true)->setText("Orders", false);
-    tell(window, builtin_test::accept());
+    typeInto(window, MenuBuilderWindow::kClassName, "Orders");
+    clickOk(window);
     ASSERT_FALSE(alerts.texts.empty());
     EXPECT_EQ(alerts.texts.back(), "A class of this name exists already.");
     const auto orders = listed("Orders");
@@ -322,7 +319,7 @@ TEST_F(MenuBuilder, NothingChosenMakesNothing) {
     MenuBuilderWindow& window = builder({}, {});
     EXPECT_TRUE(window.previewLines().empty());
     EXPECT_TRUE(window.findChild(MenuBuilderWindow::kPreview, true)->isDisabled());
-    tell(window, builtin_test::accept());
+    clickOk(window);
     EXPECT_FALSE(listed("Forms"));
 }
 

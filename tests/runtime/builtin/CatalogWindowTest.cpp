@@ -86,8 +86,7 @@ protected:
         ListField& groups = catalog()->groups();
         const int32_t line = groups.findLineByText(name);
         ASSERT_NE(line, 0) << name;
-        groups.setCurrentLine(line);
-        tell(*catalog(), builtin_test::clickOn(TwoListBrowserWindow::kGroupList));
+        pressLine(groups, line);
     }
 
     SearchClassWindow* behind = nullptr;
@@ -107,9 +106,9 @@ TEST_F(Catalog, ADoubleClickPastesAFunctionIntoTheFieldBehindAndCloses) {
     ListField& entries = catalog()->entries();
     const int32_t line = entries.findLineByText("mid(");
     ASSERT_NE(line, 0);
-    entries.setCurrentLine(line);
+    entries.scrollRowIntoView(line);
     shoot("catalog");
-    tell(*catalog(), builtin_test::doubleClickOn(TwoListBrowserWindow::kEntryList));
+    doubleClickLine(entries, line);
     EXPECT_EQ(std::string(field.text()), "mid(");
     EXPECT_EQ(catalog(), nullptr);
 }
@@ -120,11 +119,11 @@ TEST_F(Catalog, ThePageAndTheLinesOutliveTheWindowAndKeepOpenKeepsIt) {
     catalog()->choosePage(CatalogWindow::kConstants);
     chooseGroup("Colours");
     EXPECT_GT(catalog()->entries().lineCount(), 5);
-    tell(*catalog(), builtin_test::clickOn(CatalogWindow::kKeepOpen));
-    tell(*catalog(), builtin_test::doubleClickOn(TwoListBrowserWindow::kEntryList));
+    clickControl(*catalog(), CatalogWindow::kKeepOpen);
+    doubleClickLine(catalog()->entries(), 1);
     ASSERT_NE(catalog(), nullptr) << "keep-open leaves it open";
     const std::string group = catalog()->groups().lineText(catalog()->groups().currentLine());
-    tell(*catalog(), builtin_test::clickOn(CatalogWindow::kKeepOpen));
+    clickControl(*catalog(), CatalogWindow::kKeepOpen);
     catalog()->closeWindow();
     desk.run();
     ASSERT_EQ(openCatalogWindow(), 0);
@@ -165,8 +164,7 @@ protected:
         ListField& entries = catalog()->entries();
         for (int32_t line = 1; line <= entries.lineCount(); ++line)
             if (entries.lineText(line).starts_with(prefix)) {
-                entries.setCurrentLine(line);
-                tell(*catalog(), builtin_test::doubleClickOn(TwoListBrowserWindow::kEntryList));
+                doubleClickLine(entries, line);
                 return;
             }
         ADD_FAILURE() << "no entry " << prefix;

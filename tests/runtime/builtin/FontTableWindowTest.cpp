@@ -34,8 +34,7 @@ protected:
         grid().setCurrentLine(row);
         ASSERT_TRUE(grid().beginEditing(column));
         grid().cancelEdit();
-        fonts().setCurrentLine(line);
-        tell(*window(), builtin_test::clickOn(FontTableWindow::kFontList));
+        pressLine(fonts(), line);
     }
     std::string storedFace(std::string_view table, int n) {
         const auto block = table_class::read(library, table);
@@ -59,7 +58,7 @@ TEST_F(FontTables, ShowTheDefaultsAndStoreAChosenFontOnOk) {
         desk.run();
         desk.grab().savePng(std::string(folder) + "/font-tables.png");
     }
-    tell(*window(), builtin_test::accept());
+    clickOk(*window());
     EXPECT_EQ(window(), nullptr);
     EXPECT_EQ(storedFace("#WIWFONTS", 5), font_faces::kSystemFixed);
     EXPECT_EQ(storedFace("#WIWFONTS", 0), "Arial");
@@ -83,7 +82,7 @@ TEST_F(FontTables, APressOnAFontPutsItIntoTheCurrentCell) {
     EXPECT_NE(face, before);
     EXPECT_FALSE(face.empty());
     EXPECT_TRUE(fonts().lineText(2).ends_with(face)) << fonts().lineText(2);
-    tell(*window(), builtin_test::cancel());
+    clickCancel(*window());
 }
 
 TEST_F(FontTables, TheFontListShowsTheFacesAlone) {
@@ -97,13 +96,13 @@ TEST_F(FontTables, TheFontListShowsTheFacesAlone) {
     const std::string drawn = capturedText().text;
     endTextCapture();
     EXPECT_EQ(drawn, font_faces::kSystemFixed);
-    tell(*window(), builtin_test::cancel());
+    clickCancel(*window());
 }
 
 TEST_F(FontTables, AnEntryForTheOtherPlatformMakesOnlyItsTable) {
     ASSERT_EQ(openFontTableWindow(&library), 0);
     chooseFont(2, 2, 1);
-    tell(*window(), builtin_test::accept());
+    clickOk(*window());
     EXPECT_EQ(storedFace(kOtherWindowFonts, 1), font_faces::kSystemFixed);
     EXPECT_EQ(table_class::presence(library, kOtherReportFonts), table_class::Presence::Missing);
 
@@ -118,7 +117,7 @@ TEST_F(FontTables, CancelLeavesTheTablesByteForByte) {
     ASSERT_EQ(openFontTableWindow(&library), 0);
     chooseFont(1, 1, 1);
     window()->editSlot(3, FontTableWindow::SlotEdit::Delete);
-    tell(*window(), builtin_test::cancel());
+    clickCancel(*window());
     EXPECT_EQ(window(), nullptr);
     EXPECT_EQ(stored("#WIWFONTS"), before);
     EXPECT_EQ(system_tables::fontTableFontName(&library, FontTableKind::Window, 0), "Arial");
@@ -157,20 +156,20 @@ TEST_F(FontTables, TheSlotMenuMovesSlotsOfBothPlatforms) {
 
 TEST_F(FontTables, TheRadioButtonsShowTheReportTablesAcrossOpenings) {
     ASSERT_EQ(openFontTableWindow(&library), 0);
-    tell(*window(), builtin_test::clickOn(FontTableWindow::kReportTables));
+    clickControl(*window(), FontTableWindow::kReportTables);
     EXPECT_TRUE(FontTableWindow::showsReportFonts());
     EXPECT_EQ(window()->shownFace(0, 5), "Times");
     chooseFont(5, 1, 1);
-    tell(*window(), builtin_test::accept());
+    clickOk(*window());
     EXPECT_EQ(storedFace("#WIRFONTS", 4), font_faces::kSystemFixed);
     EXPECT_EQ(storedFace("#WIWFONTS", 4), "System");
 
     ASSERT_EQ(openFontTableWindow(&library), 0);
     EXPECT_EQ(window()->shownFace(0, 5), font_faces::kSystemFixed);
-    tell(*window(), builtin_test::clickOn(FontTableWindow::kWindowTables));
+    clickControl(*window(), FontTableWindow::kWindowTables);
     EXPECT_FALSE(FontTableWindow::showsReportFonts());
     EXPECT_EQ(window()->shownFace(0, 5), "System");
-    tell(*window(), builtin_test::cancel());
+    clickCancel(*window());
 }
 
 TEST_F(FontTables, AWindowIsMadeOnlyWhenTheUserAgrees) {
@@ -185,7 +184,7 @@ TEST_F(FontTables, AWindowIsMadeOnlyWhenTheUserAgrees) {
     // The window of the same library comes to the front; no second one is made.
     EXPECT_EQ(openFontTableWindow(&library), 1);
     EXPECT_EQ(window(), first);
-    tell(*window(), builtin_test::cancel());
+    clickCancel(*window());
 
     // Application command 630 has asked already.
     const Service<AlertPresenter>::Scope scope(no);

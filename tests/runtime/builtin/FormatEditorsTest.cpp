@@ -32,12 +32,9 @@ protected:
 
     FormatEditorWindow* editor() { return shown<FormatEditorWindow>(editorId); }
     ListField& lines() { return *dynamic_cast<ListField*>(editor()->findChild(FormatEditorWindow::kList)); }
-    void type(std::string_view text) { editor()->findChild(FormatEditorWindow::kEntry)->setText(text, false); }
+    void type(std::string_view text) { typeInto(*editor(), FormatEditorWindow::kEntry, text); }
     /// The user makes another line current.
-    void choose(int line) {
-        lines().setCurrentLine(line);
-        tell(*editor(), builtin_test::clickOn(FormatEditorWindow::kList));
-    }
+    void choose(int line) { pressLine(lines(), line); }
 
     /// The window of the table that the test edits.
     int32_t editorId = 661;
@@ -53,7 +50,7 @@ TEST_F(FormatEditors, ListTheThirtyEntriesAndStoreWhatWasTypedOnOk) {
     EXPECT_EQ(editor()->currentEntry(), 3);
     EXPECT_EQ(lines().lineText(1), "1\t0.00");
     type("#,##0");
-    tell(*editor(), builtin_test::accept());
+    clickOk(*editor());
     EXPECT_EQ(editor(), nullptr);
     system_tables::reloadSystemTable(library, "#NFORMS");
     EXPECT_EQ(system_tables::getFormatTableEntry(&library, kNumbers, 1), "0.00");
@@ -67,7 +64,7 @@ TEST_F(FormatEditors, CancelLeavesTheStoredTableByteForByte) {
     type("0.000");
     choose(2);
     type("0.0");
-    tell(*editor(), builtin_test::cancel());
+    clickCancel(*editor());
     EXPECT_EQ(editor(), nullptr);
     EXPECT_EQ(stored("#NFORMS"), before);
     EXPECT_NE(system_tables::getFormatTableEntry(&library, kNumbers, 1), "0.000") << "the edits are dropped";
@@ -82,7 +79,7 @@ TEST_F(FormatEditors, AnInvalidFormatKeepsItsLineCurrent) {
     EXPECT_EQ(lines().currentLine(), 1);
     choose(4);
     EXPECT_EQ(editor()->currentEntry(), 1);
-    tell(*editor(), builtin_test::cancel());
+    clickCancel(*editor());
     EXPECT_EQ(system_tables::getFormatTableEntry(&library, kNumbers, 1), kept);
 }
 
@@ -99,7 +96,7 @@ TEST_F(FormatEditors, AMaskThatDoesNotReadKeepsItsLineCurrent) {
     type("(999) 999");
     choose(2);
     EXPECT_EQ(editor()->currentEntry(), 2);
-    tell(*editor(), builtin_test::cancel());
+    clickCancel(*editor());
 }
 
 TEST_F(FormatEditors, TheDateFormatsOpenOnlyWhenTheUserAgrees) {
@@ -118,10 +115,10 @@ TEST_F(FormatEditors, TheDateFormatsOpenOnlyWhenTheUserAgrees) {
     EXPECT_EQ(lines().lineCount(), 30);
     // Any text is a date format; one that is longer than a format can be is cut.
     type("D.M.Y and far too long for a date format");
-    tell(*editor(), builtin_test::editOf(FormatEditorWindow::kEntry));
+    tabOut();
     EXPECT_TRUE(FormatEditorWindow::lastEntryValid());
     EXPECT_EQ(lines().lineText(1), "1\t" + system_tables::dateFormatEntry(&library, 1, true));
-    tell(*editor(), builtin_test::accept());
+    clickOk(*editor());
     EXPECT_EQ(editor(), nullptr);
     system_tables::reloadSystemTable(library, std::string(DateFormatTable::kClassName));
     const std::string stored = system_tables::dateFormatEntry(&library, 1, true);
@@ -136,14 +133,14 @@ TEST_F(FormatEditors, AnEditedEntryIsKeptOnlyWhenItIsValid) {
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->tableType(), kNumbers);
     type("0.0.0.0x");
-    tell(*editor(), builtin_test::editOf(FormatEditorWindow::kEntry));
+    tabOut();
     EXPECT_FALSE(FormatEditorWindow::lastEntryValid());
     EXPECT_NE(lines().lineText(1), "1\t0.0.0.0x");
     type("0.0");
-    tell(*editor(), builtin_test::editOf(FormatEditorWindow::kEntry));
+    tabOut();
     EXPECT_TRUE(FormatEditorWindow::lastEntryValid());
     EXPECT_EQ(lines().lineText(1), "1\t0.0");
-    tell(*editor(), builtin_test::cancel());
+    clickCancel(*editor());
 }
 
 TEST_F(FormatEditors, AnEditorOfAnotherLibraryClosesFirst) {

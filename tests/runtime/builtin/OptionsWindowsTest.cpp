@@ -19,7 +19,7 @@ namespace {
 
 class OptionsWindow : public builtin_test::BuiltInWindowTest {
 protected:
-    OptionsWindow() {
+    OptionsWindow() : BuiltInWindowTest(kit::Desk::Road::Desktop) {
         EXPECT_EQ(library.open((folder / "Options.df1").native(), {}, {.create = true}), DataFileError::None);
         preferences.read(library);
         for (const int preference : {2, 3, 4, 5, 6, 7, 19, 22}) preferences.set(preference, 0);
@@ -36,6 +36,7 @@ protected:
     MethodEngineServices services{client};
     LibraryFile library{client};
     LibraryPreferences preferences;
+    Service<FieldFactory>::Scope realFields{builtin_test::frameworkFactory()};
 };
 
 TEST_F(OptionsWindow, ShowsThePreferencesAndAppliesOnlyOnOk) {
@@ -44,17 +45,17 @@ TEST_F(OptionsWindow, ShowsThePreferencesAndAppliesOnlyOnOk) {
     EXPECT_TRUE(checked(104));
     EXPECT_TRUE(checked(107)) << "names may be in lower case while preference 4 is off";
     EXPECT_FALSE(window()->findChild(113)->isShown());
-    tell(*window(), builtin_test::clickOn(104));
-    tell(*window(), builtin_test::clickOn(102));
-    tell(*window(), builtin_test::cancel());
+    clickControl(*window(), 104);
+    clickControl(*window(), 102);
+    clickCancel(*window());
     EXPECT_EQ(window(), nullptr);
     EXPECT_TRUE(preferences.flag(3));
     EXPECT_FALSE(preferences.flag(7));
 
     ASSERT_EQ(openLibraryOptionsWindow(library, preferences), 0);
-    tell(*window(), builtin_test::clickOn(104));
-    tell(*window(), builtin_test::clickOn(102));
-    tell(*window(), builtin_test::accept());
+    clickControl(*window(), 104);
+    clickControl(*window(), 102);
+    clickOk(*window());
     EXPECT_FALSE(preferences.flag(3));
     EXPECT_TRUE(preferences.flag(7));
 }
@@ -65,15 +66,15 @@ TEST_F(OptionsWindow, TheAutomationSwitchShowsWhereItsInterfaceOpensAndTurnsOnOk
     ASSERT_TRUE(window()->findChild(113)->isShown());
     EXPECT_EQ(window()->findChild(113)->text(), "Automation: report what is done in fields");
     EXPECT_FALSE(checked(113));
-    tell(*window(), builtin_test::clickOn(113));
-    tell(*window(), builtin_test::accept());
+    clickControl(*window(), 113);
+    clickOk(*window());
     EXPECT_TRUE(hook.automationSwitch());
     EXPECT_TRUE(hook.isOpen());
 
     ASSERT_EQ(openLibraryOptionsWindow(library, preferences), 0);
     EXPECT_TRUE(checked(113));
-    tell(*window(), builtin_test::clickOn(113));
-    tell(*window(), builtin_test::accept());
+    clickControl(*window(), 113);
+    clickOk(*window());
     EXPECT_FALSE(hook.automationSwitch());
     EXPECT_FALSE(hook.isOpen());
 
@@ -83,7 +84,7 @@ TEST_F(OptionsWindow, TheAutomationSwitchShowsWhereItsInterfaceOpensAndTurnsOnOk
     AutomationHook::install(false, "7.0", none);
     ASSERT_EQ(openLibraryOptionsWindow(library, preferences), 0);
     EXPECT_FALSE(window()->findChild(113)->isShown());
-    tell(*window(), builtin_test::cancel());
+    clickCancel(*window());
     AutomationHook::uninstall();
 }
 
@@ -92,17 +93,17 @@ TEST_F(OptionsWindow, ZoomingFontsIsOfferedOnlyWhileFieldsZoom) {
     preferences.set(21, 2);
     ASSERT_EQ(openLibraryOptionsWindow(library, preferences), 0);
     EXPECT_FALSE(enabled(112));
-    tell(*window(), builtin_test::clickOn(111));
+    clickControl(*window(), 111);
     EXPECT_TRUE(enabled(112));
-    tell(*window(), builtin_test::clickOn(111));
+    clickControl(*window(), 111);
     EXPECT_FALSE(enabled(112));
-    tell(*window(), builtin_test::accept());
+    clickOk(*window());
     EXPECT_EQ(preferences.value(20), 1) << "the stored size is kept while fields do not zoom";
 
     ASSERT_EQ(openLibraryOptionsWindow(library, preferences), 0);
-    tell(*window(), builtin_test::clickOn(111));
-    tell(*window(), builtin_test::clickOn(112));
-    tell(*window(), builtin_test::accept());
+    clickControl(*window(), 111);
+    clickControl(*window(), 112);
+    clickOk(*window());
     EXPECT_TRUE(preferences.flag(19));
     EXPECT_TRUE(preferences.flag(22));
     EXPECT_EQ(preferences.value(20), Service<Desktop>::get().metrics().screenWidth);
@@ -112,9 +113,9 @@ TEST_F(OptionsWindow, UpperCaseNamesStayOffWhileNamesClash) {
     builtin_test::addFileClass(library, "Orders", {"amount", "AMOUNT"});
     ASSERT_EQ(openLibraryOptionsWindow(library, preferences), 0);
     EXPECT_TRUE(enabled(108));
-    tell(*window(), builtin_test::clickOn(107));
+    clickControl(*window(), 107);
     EXPECT_FALSE(enabled(108)) << "keeping the case of new names needs lower-case names";
-    tell(*window(), builtin_test::accept());
+    clickOk(*window());
     EXPECT_FALSE(preferences.flag(name_preference::kUpperCaseNames));
     bool listed = false;
     for (const TraceLine& line : devTools().traceLines())
@@ -144,15 +145,15 @@ TEST_F(OptionsWindow, TheHelpOptionsApplyOnOkAndGoWithoutIt) {
     ASSERT_EQ(openHelpOptionsWindow(&library), 0);
     ASSERT_NE(helpWindow(), nullptr);
     EXPECT_FALSE(fieldCheckState().isChecked(*helpWindow()->findChild(HelpOptionsWindow::kHelpShown)));
-    tell(*helpWindow(), builtin_test::clickOn(HelpOptionsWindow::kHelpShown));
-    tell(*helpWindow(), builtin_test::cancel());
+    clickControl(*helpWindow(), HelpOptionsWindow::kHelpShown);
+    clickCancel(*helpWindow());
     EXPECT_EQ(helpWindow(), nullptr);
     EXPECT_FALSE(help.isHelpLineShown()) << "cancel stores nothing";
 
     ASSERT_EQ(openHelpOptionsWindow(&library), 0);
-    tell(*helpWindow(), builtin_test::clickOn(HelpOptionsWindow::kHelpShown));
-    tell(*helpWindow(), builtin_test::clickOn(HelpOptionsWindow::kSecondOption));
-    tell(*helpWindow(), builtin_test::accept());
+    clickControl(*helpWindow(), HelpOptionsWindow::kHelpShown);
+    clickControl(*helpWindow(), HelpOptionsWindow::kSecondOption);
+    clickOk(*helpWindow());
     EXPECT_EQ(helpWindow(), nullptr);
     EXPECT_TRUE(help.isHelpLineShown());
     EXPECT_TRUE(runtimeOptions().secondHelpOption);

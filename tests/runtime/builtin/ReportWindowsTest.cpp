@@ -13,6 +13,7 @@ namespace {
 
 class ReportWindows : public builtin_test::BuiltInWindowTest {
 protected:
+    ReportWindows() : BuiltInWindowTest(kit::Desk::Road::Desktop) {}
     ReportDestinationWindow* destinationWindow() { return shown<ReportDestinationWindow>(90); }
     PageSettingsWindow* pageSettings() { return shown<PageSettingsWindow>(94); }
     bool checked(BuiltInWindow& window, int32_t id) { return fieldCheckState().isChecked(*window.findChild(id)); }
@@ -22,6 +23,7 @@ protected:
     Service<ReportOutput>::Scope outputScope{output};
     MethodEngineLink engine;
     Service<MethodEngineLink>::Scope engineScope{engine};
+    Service<FieldFactory>::Scope realFields{builtin_test::frameworkFactory()};
 };
 
 TEST_F(ReportWindows, TheDestinationWindowShowsTheSettingsButtonForTheFileAndThePortOnly) {
@@ -31,10 +33,10 @@ TEST_F(ReportWindows, TheDestinationWindowShowsTheSettingsButtonForTheFileAndThe
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(checked(*window, 6)) << "destination 7 is the sixth button";
     EXPECT_FALSE(visible(*window, ReportDestinationWindow::kSettingsButton));
-    tell(*window, builtin_test::clickOn(3));
+    clickControl(*window, 3);
     EXPECT_EQ(window->chosenDestination(), 2);
     EXPECT_TRUE(visible(*window, ReportDestinationWindow::kSettingsButton));
-    tell(*window, builtin_test::clickOn(1));
+    clickControl(*window, 1);
     EXPECT_FALSE(visible(*window, ReportDestinationWindow::kSettingsButton));
     ASSERT_EQ(openReportDestinationWindow(nullptr), 0);
     EXPECT_EQ(destinationWindow(), window) << "one window only";
@@ -44,8 +46,8 @@ TEST_F(ReportWindows, CancelKeepsTheDestinationAndClearsTheFlag) {
     output.setReportDestination(1);
     engine.setCommandFlag(true);
     ASSERT_EQ(openReportDestinationWindow(nullptr), 0);
-    tell(*destinationWindow(), builtin_test::clickOn(5));
-    tell(*destinationWindow(), builtin_test::cancel());
+    clickControl(*destinationWindow(), 5);
+    clickCancel(*destinationWindow());
     EXPECT_EQ(destinationWindow(), nullptr);
     EXPECT_EQ(output.reportDestination(), 1);
     EXPECT_FALSE(engine.commandFlag());
@@ -53,8 +55,8 @@ TEST_F(ReportWindows, CancelKeepsTheDestinationAndClearsTheFlag) {
 
 TEST_F(ReportWindows, OkMakesTheChosenDestinationCurrentAndSetsTheFlag) {
     ASSERT_EQ(openReportDestinationWindow(nullptr), 0);
-    tell(*destinationWindow(), builtin_test::clickOn(7));
-    tell(*destinationWindow(), builtin_test::accept());
+    clickControl(*destinationWindow(), 7);
+    clickOk(*destinationWindow());
     EXPECT_EQ(destinationWindow(), nullptr);
     EXPECT_EQ(output.reportDestination(), 5);
     EXPECT_TRUE(engine.commandFlag());
@@ -64,8 +66,8 @@ TEST_F(ReportWindows, AFileDialogThatIsCancelledKeepsTheDestination) {
     // No file name is scripted, so the dialog is cancelled.
     output.setReportDestination(1);
     ASSERT_EQ(openReportDestinationWindow(nullptr), 0);
-    tell(*destinationWindow(), builtin_test::clickOn(3));
-    tell(*destinationWindow(), builtin_test::accept());
+    clickControl(*destinationWindow(), 3);
+    clickOk(*destinationWindow());
     EXPECT_EQ(output.reportDestination(), 1);
     EXPECT_FALSE(engine.commandFlag());
     EXPECT_EQ(selectReportDestination(28004), 0);
@@ -95,12 +97,12 @@ TEST_F(ReportWindows, EachLineOfTheDestinationMenuChoosesTheDestinationThatItNam
             if (checked(*window, id)) button = id;
         ASSERT_NE(button, 0);
         EXPECT_EQ(shownLabel(resourceText(TextId{command})), shownLabel(window->findChild(button)->text()));
-        tell(*window, builtin_test::cancel());
+        clickCancel(*window);
     }
     // The first line opens the printer's set-up, which the printer's button stands for.
     ASSERT_EQ(openReportDestinationWindow(nullptr), 0);
     EXPECT_EQ(shownLabel(resourceText(TextId{28001})), shownLabel(destinationWindow()->findChild(1)->text()));
-    tell(*destinationWindow(), builtin_test::cancel());
+    clickCancel(*destinationWindow());
 }
 
 TEST_F(ReportWindows, PageSettingsShowTheDefaultsForAnEmptyWordAndStoreWhatWasTyped) {
@@ -112,16 +114,16 @@ TEST_F(ReportWindows, PageSettingsShowTheDefaultsForAnEmptyWordAndStoreWhatWasTy
     EXPECT_EQ(window->findChild(12)->text(), "66");
     EXPECT_EQ(window->findChild(22)->text(), "80");
     EXPECT_FALSE(visible(*window, 12));
-    tell(*window, builtin_test::accept());
+    clickOk(*window);
     EXPECT_EQ(output.pageSettingsWord(ReportOutput::kFile), 0u);
 
     ASSERT_EQ(openPageSettings(ReportOutput::kPort), 0);
     window = pageSettings();
-    tell(*window, builtin_test::clickOn(10));
+    clickControl(*window, 10);
     EXPECT_TRUE(visible(*window, 12));
-    tell(*window, builtin_test::clickOn(11));
-    window->findChild(12)->setText("100", false);
-    tell(*window, builtin_test::accept());
+    clickControl(*window, 11);
+    typeInto(*window, 12, "100");
+    clickOk(*window);
     EXPECT_EQ(output.pageSettingsWord(ReportOutput::kPort), 100u + 1024u);
     EXPECT_EQ(output.pageSettingsWord(ReportOutput::kFile), 0u);
 }
@@ -131,39 +133,21 @@ TEST_F(ReportWindows, PageSettingsAreOnlyForTheFileAndThePort) {
     EXPECT_EQ(pageSettings(), nullptr);
 }
 
-}  // namespace
-}  // namespace pardo
-
-namespace pardo {
-namespace {
-
-/// The same windows with the field framework's own fields, driven by the mouse.
-class ReportWindowsClicked : public ReportWindows {
-protected:
-    void clickOn(BuiltInWindow& window, int32_t control) {
-        const ScreenRect rect = window.findChild(control)->rect();
-        desk.click(window.nativeWindow()->toMainClient({rect.left + 4, rect.top + rect.height() / 2}));
-        desk.run();
-    }
-
-    Service<FieldFactory>::Scope frameworkScope{builtin_test::frameworkFactory()};
-};
-
-TEST_F(ReportWindowsClicked, ACheckBoxShowsItsEntryAndOkStoresTheWord) {
+TEST_F(ReportWindows, ACheckBoxShowsItsEntryAndOkStoresTheWord) {
     ASSERT_EQ(openPageSettings(ReportOutput::kPort), 0);
     PageSettingsWindow* window = pageSettings();
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(visible(*window, 12));
-    clickOn(*window, 10);
+    clickControl(*window, 10);
     EXPECT_TRUE(checked(*window, 10));
     EXPECT_TRUE(visible(*window, 12));
-    clickOn(*window, WindowAction::kDefaultButton);
+    clickOk(*window);
     EXPECT_EQ(pageSettings(), nullptr);
     EXPECT_EQ(output.pageSettingsWord(ReportOutput::kPort), 66u);
 }
 
 // The press that brings a built-in window to the front also reaches the control under it.
-TEST_F(ReportWindowsClicked, TheFirstPressOnAWindowBehindBringsItForwardAndActsOnItsControl) {
+TEST_F(ReportWindows, TheFirstPressOnAWindowBehindBringsItForwardAndActsOnItsControl) {
     ASSERT_EQ(openPageSettings(ReportOutput::kPort), 0);
     PageSettingsWindow* window = pageSettings();
     ASSERT_NE(window, nullptr);
@@ -173,7 +157,7 @@ TEST_F(ReportWindowsClicked, TheFirstPressOnAWindowBehindBringsItForwardAndActsO
               static_cast<uint16_t>(WindowKind::Document));
     desk.run();
     ASSERT_NE(frontWindow(), window->nativeWindow());
-    clickOn(*window, 10);
+    clickControl(*window, 10);
     EXPECT_EQ(frontWindow(), window->nativeWindow());
     EXPECT_TRUE(checked(*window, 10));
 }

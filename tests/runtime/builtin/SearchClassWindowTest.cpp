@@ -54,11 +54,12 @@ protected:
     SearchClassWindow* window() { return SearchClassWindow::findFor(library, number); }
     SearchLineEditor& editor() { return window()->editor(); }
     std::string lineText(int32_t line) { return editor().list().lineText(line); }
+    /// The user types the calculation and leaves its field with Tab.
     void typeCalculation(std::string_view text) {
-        (void)editor().calculationField().setText(text, false);
-        tell(*window(), builtin_test::editOf(SearchLineEditor::kCalculation));
+        typeInto(*window(), SearchLineEditor::kCalculation, text);
+        tabOut();
     }
-    void click(int32_t control) { tell(*window(), builtin_test::clickOn(control)); }
+    void click(int32_t control) { clickControl(*window(), control); }
 
     ClassNumber people = 0;
     ClassNumber number = 0;

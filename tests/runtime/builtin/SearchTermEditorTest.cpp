@@ -56,7 +56,12 @@ protected:
         table.setCurrentRow(line);
         return line <= table.lastUsedRow(false) ? table.readRow() : initRowRecord();
     }
-    void clickTerm(int32_t control) { tell(*terms(), builtin_test::clickOn(control)); }
+    void clickTerm(int32_t control) { clickControl(*terms(), control); }
+    /// The user types into a field of the term window and leaves it with Tab.
+    void typeTerm(int32_t control, std::string_view text) {
+        typeInto(*terms(), control, text);
+        tabOut();
+    }
 
     ClassNumber towns = 0;
     ClassNumber number = 0;
@@ -120,17 +125,14 @@ TEST_F(SearchTerms, TheKindButtonsChangeTheTermAndRestorePutsItBack) {
 TEST_F(SearchTerms, AFieldAndAValueTypedIntoAnEmptyLineMakeAComparisonThatSearches) {
     open(2);
     clickTerm(20);
-    terms()->findChild(SearchTermWindow::kName)->setText("town", false);
-    tell(*terms(), builtin_test::editOf(SearchTermWindow::kName));
-    terms()->findChild(SearchTermWindow::kCalculation)->setText("'Oslo'", false);
-    tell(*terms(), builtin_test::editOf(SearchTermWindow::kCalculation));
+    typeTerm(SearchTermWindow::kName, "town");
+    typeTerm(SearchTermWindow::kCalculation, "'Oslo'");
     const RowRecord term = row(2);
     EXPECT_EQ(term.kind, row_line::kEqual);
     EXPECT_EQ(term.name.itemNumber(), 1);
     EXPECT_EQ(term.text, "'Oslo'");
     EXPECT_NE(lineText(2).find("town"), std::string::npos) << lineText(2);
-    terms()->findChild(SearchTermWindow::kCalculation)->setText("'Oslo", false);
-    tell(*terms(), builtin_test::editOf(SearchTermWindow::kCalculation));
+    typeTerm(SearchTermWindow::kCalculation, "'Oslo");
     EXPECT_EQ(row(2).text, "'Oslo'") << "a value that is no calculation is refused";
     editor()->save(true);
     RowTableSource stored(library, number);
@@ -201,7 +203,7 @@ TEST_F(SearchTerms, TabbingPastTheLastFieldOfOneWindowGoesOnInTheOther) {
     EXPECT_EQ(currentField(), &list) << "past the term window's last field the focus returns to the list";
 
     // Shift+Tab past the list's first line: the term window's last field.
-    tell(*editor(), {.category = WindowAction::kNavigationCategory, .eventNumber = WindowAction::kLeftWindowBackwards});
+    tabOut(true);
     EXPECT_EQ(currentField(), last);
 }
 
@@ -254,7 +256,7 @@ TEST_F(SearchTerms, NeitherWindowShrinksBelowItsLeastSize) {
 TEST_F(SearchTerms, WhileOpenTheEditorHoldsTheClassAndATermBeingTypedGoesInWhenTheLibraryWritesIt) {
     open(1);
     EXPECT_EQ(library.classOwner(number, OwnerRole::First), editor());
-    terms()->findChild(SearchTermWindow::kCalculation)->setText("2000", false);
+    typeInto(*terms(), SearchTermWindow::kCalculation, "2000");
     library.markClassDataChanged(number, true);
     EXPECT_EQ(library.saveChangedClasses(), DataFileError::None);
     EXPECT_EQ(row(1).text, "2000") << "the typed term, which the user has not left yet, was written";

@@ -29,7 +29,7 @@ private:
 /// A library with the passwords of the master level and of level 3, and two file classes.
 class UserLevels : public builtin_test::BuiltInWindowTest {
 protected:
-    UserLevels() {
+    UserLevels() : BuiltInWindowTest(kit::Desk::Road::Desktop) {
         EXPECT_EQ(library.open((folder / "Levels.df1").native(), {}, {.create = true}), DataFileError::None);
         EXPECT_EQ(library.setHeaderName(0, "MASTER"), DataFileError::None);
         EXPECT_EQ(library.setHeaderName(3, "CLERK"), DataFileError::None);
@@ -40,7 +40,6 @@ protected:
     LogOnWindow* logOn() { return shown<LogOnWindow>(LogOnWindow::kWindowId); }
     UserLevelsWindow* levels() { return shown<UserLevelsWindow>(UserLevelsWindow::kWindowId); }
     ListField& list(BuiltInWindow& window, int32_t id) { return *dynamic_cast<ListField*>(window.findChild(id)); }
-    void type(BuiltInWindow& window, int32_t id, std::string_view text) { window.findChild(id)->setText(text, false); }
     bool checked(BuiltInWindow& window, int32_t box) { return fieldCheckState().isChecked(*window.findChild(box)); }
     void openLogOnAt(int at) {
         level = at;
@@ -64,9 +63,9 @@ TEST_F(UserLevels, TypingALevelsPasswordLogsOnAtThatLevel) {
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->isMasked());
     EXPECT_TRUE(logOn()->findChild(LogOnWindow::kUserLevels)->isShown()) << "at the master level";
-    type(*logOn(), LogOnWindow::kPassword, "clerk");
+    typeInto(*logOn(), LogOnWindow::kPassword, "clerk");
     shoot("log-on");
-    tell(*logOn(), builtin_test::accept());
+    clickOk(*logOn());
     EXPECT_EQ(logOn(), nullptr);
     EXPECT_EQ(level, 3);
 }
@@ -75,18 +74,18 @@ TEST_F(UserLevels, AWrongPasswordKeepsTheWindowOpenAndTheLevel) {
     openLogOnAt(3);
     EXPECT_FALSE(logOn()->findChild(LogOnWindow::kUserLevels)->isShown());
     EXPECT_EQ(logOn()->findChild(LogOnWindow::kLevelLabel)->text(), "You are at level 3.");
-    type(*logOn(), LogOnWindow::kPassword, "guess");
-    tell(*logOn(), builtin_test::accept());
+    typeInto(*logOn(), LogOnWindow::kPassword, "guess");
+    clickOk(*logOn());
     ASSERT_NE(logOn(), nullptr);
     EXPECT_EQ(logOn()->levelFound(), LogOnWindow::kNoLevel);
     EXPECT_TRUE(logOn()->findChild(LogOnWindow::kLevelLabel)->text().empty());
-    tell(*logOn(), builtin_test::cancel());
+    clickCancel(*logOn());
     EXPECT_EQ(level, 3) << "no level was found";
 }
 
 TEST_F(UserLevels, AnEmptyTextAtTheMasterLevelOpensTheUserLevels) {
     openLogOnAt(0);
-    tell(*logOn(), builtin_test::clickOn(LogOnWindow::kUserLevels));
+    clickControl(*logOn(), LogOnWindow::kUserLevels);
     EXPECT_EQ(logOn(), nullptr);
     ASSERT_NE(levels(), nullptr);
     EXPECT_EQ(levels()->nativeWindow()->getTitle(), "User Levels of LEVELS");
@@ -102,20 +101,18 @@ TEST_F(UserLevels, TheLevelsWindowStoresPasswordsPermissionsAndClassAccess) {
     EXPECT_FALSE(window.findChild(UserLevelsWindow::kClasses)->isShown()) << "the master level may do anything";
 
     // Level 3: a new password, box 3 (bit 7) off, and the second file class.
-    list(window, UserLevelsWindow::kLevels).setCurrentLine(4);
-    tell(window, builtin_test::clickOn(UserLevelsWindow::kLevels));
+    pressLine(list(window, UserLevelsWindow::kLevels), 4);
     EXPECT_EQ(window.shownLevel(), 3);
     EXPECT_EQ(window.findChild(UserLevelsWindow::kPassword)->text(), "CLERK");
     EXPECT_TRUE(window.findChild(UserLevelsWindow::kClasses)->isShown());
     EXPECT_TRUE(checked(window, 3)) << "a box is on while its bit is clear";
-    type(window, UserLevelsWindow::kPassword, "teller");
-    fieldCheckState().setChecked(*window.findChild(3), false);  // the framework's check box changes itself
-    tell(window, builtin_test::clickOn(3));
+    typeInto(window, UserLevelsWindow::kPassword, "teller");
+    clickControl(window, 3);
     list(window, UserLevelsWindow::kClasses).selectLine(2, true);
     shoot("user-levels");
     const ClassNumber stock = static_cast<ClassNumber>(list(window, UserLevelsWindow::kClasses).getLineDatum(2));
     const ClassNumber orders = static_cast<ClassNumber>(list(window, UserLevelsWindow::kClasses).getLineDatum(1));
-    tell(window, builtin_test::accept());
+    clickOk(window);
     EXPECT_EQ(levels(), nullptr);
 
     EXPECT_EQ(library.headerName(3).view(), "TELLER") << "passwords are kept in upper case";
@@ -128,23 +125,23 @@ TEST_F(UserLevels, TheLevelsWindowStoresPasswordsPermissionsAndClassAccess) {
 TEST_F(UserLevels, AsStoredDropsWhatWasChangedForTheLevel) {
     ASSERT_EQ(openUserLevels(library, "LEVELS"), 0);
     UserLevelsWindow& window = *levels();
-    type(window, UserLevelsWindow::kPassword, "other");
-    tell(window, builtin_test::clickOn(UserLevelsWindow::kShowAsStored));
+    typeInto(window, UserLevelsWindow::kPassword, "other");
+    clickControl(window, UserLevelsWindow::kShowAsStored);
     EXPECT_EQ(window.findChild(UserLevelsWindow::kPassword)->text(), "MASTER");
-    tell(window, builtin_test::accept());
+    clickOk(window);
     EXPECT_EQ(library.headerName(0).view(), "MASTER");
 }
 
 TEST_F(UserLevels, APressOnALevelStoresTheShownOneAndShowsThePressedOne) {
     ASSERT_EQ(openUserLevels(library, "LEVELS"), 0);
     UserLevelsWindow& window = *levels();
-    type(window, UserLevelsWindow::kPassword, "boss");
+    typeInto(window, UserLevelsWindow::kPassword, "boss");
     pressLine(list(window, UserLevelsWindow::kLevels), 4);
     EXPECT_EQ(list(window, UserLevelsWindow::kLevels).currentLine(), 4);
     EXPECT_EQ(window.shownLevel(), 3);
     EXPECT_EQ(window.findChild(UserLevelsWindow::kPassword)->text(), "CLERK");
     EXPECT_EQ(library.headerName(0).view(), "BOSS") << "the level left is stored";
-    tell(window, builtin_test::cancel());
+    clickCancel(window);
 }
 
 TEST_F(UserLevels, PressesGrantALevelEveryClassTheyTurnOn) {
@@ -157,7 +154,7 @@ TEST_F(UserLevels, PressesGrantALevelEveryClassTheyTurnOn) {
     EXPECT_TRUE(classes.isLineSelected(2));
     const auto first = static_cast<ClassNumber>(classes.getLineDatum(1));
     const auto second = static_cast<ClassNumber>(classes.getLineDatum(2));
-    tell(window, builtin_test::accept());
+    clickOk(window);
     EXPECT_EQ(accessOf(first), 1u << 3);
     EXPECT_EQ(accessOf(second), 1u << 3);
 }

@@ -51,13 +51,10 @@ protected:
     static std::string shown(ValueWindow& window) {
         return std::string(window.findChild(ValueWindow::kValueField, true)->text());
     }
-    /// The user types the text into the value field and leaves it.
+    /// The user types the text into the value field and leaves it with Tab.
     void enter(ValueWindow& window, std::string_view text) {
-        (void)window.findChild(ValueWindow::kValueField, true)->setText(text, false);
-        builtin_test::DescribedEvent event(builtin_test::editOf(ValueWindow::kValueField));
-        EventSlot slot;
-        window.defaultEventAction(event, slot);
-        desk.run();
+        builtin_test::typeInto(desk, window, ValueWindow::kValueField, text);
+        builtin_test::tabOut(desk);
     }
     Value valueOf(std::string_view name, DataType type) {
         Value value;
@@ -130,11 +127,10 @@ TEST_F(ValueWindows, AListShowsItsCellsAndACellWindowChangesOne) {
     ASSERT_NE(again, nullptr);
     // A double click on a line opens the window of its cell.
     list = dynamic_cast<ValueListField*>(window.findChild(ValueWindow::kValueField, true));
-    list->setCurrentLine(1);
-    builtin_test::DescribedEvent twice(builtin_test::doubleClickOn(ValueWindow::kValueField));
-    EventSlot slot;
-    window.defaultEventAction(twice, slot);
+    // The cell windows lie over the list's: the user brings it to the front first.
+    window.nativeWindow()->bringToFront(true);
     desk.run();
+    builtin_test::doubleClickLine(desk, *list, 1);
     const auto* first = dynamic_cast<ValueWindow*>(frontWindow()->windowObject());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->cellRow(), 1);

@@ -92,13 +92,6 @@ protected:
         currentItems().getItemValue(itemNamed(name), type, 0, value);
         return value;
     }
-    /// The user does something in the window.
-    void tell(ValuesWindow& window, EventDescription description) {
-        builtin_test::DescribedEvent event(description);
-        EventSlot slot;
-        window.defaultEventAction(event, slot);
-        desk.run();
-    }
 };
 
 TEST_F(ValuesWindows, ListTheGroupAndSelectTheItemInTheOneWindowOfTheGroup) {
@@ -305,10 +298,7 @@ TEST_F(ValuesWindows, StoreWhatConvertsAndLockTheNamesAndTheListValue) {
 
 TEST_F(ValuesWindows, ADoubleClickOpensTheValueWindowOfTheLine) {
     ValuesWindow& window = windowOf("note");
-    builtin_test::DescribedEvent event(builtin_test::doubleClickOn(ValuesWindow::kList));
-    EventSlot slot;
-    window.defaultEventAction(event, slot);
-    desk.run();
+    builtin_test::doubleClickLine(desk, list(window), list(window).currentLine());
     ValueWindow* value = BuiltInWindow::find<ValueWindow>(ValueWindow::kWindowId);
     ASSERT_NE(value, nullptr);
     EXPECT_TRUE(value->item().sameItem(itemNamed("note")));
@@ -370,12 +360,11 @@ TEST_F(ValuesWindows, TheValuePaneShowsTheCurrentValueStoresWhatConvertsAndHides
     menu.release();
 
     // The pane follows the current line, and stores only what converts.
-    list(window).setCurrentLine(2);
-    tell(window, builtin_test::clickOn(ValuesWindow::kList));
+    builtin_test::pressLine(desk, list(window), 2);
     EXPECT_EQ(pane->text(), variable("Start", "count"));
     const auto typeIntoPane = [&](std::string_view text) {
-        (void)pane->setText(text, false);
-        tell(window, builtin_test::editOf(ValuesWindow::kValuePane));
+        builtin_test::typeInto(desk, window, ValuesWindow::kValuePane, text);
+        builtin_test::tabOut(desk);
     };
     typeIntoPane("many");
     EXPECT_EQ(valueOf("count", DataType::Integer).getNumber(), 3);

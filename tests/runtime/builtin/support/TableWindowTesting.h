@@ -19,7 +19,7 @@ namespace pardo::builtin_test {
 /// framework's own fields.
 class TableWindowTest : public BuiltInWindowTest {
 protected:
-    explicit TableWindowTest(std::string_view fileName) {
+    explicit TableWindowTest(std::string_view fileName) : BuiltInWindowTest(kit::Desk::Road::Desktop) {
         EXPECT_EQ(library.open((folder / std::string(fileName)).native(), {}, {.create = true}), DataFileError::None);
         system_tables::loadSystemTables(library);
     }

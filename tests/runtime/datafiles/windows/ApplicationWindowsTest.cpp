@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../builtin/support/BuiltInTesting.h"
@@ -19,6 +21,7 @@
 #include "runtime/datafiles/windows/MaintenanceWindow.h"
 #include "runtime/datafiles/windows/Reorganisation.h"
 #include "runtime/fieldkinds/ListFields.h"
+#include "runtime/foundation/system/Keyboard.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/shell/app/AppEvents.h"
@@ -91,15 +94,13 @@ protected:
             texts.push_back(list.lineText(line) + (line == list.currentLine() ? "*" : ""));
         return texts;
     }
-    void tell(BuiltInWindow& window, EventDescription description) {
-        builtin_test::DescribedEvent event(description);
-        EventSlot slot;
-        window.defaultEventAction(event, slot);
-        desk.run();
-    }
+    // A person's input at the controls' pixels.
+    void click(BuiltInWindow& window, int32_t id) { builtin_test::clickControl(desk, window, id); }
+    void clickOk(BuiltInWindow& window) { builtin_test::clickOk(desk, window); }
+    void clickCancel(BuiltInWindow& window) { builtin_test::clickCancel(desk, window); }
     void choose(MainFileWindow& window, std::string_view text) {
         ListField& list = *window.classList();
-        list.setCurrentLine(list.findLineByText(text));
+        builtin_test::pressLine(desk, list, list.findLineByText(text));
     }
     std::pair<Library*, int32_t> mainFile() const {
         const ItemRef main = applicationMainFile();
@@ -122,29 +123,38 @@ TEST_F(ShopWindows, ListsTheFileClassesThatCanBeTheMainFileAndMarksIt) {
 }
 
 TEST_F(ShopWindows, AcceptingMakesTheChosenClassTheMainFileOfTheCurrentDataFile) {
-    const EventDescription accepts[] = {builtin_test::accept(), builtin_test::clickOn(WindowAction::kDefaultButton),
-                                        builtin_test::doubleClickOn(MainFileWindow::kList)};
-    for (const EventDescription& accept : accepts) {
+    const std::pair<std::string_view, std::function<void(MainFileWindow&)>> accepts[] = {
+        {"Return", [&](MainFileWindow&) { pressKey(KeyNumber::Enter); }},
+        {"OK", [&](MainFileWindow& window) { clickOk(window); }},
+        {"a double click",
+         [&](MainFileWindow& window) {
+             builtin_test::doubleClickLine(desk, *window.classList(), window.classList()->currentLine());
+         }},
+    };
+    for (const auto& [how, accept] : accepts) {
         setApplicationMainFile({});
         MainFileWindow& window = open();
         EXPECT_EQ(lines(window), (std::vector<std::string>{"Customers", "Orders", "STOCK.Parts"}))
             << "no line is the main file's";
         choose(window, "STOCK.Parts");
-        tell(window, accept);
-        EXPECT_EQ(MainFileWindow::shown(), nullptr);
-        EXPECT_EQ(mainFile(), std::make_pair(stock, static_cast<int32_t>(numberOf("Parts", stock)))) << accept.category;
+        accept(window);
+        EXPECT_EQ(MainFileWindow::shown(), nullptr) << how;
+        EXPECT_EQ(mainFile(), std::make_pair(stock, static_cast<int32_t>(numberOf("Parts", stock)))) << how;
         EXPECT_EQ(applicationMainFile().dataFile(), applicationCurrentDataFile());
     }
 }
 
 TEST_F(ShopWindows, CancellingKeepsTheMainFile) {
-    const EventDescription cancels[] = {builtin_test::cancel(), builtin_test::clickOn(WindowAction::kCancelButton)};
-    for (const EventDescription& cancel : cancels) {
+    const std::pair<std::string_view, std::function<void(MainFileWindow&)>> cancels[] = {
+        {"Escape", [&](MainFileWindow&) { pressKey(KeyNumber::Escape); }},
+        {"Cancel", [&](MainFileWindow& window) { clickCancel(window); }},
+    };
+    for (const auto& [how, cancel] : cancels) {
         makeMainFile(*library, "Customers");
         MainFileWindow& window = open();
         choose(window, "Orders");
-        tell(window, cancel);
-        EXPECT_EQ(MainFileWindow::shown(), nullptr);
+        cancel(window);
+        EXPECT_EQ(MainFileWindow::shown(), nullptr) << how;
         EXPECT_EQ(mainFile(),
                   std::make_pair(static_cast<Library*>(library), static_cast<int32_t>(numberOf("Customers"))));
     }
@@ -281,14 +291,12 @@ protected:
     }
     /// Chooses the action and sets the check boxes of the check as given.
     void choose(CheckWindow& window, int32_t action, std::initializer_list<int32_t> boxes = {}) {
-        tell(window, builtin_test::clickOn(action));
+        click(window, action);
         for (const int32_t box :
              {CheckWindow::kStructure, CheckWindow::kRecords, CheckWindow::kIndexes, CheckWindow::kRepair}) {
             const bool wanted = std::ranges::find(boxes, box) != boxes.end();
             if (isChecked(window, box) == wanted) continue;
-            // The box changes itself as it is pressed; the window hears of the click.
-            fieldCheckState().setChecked(*window.findChild(box), wanted);
-            tell(window, builtin_test::clickOn(box));
+            click(window, box);
         }
     }
     static bool isChecked(const CheckWindow& window, int32_t id) {
@@ -320,16 +328,16 @@ TEST_F(CheckWindowTest, ListsTheDescribedClassesWithWhatTheyNeedAndReorganisesTh
 
     answers.texts.clear();
     answers.answer = false;
-    tell(window, builtin_test::accept());
+    clickOk(window);
     EXPECT_EQ(answers.texts, (std::vector<std::string>{"1 classes will be reorganised. Do you want to go on?"}));
     EXPECT_NE(storedChange(), ChangeLevel::None) << "declined: nothing changed";
 
     answers.answer = true;
-    tell(window, builtin_test::doubleClickOn(CheckWindow::kList));
+    builtin_test::doubleClickLine(desk, *window.slotList(), 1);
     EXPECT_EQ(storedChange(), ChangeLevel::None);
     EXPECT_EQ(lines(window), (std::vector<std::string>{"  Orders"})) << "filled again: nothing more to do";
 
-    tell(window, builtin_test::cancel());
+    clickCancel(window);
     EXPECT_EQ(CheckWindow::shown(), nullptr);
     EXPECT_EQ(heard.count(AppEvents::kMaintenanceEnds), 1);
 }
@@ -340,17 +348,17 @@ TEST_F(CheckWindowTest, WithoutASelectedClassOnlyTheStructureIsChecked) {
     answers.texts.clear();
     choose(window, CheckWindow::kConvertOlderLayout);
     EXPECT_FALSE(isShown(window, CheckWindow::kConvertPictures));
-    tell(window, builtin_test::accept());
+    clickOk(window);
     EXPECT_EQ(answers.texts, (std::vector<std::string>{"No class is selected."}));
 
     answers.texts.clear();
     choose(window, CheckWindow::kCheck, {CheckWindow::kRecords});
-    tell(window, builtin_test::accept());
+    clickOk(window);
     EXPECT_EQ(answers.texts, (std::vector<std::string>{"No class is selected."})) << "records need a class";
 
     answers.texts.clear();
     choose(window, CheckWindow::kCheck, {CheckWindow::kStructure, CheckWindow::kRecords});
-    tell(window, builtin_test::accept());
+    clickOk(window);
     EXPECT_EQ(
         answers.texts,
         (std::vector<std::string>{"The structure of the data file will be checked. Do you want to start the check?"}));
@@ -362,14 +370,14 @@ TEST_F(CheckWindowTest, WithoutASelectedClassOnlyTheStructureIsChecked) {
 TEST_F(CheckWindowTest, AClassWhoseIndexesWereClearedIsReportedAndRepaired) {
     CheckWindow& window = open();
     answers.answer = true;
-    tell(window, builtin_test::accept());  // Orders in line with the library: now it has its index
+    clickOk(window);  // Orders in line with the library: now it has its index
     ASSERT_EQ(storedChange(), ChangeLevel::None);
     ASSERT_EQ(dataFileClearIndexes(*applicationCurrentDataFile(), ordersSlot()), DataFileError::None);
 
     window.slotList()->selectLine(1, true);
     choose(window, CheckWindow::kCheck, {CheckWindow::kIndexes});
     answers.texts.clear();
-    tell(window, builtin_test::accept());
+    clickOk(window);
     EXPECT_EQ(answers.texts, (std::vector<std::string>{"1 classes will be checked. Do you want to start the check?"}));
     ASSERT_EQ(reportLines().size(), 3u);
     EXPECT_EQ(reportLines()[1], "Found      The index (orderNo) of Orders needs rebuilding");
@@ -377,7 +385,7 @@ TEST_F(CheckWindowTest, AClassWhoseIndexesWereClearedIsReportedAndRepaired) {
 
     choose(window, CheckWindow::kCheck, {CheckWindow::kIndexes, CheckWindow::kRepair});
     answers.texts.clear();
-    tell(window, builtin_test::accept());
+    clickOk(window);
     EXPECT_EQ(
         answers.texts,
         (std::vector<std::string>{"1 classes will be checked and repaired where they need it. Do you want to go on?"}));
@@ -388,11 +396,11 @@ TEST_F(CheckWindowTest, AClassWhoseIndexesWereClearedIsReportedAndRepaired) {
 TEST_F(CheckWindowTest, TheReportWindowRepairsWhatACheckFoundAndItsRowsCanBeCut) {
     CheckWindow& window = open();
     answers.answer = true;
-    tell(window, builtin_test::accept());
+    clickOk(window);
     ASSERT_EQ(dataFileClearIndexes(*applicationCurrentDataFile(), ordersSlot()), DataFileError::None);
     window.slotList()->selectLine(1, true);
     choose(window, CheckWindow::kCheck, {CheckWindow::kIndexes});
-    tell(window, builtin_test::accept());
+    clickOk(window);
     MaintenanceReportWindow* report = MaintenanceReportWindow::shown();
     ASSERT_NE(report, nullptr);
     auto& list = dynamic_cast<ListField&>(*report->findChild(MaintenanceReportWindow::kList));
@@ -402,7 +410,7 @@ TEST_F(CheckWindowTest, TheReportWindowRepairsWhatACheckFoundAndItsRowsCanBeCut)
     answers.texts.clear();
     WorkingMessagesShown working;
     const Service<WorkingMessageView>::Scope workingShown(working);
-    tell(*report, builtin_test::clickOn(MaintenanceReportWindow::kRepair));
+    click(*report, MaintenanceReportWindow::kRepair);
     EXPECT_EQ(working.texts, std::vector<std::string>{"Repairing the data files"});
     EXPECT_FALSE(workingMessage().isOpen());
     EXPECT_EQ(answers.texts.back(), "Every problem of the report has been repaired.");

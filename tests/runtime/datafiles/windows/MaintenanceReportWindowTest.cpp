@@ -20,7 +20,7 @@ namespace {
 /// The report window over a report of findings without a data file, opened and closed through the commands.
 class MaintenanceReportWindowTest : public builtin_test::BuiltInWindowTest {
 protected:
-    MaintenanceReportWindowTest() {
+    MaintenanceReportWindowTest() : BuiltInWindowTest(kit::Desk::Road::Desktop) {
         startRecordContexts();
         registerRecordCommands();
         maintenanceReport().clearReport();
@@ -62,7 +62,7 @@ TEST_F(MaintenanceReportWindowTest, ShowsTheReportAndFollowsIt) {
     if (const char* shots = std::getenv("QUELVANE_WINDOW_SHOTS"))
         desk.grab().savePng(std::string(shots) + "/maintenance-report.png");
 
-    tell(*MaintenanceReportWindow::shown(), builtin_test::clickOn(MaintenanceReportWindow::kClear));
+    clickControl(*MaintenanceReportWindow::shown(), MaintenanceReportWindow::kClear);
     EXPECT_TRUE(lines().empty());
     EXPECT_TRUE(maintenanceReport().entries().empty());
     ASSERT_EQ(run(maintenance_command::kCloseReport), 0);
@@ -74,7 +74,7 @@ TEST_F(MaintenanceReportWindowTest, RepairWithNothingOpenChangesNothing) {
     ASSERT_EQ(run(maintenance_command::kOpenReport), 0);
     desk.run();
     ASSERT_NE(MaintenanceReportWindow::shown(), nullptr);
-    tell(*MaintenanceReportWindow::shown(), builtin_test::clickOn(MaintenanceReportWindow::kRepair));
+    clickControl(*MaintenanceReportWindow::shown(), MaintenanceReportWindow::kRepair);
     EXPECT_EQ(lines().size(), 2u);
 }
 

@@ -64,7 +64,7 @@ private:
 /// Window 1400 over a data file with two classes.
 class MaintenanceWindowTest : public builtin_test::BuiltInWindowTest {
 protected:
-    MaintenanceWindowTest() {
+    MaintenanceWindowTest() : BuiltInWindowTest(kit::Desk::Road::Desktop) {
         startRecordContexts();
         const std::string file = (folder / "Stock.df1").string();
         EXPECT_EQ(createDataFile(file), DataFileError::None);
@@ -101,11 +101,14 @@ protected:
         }
         return shown;
     }
+    /// Adds the class to the selected ones, by a press with Control on its line.
     void select(std::string_view name) {
         HeadedListField* list = MaintenanceWindow::shown()->slotList();
         const std::vector<std::string> listed = names();
-        for (size_t line = 0; line < listed.size(); ++line)
-            if (listed[line] == name) list->selectLine(static_cast<int32_t>(line) + 1, true);
+        for (size_t line = 0; line < listed.size(); ++line) {
+            const auto shown = static_cast<int32_t>(line) + 1;
+            if (listed[line] == name && !list->isLineSelected(shown)) controlPressLine(*list, shown);
+        }
     }
 
     test::TempDir folder;
@@ -131,18 +134,18 @@ TEST_F(MaintenanceWindowTest, ListsTheClassesWithTheirCounts) {
 
 TEST_F(MaintenanceWindowTest, DeletesTheSelectedClassesOnlyWhenConfirmed) {
     MaintenanceWindow& window = open();
-    tell(window, builtin_test::clickOn(MaintenanceWindow::kDelete));
+    clickControl(window, MaintenanceWindow::kDelete);
     EXPECT_TRUE(alerts.shown.empty()) << "nothing selected: only the beep";
 
     select("Parts");
     alerts.answer = false;
-    tell(window, builtin_test::clickOn(MaintenanceWindow::kDelete));
+    clickControl(window, MaintenanceWindow::kDelete);
     ASSERT_EQ(alerts.shown.size(), 1u);
     EXPECT_NE(alerts.shown[0].find('1'), std::string::npos) << alerts.shown[0];
     EXPECT_EQ(names().size(), 4u);
 
     alerts.answer = true;
-    tell(window, builtin_test::clickOn(MaintenanceWindow::kDelete));
+    clickControl(window, MaintenanceWindow::kDelete);
     EXPECT_EQ(names(), (std::vector<std::string>{"#INDEXES", "#SLOTS", "Suppliers"}));
     EXPECT_EQ(dataFileFindSlotByName(*handle, "Parts"), 0u);
 }
@@ -151,13 +154,13 @@ TEST_F(MaintenanceWindowTest, RenamesTheSelectedClassesOneAfterTheOther) {
     MaintenanceWindow& window = open();
     select("Parts");
     select("Suppliers");
-    tell(window, builtin_test::clickOn(MaintenanceWindow::kRename));
+    clickControl(window, MaintenanceWindow::kRename);
     RenameSlotsWindow* rename = RenameSlotsWindow::shown();
     ASSERT_NE(rename, nullptr);
     const auto shownName = [&] { return std::string(rename->findChild(RenameSlotsWindow::kName)->text()); };
     const auto answer = [&](std::string_view name) {
-        rename->findChild(RenameSlotsWindow::kName)->setText(name, false);
-        tell(*rename, builtin_test::accept());
+        typeInto(*rename, RenameSlotsWindow::kName, name);
+        clickOk(*rename);
     };
     EXPECT_EQ(shownName(), "Parts");
     if (const char* shots = std::getenv("QUELVANE_WINDOW_SHOTS"))
@@ -179,7 +182,7 @@ TEST_F(MaintenanceWindowTest, RenamesTheSelectedClassesOneAfterTheOther) {
 TEST_F(MaintenanceWindowTest, ClosesWhenAnotherWindowComesInFront) {
     MaintenanceWindow& window = open();
     select("Parts");
-    tell(window, builtin_test::clickOn(MaintenanceWindow::kRename));
+    clickControl(window, MaintenanceWindow::kRename);
     desk.run();
     ASSERT_NE(RenameSlotsWindow::shown(), nullptr);
     EXPECT_NE(MaintenanceWindow::shown(), nullptr) << "its own window in front keeps it open";
@@ -207,8 +210,8 @@ TEST_F(MaintenanceWindowTest, SegmentsGrowToTheirWantedSizesAndTheLastOneGoes) {
         desk.grab().savePng(std::string(shots) + "/data-file-segments.png");
     const uint32_t recorded = dataFileSegmentSize(*handle, 1);
     const auto wantSize = [&](const std::string& size) {
-        segments->findChild(SegmentsWindow::kSize)->setText(size, false);
-        tell(*segments, {.category = 0, .eventNumber = WindowAction::kLeftForwardsCode, .item = SegmentsWindow::kSize});
+        typeInto(*segments, SegmentsWindow::kSize, size);
+        tabOut();
     };
     wantSize(std::to_string(SegmentsWindow::kLargestSize + 1));
     ASSERT_EQ(alerts.shown.size(), 1u);
@@ -216,18 +219,20 @@ TEST_F(MaintenanceWindowTest, SegmentsGrowToTheirWantedSizesAndTheLastOneGoes) {
               "The size must be a whole number of blocks from " + std::to_string(recorded) + " to 524288.");
     EXPECT_EQ(segments->wantedSize(1), recorded);
 
-    tell(*segments, builtin_test::clickOn(SegmentsWindow::kRemove));
+    clickControl(*segments, SegmentsWindow::kRemove);
     EXPECT_EQ(dataFileSegmentCount(*handle), 1);
     EXPECT_EQ(list()->lineCount(), 1);
-    tell(*segments, builtin_test::clickOn(SegmentsWindow::kRemove));
-    ASSERT_EQ(alerts.shown.size(), 2u) << "segment 1 stays";
+    EXPECT_TRUE(segments->findChild(SegmentsWindow::kRemove)->isDisabled()) << "segment 1 stays";
+    clickControl(*segments, SegmentsWindow::kRemove);
+    EXPECT_EQ(dataFileSegmentCount(*handle), 1);
+    ASSERT_EQ(alerts.shown.size(), 1u) << "the press on the disabled button does nothing";
 
     wantSize(std::to_string(recorded + 20));
     EXPECT_EQ(segments->wantedSize(1), recorded + 20);
-    tell(*segments, builtin_test::accept());
+    clickOk(*segments);
     EXPECT_EQ(SegmentsWindow::shown(), nullptr);
     EXPECT_EQ(dataFileSegmentSize(*handle, 1), recorded + 20);
-    if (alerts.shown.size() > 2) ADD_FAILURE() << alerts.shown.back();
+    if (alerts.shown.size() > 1) ADD_FAILURE() << alerts.shown.back();
 }
 
 TEST_F(MaintenanceWindowTest, ANewSegmentGoesInTheChosenFolder) {
@@ -239,7 +244,7 @@ TEST_F(MaintenanceWindowTest, ANewSegmentGoesInTheChosenFolder) {
     desk.run();
     SegmentsWindow* segments = SegmentsWindow::shown();
     ASSERT_NE(segments, nullptr);
-    tell(*segments, builtin_test::clickOn(SegmentsWindow::kAdd));
+    clickControl(*segments, SegmentsWindow::kAdd);
     SegmentFolderWindow* folders = SegmentFolderWindow::shown();
     ASSERT_NE(folders, nullptr);
     auto* list = dynamic_cast<ListField*>(folders->findChild(SegmentFolderWindow::kList));
@@ -247,8 +252,8 @@ TEST_F(MaintenanceWindowTest, ANewSegmentGoesInTheChosenFolder) {
     for (int32_t line = 1; line <= list->lineCount(); ++line)
         if (list->lineText(line) == place) chosen = line;
     ASSERT_NE(chosen, 0);
-    list->setCurrentLine(chosen);
-    tell(*folders, builtin_test::accept());
+    pressLine(*list, chosen);
+    clickOk(*folders);
     EXPECT_EQ(SegmentFolderWindow::shown(), nullptr);
     ASSERT_EQ(dataFileSegmentCount(*handle), 2);
     EXPECT_EQ(std::string(dataFileSegmentName(*handle, 2, true).view()).rfind(place, 0), 0u);

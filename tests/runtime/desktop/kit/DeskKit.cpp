@@ -41,6 +41,26 @@ std::string describe(const Event& event) {
     return "other";
 }
 
+/// The virtual key that types the character on an American keyboard, as the desktop reports it: letters and digits
+/// are their own keys (a capital its letter's), a symbol the key that types it, shifted or not. The character's own
+/// code would name another key for many symbols ('.' is Delete's, '#' End's).
+int keyTyping(char c) {
+    if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ') return static_cast<unsigned char>(c);
+    struct Symbol {
+        std::string_view characters;
+        int virtualKey;
+    };
+    static constexpr Symbol kSymbols[] = {
+        {";:", 0xBA}, {"=+", 0xBB},  {",<", 0xBC}, {"-_", 0xBD},  {".>", 0xBE}, {"/?", 0xBF}, {"`~", 0xC0},
+        {"[{", 0xDB}, {"\\|", 0xDC}, {"]}", 0xDD}, {"'\"", 0xDE}, {")", '0'},   {"!", '1'},   {"@", '2'},
+        {"#", '3'},   {"$", '4'},    {"%", '5'},   {"^", '6'},    {"&", '7'},   {"*", '8'},   {"(", '9'},
+    };
+    for (const Symbol& symbol : kSymbols)
+        if (symbol.characters.find(c) != std::string_view::npos) return symbol.virtualKey;
+    return static_cast<unsigned char>(c);
+}
+
 }  // namespace
 
 bool openOffscreenDisplay() {
@@ -352,10 +372,7 @@ void Desk::tap(int virtualKey, char character) {
 }
 
 void Desk::type(std::string_view text) {
-    for (char c : text) {
-        const int virtualKey = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : static_cast<unsigned char>(c);
-        tap(virtualKey, c);
-    }
+    for (char c : text) tap(keyTyping(c), c);
 }
 
 void Desk::hold(uint64_t milliseconds) {

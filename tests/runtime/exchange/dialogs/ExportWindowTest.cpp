@@ -31,17 +31,17 @@ protected:
 
     ExportWindow* window() { return pardo::BuiltInWindow::find<ExportWindow>(ExportWindow::kWindowId); }
     ListField& listOf(int32_t id) { return dynamic_cast<ListField&>(*window()->findChild(id, true)); }
-    /// The user does something in the window; the loop then runs until nothing is left to do.
-    void tell(pardo::EventDescription description) {
-        pardo::builtin_test::DescribedEvent event(description);
-        pardo::EventSlot slot;
-        window()->defaultEventAction(event, slot);
-        desk.run();
+    // A person's input at the controls' pixels.
+    void click(int32_t control) { pardo::builtin_test::clickControl(desk, *window(), control); }
+    void clickOk() { pardo::builtin_test::clickOk(desk, *window()); }
+    void chooseLine(int32_t list, int32_t line) { pardo::builtin_test::pressLine(desk, listOf(list), line); }
+    void typeInto(int32_t control, std::string_view text) {
+        pardo::builtin_test::typeInto(desk, *window(), control, text);
     }
-    void typeInto(int32_t control, std::string_view text) { window()->findChild(control, true)->setText(text, false); }
     std::string nameOf(int16_t field) { return std::string(pardo::itemNames().getItemName(order(field)).view()); }
 
-    pardo::kit::Desk desk;
+    static constexpr int kDeskWidth = 640, kDeskHeight = 480;
+    pardo::kit::Desk desk{kDeskWidth, kDeskHeight, pardo::kit::Desk::Road::Desktop};
     pardo::ControlFieldFactory fields;
     pardo::Service<pardo::FieldFactory>::Scope fieldScope{fields};
     pardo::OutputRuntime output{destinationHost};
@@ -67,16 +67,13 @@ TEST_F(ExportDialog, ColumnsChosenInTheWindowAreExportedThroughTheSaveDialog) {
     ASSERT_EQ(pardo::openExportDialog(&library), 0);
     desk.run();
     ASSERT_NE(window(), nullptr);
-    listOf(ExportWindow::kFormats).setCurrentLine(5);
-    tell(pardo::builtin_test::clickOn(ExportWindow::kFormats));
+    chooseLine(ExportWindow::kFormats, 5);
     typeInto(ExportWindow::kFileClass, "Orders");
 
     typeInto(ExportWindow::kColumnItem, nameOf(kOrderName));
-    listOf(ExportWindow::kColumns).setCurrentLine(2);
-    tell(pardo::builtin_test::clickOn(ExportWindow::kColumns));
+    chooseLine(ExportWindow::kColumns, 2);
     typeInto(ExportWindow::kColumnItem, nameOf(kOrderNumber));
-    dynamic_cast<pardo::ButtonField&>(*window()->findChild(ExportWindow::kSortColumn, true)).press();
-    tell(pardo::builtin_test::clickOn(ExportWindow::kSortColumn));
+    click(ExportWindow::kSortColumn);
     EXPECT_EQ(listOf(ExportWindow::kColumns).lineText(2), "2  *" + nameOf(kOrderNumber));
     EXPECT_EQ(listOf(ExportWindow::kColumns).lineText(1), "1   " + nameOf(kOrderName));
     if (const char* shots = std::getenv("QUELVANE_WINDOW_SHOTS"))
@@ -84,7 +81,7 @@ TEST_F(ExportDialog, ColumnsChosenInTheWindowAreExportedThroughTheSaveDialog) {
 
     const auto chosen = folder / "chosen.txt";
     ::setenv("QUELVANE_FILE_CHOICES", (chosen.string() + "\n").c_str(), 1);
-    tell(pardo::builtin_test::accept());
+    clickOk();
     EXPECT_EQ(wholeFile(chosen), "Ann,1\r\nBob,2\r\n");
     EXPECT_NE(window(), nullptr) << "the window stays open";
     EXPECT_EQ(alerts.texts.back(), "2 records were exported.");
@@ -94,11 +91,11 @@ TEST_F(ExportDialog, AnUnknownFileClassIsRefusedAndNothingIsExported) {
     ASSERT_EQ(pardo::openExportDialog(&library), 0);
     desk.run();
     typeInto(ExportWindow::kFileClass, "Nothing");
-    tell(pardo::builtin_test::accept());
+    clickOk();
     EXPECT_EQ(alerts.texts, std::vector<std::string>{"There is no file class of that name in this library."});
     typeInto(ExportWindow::kFileClass, "Orders");
     alerts.texts.clear();
-    tell(pardo::builtin_test::accept());  // no column yet
+    clickOk();  // no column yet
     EXPECT_EQ(alerts.texts, std::vector<std::string>{"Choose at least one column to export."});
 }
 

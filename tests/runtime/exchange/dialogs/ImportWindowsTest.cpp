@@ -38,11 +38,14 @@ protected:
     Window* window() {
         return BuiltInWindow::find<Window>(Window::kWindowId);
     }
-    void tell(BuiltInWindow& window, pardo::EventDescription description) {
-        pardo::builtin_test::DescribedEvent event(description);
-        pardo::EventSlot slot;
-        window.defaultEventAction(event, slot);
-        desk.run();
+    // A person's input at the controls' pixels.
+    void click(BuiltInWindow& window, int32_t control) { pardo::builtin_test::clickControl(desk, window, control); }
+    void clickOk(BuiltInWindow& window) { pardo::builtin_test::clickOk(desk, window); }
+    void chooseLine(BuiltInWindow& window, int32_t list, int32_t line) {
+        pardo::builtin_test::pressLine(desk, listOf(window, list), line);
+    }
+    void typeInto(BuiltInWindow& window, int32_t control, std::string_view text) {
+        pardo::builtin_test::typeInto(desk, window, control, text);
     }
     pardo::ScreenObject& field(BuiltInWindow& window, int32_t id) { return *window.findChild(id, true); }
     ListField& listOf(BuiltInWindow& window, int32_t id) { return dynamic_cast<ListField&>(field(window, id)); }
@@ -54,14 +57,15 @@ protected:
         desk.run();
         ImportFormatWindow* formats = window<ImportFormatWindow>();
         if (!formats) return nullptr;
-        listOf(*formats, ImportFormatWindow::kFormats).setCurrentLine(kDelimited);
+        chooseLine(*formats, ImportFormatWindow::kFormats, kDelimited);
         ::setenv("QUELVANE_FILE_CHOICES", (file.string() + "\n").c_str(), 1);
-        tell(*formats, pardo::builtin_test::accept());
+        clickOk(*formats);
         EXPECT_EQ(window<ImportFormatWindow>(), nullptr) << "window 1820 closes once 1800 is open";
         return window<ImportWindow>();
     }
 
-    pardo::kit::Desk desk;
+    static constexpr int kDeskWidth = 640, kDeskHeight = 480;
+    pardo::kit::Desk desk{kDeskWidth, kDeskHeight, pardo::kit::Desk::Road::Desktop};
     pardo::ControlFieldFactory fields;
     pardo::Service<pardo::FieldFactory>::Scope fieldScope{fields};
     pardo::OutputRuntime output{destinationHost};
@@ -77,18 +81,16 @@ TEST_F(ImportDialogs, TheSecondModeAsksAboutAnExistingValueAndTheAnswerPassesThe
     EXPECT_EQ(std::string(field(*import, ImportWindow::kPath).text()), file.string());
     EXPECT_EQ(std::string(field(*import, ImportWindow::kFormatName).text()), "DELIMITED");
 
-    field(*import, ImportWindow::kFileClass).setText("Orders", false);
-    field(*import, ImportWindow::kColumnItem).setText(nameOf(kOrderNumber), false);
-    listOf(*import, ImportWindow::kColumns).setCurrentLine(2);
-    tell(*import, pardo::builtin_test::clickOn(ImportWindow::kColumns));
-    field(*import, ImportWindow::kColumnItem).setText(nameOf(kOrderName), false);
-    dynamic_cast<pardo::ButtonField&>(field(*import, ImportWindow::kByIndexedValue)).press();
-    tell(*import, pardo::builtin_test::clickOn(ImportWindow::kByIndexedValue));
+    typeInto(*import, ImportWindow::kFileClass, "Orders");
+    typeInto(*import, ImportWindow::kColumnItem, nameOf(kOrderNumber));
+    chooseLine(*import, ImportWindow::kColumns, 2);
+    typeInto(*import, ImportWindow::kColumnItem, nameOf(kOrderName));
+    click(*import, ImportWindow::kByIndexedValue);
     if (const char* shots = std::getenv("QUELVANE_WINDOW_SHOTS"))
         desk.grab().savePng(std::string(shots) + "/import.png");
 
     alerts.answers = {true};
-    tell(*import, pardo::builtin_test::accept());
+    clickOk(*import);
     EXPECT_EQ(window<ImportWindow>(), nullptr);
     EXPECT_EQ(storedOrders(), (std::vector<std::string>{"1|Ann|1.00||No", "2|Bob|0.00||"}));
     EXPECT_EQ(alerts.texts,
@@ -104,9 +106,9 @@ TEST_F(ImportDialogs, AFileThatIsNotOfTheFormatIsRefusedAndTheDialogComesBack) {
     desk.run();
     ImportFormatWindow* formats = window<ImportFormatWindow>();
     ASSERT_NE(formats, nullptr);
-    listOf(*formats, ImportFormatWindow::kFormats).setCurrentLine(kDif);
+    chooseLine(*formats, ImportFormatWindow::kFormats, kDif);
     ::setenv("QUELVANE_FILE_CHOICES", (notDif.string() + "\n\n").c_str(), 1);
-    tell(*formats, pardo::builtin_test::accept());
+    clickOk(*formats);
     EXPECT_EQ(window<ImportWindow>(), nullptr);
     EXPECT_NE(window<ImportFormatWindow>(), nullptr) << "cancelled the second time: 1820 stays";
 }

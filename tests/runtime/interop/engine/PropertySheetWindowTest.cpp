@@ -10,9 +10,6 @@
 namespace pardo::interop {
 namespace {
 
-using builtin_test::accept;
-using builtin_test::cancel;
-using builtin_test::clickOn;
 using external::SheetFieldKind;
 using Outcome = PropertySheetWindow::Outcome;
 
@@ -34,23 +31,26 @@ external::PropertySheet twoPages() {
 
 class SheetWindow : public builtin_test::BuiltInWindowTest {
 protected:
+    SheetWindow() : BuiltInWindowTest(kit::Desk::Road::Desktop) {}
     PropertySheetWindow& open(bool wizard) {
         sheet.wizard = wizard;
         window = BuiltInWindow::openWindow<PropertySheetWindow>(kRow, nullptr, sheet, outcome);
         EXPECT_NE(window, nullptr);
+        desk.run();  // the window comes to the front, as it does before the user can act in it
         return *window;
     }
     ScreenObject& control(int32_t id) { return *window->findChild(id); }
     std::string text(int32_t id) { return std::string(control(id).text()); }
-    void type(int32_t id, std::string_view text) { control(id).setText(text, false); }
+    void type(int32_t id, std::string_view text) { typeInto(*window, id, text); }
     bool shownControl(int32_t id) { return control(id).isShown(); }
     bool enabled(int32_t id) { return !control(id).isDisabled(); }
     bool checked(int32_t id) { return fieldCheckState().isChecked(control(id)); }
-    void tell(EventDescription description) { BuiltInWindowTest::tell(*window, description); }
+    void click(int32_t id) { clickControl(*window, id); }
 
     external::PropertySheet sheet = twoPages();
     std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>(Outcome::Open);
     PropertySheetWindow* window = nullptr;
+    Service<FieldFactory>::Scope realFields{builtin_test::frameworkFactory()};
 };
 
 TEST_F(SheetWindow, ShowsAScreenAtATimeAndGivesTheValuesOnlyWhenConfirmed) {
@@ -67,12 +67,12 @@ TEST_F(SheetWindow, ShowsAScreenAtATimeAndGivesTheValuesOnlyWhenConfirmed) {
     EXPECT_FALSE(enabled(PropertySheetWindow::kBack));
 
     type(PropertySheetWindow::kFirstEntry, "/bin/echo");
-    tell(clickOn(PropertySheetWindow::kFirstCheck + 2));
+    click(PropertySheetWindow::kFirstCheck + 2);
     EXPECT_FALSE(checked(PropertySheetWindow::kFirstCheck + 2));
-    tell(clickOn(PropertySheetWindow::kNext));
+    click(PropertySheetWindow::kNext);
     EXPECT_EQ(text(PropertySheetWindow::kPageTitle), "More");
     EXPECT_EQ(text(PropertySheetWindow::kFirstEntry + 13), "13");
-    tell(clickOn(PropertySheetWindow::kNext));
+    click(PropertySheetWindow::kNext);
     EXPECT_EQ(window->screen(), 2u);
     EXPECT_EQ(text(PropertySheetWindow::kFirstLabel), "Value 14");
     EXPECT_FALSE(shownControl(PropertySheetWindow::kFirstEntry + 1));
@@ -80,15 +80,15 @@ TEST_F(SheetWindow, ShowsAScreenAtATimeAndGivesTheValuesOnlyWhenConfirmed) {
 
     for (const char* refused : {"seven", "7.5", "99999999999"}) {
         type(PropertySheetWindow::kFirstEntry, refused);
-        tell(accept());
+        click(kOk);
         EXPECT_EQ(*outcome, Outcome::Open) << refused;
     }
     type(PropertySheetWindow::kFirstEntry, "-7");
-    tell(clickOn(PropertySheetWindow::kBack));
-    tell(clickOn(PropertySheetWindow::kBack));
+    click(PropertySheetWindow::kBack);
+    click(PropertySheetWindow::kBack);
     EXPECT_EQ(text(PropertySheetWindow::kFirstEntry), "/bin/echo");  // kept while the user stepped on
     EXPECT_EQ(sheet.pages[0].fields[0].value, "/bin/true");
-    tell({.eventNumber = WindowAction::kClickBase + kOk});
+    click(kOk);
     EXPECT_EQ(*outcome, Outcome::Confirmed);
     EXPECT_EQ(shown<PropertySheetWindow>(PropertySheetWindow::kWindowId), nullptr);
     EXPECT_EQ(sheet.pages[0].fields[0].value, "/bin/echo");
@@ -99,8 +99,8 @@ TEST_F(SheetWindow, ShowsAScreenAtATimeAndGivesTheValuesOnlyWhenConfirmed) {
 TEST_F(SheetWindow, ACancelledSheetKeepsItsValues) {
     open(false);
     type(PropertySheetWindow::kFirstEntry, "/bin/echo");
-    tell(clickOn(PropertySheetWindow::kNext));
-    tell(cancel());
+    click(PropertySheetWindow::kNext);
+    clickCancel(*window);
     EXPECT_EQ(*outcome, Outcome::Cancelled);
     EXPECT_EQ(sheet.pages[0].fields[0].value, "/bin/true");
 }
@@ -119,18 +119,17 @@ TEST_F(SheetWindow, AClosingThatIsDeferredPastTheCallerStillFindsTheOutcome) {
 TEST_F(SheetWindow, AWizardStepsOnWithTheAcceptButtonAndFinishesOnTheLastScreen) {
     open(true);
     EXPECT_FALSE(shownControl(kOk));
-    tell(accept());
-    tell(accept());
+    pressReturn();
+    pressReturn();
     EXPECT_EQ(window->screen(), 2u);
     EXPECT_TRUE(shownControl(kOk));
     EXPECT_EQ(text(kOk), "&Finish");
     EXPECT_EQ(*outcome, Outcome::Open);
-    tell(accept());
+    pressReturn();
     EXPECT_EQ(*outcome, Outcome::Confirmed);
 }
 
 TEST_F(SheetWindow, ShowsItsValuesInTheFieldsOfTheFieldFramework) {
-    Service<FieldFactory>::Scope realFields(builtin_test::frameworkFactory());
     open(false);
     desk.run();
     const Image& screen = desk.grab();

@@ -83,6 +83,7 @@ private:
 
 class LibraryWindowTest : public builtin_test::BuiltInWindowTest {
 protected:
+    LibraryWindowTest() : BuiltInWindowTest(kit::Desk::Road::Desktop) {}
     void SetUp() override {
         build(library, path, kShownText);
         build(target, path.parent_path() / "Target.lbs", kTargetText);
@@ -116,13 +117,13 @@ protected:
         for (int32_t line = 1; line <= list().lineCount(); ++line)
             list().selectLine(line, tabColumns(list().lineText(line)).front() == name);
     }
-    void press(int32_t button) { tell(*window, builtin_test::clickOn(button)); }
+    void press(int32_t button) { clickControl(*window, button); }
     /// Types the name into the prompt and accepts it.
     void answerPrompt(std::string_view name) {
         ClassNamePrompt* prompt = ClassNamePrompt::shown();
         ASSERT_NE(prompt, nullptr);
-        prompt->findChild(ClassNamePrompt::kName)->setText(name, false);
-        tell(*prompt, builtin_test::clickOn(WindowAction::kDefaultButton));
+        typeInto(*prompt, ClassNamePrompt::kName, name);
+        clickOk(*prompt);
     }
     void shoot(const std::string& name) {
         if (const char* shots = std::getenv("QUELVANE_WINDOW_SHOTS"))
@@ -248,15 +249,15 @@ TEST_F(LibraryWindowTest, ASizeOutsideTheRangeIsRefusedWithTheCurrentSize) {
     const std::string current(size->findChild(LibrarySizeWindow::kSize)->text());
     for (const char* wanted : {"1", "65521"}) {
         alerts.shown.clear();
-        size->findChild(LibrarySizeWindow::kSize)->setText(wanted, false);
-        tell(*size, builtin_test::clickOn(WindowAction::kDefaultButton));
+        typeInto(*size, LibrarySizeWindow::kSize, wanted);
+        clickOk(*size);
         ASSERT_EQ(alerts.shown.size(), 1U) << wanted;
         EXPECT_NE(alerts.shown[0].find(current), std::string::npos) << alerts.shown[0];
     }
-    size->findChild(LibrarySizeWindow::kSize)->setText(std::to_string(std::stoi(current) + 8), false);
+    typeInto(*size, LibrarySizeWindow::kSize, std::to_string(std::stoi(current) + 8));
     library.failGrowth = true;
     alerts.shown.clear();
-    tell(*size, builtin_test::clickOn(WindowAction::kDefaultButton));
+    clickOk(*size);
     EXPECT_EQ(alerts.shown, std::vector<std::string>{"The library could not be made larger than its 4096 bytes."});
     library.failGrowth = false;
     desk.run();
@@ -270,8 +271,8 @@ TEST_F(LibraryWindowTest, ASizeOutsideTheRangeIsRefusedWithTheCurrentSize) {
     desk.run();
     size = BuiltInWindow::find<LibrarySizeWindow>(LibrarySizeWindow::kWindowId);
     ASSERT_NE(size, nullptr);
-    size->findChild(LibrarySizeWindow::kSize)->setText(std::to_string(std::stoi(current) + 8), false);
-    tell(*size, builtin_test::clickOn(WindowAction::kDefaultButton));
+    typeInto(*size, LibrarySizeWindow::kSize, std::to_string(std::stoi(current) + 8));
+    clickOk(*size);
     EXPECT_EQ(BuiltInWindow::find<LibrarySizeWindow>(LibrarySizeWindow::kWindowId), nullptr);
     Library::Usage usage;
     ASSERT_EQ(library.usage(usage), DataFileError::None);
@@ -355,11 +356,11 @@ TEST_F(LibraryWindowTest, TheClassBrowserCreatesRenamesAndDeletesThroughItsNameD
     const auto fill = [&](std::string_view name, std::string_view description) {
         ClassNameDialog* dialog = ClassNameDialog::shown();
         ASSERT_NE(dialog, nullptr);
-        dialog->findChild(ClassNameDialog::kName)->setText(name, false);
-        dialog->findChild(ClassNameDialog::kDescription)->setText(description, false);
-        tell(*dialog, builtin_test::clickOn(WindowAction::kDefaultButton));
+        typeInto(*dialog, ClassNameDialog::kName, name);
+        typeInto(*dialog, ClassNameDialog::kDescription, description);
+        clickOk(*dialog);
     };
-    tell(*browser, builtin_test::clickOn(ClassBrowser::kCreate));
+    clickControl(*browser, ClassBrowser::kCreate);
     ASSERT_NE(ClassNameDialog::shown(), nullptr);
     EXPECT_EQ(ClassNameDialog::shown()->nativeWindow()->getTitle(), "New Window class");
     shoot("class-browser");
@@ -374,7 +375,7 @@ TEST_F(LibraryWindowTest, TheClassBrowserCreatesRenamesAndDeletesThroughItsNameD
     EXPECT_EQ(browsed(*browser), (std::vector<std::string>{"Customers", "Invoices", "Orders"}));
     EXPECT_EQ(browser->currentClass(), invoices->number);
 
-    tell(*browser, builtin_test::clickOn(ClassBrowser::kRename));
+    clickControl(*browser, ClassBrowser::kRename);
     ASSERT_NE(ClassNameDialog::shown(), nullptr);
     EXPECT_EQ(ClassNameDialog::shown()->findChild(ClassNameDialog::kName)->text(), "Invoices");
     fill("Bills", "What was sold");
@@ -382,7 +383,7 @@ TEST_F(LibraryWindowTest, TheClassBrowserCreatesRenamesAndDeletesThroughItsNameD
     EXPECT_EQ(browsed(*browser), (std::vector<std::string>{"Bills", "Customers", "Orders"}));
 
     ASSERT_TRUE(browser->chooseClass(invoices->number));
-    tell(*browser, builtin_test::clickOn(ClassBrowser::kDelete));
+    clickControl(*browser, ClassBrowser::kDelete);
     EXPECT_FALSE(library.classExists(invoices->number));
     EXPECT_EQ(browsed(*browser), (std::vector<std::string>{"Customers", "Orders"}));
 
@@ -414,7 +415,7 @@ TEST_F(LibraryWindowTest, TheBrowserShowsTheMessagesOfTheOperationsOnce) {
     ASSERT_TRUE(browser->chooseClass(orders->number));
     alerts.answer = true;
     alerts.shown.clear();
-    tell(*browser, builtin_test::clickOn(ClassBrowser::kDelete));
+    clickControl(*browser, ClassBrowser::kDelete);
     EXPECT_TRUE(library.classExists(orders->number));
     EXPECT_EQ(alerts.shown, (std::vector<std::string>{"Delete the class Orders?",
                                                       "The class Orders is hidden and cannot be deleted."}));
@@ -546,8 +547,7 @@ TEST_F(LibraryWindowTest, ThePaletteShowsTheControlsOfTheListedKindAndListsLibra
     auto* kinds = dynamic_cast<ListField*>(palette->findChild(ClassToolsPalette::kKindList));
     ASSERT_NE(kinds, nullptr);
     ASSERT_EQ(kinds->lineCount(), 7);
-    kinds->setCurrentLine(1);
-    tell(*palette, builtin_test::clickOn(ClassToolsPalette::kKindList));
+    pressLine(*kinds, 1);
     EXPECT_EQ(browser->kindFilter(), LibraryClassKind::Menu);
     EXPECT_EQ(browser->nativeWindow()->getTitle(), "Menus");
     EXPECT_EQ(shownControls(), (std::vector<int32_t>{10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22}));

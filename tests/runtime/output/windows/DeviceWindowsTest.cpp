@@ -59,6 +59,7 @@ private:
 
 class DeviceWindows : public builtin_test::BuiltInWindowTest {
 protected:
+    DeviceWindows() : BuiltInWindowTest(kit::Desk::Road::Desktop) {}
     template <class Field>
     Field& field(BuiltInWindow& window, int32_t id) {
         auto* found = dynamic_cast<Field*>(window.findChild(id));
@@ -72,8 +73,7 @@ protected:
         return field<ComboField>(window, PortSettingsWindow::kBaud).getChoice(typed);
     }
     void chooseLine(BuiltInWindow& window, int32_t list, int32_t line) {
-        field<ListField>(window, list).setCurrentLine(line);
-        tell(window, builtin_test::clickOn(list));
+        pressLine(field<ListField>(window, list), line);
     }
 
     Service<FieldFactory>::Scope frameworkScope{builtin_test::frameworkFactory()};
@@ -106,8 +106,8 @@ TEST_F(DeviceWindows, ThePortWindowShowsTheStoredSettingsAndDisablesTheBaudBeyon
     EXPECT_EQ(text(*window, PortSettingsWindow::kCharactersPerInch), "10") << "nothing stored yet";
     EXPECT_EQ(text(*window, PortSettingsWindow::kLinesPerInch), "6");
 
-    fieldCheckState().setChecked(*window->findChild(PortSettingsWindow::kEvenParity), false);
-    fieldCheckState().setChecked(*window->findChild(PortSettingsWindow::kOddParity), true);
+    clickControl(*window, PortSettingsWindow::kOddParity);
+    EXPECT_FALSE(checked(*window, PortSettingsWindow::kEvenParity)) << "the radio buttons are a group";
     chooseLine(*window, PortSettingsWindow::kPortList, 5);
     EXPECT_TRUE(window->findChild(PortSettingsWindow::kBaud)->isDisabled()) << "LPT1: is no serial port";
     EXPECT_EQ(window->settings().parity, PortSettings::Parity::Odd) << "read back when the serial line was left";
@@ -116,7 +116,7 @@ TEST_F(DeviceWindows, ThePortWindowShowsTheStoredSettingsAndDisablesTheBaudBeyon
     EXPECT_TRUE(checked(*window, PortSettingsWindow::kOddParity));
     EXPECT_EQ(baudShown(*window), 7) << "the serial parameters stayed as they were";
 
-    tell(*window, builtin_test::cancel());
+    clickCancel(*window);
     EXPECT_EQ(BuiltInWindow::find<PortSettingsWindow>(PortSettingsWindow::kWindowId), nullptr);
     EXPECT_EQ(output.destinations().portSettings().parity, PortSettings::Parity::Even) << "cancel stores nothing";
     EXPECT_FALSE(output.destinations().portSettings().dialogConfirmed);
@@ -131,9 +131,9 @@ TEST_F(DeviceWindows, OkOpensThePortMakesItTheDestinationAndGivesNewJobsItsTextM
     auto& ports = field<ListField>(*window, PortSettingsWindow::kPortList);
     ASSERT_TRUE(ports.setLine(5, terminal.path(), 0));
     chooseLine(*window, PortSettingsWindow::kPortList, 5);
-    window->findChild(PortSettingsWindow::kCharactersPerInch)->setText("12", false);
-    window->findChild(PortSettingsWindow::kLinesPerInch)->setText("8", false);
-    tell(*window, builtin_test::accept());
+    typeInto(*window, PortSettingsWindow::kCharactersPerInch, "12");
+    typeInto(*window, PortSettingsWindow::kLinesPerInch, "8");
+    clickOk(*window);
 
     EXPECT_EQ(BuiltInWindow::find<PortSettingsWindow>(PortSettingsWindow::kWindowId), nullptr);
     EXPECT_TRUE(alerts.texts.empty()) << alerts.texts.front();
@@ -155,7 +155,7 @@ TEST_F(DeviceWindows, APortThatDoesNotOpenKeepsTheWindowOpen) {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(field<ListField>(*window, PortSettingsWindow::kPortList).setLine(6, "/nonexistent/port", 0));
     chooseLine(*window, PortSettingsWindow::kPortList, 6);
-    tell(*window, builtin_test::accept());
+    clickOk(*window);
     EXPECT_EQ(BuiltInWindow::find<PortSettingsWindow>(PortSettingsWindow::kWindowId), window);
     EXPECT_EQ(alerts.texts.size(), 1u);
     EXPECT_EQ(output.destinations().settings().code, DestinationCode::Printer);
@@ -178,8 +178,7 @@ TEST_F(DeviceWindows, ThePrinterWindowListsThePrintersAndMakesTheChosenOneCurren
     EXPECT_EQ(list.lineText(1), "Office,CUPS:");
     EXPECT_EQ(list.lineText(2), "PDF,PDF:");
     EXPECT_EQ(list.currentLine(), 1) << "the current printer";
-    list.setCurrentLine(2);
-    tell(*window, builtin_test::doubleClickOn(PrinterChoiceWindow::kPrinterList));
+    doubleClickLine(list, 2);
     EXPECT_EQ(BuiltInWindow::find<PrinterChoiceWindow>(PrinterChoiceWindow::kWindowId), nullptr);
     EXPECT_EQ(output.printers().currentPrinterName(), "PDF,PDF:");
     EXPECT_EQ(output.destinations().settings().code, DestinationCode::Printer);
@@ -211,14 +210,14 @@ TEST_F(DeviceWindows, TheFontSizeWindowHandsTheChosenSizeToItsTarget) {
     EXPECT_EQ(sizes.lineText(sizes.currentLine()), "12");
     EXPECT_EQ(sizes.lineText(18), "72");
 
-    window->findChild(FontSizeWindow::kSizeEntry)->setText("501", false);
-    tell(*window, builtin_test::accept());
+    typeInto(*window, FontSizeWindow::kSizeEntry, "501");
+    clickOk(*window);
     EXPECT_EQ(alerts.texts.size(), 1u) << "a size beyond 500";
     EXPECT_TRUE(target.told.empty());
 
     chooseLine(*window, FontSizeWindow::kSizeList, sizes.findLineByText("36"));
     EXPECT_EQ(text(*window, FontSizeWindow::kSizeEntry), "36");
-    tell(*window, builtin_test::accept());
+    clickOk(*window);
     EXPECT_EQ(BuiltInWindow::find<FontSizeWindow>(FontSizeWindow::kWindowId), nullptr);
     EXPECT_EQ(target.told, (std::vector<std::pair<int32_t, int32_t>>{{5, 36}}));
 }
