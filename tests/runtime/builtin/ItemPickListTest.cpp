@@ -53,7 +53,7 @@ const BuiltInWindowRow kFieldRow{.windowId = 6004, .templateId = 6004};
 
 class PickList : public builtin_test::BuiltInWindowTest {
 protected:
-    PickList() {
+    PickList() : BuiltInWindowTest(kit::Desk::Road::Desktop) {
         EXPECT_EQ(library.open((folder.path() / "Shop.df1").native(), {}, {.create = true}), DataFileError::None);
         test::buildLibraryText(library, kShop);
         scope.library = &library;
@@ -168,7 +168,8 @@ TEST_F(PickList, TheListLiesUnderTheField) {
         desk.run();
         desk.grab().savePng(std::string(folder) + "/pick-list.png");
     }
-    tell(*list, builtin_test::cancel());
+    desk.run();  // the list comes to the front before the user can answer it
+    pressEscape();
     EXPECT_EQ(shownList(), nullptr);
 }
 

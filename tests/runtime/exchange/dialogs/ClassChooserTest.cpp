@@ -68,16 +68,13 @@ protected:
         pardo::mainEventQueue().postBack(event->clone());
         desk.run();
     }
-    void tell(pardo::BuiltInWindow& window, pardo::EventDescription description) {
-        pardo::builtin_test::DescribedEvent event(description);
-        pardo::EventSlot slot;
-        window.defaultEventAction(event, slot);
-        desk.run();
-    }
+    /// The user clicks the window's OK button.
+    void clickOk(pardo::BuiltInWindow& window) { pardo::builtin_test::clickOk(desk, window); }
     std::string nameOf(int16_t field) { return std::string(pardo::itemNames().getItemName(order(field)).view()); }
     pardo::ExchangeSpec& spec() { return pardo::exchangeState().interactiveSpec(); }
 
-    pardo::kit::Desk desk;
+    static constexpr int kDeskWidth = 640, kDeskHeight = 480;
+    pardo::kit::Desk desk{kDeskWidth, kDeskHeight, pardo::kit::Desk::Road::Desktop};
     pardo::ControlFieldFactory fields;
     pardo::Service<pardo::FieldFactory>::Scope fieldScope{fields};
 };
@@ -94,7 +91,7 @@ TEST_F(ClassChooser, AFileClassChosenFromTheMenuGivesItsFieldsAsColumnsWithTheKe
     if (const char* shots = std::getenv("QUELVANE_WINDOW_SHOTS"))
         desk.grab().savePng(std::string(shots) + "/class-chooser.png");
 
-    tell(*chooser, pardo::builtin_test::accept());
+    clickOk(*chooser);
     EXPECT_EQ(chooserWindow(), nullptr);
     const std::vector<int16_t> expected = {kOrderNumber, kOrderName, kOrderAmount,
                                            kOrderPlaced, kOrderPaid, kOrderNote};
@@ -125,7 +122,7 @@ TEST_F(ClassChooser, AReportGivesTheFileFieldsOfItsRecordSectionAndItsMainFile) 
     EXPECT_EQ(chooser->nativeWindow()->getTitle(), "Choose a Report");
     ListField& classes = listOf(*chooser, ClassChooserWindow::kClasses);
     ASSERT_EQ(classes.lineCount(), 1);
-    tell(*chooser, pardo::builtin_test::accept());
+    clickOk(*chooser);
     EXPECT_TRUE(spec().columns[1].sameItem(order(kOrderName)));
     EXPECT_TRUE(spec().columns[2].sameItem(order(kOrderAmount))) << "a position marker does not end the section";
     EXPECT_TRUE(spec().columns[3].isEmpty()) << "the variable and the field after the section are passed over";
@@ -141,7 +138,7 @@ TEST_F(ClassChooser, ANameThatIsNoClassOfTheKindAskedForKeepsTheChooserOpen) {
     ListField& classes = listOf(*chooser, ClassChooserWindow::kClasses);
     (void)classes.setLine(1, "Orders", 0);
     spec().columns[1] = order(kOrderNote);
-    tell(*chooser, pardo::builtin_test::accept());
+    clickOk(*chooser);
     EXPECT_NE(chooserWindow(), nullptr);
     EXPECT_TRUE(spec().columns[1].sameItem(order(kOrderNote))) << "the columns stay";
 }
