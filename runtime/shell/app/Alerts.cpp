@@ -55,11 +55,10 @@ private:
 std::string messageText(int32_t number, std::string_view extra) {
     if (!extra.empty()) return std::string(extra);
     if (number == 0) return {};
+    // A runtime error's message is its number plus 100000, error 101's too: it shows the last error's detail.
+    if (number > kOffsetNumbers) number -= kOffsetNumbers;
     if (number == kLastErrorMessage) return methodEngineLink().lastErrorText();
-    if (number > kOffsetNumbers)
-        number -= kOffsetNumbers;
-    else if (number < kFirstResourceMessage || number > kLastResourceMessage)
-        number = static_cast<int32_t>(kNoSuchMessage);
+    if (number < kFirstResourceMessage || number > kLastResourceMessage) number = static_cast<int32_t>(kNoSuchMessage);
     return std::string(resourceText(TextId{number}));
 }
 

@@ -44,7 +44,7 @@ public:
     }
 };
 
-/// The text of a message number: above 100000 the number less 100000; 101 the text of the last runtime error;
+/// The text of a message number: above 100000 the number less 100000; then 101 the text of the last runtime error;
 /// resource texts 100 to 65535; 1211 for any other number; nothing for 0. A non-empty `extra` is the text itself.
 std::string messageText(int32_t number, std::string_view extra = {});
 

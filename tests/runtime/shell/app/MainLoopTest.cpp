@@ -150,7 +150,8 @@ TEST_F(Loop, TheStartUpScreenRunsBeforeTheStartUpLibrariesAndBothBeforeLaterPost
 }
 
 TEST(Alerts, MessageTextsAndAnswersWithoutAUser) {
-    EXPECT_EQ(messageText(100001), resourceText(TextId{1}));
+    EXPECT_EQ(messageText(101109), resourceText(TextId{1109})) << "a runtime error's message";
+    EXPECT_EQ(messageText(100001), resourceText(TextId{1211})) << "below the resource texts, after the offset too";
     EXPECT_EQ(messageText(5), resourceText(TextId{1211}));
     EXPECT_EQ(messageText(0), "");
     EXPECT_EQ(messageText(1109, "given"), "given");
@@ -163,6 +164,7 @@ TEST(Alerts, MessageTextsAndAnswersWithoutAUser) {
     Engine engine;
     const Service<MethodEngineLink>::Scope engineScope(engine);
     EXPECT_EQ(messageText(101), "Division by zero");
+    EXPECT_EQ(messageText(100101), "Division by zero") << "error 101 raised as a runtime error";
     Presenter presenter;
     const Service<AlertPresenter>::Scope scope(presenter);
     EXPECT_TRUE(askYesNo(0, "proceed?"));
