@@ -42,6 +42,18 @@ protected:
         EXPECT_TRUE(editor->typeAheadCommand(command)) << command;
         return *editor;
     }
+    /// The editor on method 2's second line, made a call of the external command as the compiler stores one.
+    MethodEditorWindow& externalLineOf(int32_t external) {
+        MethodEditorWindow* opened = openEditor("Orders", 2);
+        EXPECT_NE(opened, nullptr);
+        MethodEditorWindow& editor = *opened;
+        EditableCommandLine call(command::kExternalCall);
+        call.setCallNumber(editor.edited().lineScope(), external);
+        (void)editor.edited().storeLine(2, call);
+        editor.redrawLines(2, 2, 0);
+        clickLine(editor, kLineList, 2);
+        return editor;
+    }
     void leave(MethodEditorWindow& editor, int32_t id) {
         tell(editor, {.category = 0, .eventNumber = WindowAction::kLeftForwardsCode, .item = id});
     }
@@ -114,14 +126,7 @@ TEST_F(ParameterArea, TheDataLiteralTakesWhatTheExternalGives) {
     const Service<ExternalsRegistry>::Scope registered(registry);
     DataExternal external;
     Service<EditorLinks>::Scope links(external);
-    MethodEditorWindow* opened = openEditor("Orders", 2);
-    ASSERT_NE(opened, nullptr);
-    MethodEditorWindow& editor = *opened;
-    EditableCommandLine call(command::kExternalCall);
-    call.setCallNumber(editor.edited().lineScope(), kExternal);
-    (void)editor.edited().storeLine(2, call);
-    editor.redrawLines(2, 2, 0);
-    clickLine(editor, kLineList, 2);
+    MethodEditorWindow& editor = externalLineOf(kExternal);
     ASSERT_TRUE(editor.findChild(kDataLiteral, false)->isShown());
     external.answer = {3, 0x01, 0x02, 0xFF};
     setText(editor, kCalculation, "(a)");
@@ -145,15 +150,7 @@ TEST_F(ParameterArea, AnExternalCommandNamesItsParametersAndItsLinesKeepIt) {
         }
     } labels;
     const Service<EditorLinks>::Scope linked(labels);
-    // A line of the external, as the compiler stores it, becomes current.
-    MethodEditorWindow* opened = openEditor("Orders", 2);
-    ASSERT_NE(opened, nullptr);
-    MethodEditorWindow& editor = *opened;
-    EditableCommandLine call(command::kExternalCall);
-    call.setCallNumber(editor.edited().lineScope(), kExternal);
-    (void)editor.edited().storeLine(2, call);
-    editor.redrawLines(2, 2, 0);
-    clickLine(editor, kLineList, 2);
+    MethodEditorWindow& editor = externalLineOf(kExternal);
     ASSERT_EQ(editor.shownCommand(), command::kExternalCall);
     EXPECT_EQ(controlText(editor, kCalculation + kLabelOffset), "Errornumber");
     setText(editor, kCalculation, "(total)");
