@@ -10,6 +10,7 @@
 #include "runtime/library/windows/ItemDrawing.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/systemtables/LibraryAppearance.h"
+#include "runtime/widgets/fieldpainting/WrappedText.h"
 
 namespace pardo {
 namespace {
@@ -19,8 +20,6 @@ constexpr int kNewLabelWidth = 8;
 constexpr int kLabelInset = 2;
 /// A label keeps its text as text with calculations in square brackets.
 constexpr auto kLabelTextKind = static_cast<CalculationKind>(parameter_kind::kKind14);
-/// The alignments of appearance attribute 9 other than on the left.
-constexpr int32_t kAlignedRight = 1, kCentred = 2;
 
 }  // namespace
 
@@ -163,9 +162,9 @@ void LayoutView::fitLabel(ItemList& list, std::string_view text, bool multiLine)
     // A window's label is one line of its font high; a report's line gives its labels their height.
     if (!m_report && measure != nullptr) r.bottom = static_cast<int16_t>(r.top + measure->fontHeight(font.spec));
     const int unneeded = r.width() - std::max(kNewLabelWidth, width + 2 * kLabelInset);
-    switch (list.getStyleAttribute(layout_view::kAlignmentAttribute).kind9Number()) {
-        case kAlignedRight: r.left = static_cast<int16_t>(r.left + unneeded); break;
-        case kCentred:
+    switch (itemAlignment(list)) {
+        case text_alignment::kRight: r.left = static_cast<int16_t>(r.left + unneeded); break;
+        case text_alignment::kCentred:
             r.left = static_cast<int16_t>(r.left + unneeded / 2);
             r.right = static_cast<int16_t>(r.right - (unneeded - unneeded / 2));
             break;

@@ -11,13 +11,11 @@
 #include "runtime/library/windows/ItemDrawing.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/widgets/fieldpainting/WrappedText.h"
 
 namespace pardo {
 namespace {
 
-constexpr int kLabelAlignment = 9;
-/// Attribute 9's value that the field takes as its own left alignment.
-constexpr uint32_t kLabelStoredLeft = 1;
 constexpr char kRuntimeLineEnd = '\r';
 constexpr char kFieldLineEnd = '\n';
 /// A label is at most this long.
@@ -71,12 +69,13 @@ bool hasConvertedColours(ItemList& label) {
     return (label.getItemOptions()[1] & item_bits::kShows18Bit) != 0;
 }
 
+/// The field places its lines as the label draws them, so the text stays where it stood when typing starts.
 TextField::Alignment alignmentOf(ItemList& label) {
-    if (!label.hasStyleAttribute(kLabelAlignment)) return TextField::Alignment::Left;
-    const uint32_t stored = label.getStyleAttribute(kLabelAlignment).kind9Number();
-    if (stored == kLabelStoredLeft || stored > static_cast<uint32_t>(TextField::Alignment::Centre))
-        return TextField::Alignment::Left;
-    return static_cast<TextField::Alignment>(stored);
+    switch (itemAlignment(label)) {
+        case text_alignment::kRight: return TextField::Alignment::Right;
+        case text_alignment::kCentred: return TextField::Alignment::Centre;
+        default: return TextField::Alignment::Left;
+    }
 }
 
 }  // namespace

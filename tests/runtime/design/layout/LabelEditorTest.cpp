@@ -23,15 +23,18 @@
 namespace pardo {
 namespace {
 
-/// A field, a label "Hello" in colour 3 of the palette on colour 6, and a label "Mid" centred on colour 8.
+/// A field, a label "Hello" in colour 3 of the palette on colour 6, a label "Mid" centred on colour 8 and a label
+/// "Far" aligned right, both in colour 3.
 constexpr const char* kLabelForm = R"(library variables
     Library variable customer (Character 30) = "Lund"
 class 2 Form
     item 0 10 10 20 100 data customer
     item 16 60 10 17 80 31 34 calculation look 1=3 2=6
         Hello
-    item 16 100 10 17 120 31 34 calculation look 2=8 9=2
+    item 16 100 10 17 120 31 34 calculation look 1=3 2=8 9=2
         Mid
+    item 16 140 10 17 120 31 34 calculation look 1=3 9=1
+        Far
 )";
 
 constexpr int kKeyHome = 0x24, kKeyEnd = 0x23, kKeyLeft = 0x25, kKeyBackspace = 0x08;
@@ -378,25 +381,39 @@ TEST_F(LabelEditingTest, ADoubleClickInTheEditorSelectsTheWordUnderIt) {
 
 TEST_F(LabelEditingTest, TheTextStaysWhereTheLabelDrewItWhenEditingStarts) {
     const uint32_t ink = static_cast<uint32_t>(LibraryAppearance(library).colour(3)) & 0xFFFFFF;
-    ItemList list = items();
-    ASSERT_TRUE(list.selectItem(labelWithText("Hello")));
-    const Rect16 r = list.itemRectangle();
-    const ScreenPoint corner = onDesk(r.left, r.top);
-    // The inked pixels of the first letter, row by row, as offsets from the label's corner.
-    constexpr int kFirstLetterColumns = 8;
-    const auto firstLetter = [&] {
-        const platform::desktop::Image& picture = desk.grab();
-        std::vector<std::pair<int, int>> inked;
-        for (int y = 0; y < r.height(); ++y)
-            for (int x = 0; x < kFirstLetterColumns; ++x)
-                if ((picture.pixel(corner.x + x, corner.y + y) & 0xFFFFFF) == ink) inked.emplace_back(x, y);
-        return inked;
-    };
-    const std::vector<std::pair<int, int>> drawn = firstLetter();
-    ASSERT_FALSE(drawn.empty());
-    (void)openLabel("Hello");
-    ASSERT_NE(editor(), nullptr);
-    EXPECT_EQ(firstLetter(), drawn);
+    // Aligned left, centred and aligned right.
+    for (const char* text : {"Hello", "Mid", "Far"}) {
+        SCOPED_TRACE(text);
+        ItemList list = items();
+        ASSERT_TRUE(list.selectItem(labelWithText(text)));
+        const Rect16 r = list.itemRectangle();
+        const ScreenPoint corner = onDesk(r.left, r.top);
+        // The inked pixels of the first letter, row by row, as offsets from the label's corner: the caret, which
+        // may stand after the last letter, is left out.
+        constexpr int kFirstLetterColumns = 8;
+        const auto firstLetter = [&] {
+            const platform::desktop::Image& picture = desk.grab();
+            const auto inked = [&](int x, int y) {
+                return (picture.pixel(corner.x + x, corner.y + y) & 0xFFFFFF) == ink;
+            };
+            int first = r.width();
+            for (int y = 0; y < r.height(); ++y)
+                for (int x = 0; x < r.width(); ++x)
+                    if (inked(x, y)) first = std::min(first, x);
+            std::vector<std::pair<int, int>> letter;
+            for (int y = 0; y < r.height(); ++y)
+                for (int x = first; x < std::min(first + kFirstLetterColumns, static_cast<int>(r.width())); ++x)
+                    if (inked(x, y)) letter.emplace_back(x, y);
+            return letter;
+        };
+        const std::vector<std::pair<int, int>> drawn = firstLetter();
+        ASSERT_FALSE(drawn.empty());
+        (void)openLabel(text);
+        ASSERT_NE(editor(), nullptr);
+        EXPECT_EQ(firstLetter(), drawn);
+        click(300, 130);  // ends the editing
+        ASSERT_EQ(editor(), nullptr);
+    }
 }
 
 TEST_F(LabelEditingTest, TheCaretShowsOnlyWhileTheViewHasTheFocus) {
