@@ -114,7 +114,8 @@ MenuChoice MenuTracker::trackBar(uint16_t menu, bool byKeyboard) {
 }
 
 MenuChoice MenuTracker::trackPopup(uint16_t menu, ScreenPoint where) {
-    if (menuTable().trackingPopup || !menuTable().record(menu)) return {};
+    const MenuRecord* record = menuTable().record(menu);
+    if (menuTable().trackingPopup || !record || record->items.empty()) return {};
     MenuTracker tracker(false, false);
     tracker.openLevel(menu, where);
     return tracker.run();
@@ -159,7 +160,8 @@ void MenuTracker::openBarMenu(uint16_t menu) {
 
 void MenuTracker::openLevel(uint16_t menu, ScreenPoint where) {
     const MenuRecord* record = menuTable().record(menu);
-    if (!record) return;
+    // A menu without items, such as a menu class that has only its title line, drops nothing: its title alone is lit.
+    if (!record || record->items.empty()) return;
     WindowManager& wm = windowManager();
     Level level{.menu = menu, .layout = layoutPopup(*record)};
     const ScreenRect area = wm.mainClient();

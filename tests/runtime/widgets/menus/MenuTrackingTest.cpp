@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -38,8 +41,11 @@ public:
             const MenuItem* item = itemOfIdentifier(static_cast<uint16_t>(event.value));
             if (item && menuTable().record(item->menuIndex)->number == 103 && editShown.width() == 0) editShown = shown;
         }
+        if (event.code == AppEventCode::MenuIdle && whenIdle) std::exchange(whenIdle, nullptr)();
         m_next.runAppEvent(event);
     }
+    /// Runs once, the first time an open menu waits for input.
+    std::function<void()> whenIdle;
     std::vector<uint32_t> selections;
     Image shown;
     /// The picture at the first selection in the Edit menu.
@@ -47,6 +53,15 @@ public:
 
 private:
     AppEventRunner& m_next;
+};
+
+/// The lines of one menu class: its title alone, as a start-up class whose only method runs at start-up has.
+class TitleOnlyMenus : public MenuHost {
+public:
+    bool classMenuLines(int32_t /*ownerKey*/, int32_t /*ownerClass*/, std::vector<MenuClassLine>& lines) override {
+        lines = {MenuClassLine{.text = "Design the labels"}};
+        return true;
+    }
 };
 
 class MenuTracking : public ::testing::Test {
@@ -210,6 +225,36 @@ TEST_F(MenuTracking, AMenuDroppedFromARectangleShowsBelowItAndTheReleaseOnItChoo
     const auto chosen = edit.popupAt(&window, title, onTitle);
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->tellCommand(), 3);
+}
+
+TEST_F(MenuTracking, AMenuWithoutItemsLightsItsTitleAndDropsNothing) {
+    TitleOnlyMenus host;
+    Service<MenuHost>::Scope hostScope{host};
+    constexpr int32_t kClassMenuKey = 200;
+    MenuRef labels;
+    labels.openFor(1, 5);
+    labels.install(kClassMenuKey);
+    updateMenuBar(false);
+    desk.run();
+    const ScreenPoint title = titlePoint(menu::kClassMenu);
+    ASSERT_NE(title.x, 0);
+    const Image before = desk.grab();
+    Image open;
+    runner.whenIdle = [&] {
+        windowManager().updateScreen();
+        open = windowManager().mainImage();
+        desk.tap(kEscape);
+    };
+    press(title);
+    desk.run();
+    ASSERT_GT(open.width(), 0) << "the menu was tracked";
+    EXPECT_NE(open.pixel(title.x, title.y), before.pixel(title.x, title.y)) << "its title is lit";
+    // Below the title, where a drop-down would stand, the windows' area shows as it did.
+    int changed = 0;
+    for (int y = MenuMetrics::kBarHeight; y < MenuMetrics::kBarHeight + 20; ++y)
+        for (int x = title.x - 10; x < title.x + 10; ++x) changed += open.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(changed, 0);
+    EXPECT_TRUE(dispatcher.commands.empty());
 }
 
 }  // namespace
