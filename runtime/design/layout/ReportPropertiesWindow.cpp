@@ -3,6 +3,7 @@
 #include <array>
 
 #include "runtime/design/layout/DesignWindows.h"
+#include "runtime/design/layout/LayoutViewParts.h"
 #include "runtime/design/layout/PropertyRules.h"
 #include "runtime/design/layout/ReportLayoutView.h"
 #include "runtime/fieldkinds/ChoiceFields.h"
@@ -41,7 +42,7 @@ enum ReportControl : int32_t {
     kLine = 57,
     kWidth = 58,
     kHeight = 59,
-    kRightAligned = 60,
+    kJustified = 60,
     kRecordSpacing = 35,
     kFooterOnFirstPage = 36,
     kPositionLabel = 941,
@@ -74,7 +75,8 @@ constexpr int16_t kPageHeaderType = 1, kRecordType = 2, kEndType = 14, kReportHe
 
 constexpr int kFontStyleAttribute = 7;
 constexpr int kAlignmentAttribute = 9;
-constexpr uint32_t kRightAlignment = 3;
+/// The alignment that lets a report's text take as many lines as it needs.
+constexpr uint32_t kJustifiedAlignment = 3;
 constexpr int kMostFontStyle = 30;
 
 bool isOneOf(int32_t id, std::initializer_list<int32_t> ids) {
@@ -272,8 +274,8 @@ void ReportPropertiesWindow::refreshControl(int32_t id) {
             setControlText(id, std::to_string(list.getStyleAttribute(kFontStyleAttribute).payload()));
             enableControl(id, list.hasStyleAttribute(kFontStyleAttribute));
             return;
-        case kRightAligned:
-            setChecked(id, list.getStyleAttribute(kAlignmentAttribute).payload() == kRightAlignment);
+        case kJustified:
+            setChecked(id, list.getStyleAttribute(kAlignmentAttribute).payload() == kJustifiedAlignment);
             enableControl(id, list.hasStyleAttribute(kAlignmentAttribute) && m_working.kind != item_kind::kText);
             return;
         case kPositionNone:
@@ -372,12 +374,14 @@ bool ReportPropertiesWindow::applyClick(int32_t id) {
         case kNoPageBreak:
         case kPageBreak1:
         case kPageBreak2: m_working.section[kPageBreakMode] = static_cast<int16_t>(id - kNoPageBreak); return true;
-        case kRightAligned: {
+        case kJustified: {
+            // The box does what the view's alignment commands do: the view takes the alignment for what is made
+            // next, its menu shows it, and undo takes it back.
             LayoutView* shown = view();
             ItemList list(*shown);
             if (!list.selectItem(shown->currentItem()) || !list.hasStyleAttribute(kAlignmentAttribute)) return false;
-            const bool right = list.getStyleAttribute(kAlignmentAttribute).payload() == kRightAlignment;
-            list.setStyleAttribute(AttrValue(AttrValue::Kind::Number9, right ? 0 : kRightAlignment));
+            const bool justified = list.getStyleAttribute(kAlignmentAttribute).payload() == kJustifiedAlignment;
+            shown->runCommand(justified ? layout_view::kAlignLeft : layout_view::kJustify);
             return true;
         }
         default: return false;

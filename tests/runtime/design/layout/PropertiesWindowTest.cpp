@@ -368,6 +368,36 @@ TEST_F(ReportProperties, TheDeleteButtonTakesTheCurrentItem) {
     EXPECT_EQ(shown->currentItem(), 0);
 }
 
+TEST_F(ReportProperties, TheJustifiedBoxAlignsAsTheViewsCommandsDoAndUndoTakesItBack) {
+    const int field = itemOfKind(item_kind::kEntry);
+    ReportPropertiesWindow* window = current(field);
+    ASSERT_NE(window, nullptr);
+    constexpr int32_t kJustifiedBox = 60, kAlignLeftCommand = 2585, kJustifyCommand = 2588;
+    constexpr int kAlignment = 9;
+    constexpr uint32_t kJustified = 3;
+    const auto alignment = [&] {
+        ItemList list = items();
+        return list.selectItem(field) ? list.getStyleAttribute(kAlignment).kind9Number() : kJustified + 1;
+    };
+    const auto undo = [&] {
+        UiEvent event(kUiUndo);
+        EventSlot slot;
+        shown->defaultEventAction(event, slot);
+        desk.run();
+    };
+    clickControl(*window, kJustifiedBox);
+    EXPECT_EQ(alignment(), kJustified);
+    EXPECT_TRUE(fieldCheckState().isChecked(*window->findChild(kJustifiedBox, true)));
+    EXPECT_TRUE(shown->menus().text.isItemChecked(kJustifyCommand));
+    EXPECT_EQ(shown->appearance(kAlignment).kind9Number(), kJustified) << "what is made next is justified too";
+
+    clickControl(*window, kJustifiedBox);
+    EXPECT_EQ(alignment(), 0u);
+    EXPECT_TRUE(shown->menus().text.isItemChecked(kAlignLeftCommand));
+    undo();
+    EXPECT_EQ(alignment(), kJustified);
+}
+
 TEST_F(ReportProperties, TabFromARefusedStyleNumberKeepsTheFocusInItsBox) {
     ReportPropertiesWindow* window = current(itemOfKind(item_kind::kEntry));
     ASSERT_NE(window, nullptr);
