@@ -189,7 +189,8 @@ CountedString ItemList::itemDisplayText(DisplayMode mode) {
                 break;
             }
             selectItem(here);
-            return measurement(top);
+            // A report's top edge is a line: the item stands this many lines below its section's marker.
+            return intToText(top);
         }
         case DisplayMode::OptionLetters: return optionLetters();
         case DisplayMode::Attribute9: {

@@ -80,6 +80,7 @@ TEST_F(ReportFieldList, ListsFieldsAndSectionMarkersButNotGraphics) {
     EXPECT_EQ(fields->nativeWindow()->getTitle(), "Report fields of Sheet");
     ASSERT_EQ(fields->list()->lineCount(), 3);
     EXPECT_NE(fields->list()->lineText(2).find("\tname\t"), std::string::npos) << fields->list()->lineText(2);
+    EXPECT_EQ(fields->list()->lineText(2).substr(0, 2), "1\t") << "the field's line, counted from its section's";
     if (const char* folder = std::getenv("QUELVANE_DESIGN_SHOTS"))
         desk.grab().savePng(std::string(folder) + "/field-list.png");
 }

@@ -131,9 +131,9 @@ TEST_F(ItemListings, AReportsSectionsHeadTheirFieldsAndItsModeIsSaid) {
         // The details of the section, a line for each of their parts.
         "0.00 ins before",
         "0.00 ins after",
-        " 2    region            0.00 ins   1.00 ins  T No border",
+        " 2    region            1          1.00 ins  T No border",
         // Thousands separated, and stretched to the edge as a line of its own.
-        " 3    amount            0.00 ins   3.00 ins  IT No border",
+        " 3    amount            1          3.00 ins  IT No border",
         "",
         "End of layout",
         "-------------",
