@@ -20,7 +20,7 @@ constexpr const char* kCustomerForm = R"(library variables
     Library variable customer (Character 30) = ""
     Library variable city (Character 30) = ""
 class 2 Customer
-    item 16 10 20 15 60
+    item 16 10 20 15 80
         Customer
     item 0 30 20 20 140 data customer
     item 0 60 20 20 140 data city
