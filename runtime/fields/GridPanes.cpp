@@ -65,27 +65,28 @@ std::array<int16_t, 3> regionHeights(ItemList& grid, int lineHeight) {
 BackgroundItem BackgroundItem::of(ItemList& items, const ItemDescriptor& d) {
     // A label's negative height is a count of text lines, which the item's rectangle makes a height.
     const int height = d.kind == item_kind::kText && d.height < 0 ? items.itemRectangle().height() : d.height;
-    return {.kind = d.kind,
-            .rect = {d.left, d.top, d.left + d.width, d.top + height},
-            .text = std::string(items.getItemText().view()),
-            .font = itemFont(items),
-            .alignment = itemAlignment(items),
-            .container = items.itemOrder()};
+    BackgroundItem item{.kind = d.kind,
+                        .look = backgroundLook(items),
+                        .rect = {d.left, d.top, d.left + d.width, d.top + height},
+                        .text = std::string(items.getItemText().view()),
+                        .font = itemFont(items),
+                        .alignment = itemAlignment(items),
+                        .container = items.itemOrder()};
+    if (d.kind == background_kind::kPicture) {
+        const Bytes picture = items.getItemData().bytes;
+        item.picture.assign(picture.begin(), picture.end());
+        item.transparent = items.getClassFlag16();
+    }
+    return item;
 }
 
 void paintBackgroundItem(NativeDrawing& record, const BackgroundItem& item, ScreenPoint offset) {
-    const ScreenRect shown = item.rect.translated(offset);
-    switch (item.kind) {
-        case item_kind::kText:
-            drawWrappedText(record, rect16(shown), item.text,
-                            {item.font.spec, item.font.style, kBlackColour, item.alignment});
-            break;
-        case item_kind::kLine:
-            record.drawLine(shown.left, shown.top, shown.right, shown.bottom, kBlackColour, PenSpec{}, 0);
-            break;
-        case item_kind::kEllipse: record.drawEllipse(rect16(shown), kBlackColour, PenSpec{}, 0); break;
-        default: record.drawRectangle(rect16(shown), kBlackColour, PenSpec{}, 0); break;
-    }
+    const Rect16 shown = rect16(item.rect.translated(offset));
+    if (item.kind == background_kind::kPicture)
+        return drawPictureItem(record, shown, item.picture, item.look.colours, item.transparent);
+    if (item.kind != item_kind::kText) return drawBackgroundShape(record, shown, item.look, 1);
+    fillTextObject(record, shown, item.look);
+    drawWrappedText(record, shown, item.text, {item.font.spec, item.font.style, item.look.ink, item.alignment});
 }
 
 }  // namespace pardo

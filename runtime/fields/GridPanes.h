@@ -7,6 +7,7 @@
 
 #include "runtime/desktop/windows/ScreenRect.h"
 #include "runtime/library/views/ItemFonts.h"
+#include "runtime/library/views/ItemLooks.h"
 
 namespace pardo {
 
@@ -47,15 +48,20 @@ std::array<int16_t, 3> regionHeights(ItemList& grid, int lineHeight);
 std::array<int16_t, 3> startingHeights(int lineHeight, int columnsBottom);
 
 /// A background item as a window, or the grid whose pane holds it, draws it. A grid's item keeps its place from
-/// the grid's top left corner. A text object's font and alignment are those that its layout view draws it with.
+/// the grid's top left corner. Its look, and a text object's font and alignment, are those that its layout view draws
+/// it with, read once when the window is laid out.
 struct BackgroundItem {
     int16_t kind = 0;
+    BackgroundLook look;
     ScreenRect rect;
     std::string text;
     ItemFont font;
     int alignment = 0;
     bool floats = false;
     int32_t container = 0;  ///< the number of the grid whose pane holds the item; 0 for none
+    /// A picture item's picture block, and whether its class draws pictures transparent.
+    std::vector<uint8_t> picture;
+    bool transparent = false;
 
     static BackgroundItem of(ItemList& items, const ItemDescriptor& described);
 };

@@ -6,6 +6,7 @@
 
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/drawing/Geometry.h"
+#include "runtime/library/views/ItemLooks.h"
 
 namespace pardo {
 
@@ -13,21 +14,6 @@ struct ItemFont;
 class ItemList;
 class Library;
 class NativeDrawing;
-
-/// The colours of the current item of a list, resolved through its library's colour map; kDefaultColour where the
-/// item has none.
-struct ItemColours {
-    int pattern = 0;
-    ColourValue foreground = kDefaultColour;
-    ColourValue background = kDefaultColour;
-    ColourValue secondBackground = kDefaultColour;
-    ColourValue frame = kDefaultColour;
-};
-ItemColours itemColours(ItemList& items);
-/// The colour of a text object's text, given its colours: in the current colour scheme attribute 13 colours the
-/// text and attribute 1 only the pattern; an older item, or attribute 13 of none, draws it in attribute 1, black
-/// when none.
-ColourValue textObjectInk(ItemList& items, const ItemColours& colours);
 
 /// How many lines a text object's text takes in a rectangle `width` pixels wide, broken as it is drawn.
 int wrappedLineCount(NativeDrawing& window, int width, std::string_view text, const ItemFont& font);

@@ -6,6 +6,7 @@
 #include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/library/views/ItemColumns.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/library/views/ItemLooks.h"
 #include "runtime/systemtables/LibraryAppearance.h"
 
 namespace pardo {
@@ -14,11 +15,9 @@ namespace {
 
 constexpr int16_t kFieldKind = 0;
 constexpr int16_t kNothingKind = 33;
-constexpr int kTextColourAttribute = 1;
 constexpr int kStyleAttribute = 8;
 constexpr int kAlignmentAttribute = 9;
 constexpr int kFontAttribute = 11;
-constexpr int kFramedTextColourAttribute = 13;
 constexpr size_t kKindWord = 0, kPageBreakWord = 1, kPositionWord = 2, kSpaceWord = 3, kDistanceWord = 4;
 /// The page footer always stands at a distance from the bottom of the page.
 constexpr int16_t kFooterPositionMode = 4;
@@ -63,15 +62,8 @@ void readAppearance(ItemList& items, const Appearance* appearance, ReportItem& i
             item.style = static_cast<uint8_t>(item.style | (record.style & kAllStyles));
         }
     }
-    // Items that have a frame give their text a colour of its own.
-    const int colourAttribute =
-        items.hasStyleAttribute(kFramedTextColourAttribute) ? kFramedTextColourAttribute : kTextColourAttribute;
-    if (items.hasStyleAttribute(colourAttribute)) {
-        const AttrValue value = items.getStyleAttribute(colourAttribute);
-        const Rgb rgb = colourAttribute == kFramedTextColourAttribute ? value.colourOrBlack(*appearance)
-                                                                      : value.colourOrNone(*appearance);
-        item.colour = static_cast<uint32_t>(rgb == AttrValue::kNoColour ? 0 : rgb);
-    }
+    // The text prints in the colour that the layout shows it in.
+    item.colour = static_cast<uint32_t>(textObjectInk(items, itemColours(items)));
 }
 
 ReportItem readItem(ItemList& items, int number, const Appearance* appearance) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,12 +21,14 @@
 #include "runtime/foundation/core/Settings.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ItemBits.h"
 #include "runtime/library/views/ItemColumns.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/reports/ReportInstance.h"
 #include "runtime/systemtables/LibraryAppearance.h"
+#include "runtime/systemtables/SystemTables.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/support/Files.h"
@@ -752,6 +756,42 @@ TEST_F(PdfReports, AnItemPrintsInItsFontSizeAndTextColour) {
         found = close(0, rgb) && close(1, rgb >> 8) && close(2, rgb >> 16);
     }
     EXPECT_TRUE(found) << std::hex << rgb;
+}
+
+/// Two labels with attribute 13: one in the current colour scheme, where it colours the text, and one that will be
+/// kept in the older colours, where attribute 1 does, which a report's labels do not have.
+constexpr std::string_view kColouredLabelsLibrary =
+    "class 3 Coloured\n"
+    "    item 32 0 0 -1 30000 section 2 0 0 0 0\n"
+    "    item 16 1 0 -1 1000 look 13=3\n"
+    "        Current\n"
+    "    item 16 2 0 -1 1000 look 13=5\n"
+    "        Older\n";
+
+TEST_F(Reports, ALabelPrintsInTheTextColourThatItsLayoutShows) {
+    useLibrary(kColouredLabelsLibrary, "coloured", "Coloured");
+    ASSERT_TRUE(report);
+    system_tables::loadSystemTables(library);
+    for (int item = report->stepItemNumber(0, 1); item != 0; item = report->stepItemNumber(item, 1)) {
+        report->selectItem(item);
+        if (report->getItemText().view() != "Older") continue;
+        std::array<uint32_t, 2> options = report->getItemOptions();
+        options[1] &= ~item_bits::kShows18Bit;
+        report->setItemOptions(options);
+    }
+    ReportLayout layout;
+    layout.read(*report, false);
+    const auto colourOf = [&](std::string_view text) {
+        const auto printed =
+            std::ranges::find(layout.items(), text, [](const ReportItem& item) { return std::string_view(item.text); });
+        EXPECT_NE(printed, layout.items().end()) << text;
+        return printed == layout.items().end() ? ~0u : printed->colour;
+    };
+    constexpr uint32_t kBlack = 0;
+    EXPECT_EQ(colourOf("Current"), static_cast<uint32_t>(LibraryAppearance(library).colour(3)));
+    EXPECT_NE(colourOf("Current"), kBlack);
+    EXPECT_EQ(colourOf("Older"), kBlack) << "its layout shows it, and its conversion leaves it, in black";
+    system_tables::forget(library);
 }
 
 /// A record section with a box and a line beside its text.

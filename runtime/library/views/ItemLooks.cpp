@@ -1,0 +1,194 @@
+// The colours of items and the drawing of text objects' backgrounds and of the drawn background objects, shared by
+// the layouts of classes, running windows and printing.
+
+#include "runtime/library/views/ItemLooks.h"
+
+#include <algorithm>
+
+#include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/library/views/ItemBits.h"
+#include "runtime/library/views/ItemColumns.h"
+#include "runtime/library/views/ItemList.h"
+#include "runtime/systemtables/LibraryAppearance.h"
+
+namespace pardo {
+namespace {
+
+namespace attribute {
+constexpr int kForeground = 1;
+constexpr int kBackground = 2;
+constexpr int kPattern = 3;
+constexpr int kBoxBorder = 8;
+constexpr int kSecondBackground = 12;
+constexpr int kFrame = 13;
+}  // namespace attribute
+
+/// The styles of a box's border, the low 4 bits of attribute 8.
+namespace box_border {
+constexpr int kStyleBits = 0xF;
+constexpr int kGreyFrame = 1;
+constexpr int kLastPlain = 4;  ///< 2 to 4: a frame of style - 1, 3 and 4 set in by style - 2
+constexpr int kFirstInset = 3;
+constexpr int kLastWide = 6;  ///< 5 and 6: a frame of style - 4, 6 grown by one step
+constexpr int kThinDouble = 7;
+constexpr int kThickDouble = 8;
+constexpr int kShadowed = 9;
+}  // namespace box_border
+
+constexpr int kRoundCorner = 12;
+constexpr int kShadowSteps = 2;
+constexpr ColourValue kGrey = kLightGreyColour;
+
+ColourValue colourOf(ItemList& items, const Appearance& appearance, int attribute) {
+    if (!items.hasStyleAttribute(attribute)) return kDefaultColour;
+    // Each colour attribute holds a value of its own kind: a palette number, 0 for none.
+    const uint32_t number = items.getStyleAttribute(attribute).payload();
+    if (number < 1 || number > static_cast<uint32_t>(Appearance::kColourCount)) return kDefaultColour;
+    return static_cast<ColourValue>(appearance.colour(static_cast<int>(number)));
+}
+
+/// The colours of the grid that holds the current item; the item stays current.
+ItemColours gridColours(ItemList& items, int grid) {
+    const int item = items.currentItem();
+    ItemColours colours;
+    if (items.selectItem(grid)) colours = itemColours(items);
+    items.selectItem(item);
+    return colours;
+}
+
+/// A line's stored ends say which way it runs; a report's lines always fall.
+bool isFalling(ItemList& items) {
+    if (items.isReport()) return true;
+    const bool rightward = items.getItemColumn(item_column::kLeft) <= items.getItemColumn(item_column::kWidth);
+    const bool downward = items.getItemColumn(item_column::kTop) <= items.getItemColumn(item_column::kHeight);
+    return rightward == downward;
+}
+
+Rect16 grown(const Rect16& r, int by) {
+    return Rect16::of(r.left - by, r.top - by, r.right + by, r.bottom + by);
+}
+
+void drawBox(NativeDrawing& window, const Rect16& rect, const BackgroundLook& look, int scale) {
+    using namespace box_border;
+    const int style = look.border;
+    const ItemColours& c = look.colours;
+    if (style < kGreyFrame || style > kShadowed) return;
+    if (c.background != kDefaultColour) window.fillRect(rect, c.background, c.background, 0, 0);
+    const ColourValue frame = orBlack(c.frame);
+    if (style == kGreyFrame) return drawFrameInside(window, rect, 1, kGrey);
+    if (style <= kLastPlain) {
+        const int inset = style >= kFirstInset ? (style - 2) * scale : 0;
+        return drawFrameInside(window, grown(rect, -inset), (style - 1) * scale, frame);
+    }
+    if (style <= kLastWide)
+        return drawFrameInside(window, style == kLastWide ? grown(rect, scale) : rect, (style - 4) * scale, frame);
+    if (style == kThinDouble || style == kThickDouble) {
+        const bool thick = style == kThickDouble;
+        drawFrameInside(window, grown(rect, (thick ? 3 : 2) * scale), (thick ? 2 : 1) * scale, frame);
+        return drawFrameInside(window, rect, scale, frame);
+    }
+    drawFrameInside(window, rect, scale, frame);
+    const int shadow = kShadowSteps * scale;
+    window.fillRect(Rect16::of(rect.right, rect.top + shadow, rect.right + shadow, rect.bottom + shadow), frame, frame,
+                    0, 0);
+    window.fillRect(Rect16::of(rect.left + shadow, rect.bottom, rect.right, rect.bottom + shadow), frame, frame, 0, 0);
+}
+
+void drawShape(NativeDrawing& window, const Rect16& rect, const BackgroundLook& look, int scale) {
+    const ItemColours& c = look.colours;
+    const bool framed = c.frame != kDefaultColour;
+    const ColourValue fore =
+        framed ? orBlack(c.foreground) : (c.background == kDefaultColour ? kWhiteColour : c.background);
+    const ColourValue back = framed ? (c.background == kDefaultColour ? kWhiteColour : c.background) : kWhiteColour;
+    const ColourValue outline = framed ? c.frame : orBlack(c.foreground);
+    PenSpec pen;
+    pen.setWidth(look.penWidth * scale);
+    if (look.kind == background_kind::kRoundRect) {
+        window.fillRoundRect(rect, kRoundCorner, kRoundCorner, fore, back, c.pattern, 0);
+        window.drawRoundRect(rect, kRoundCorner, kRoundCorner, outline, pen, 0);
+    } else if (look.kind == item_kind::kEllipse) {
+        window.fillEllipse(rect, fore, back, c.pattern, 0);
+        window.drawEllipse(rect, outline, pen, 0);
+    } else {
+        window.fillRect(rect, fore, back, c.pattern, 0);
+        window.drawRectangle(rect, outline, pen, 0);
+    }
+}
+
+void drawLine(NativeDrawing& window, const Rect16& rect, const BackgroundLook& look, int scale) {
+    const int y1 = look.falling ? rect.top : rect.bottom, y2 = look.falling ? rect.bottom : rect.top;
+    PenSpec pen;
+    pen.setWidth(look.penWidth * scale);
+    window.drawLine(rect.left, y1, rect.right, y2, orBlack(look.colours.frame), pen, 0);
+}
+
+}  // namespace
+
+ItemColours itemColours(ItemList& items) {
+    ItemColours colours;
+    if (items.currentItem() == 0 || items.library() == nullptr) return colours;
+    const LibraryAppearance appearance(*items.library());
+    colours.foreground = colourOf(items, appearance, attribute::kForeground);
+    colours.background = colourOf(items, appearance, attribute::kBackground);
+    colours.secondBackground = colourOf(items, appearance, attribute::kSecondBackground);
+    colours.frame = colourOf(items, appearance, attribute::kFrame);
+    if (items.hasStyleAttribute(attribute::kPattern))
+        colours.pattern = static_cast<int>(items.getStyleAttribute(attribute::kPattern).payload());
+    return colours;
+}
+
+ColourValue textObjectInk(ItemList& items, const ItemColours& colours) {
+    const bool currentScheme = (items.getItemOptions()[1] & item_bits::kShows18Bit) != 0;
+    return currentScheme && colours.frame != kDefaultColour ? colours.frame : orBlack(colours.foreground);
+}
+
+BackgroundLook backgroundLook(ItemList& items) {
+    BackgroundLook look{.kind = items.itemKind(), .colours = itemColours(items)};
+    look.penWidth = std::max(1, items.linePenWidth());
+    if (look.kind == item_kind::kLine) look.falling = isFalling(items);
+    if (look.kind == background_kind::kBox)
+        look.border =
+            static_cast<int>(items.getStyleAttribute(attribute::kBoxBorder).payload()) & box_border::kStyleBits;
+    if (look.kind != item_kind::kText) return look;
+    look.ink = textObjectInk(items, look.colours);
+    const ItemColours& own = look.colours;
+    if (const int grid = items.itemOrder();
+        grid != 0 && own.background == kDefaultColour && own.foreground == kDefaultColour) {
+        look.colours = gridColours(items, grid);
+        look.ink = orBlack(look.colours.foreground);
+    }
+    return look;
+}
+
+void fillTextObject(NativeDrawing& window, const Rect16& rect, const BackgroundLook& look) {
+    const ItemColours& c = look.colours;
+    if (c.background != kDefaultColour) window.fillRect(rect, orBlack(c.foreground), c.background, c.pattern, 0);
+}
+
+void drawBackgroundShape(NativeDrawing& window, const Rect16& rect, const BackgroundLook& look, int scale) {
+    scale = std::max(1, scale);
+    switch (look.kind) {
+        case background_kind::kBox: return drawBox(window, rect, look, scale);
+        case background_kind::kRoundRect:
+        case item_kind::kEllipse:
+        case background_kind::kRectangle: return drawShape(window, rect, look, scale);
+        case item_kind::kLine: return drawLine(window, rect, look, scale);
+        default: return;
+    }
+}
+
+void drawPictureItem(NativeDrawing& window, const Rect16& rect, Bytes picture, const ItemColours& colours,
+                     bool transparent) {
+    const ColourValue back = colours.background == kDefaultColour ? kWhiteColour : colours.background;
+    window.drawPicture(rect, picture, orBlack(colours.foreground), back, transparent);
+}
+
+void drawFrameInside(NativeDrawing& window, const Rect16& r, int width, ColourValue colour) {
+    if (width <= 0) return;
+    window.fillRect(Rect16::of(r.left, r.top, r.right, r.top + width), colour, colour, 0, 0);
+    window.fillRect(Rect16::of(r.left, r.bottom - width, r.right, r.bottom), colour, colour, 0, 0);
+    window.fillRect(Rect16::of(r.left, r.top, r.left + width, r.bottom), colour, colour, 0, 0);
+    window.fillRect(Rect16::of(r.right - width, r.top, r.right, r.bottom), colour, colour, 0, 0);
+}
+
+}  // namespace pardo

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "LayoutFixture.h"
+#include "platform/desktop/Image.h"
+#include "runtime/design/layout/WindowLayoutView.h"
+#include "runtime/fieldkinds/FieldKindRegistry.h"
+#include "runtime/systemtables/LibraryAppearance.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo {
+namespace background_colours {
+
+using namespace layout_test;
+
+constexpr int kInk = 3;
+constexpr int kFill = 6;
+constexpr int kFrame = 5;
+
+/// A label in ink 3 on fill 6; a line two pixels wide, which takes no colour of its own; a box framed in colour 5
+/// and hatched in colour 3 on colour 6; an ellipse framed in colour 5 and filled with colour 6. A field first, to
+/// find the running window's place by.
+constexpr const char* kColoured = R"(class 2 Colours
+    bounds 40 40 400 400
+    item 0 10 10 20 60
+    item 16 40 10 20 120 31 34 calculation look 1=6 2=6 13=3
+        Lund
+    item 22 70 10 30 120 31 34 look 4=2
+    item 23 110 10 40 120 31 34 look 1=3 2=6 3=8 13=5
+    item 21 160 10 50 120 31 34 look 2=6 13=5
+)";
+
+constexpr int kPlaceField = 1;
+/// The label's inside: a layout view frames it in grey.
+const Rect16 kLabel = Rect16::of(11, 41, 129, 59);
+/// The shapes grown by what a frame or a pen may reach beyond them.
+const Rect16 kLine = Rect16::of(7, 67, 133, 103);
+const Rect16 kBox = Rect16::of(7, 107, 133, 153);
+const Rect16 kEllipse = Rect16::of(7, 157, 133, 213);
+
+/// How many pixels of each colour an area shows, by their RGB.
+using ColourCounts = std::map<uint32_t, int>;
+
+ColourCounts countColours(const Image& shown, ScreenPoint topLeft, const Rect16& area) {
+    ColourCounts counts;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) ++counts[shown.pixel(topLeft.x + x, topLeft.y + y) & 0xFFFFFF];
+    return counts;
+}
+
+/// The class in its layout view and in a running window, each read from what the desk shows.
+class BackgroundColours : public LayoutFixture {
+protected:
+    BackgroundColours() {
+        registerFieldKinds();
+        open(kColoured, "Colours", WindowLayoutView::kOpenCode, true);
+        NativeWindow* palette = shown->toolPalette()->nativeWindow();
+        const ScreenRect stood = palette->getRect();
+        constexpr int kAway = 500;
+        palette->move({kAway, stood.top, kAway + stood.width(), stood.bottom});
+        desk.run();
+    }
+    /// A colour of the library's palette as the desk shows it: red in the high byte.
+    uint32_t colour(int number) {
+        const auto value = static_cast<uint32_t>(LibraryAppearance(library).colour(number));
+        return (value & 0xFF) << 16 | (value & 0xFF00) | (value >> 16 & 0xFF);
+    }
+    ColourCounts inDesign(const Rect16& area) { return countColours(desk.grab(), onDesk(area.left, area.top), area); }
+    WindowInstance& run() {
+        openWindowInstanceOfClass(library, designed);
+        desk.run();
+        WindowInstance* window = findWindowInstanceOfClass(&library, designed);
+        EXPECT_NE(window, nullptr);
+        return *window;
+    }
+    ColourCounts running(WindowInstance& window, const Rect16& area) {
+        ItemList list(library, designed, false);
+        EXPECT_TRUE(list.selectItem(kPlaceField));
+        const ScreenRect field = window.findField(kPlaceField)->visibleRect();
+        const ScreenPoint client{area.left + field.left - list.getItemColumn(item_column::kLeft),
+                                 area.top + field.top - list.getItemColumn(item_column::kTop)};
+        return countColours(desk.grab(), window.nativeWindow()->toMainClient(client), area);
+    }
+};
+
+TEST_F(BackgroundColours, ARunningWindowDrawsLabelsLinesBoxesAndEllipsesInTheColoursOfTheirLayout) {
+    struct Case {
+        const char* item;
+        Rect16 area;
+        std::vector<uint32_t> colours;
+    };
+    constexpr uint32_t kBlack = 0;
+    const Case cases[] = {
+        {"label", kLabel, {colour(kInk), colour(kFill)}},
+        {"line", kLine, {kBlack}},
+        {"box", kBox, {colour(kInk), colour(kFill), colour(kFrame)}},
+        {"ellipse", kEllipse, {colour(kFill), colour(kFrame)}},
+    };
+    std::vector<ColourCounts> designed;
+    for (const Case& c : cases) designed.push_back(inDesign(c.area));
+    WindowInstance& window = run();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const ColourCounts ran = running(window, cases[i].area);
+        for (const uint32_t wanted : cases[i].colours) {
+            EXPECT_GT(designed[i][wanted], 0) << cases[i].item << " in design, " << std::hex << wanted;
+            EXPECT_EQ(ran.contains(wanted) ? ran.at(wanted) : 0, designed[i][wanted])
+                << cases[i].item << " running, " << std::hex << wanted;
+        }
+    }
+}
+
+}  // namespace background_colours
+}  // namespace pardo
