@@ -49,14 +49,16 @@ enum EntryResult : int32_t { Accept = 0, Refuse = 1, Beep = 2, KeepOpen = 6, Kee
 /// no UI event.
 constexpr int32_t kGoToWindowCode = 30;
 
-/// The kinds of event parameters that the application layer makes.
+/// The kinds of event parameters that the application layer makes: 8 for a method call and for data received over
+/// DDE, 13 for any other event.
 constexpr int32_t kApplicationParameters = 13;
-constexpr int32_t kMethodCallParameters = 8;
-/// Library event codes that the notification methods hear of: from 11000, the method-call, DDE and close events.
+constexpr int32_t kCallOrDdeParameters = 8;
+/// Library event codes that the notification methods hear of: from 11000, the method-call and close events; and the
+/// kind of the event that keeps data received over DDE.
 constexpr int32_t kFirstLibraryEventCode = 11000;
 constexpr int32_t kMethodCallEventCode = 14;
-constexpr int32_t kDdeEventCode = 8;
 constexpr int32_t kCloseEventCode = 10;
+constexpr int32_t kDdeEventKind = 8;
 
 /// The entry of the current list that a library holds as its own: item 231 of the system class.
 constexpr int16_t kLibraryListItem = 231;
@@ -83,6 +85,12 @@ constexpr std::array<int32_t, 3> kDevelopmentMenus = {108, 109, 110};
 bool isFrontNoneOrInstance() {
     const NativeWindow* front = frontWindow();
     return !front || isInstanceWindow(front);
+}
+
+/// A window instance in front hands the events of the libraries to their notification methods as it routes them.
+bool isFrontNoneOrNoInstance() {
+    const NativeWindow* front = frontWindow();
+    return !front || !isInstanceWindow(front);
 }
 
 void postCommandFirst(int32_t command) {
@@ -360,18 +368,19 @@ void AppDialogs::setCurrentEventParameters(const EventParameters& parameters) {
 
 bool AppDialogs::postsToNotifications(Event& event, EventSlot& slot) {
     if (!slot.isEmpty() || m_modeFlag || m_outputLoop || !hasLibraryNotifications(nullptr)) return false;
-    if (!isFrontNoneOrInstance()) return false;
+    if (!isFrontNoneOrNoInstance()) return false;
     EventDescription described;
     if (!event.describe(described)) return false;
     const bool methodCall = event.kind() == EventKind::MethodCall;
+    const bool dde = described.category == kDdeEventKind;
     const int32_t code = described.eventNumber;
-    const bool heard = methodCall || code >= kFirstLibraryEventCode || code == kMethodCallEventCode ||
-                       code == kDdeEventCode || (code == kCloseEventCode && !frontWindow());
+    const bool heard = methodCall || dde || code >= kFirstLibraryEventCode || code == kMethodCallEventCode ||
+                       (code == kCloseEventCode && !frontWindow());
     if (!heard) return false;
     postCommandFirst(kDataEntryCommand);
     startLibraryNotifications(nullptr);
     EventParameters parameters;
-    parameters.kind = methodCall ? kMethodCallParameters : kApplicationParameters;
+    parameters.kind = methodCall || dde ? kCallOrDdeParameters : kApplicationParameters;
     parameters.eventCode = code;
     (void)event.describeParameters(parameters);
     parameters.detail = event.clone();

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/interop/dde/DdeData.h"
 #include "runtime/interop/dde/DdeLink.h"
@@ -34,8 +35,10 @@ class 5 Startup
         OK message {Serving}
 )";
 
-/// A library whose notification method tells what it hears of the data poked into it on its channel 3.
-constexpr std::string_view kNotifiedText = R"(library variables
+/// A library whose notification method tells what it hears of the data poked into it on its channel 3; its start-up
+/// opens a window, with a control method that tells what it hears, or none.
+std::string notifiedText(bool withWindow) {
+    return std::string(R"(library variables
     Library variable note (Character 100) = "before"
 class 2 Form
     item 0 10 10 20 100 data note
@@ -43,11 +46,14 @@ class 5 Startup
     method 0 0
         Set link channel {3}
         Set notification method (Every library) Startup/1
-        Open window {Form}
-        OK message {Serving}
+)") + (withWindow ? "        Open window {Form}\n        Set control method {Startup/2}\n" : "") +
+           R"(        OK message {Serving}
     method 1 0
-        OK message {Heard [#EF] for [#EVENT] on [#ER]: [note]}
+        OK message {Heard [#LSEL]/[#EF] for [#EVENT] on [#ER]: [note]}
+    method 2 0
+        OK message {The window heard [#LSEL]/[#EF] for [#EVENT]}
 )";
+}
 
 /// A library whose main file holds two records, 5 and 9.
 constexpr std::string_view kRecordsText = R"(class 1 Items
@@ -194,16 +200,35 @@ TEST_F(DdeProgram, TheLinkCommandsOfAMethodTalkToAnotherRuntime) {
     endCleanly(*server);
 }
 
+// The value is stored before the method runs, and the event's text is the DDE item's name. With no window instance
+// in front the application tells the libraries, the item number being the channel of the link that received the
+// data. A window instance in front routes the event itself: its control method hears it first, then the libraries.
 TEST_F(DdeProgram, ThePokedDataReachTheNotificationMethodsAsTheirEventsParameters) {
-    const auto server = start(built("notified", kNotifiedText));
-    ASSERT_TRUE(showed(*server, "Serving")) << server->errors();
-    ASSERT_TRUE(client->connect("", "notified"));
-    runtime.value("sent") = Value::ofText("after");
-    ASSERT_TRUE(client->poke(runtime.variable("sent"), "note"));
-    // The value is stored before the method runs; the event's text is the DDE item's name, its item number the
-    // channel of the link that received it.
-    EXPECT_TRUE(showed(*server, "Heard 8 for note on 3: after")) << server->errors();
-    endCleanly(*server);
+    struct Case {
+        bool withWindow;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {false, {"Heard 8/1 for note on 3: after"}},
+        {true, {"The window heard 8/1 for note", "Heard 8/1 for note on 0: after"}},
+    };
+    for (const Case& c : cases) {
+        const auto server = start(built("notified", notifiedText(c.withWindow)));
+        ASSERT_TRUE(showed(*server, "Serving")) << server->errors();
+        ASSERT_TRUE(client->connect("", "notified"));
+        runtime.value("sent") = Value::ofText("after");
+        ASSERT_TRUE(client->poke(runtime.variable("sent"), "note"));
+        ASSERT_TRUE(showed(*server, c.heard.back())) << server->errors();
+        const std::string said = server->errors();
+        size_t from = said.find("Serving");
+        for (const std::string& line : c.heard) {
+            from = said.find(line, from);
+            ASSERT_NE(from, std::string::npos) << line << " in order in " << said;
+        }
+        EXPECT_EQ(said.find(c.heard.back(), from + 1), std::string::npos) << "heard once: " << said;
+        client->disconnect(true);
+        endCleanly(*server);
+    }
 }
 
 TEST_F(DdeProgram, ARecordCommandThatFindsARecordAdvisesTheClients) {
