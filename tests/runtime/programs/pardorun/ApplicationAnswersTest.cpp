@@ -93,7 +93,7 @@ TEST_F(ApplicationAnswers, FunctionsReadTheOpenDataFilesAndTheColoursOfTheCurren
     const auto library = built("paths", R"(class 5 Startup
     method 0 0
         Create data file {@FOLDER@/first.df1}
-        Create data file (Read only) {@FOLDER@/second.df1}
+        Create data file (Keep others open) {@FOLDER@/second.df1}
         OK message {Read: [sys(11)] [sys(12)] ([sys(13)]) [rgb(255,0,0)] [rgb(255,0,0,1)] [rgb(1,2,3)]}
 )");
     // Red is the library's colour 13; exact, or not in the library's table, a colour is its code.
