@@ -683,6 +683,29 @@ bool ProgramCommandServices::hasNewLook() const {
     return NativeWindow::newLook();
 }
 
+bool ProgramCommandServices::menuExists(int32_t menu) const {
+    MenuRef found;
+    return found.find(menu);
+}
+
+bool ProgramCommandServices::menuIsShown(int32_t menu) const {
+    MenuRef found;
+    return found.find(menu) && found.installKey() != 0;
+}
+
+void ProgramCommandServices::showMenu(int32_t menu, bool shown) {
+    applicationMenus().installMenu(nullptr, menu, shown);
+    updateMenuBar(false);
+}
+
+void ProgramCommandServices::setItemChecked(int32_t menu, int32_t item, bool checked) {
+    if (MenuRef found; found.find(menu)) found.checkItem(item, checked);
+}
+
+void ProgramCommandServices::notifyWindows(int32_t code) {
+    broadcastToWindows(code, 0, 0);
+}
+
 bool ShellProcedureHost::isHelpMode() const {
     return HelpManager::instance().isHelpMode();
 }

@@ -199,6 +199,13 @@ public:
     /// The second byte is the output option that reports and the exchange formats read, which command 299 sets.
     bool runtimeWindowOption(int index) const override;
     bool hasNewLook() const override;
+    /// The bar's standard menus, which the menu-switching commands show and take away and whose presence their
+    /// lines' check marks follow.
+    bool menuExists(int32_t menu) const override;
+    bool menuIsShown(int32_t menu) const override;
+    void showMenu(int32_t menu, bool shown) override;
+    void setItemChecked(int32_t menu, int32_t item, bool checked) override;
+    void notifyWindows(int32_t code) override;
     bool isDebuggerTracingEvents() const override;
     bool traceLogCan(int32_t command) const override;
     void familyState(CommandFamily family, int32_t command, MenuItemState& state) override;

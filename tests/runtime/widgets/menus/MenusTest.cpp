@@ -100,7 +100,7 @@ TEST_F(Menus, StandardMenusAreBuiltFromTheirTexts) {
     EXPECT_EQ(menu.mnemonic, 'F');
     std::vector<int32_t> commands;
     for (const MenuItem& item : menu.items) commands.push_back(item.separator ? 0 : item.command);
-    EXPECT_EQ(commands, (std::vector<int32_t>{23, 20, 22, 0, 30, 71, 0, 64, 114, 0, 9}));
+    EXPECT_EQ(commands, (std::vector<int32_t>{23, 20, 22, 0, 30, 71, 0, 64, 114, 112, 0, 9}));
     // The shortcut shows after a tab, and the cascade is the standard menu of its number.
     EXPECT_NE(file.getItemText(23).find('\t'), std::string::npos);
     EXPECT_EQ(menuTable().record(file.getItemSubmenu(114))->number, 114);

@@ -1,0 +1,116 @@
+// The standard menus as the program shows them: the File menu's Options switch the other standard menus in and
+// out of the bar, and the Design menu that one of them brings leads to the library options window.
+#include <gtest/gtest.h>
+
+#include "MethodEngine.h"
+#include "ProgramServices.h"
+
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/fieldkinds/FieldKindRegistry.h"
+#include "runtime/shell/app/Application.h"
+#include "runtime/shell/app/LibraryOpening.h"
+#include "runtime/shell/app/RuntimeHosts.h"
+#include "runtime/shell/commands/AppCommandTable.h"
+#include "runtime/shell/events/AppEvent.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/menus/LibraryMenus.h"
+#include "runtime/shell/menus/MenuItemNames.h"
+#include "runtime/widgets/menus/MenuEvents.h"
+#include "runtime/widgets/menus/MenuRecord.h"
+#include "runtime/widgets/menus/MenuTracking.h"
+#include "runtime/widgets/menus/Menus.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/support/Files.h"
+
+namespace pardo {
+namespace {
+
+constexpr int32_t kDesignMenu = 105;
+constexpr int32_t kOptionsMenu = 112;
+constexpr int32_t kShowLibraryMenu = 40;
+constexpr int32_t kShowDesignMenu = 43;
+constexpr int32_t kLibraryOptionsWindow = 4000;
+
+/// The program's menus over an open library, with its standard menus in the bar as a first run has them.
+class OptionsMenu : public testing::Test {
+protected:
+    OptionsMenu() {
+        EXPECT_TRUE(kit::openOffscreenDisplay()) << "the windows draw text";
+        registerFieldKinds();
+        const std::string path = (folder / "SHOP.lbs").native();
+        ::test::writeLibrary(path, "class 5 Startup\n");
+        EXPECT_EQ(app.openLibrary({.path = path}, &shop), 0);
+        app.setCurrentLibrary(shop, false);
+        app.installStandardMenus();
+        updateMenuBar(true);
+        desk.run();
+    }
+    ~OptionsMenu() override {
+        if (NativeWindow* window = findWindowById(kLibraryOptionsWindow)) window->closeWindow(true);
+        desk.run();
+        app.closeLibrary(nullptr, true);
+        methodQueue().clear();
+        freeAllMenus();
+    }
+
+    /// Alt and the letter open a menu of the bar, where the mnemonics, tapped ahead, choose their lines.
+    void choose(char menu, std::string_view mnemonics) {
+        for (const char letter : mnemonics) desk.tap(letter);
+        AppEvent event(AppEventCode::Key, nullptr, {}, makeCharKeyCode(menu, {.alt = true}));
+        EventSlot slot;
+        handleMenuAppEvent(event, slot);
+        desk.run();
+    }
+
+    static bool inBar(int32_t number) {
+        MenuRef menu;
+        return menu.find(number) && menu.installKey() != 0;
+    }
+    static MenuItem* optionsItem(int32_t command) {
+        MenuRecord* options = menuTable().findNumber(kOptionsMenu);
+        return options ? options->findCommand(command) : nullptr;
+    }
+
+    kit::Desk desk;
+    ::test::TempDir folder;
+    Application app{folder.path()};
+    RuntimeHosts hosts{app};
+    ::test::MethodEngine engine;
+    AppCommandDispatcher commands;
+    Service<CommandDispatcher>::Scope commandScope{commands};
+    ProgramCommandServices commandServices;
+    Service<CommandServices>::Scope commandServicesScope{commandServices};
+    LibraryMenus menus;
+    Service<ApplicationMenus>::Scope menusScope{menus};
+    CommandMenuHost menuHost{commands, menus};
+    Service<MenuHost>::Scope menuHostScope{menuHost};
+    StandardMenuNames menuNames;
+    MenuBarStrip strip;
+    MenuLayer layer;
+    OpenLibrary* shop = nullptr;
+};
+
+TEST_F(OptionsMenu, ItsDesignMenuLineBringsTheDesignMenuWhoseFirstLineOpensTheLibraryOptions) {
+    ASSERT_FALSE(inBar(kDesignMenu)) << "a first run shows no Design menu";
+    ASSERT_TRUE(optionsItem(kShowLibraryMenu));
+    EXPECT_TRUE(optionsItem(kShowLibraryMenu)->checked) << "the Library menu shows from the start";
+    choose('F', "PD");  // O&ptions, then &Design Menu in its cascade
+    ASSERT_TRUE(inBar(kDesignMenu));
+    const MenuItem* line = optionsItem(kShowDesignMenu);
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->checked) << "the line is checked while its menu shows";
+
+    choose('S', "O");  // De&sign, Library &Options...
+    NativeWindow* window = findWindowById(kLibraryOptionsWindow);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+
+    window->closeWindow(true);
+    desk.run();
+    choose('F', "PD");
+    EXPECT_FALSE(inBar(kDesignMenu)) << "chosen again, the line takes the menu away";
+    EXPECT_FALSE(optionsItem(kShowDesignMenu)->checked);
+}
+
+}  // namespace
+}  // namespace pardo
