@@ -4,6 +4,7 @@
 
 #include "runtime/datafiles/context/ItemServices.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/lists/ListValue.h"
@@ -57,9 +58,13 @@ void DropDownField::drop(bool on) {
     ScreenRect area = rect();
     if (on) {
         m_highlighted = currentChoice();
-        const int32_t lines = std::clamp(choiceCount(), 1, kDroppedLines);
+        // The list shows the current choice on its last line when it lies beyond the first lines.
+        m_firstShown = 1;
+        scrollIntoView(m_highlighted);
         m_faceHeight = area.height();
-        const int height = lines * kLineHeight;
+        // The lines lie within the frame, each whole.
+        const int frame = area.height() - getContentRect().height();
+        const int height = droppedLineCount() * kLineHeight + frame;
         // The lines drop above the field where the window has no room for them below it but has room above: lines
         // cut off by the window's edge could be neither seen nor pressed.
         const ScreenObject* holder = parent();
@@ -83,6 +88,51 @@ void DropDownField::drop(bool on) {
     invalidate(true, false);
 }
 
+int32_t DropDownField::droppedLineCount() const {
+    return std::clamp(choiceCount(), 1, kDroppedLines);
+}
+
+void DropDownField::scrollTo(int32_t first) {
+    const int32_t last = std::max(choiceCount() - droppedLineCount() + 1, 1);
+    first = std::clamp(first, 1, last);
+    if (first == m_firstShown) return;
+    m_firstShown = first;
+    (void)m_scrollBar.setPosition(first - 1);
+    if (!m_dropped) return;
+    invalidate(true, false);
+    // Held on an arrow or the thumb, the user sees the lines move before the button is released.
+    if (NativeWindow* window = nativeWindow()) window->updateNow();
+}
+
+void DropDownField::scrollIntoView(int32_t choice) {
+    if (choice < 1) return;
+    if (choice < m_firstShown)
+        scrollTo(choice);
+    else if (choice >= m_firstShown + droppedLineCount())
+        scrollTo(choice - droppedLineCount() + 1);
+}
+
+void DropDownField::onScroll(ScrollBar& /*bar*/, BarCode code, int32_t position) {
+    const int32_t page = droppedLineCount();
+    switch (code) {
+        case BarCode::LineUp: scrollTo(m_firstShown - 1); break;
+        case BarCode::LineDown: scrollTo(m_firstShown + 1); break;
+        case BarCode::PageUp: scrollTo(m_firstShown - page); break;
+        case BarCode::PageDown: scrollTo(m_firstShown + page); break;
+        case BarCode::ThumbTrack:
+        case BarCode::ThumbPosition: scrollTo(position + 1); break;
+        default: break;
+    }
+}
+
+void DropDownField::placeScrollBar(const ScreenRect& lines) {
+    const ScreenRect bar{lines.right - ScrollBar::kThickness, lines.top, lines.right, lines.bottom};
+    m_scrollBar.setRect(bar);
+    m_scrollBar.record().visible = bar;
+    // Positions count lines from 0.
+    (void)m_scrollBar.setInfo(0, choiceCount() - 1, droppedLineCount(), m_firstShown - 1);
+}
+
 void DropDownField::step(int32_t by, EventSlot& reply) {
     const int32_t count = choiceCount();
     if (count == 0) return;
@@ -90,6 +140,7 @@ void DropDownField::step(int32_t by, EventSlot& reply) {
     // field's, however the list folds afterwards.
     const int32_t from = m_dropped && m_highlighted > 0 ? m_highlighted : currentChoice();
     m_highlighted = std::clamp(from + by, 1, count);
+    scrollIntoView(m_highlighted);
     if (m_highlighted != currentChoice()) pickByUser(m_highlighted, reply);
     invalidate(true, false);
 }
@@ -142,7 +193,16 @@ void DropDownField::mouseAction(int code, ScreenPoint point, int32_t /*column*/,
         drop(!m_dropped);
         return;
     }
-    const int32_t choice = firstDroppedLine() + intoLines / kLineHeight;
+    if (hasScrollBar()) {
+        const int linesTop = m_droppedUp ? shown.top : shown.top + m_faceHeight;
+        placeScrollBar({shown.left, linesTop, shown.right, linesTop + droppedLineCount() * kLineHeight});
+        if (const NativeWindow* window = nativeWindow(); window && m_scrollBar.partAt(point) != ScrollBar::Part::None) {
+            // The bar follows the button until it is released; the list stays dropped.
+            m_scrollBar.track(*window, point);
+            return;
+        }
+    }
+    const int32_t choice = m_firstShown + intoLines / kLineHeight;
     drop(false);
     if (choice <= choiceCount()) pickByUser(choice, reply);
 }
@@ -159,25 +219,22 @@ void DropDownField::paintFace(NativeDrawing& record, const ScreenRect& face) {
     paintDropButton(record, face);
 }
 
-int32_t DropDownField::firstDroppedLine() const {
-    const int32_t shown = std::min(choiceCount(), kDroppedLines);
-    return std::clamp(m_highlighted - shown + 1, 1, std::max(choiceCount() - shown + 1, 1));
-}
-
 void DropDownField::paintDroppedLines(NativeDrawing& record, const ScreenRect& area) {
     record.fillRect(rect16(area), kWhiteColour, kWhiteColour, 0, 0);
     record.drawRectangle(rect16(area), kBlackColour, PenSpec{}, 0);
     const int32_t shown = std::min(choiceCount(), kDroppedLines);
-    const int32_t first = firstDroppedLine();
+    const int linesRight = hasScrollBar() ? area.right - ScrollBar::kThickness : area.right - 1;
     for (int32_t n = 0; n < shown; ++n) {
-        const int32_t choice = first + n;
-        const ScreenRect line{area.left + 1, area.top + n * kLineHeight, area.right - 1,
-                              area.top + (n + 1) * kLineHeight};
+        const int32_t choice = m_firstShown + n;
+        const ScreenRect line{area.left + 1, area.top + n * kLineHeight, linesRight, area.top + (n + 1) * kLineHeight};
         const bool lit = choice == m_highlighted;
         if (lit) record.fillRect(rect16(line), kSelectionColour, kSelectionColour, 0, 0);
         record.drawText(line.left + kTextInset, line.top + 1, choiceText(choice), attributes().font, 0,
                         lit ? kWhiteColour : kBlackColour);
     }
+    if (!hasScrollBar()) return;
+    placeScrollBar(area);
+    m_scrollBar.paint(record, area);
 }
 
 void DropDownField::paintPane(const PaneView& view, const ScreenRect& clip) {

@@ -8,6 +8,7 @@
 #include "runtime/datafiles/context/ListLineText.h"
 #include "runtime/fields/FieldObject.h"
 #include "runtime/fields/TextEngine.h"
+#include "runtime/widgets/scrolling/ScrollBar.h"
 
 namespace pardo {
 
@@ -19,9 +20,10 @@ struct ControlFieldRequest;
 /// The base of the fields that show one choice of several and drop their choices below them (above them where the
 /// window has room only there) to pick another: a press on the field, or Alt and the down arrow, drops the list; a
 /// press on a line, or Return, picks it; Escape or a press on the field again folds it. The arrows pick the choice
-/// before or after, dropped or folded, so that the choice shown lit is the field's however the list folds. Choices
-/// count from 1; 0 means none.
-class DropDownField : public FieldObject {
+/// before or after, dropped or folded, so that the choice shown lit is the field's however the list folds. A list of
+/// more choices than its lines has a scroll bar at its right, whose arrows, track and thumb move the lines without
+/// picking. Choices count from 1; 0 means none.
+class DropDownField : public FieldObject, private BarOwner {
 public:
     DropDownField(int32_t objectKind, FieldDefinition definition);
 
@@ -29,6 +31,8 @@ public:
     virtual std::string choiceText(int32_t choice) const = 0;
     virtual int32_t currentChoice() const = 0;
     bool isDropped() const { return m_dropped; }
+    /// The choice on the dropped list's first line.
+    int32_t firstShownChoice() const { return m_firstShown; }
     void drop(bool on);
     /// Whether a choice that the user picks, with the mouse or the keys, is told to the field's window as a click;
     /// its window then lets it take presses first.
@@ -58,15 +62,23 @@ protected:
     int faceHeight() const { return m_faceHeight; }
 
 private:
+    int32_t droppedLineCount() const;
+    bool hasScrollBar() const { return choiceCount() > kDroppedLines; }
+    /// Places the scroll bar at the right of the dropped lines, given in the window's coordinates.
+    void placeScrollBar(const ScreenRect& lines);
     void paintDroppedLines(NativeDrawing& record, const ScreenRect& area);
-    /// The choice on the dropped list's first line: the list shows the highlighted choice on its last line when it
-    /// lies beyond the lines shown.
-    int32_t firstDroppedLine() const;
+    /// Shows the lines from `first` on, kept within the choices.
+    void scrollTo(int32_t first);
+    /// Scrolls as little as shows the choice.
+    void scrollIntoView(int32_t choice);
+    void onScroll(ScrollBar& bar, BarCode code, int32_t position) override;
     void step(int32_t by, EventSlot& reply);
     void pickByUser(int32_t choice, EventSlot& reply);
 
     int m_faceHeight = 0;
     int32_t m_highlighted = 0;
+    int32_t m_firstShown = 1;
+    ScrollBar m_scrollBar{true, BarRecord{.owner = this, .shown = true}};
     bool m_dropped = false;
     /// The lines lie above the face, for want of room below it.
     bool m_droppedUp = false;

@@ -28,6 +28,7 @@
 #include "runtime/widgets/menus/MenuEvents.h"
 #include "runtime/widgets/menus/MenuTracking.h"
 #include "runtime/widgets/menus/Menus.h"
+#include "runtime/widgets/scrolling/ScrollBar.h"
 #include "tests/support/Files.h"
 
 namespace pardo {
@@ -96,6 +97,47 @@ protected:
         if (const char* shots = std::getenv("QUELVANE_WINDOW_SHOTS"))
             (void)desk.grab().savePng(std::string(shots) + "/" + std::string(name) + ".png");
     }
+
+    DropDownField& typeList() { return controlOf<DropDownField>(*editor(), kType); }
+    ScreenPoint inMain(ScreenPoint point) { return editor()->nativeWindow()->toMainClient(point); }
+    /// Drops the type list with a press on its face; the face, as it was folded.
+    ScreenRect dropTypes() {
+        const ScreenRect face = typeList().visibleRect();
+        hand.clickAt(inMain({face.left + UserHand::kIntoLine, (face.top + face.bottom) / 2}));
+        EXPECT_TRUE(typeList().isDropped());
+        return face;
+    }
+    /// Where the dropped type list's lines lie in the editor, below the face or above it.
+    ScreenRect droppedLines(const ScreenRect& face) {
+        const ScreenRect shown = typeList().visibleRect();
+        const int top = shown.top < face.top ? shown.top : face.bottom;
+        return {shown.left, top, shown.right, top + DropDownField::kDroppedLines * DropDownField::kLineHeight};
+    }
+    /// Presses the middle of the dropped line that shows the choice.
+    void pressTypeLine(const ScreenRect& lines, int32_t choice) {
+        const int intoLines = (choice - typeList().firstShownChoice()) * DropDownField::kLineHeight;
+        hand.clickAt(
+            inMain({lines.left + UserHand::kIntoLine, lines.top + intoLines + DropDownField::kLineHeight / 2}));
+    }
+    /// Presses the dropped list's scroll bar `down` from its top, or up from its bottom when negative.
+    void pressTypeBar(const ScreenRect& lines, int down) {
+        const int y = down >= 0 ? lines.top + down : lines.bottom + down;
+        hand.clickAt(inMain({lines.right - ScrollBar::kThickness / 2, y}));
+    }
+    /// A type below the lines that the list drops: the scroll bar's lower arrow brings it into view, line by line,
+    /// and a press on its line picks it.
+    void chooseBelowTheDroppedLines(int16_t type) {
+        const ScreenRect lines = droppedLines(dropTypes());
+        while (type >= typeList().firstShownChoice() + DropDownField::kDroppedLines) {
+            const int32_t first = typeList().firstShownChoice();
+            pressTypeBar(lines, -kOnArrow);
+            ASSERT_EQ(typeList().firstShownChoice(), first + 1) << "the arrow did not scroll the lines";
+        }
+        pressTypeLine(lines, type);
+        EXPECT_EQ(typeList().currentChoice(), type);
+    }
+    /// How far into an arrow of the scroll bar a press lands.
+    static constexpr int kOnArrow = ScrollBar::kArrowLength / 2;
 
     kit::Desk desk{1000, 800, kit::Desk::Road::Desktop};
     UserHand hand{desk};
@@ -186,17 +228,59 @@ TEST_F(FileClassEditing, TheTypeListDropsAboveItsFaceWhereTheWindowHasNoRoomBelo
     ASSERT_GT(face.bottom + DropDownField::kDroppedLines * DropDownField::kLineHeight,
               editor()->getContentRect().bottom)
         << "the lines would not fit below the type list";
+    const int frame = face.height() - types.getContentRect().height();
     hand.clickAt(editor()->nativeWindow()->toMainClient({face.left + UserHand::kIntoLine, face.top + 2}));
     ASSERT_TRUE(types.isDropped());
     const ScreenRect dropped = types.visibleRect();
     EXPECT_EQ(dropped.bottom, face.bottom) << "the face stays where it was";
-    EXPECT_EQ(dropped.top, face.top - DropDownField::kDroppedLines * DropDownField::kLineHeight);
+    EXPECT_EQ(dropped.top, face.top - DropDownField::kDroppedLines * DropDownField::kLineHeight - frame)
+        << "room for eight whole lines inside the frame";
     const int pictureLine = face.top - DropDownField::kDroppedLines * DropDownField::kLineHeight +
                             (type_choice::kPicture - 1) * DropDownField::kLineHeight + DropDownField::kLineHeight / 2;
     hand.clickAt(editor()->nativeWindow()->toMainClient({face.left + UserHand::kIntoLine, pictureLine}));
     EXPECT_FALSE(types.isDropped());
     EXPECT_EQ(typeOf(kCode).type.type, DataType::Picture);
     EXPECT_EQ(types.visibleRect(), face) << "folded, the field is its face again";
+}
+
+TEST_F(FileClassEditing, TheTypeListsScrollBarReachesTheTypesBelowItsLinesAndPicksNothing) {
+    DropDownField& types = typeList();
+    ASSERT_GT(types.choiceCount(), DropDownField::kDroppedLines);
+    const int32_t character = types.currentChoice();
+    ASSERT_EQ(character, type_choice::kCharacter);
+    const ScreenRect lines = droppedLines(dropTypes());
+    EXPECT_EQ(types.firstShownChoice(), 1);
+    shoot("type-list-scroll-bar");
+    // The lowest scroll position shows the last type on the last line.
+    const int32_t lastFirst = types.choiceCount() - DropDownField::kDroppedLines + 1;
+    const struct {
+        int down;  ///< from the bar's top; negative from its bottom
+        int32_t first;
+        const char* part;
+    } presses[] = {
+        {-kOnArrow, 2, "the lower arrow"},
+        {kOnArrow, 1, "the upper arrow"},
+        {-ScrollBar::kArrowLength - 2, lastFirst, "the track below the thumb"},
+        {kOnArrow, lastFirst - 1, "the upper arrow"},
+    };
+    for (const auto& press : presses) {
+        pressTypeBar(lines, press.down);
+        EXPECT_EQ(types.firstShownChoice(), press.first) << press.part;
+        EXPECT_TRUE(types.isDropped()) << press.part;
+        EXPECT_EQ(types.currentChoice(), character) << press.part << " picked nothing";
+    }
+    EXPECT_EQ(typeOf(kCode).type.type, DataType::Character);
+    pressTypeLine(lines, type_choice::kBinary);
+    EXPECT_FALSE(types.isDropped());
+    EXPECT_EQ(typeOf(kCode).type.type, DataType::Binary);
+
+    // Dropped again, the list shows the type on its last line; the arrows keep the lit type in view.
+    dropTypes();
+    EXPECT_EQ(types.firstShownChoice(), type_choice::kBinary - DropDownField::kDroppedLines + 1);
+    hand.tap(UserHand::kVirtualDown);
+    EXPECT_EQ(types.firstShownChoice(), type_choice::kObject - DropDownField::kDroppedLines + 1);
+    hand.accept();
+    EXPECT_EQ(typeOf(kCode).type.type, DataType::Object);
 }
 
 TEST_F(FileClassEditing, LengthsAndTypesKeepTheIndexesInStep) {
@@ -466,16 +550,6 @@ protected:
         else
             choose(kType, type);
         if (subtype > 0) choose(kSubtype, subtype);
-    }
-    /// A person reaches the types below the lines that the list drops only with the arrows, which pick each type on
-    /// the way; the picture and list types clear the null options as they pass. Such a type is chosen in the list
-    /// and told to the editor as the click of a line.
-    void chooseBelowTheDroppedLines(int16_t type) {
-        ASSERT_TRUE(controlOf<ComboField>(*editor(), kType).selectChoice(type));
-        builtin_test::DescribedEvent click(builtin_test::clickOn(kType));
-        EventSlot slot;
-        editor()->defaultEventAction(click, slot);
-        desk.run();
     }
     /// The mask dialog of the current field or of the class, with the boxes pressed after All or None.
     void setMask(bool forField, bool all, std::initializer_list<int> boxes) {
