@@ -202,21 +202,15 @@ bool ItemPickList::takeSingleMatch() {
     return taken;
 }
 
-void ItemPickList::defaultEventAction(Event& event, EventSlot& slot) {
-    const WindowAction action = WindowAction::of(event);
-    if (action.is(WindowAction::Kind::DoubleClick)) {
+bool ItemPickList::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {
+    // A double click on a line comes as the list's chosen line, once the second press is released.
+    const bool chosen = action.is(WindowAction::Kind::DoubleClick);
+    if (chosen)
         if (const ListField* lines = list()) (void)choose(lines->currentLine());
-        closeWindow();
-        slot.setNull();
-        return;
-    }
-    if (action.is(WindowAction::Kind::Cancel) || action.described.eventNumber == kCloseCode ||
-        action.described.category == kDeactivatedCategory) {
-        closeWindow();
-        slot.setNull();
-        return;
-    }
-    BuiltInWindow::defaultEventAction(event, slot);
+    const bool ends = chosen || action.is(WindowAction::Kind::Cancel) || action.described.eventNumber == kCloseCode ||
+                      action.described.category == kDeactivatedCategory;
+    if (ends) closeWindow();
+    return ends;
 }
 
 // The field.

@@ -53,10 +53,9 @@ public:
     /// resolved (the list is then closed all the same when it was empty).
     bool takeSingleMatch();
 
-    void defaultEventAction(Event& event, EventSlot& slot) override;
-
 protected:
     void build() override;
+    bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
 
 private:
     ListField* list() const;

@@ -146,8 +146,8 @@ TEST_F(PickList, ANameThatAlsoBeginsOthersShowsTheListAndADoubleClickTakesOne) {
     EXPECT_EQ(list->linesFound(), 2);
     auto* lines = dynamic_cast<ListField*>(list->findChild(ItemPickList::kList, true));
     ASSERT_NE(lines, nullptr);
-    lines->setCurrentLine(2);
-    tell(*list, builtin_test::doubleClickOn(ItemPickList::kList));
+    desk.run();  // the list comes to the front before the user can answer it
+    doubleClickLine(*lines, 2);
     EXPECT_EQ(shownList(), nullptr);
     EXPECT_EQ(field.text(), "city_code");
     const auto item = field.getItem();

@@ -47,8 +47,9 @@ TEST_F(WindowList, TheListWindowBringsTheChosenLineToTheFront) {
     auto* list = dynamic_cast<ListField*>(window->findChild(WindowListWindow::kList));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->lineCount(), 2);
-    list->setCurrentLine(2);
-    tell(*window, builtin_test::accept());
+    desk.run();  // the list shows before the user presses a line of it
+    pressLine(*list, 2);
+    clickOk(*window);
     EXPECT_EQ(shown<WindowListWindow>(WindowListWindow::kWindowId), nullptr);
     EXPECT_EQ(frontTitle(), "Report Destination");
 }
@@ -77,8 +78,9 @@ TEST_F(WindowList, TheWindowMenuNumbersNineWindowsAndOpensTheListForMore) {
     ASSERT_NE(window, nullptr);
     auto* list = dynamic_cast<ListField*>(window->findChild(WindowListWindow::kList));
     ASSERT_EQ(list->lineCount(), 11);
-    list->setCurrentLine(11);
-    tell(*window, builtin_test::accept());
+    desk.run();  // the list shows before the user presses a line of it
+    pressLine(*list, 11);
+    clickOk(*window);
     EXPECT_EQ(frontTitle(), "Report Destination");
 }
 
