@@ -408,11 +408,14 @@ bool MethodEditorWindow::handleAction(const WindowAction& action, Event& event, 
         if (!isPressOnField(event)) listChosen(id, action.is(Kind::DoubleClick));
         return !isPressOnField(event);
     }
-    if (action.is(Kind::Edited) && id == kNameField && currentMethod() >= 0) {
-        m_edited->setMethodName(controlText(kNameField));
-        storeMethod();
-        redrawMethodLines(currentMethod(), currentMethod());
-        return true;
+    if (action.editedOrLeft() && id == kNameField && currentMethod() >= 0) {
+        if (const std::string name = controlText(kNameField); name != m_edited->buffer().name().view()) {
+            m_edited->setMethodName(name);
+            storeMethod();
+            redrawMethodLines(currentMethod(), currentMethod());
+        }
+        // Tab goes on to the next control once the name is stored.
+        return action.is(Kind::Edited);
     }
     return parameterEvent(action) || action.is(Kind::Accept) || action.is(Kind::Cancel);
 }

@@ -181,6 +181,8 @@ void MethodEditorWindow::placeControlAfterLabel(int32_t id) {
 
 bool MethodEditorWindow::parameterShown(int32_t id) const {
     if (id == kComment) return m_shownCommand > 0;
+    // The type list's length box shows with the list, which is laid out before it.
+    if (id == kTypeLength) return m_layout.has(id) || m_layout.has(kDataTypeList);
     return m_layout.has(id);
 }
 

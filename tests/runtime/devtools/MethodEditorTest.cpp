@@ -62,8 +62,8 @@ TEST_F(MethodEditor, TheListingCommandsPrintTheChosenOrEveryMethodOnTheCurrentDe
         return test::readFile(listing);
     };
     // A change not yet stored is in the listing.
-    editor->findChild(kNameField, false)->setText("Renamed", false);
-    tell(*editor, builtin_test::editOf(kNameField));
+    typeInto(*editor, kNameField, "Renamed");
+    tabOut();
     field(*editor, kMethodList).selectLine(3, true);  // method 2 beside the current method 1
 
     const std::string chosen = print(editor_command::kListSelected);
@@ -109,9 +109,9 @@ TEST_F(MethodEditor, ALineChosenByTypeAheadAndFilledIsStoredAndSaved) {
     EXPECT_EQ(editor->currentLine(), 2);
     ASSERT_TRUE(editor->typeAheadCommand("calc"));
     EXPECT_EQ(editor->shownCommand(), 1);
-    editor->findChild(kFirstValue, false)->setText("total", false);
-    editor->findChild(kCalculation, false)->setText("total*3", false);
-    tell(*editor, {.category = 0, .eventNumber = WindowAction::kLeftForwardsCode, .item = kCalculation});
+    typeInto(*editor, kFirstValue, "total");
+    typeInto(*editor, kCalculation, "total*3");
+    tabOut();
     EXPECT_EQ(shownLine(*editor, 2), "Calculate total as total*3");
     EXPECT_TRUE(editor->runCommand(editor_command::kSave));
     // Another process reads the saved class from the file.
@@ -210,11 +210,12 @@ TEST_F(MethodEditor, UndoRestoresTheClassTheMethodAndTheLine) {
     editor->takeUndoCopy();
     // Several changes: another method's name, a line changed through the parameter area, and a method moved to.
     clickLine(*editor, kMethodList, 3);
-    editor->findChild(kNameField, false)->setText("Second one", false);
-    tell(*editor, builtin_test::editOf(kNameField));
+    typeInto(*editor, kNameField, "Second one");
+    tabOut();
+    EXPECT_EQ(editor->edited().methodName(2), "Second one") << "Tab stored the name";
     clickLine(*editor, kLineList, 1);
-    editor->findChild(kCalculation, false)->setText("5", false);
-    tell(*editor, {.category = 0, .eventNumber = WindowAction::kLeftForwardsCode, .item = kCalculation});
+    typeInto(*editor, kCalculation, "5");
+    tabOut();
     EXPECT_EQ(shownLine(*editor, 1), "Calculate total as 5");
     editor->setCurrentChild(&field(*editor, kLineList));
     setCurrentField(&field(*editor, kLineList));
@@ -344,9 +345,9 @@ TEST_F(MethodEditor, MenuLineOptionsStoreTheCheckedBits) {
     for (int box = 1; box <= MenuLineOptionsWindow::kOptionCount; ++box) {
         auto* button = dynamic_cast<ButtonField*>(options->findChild(box, false));
         ASSERT_NE(button, nullptr);
-        button->setChecked(box == 1 || box == 3);
+        if (button->isChecked() != (box == 1 || box == 3)) clickControl(*options, box);
     }
-    tell(*options, builtin_test::accept());
+    clickOk(*options);
     EXPECT_EQ(editor->edited().buffer().number(), 10);
 }
 
@@ -374,8 +375,8 @@ TEST_F(MethodEditor, ANewMenuClassGetsTheDefaultMethodsAndALineOpensTheMethodItC
     MethodEditorWindow* editor = openEditor("Orders", 2);
     clickLine(*editor, kLineList, 2);
     ASSERT_TRUE(editor->typeAheadCommand("do method"));
-    editor->findChild(kCalculation, false)->setText("Orders/1", false);
-    tell(*editor, {.category = 0, .eventNumber = WindowAction::kLeftForwardsCode, .item = kCalculation});
+    typeInto(*editor, kCalculation, "Orders/1");
+    tabOut();
     EXPECT_TRUE(editor->runCommand(editor_command::kOpenCalled));
     EXPECT_EQ(editor->currentMethod(), 1) << "a method of the editor's own class is selected";
 }

@@ -54,12 +54,13 @@ protected:
         clickLine(editor, kLineList, 2);
         return editor;
     }
+    /// Leaves the control, which has the keys, with Tab.
     void leave(MethodEditorWindow& editor, int32_t id) {
-        tell(editor, {.category = 0, .eventNumber = WindowAction::kLeftForwardsCode, .item = id});
+        EXPECT_EQ(currentField(), editor.findChild(id, false)) << "the keys are not in control " << id;
+        tabOut();
     }
-    void setText(MethodEditorWindow& editor, int32_t id, std::string_view text) {
-        editor.findChild(id, false)->setText(text, false);
-    }
+    /// Clicks into the control and types the text over what it holds.
+    void setText(MethodEditorWindow& editor, int32_t id, std::string_view text) { typeInto(editor, id, text); }
     /// The zoom window on the calculation of method 1's second line, "step"; null when none opened.
     ParameterZoomWindow* zoomOnSecondLine(MethodEditorWindow*& editor) {
         editor = openEditor("Orders", 1);
@@ -82,10 +83,10 @@ protected:
 TEST_F(ParameterArea, ALocalVariableIsDefinedThroughItsNameAndTypeList) {
     MethodEditorWindow& editor = lineOf("local variable");
     EXPECT_EQ(editor.shownCommand(), command::kDeclareLocal);
-    setText(editor, kFirstValue, "item count");
     auto* types = dynamic_cast<DataTypeList*>(editor.findChild(kDataTypeList, false));
     ASSERT_NE(types, nullptr);
-    types->setCurrentLine(types->findLineByDatum(static_cast<int32_t>(DataType::Number)));
+    pressLine(*types, types->findLineByDatum(static_cast<int32_t>(DataType::Number)));
+    setText(editor, kFirstValue, "item count");
     leave(editor, kFirstValue);
     EXPECT_EQ(shownLine(editor, 2), "Local variable item_count (Number)");
     const DefinitionList* locals = editor.edited().buffer().localDefinitions();
@@ -97,14 +98,17 @@ TEST_F(ParameterArea, RadioButtonTwentyFiveStoresTwentyFive) {
     std::string name(resourceText(TextId{2000 + 494}));
     MethodEditorWindow& editor = lineOf(name);
     ASSERT_EQ(editor.shownCommand(), 494);
-    for (const int32_t button : {23, 24, 25, 26})
-        dynamic_cast<ButtonField*>(editor.findChild(button, false))->setChecked(button == 25);
     clickControl(editor, 25);
     EXPECT_EQ(storedLine(editor, 2).evaluateNumberParameter(editor.edited().lineScope()), 25);
 }
 
 TEST_F(ParameterArea, ALengthAboveTenMillionIsRefused) {
     MethodEditorWindow& editor = lineOf("local variable");
+    // The length shows for a character variable.
+    auto* types = dynamic_cast<DataTypeList*>(editor.findChild(kDataTypeList, false));
+    ASSERT_NE(types, nullptr);
+    pressLine(*types, types->findLineByDatum(static_cast<int32_t>(DataType::Character)));
+    ASSERT_TRUE(editor.findChild(kTypeLength, false)->isShown());
     setText(editor, kTypeLength, "10000001");
     leave(editor, kTypeLength);
     ASSERT_EQ(alerts.texts.size(), 1u);
@@ -364,7 +368,7 @@ TEST_F(ParameterArea, TheZoomWindowEditsTheCalculationAndASecondZoomClosesIt) {
     ParameterZoomWindow* zoom = zoomOnSecondLine(editor);
     ASSERT_NE(zoom, nullptr);
     EXPECT_EQ(zoom->zoomedText(), "step");
-    zoom->findChild(ParameterZoomWindow::kZoomField, false)->setText("step*2", false);
+    typeInto(*zoom, ParameterZoomWindow::kZoomField, "step*2");
     EXPECT_TRUE(editor->runCommand(editor_command::kZoom));
     desk.run();
     EXPECT_EQ(shown<ParameterZoomWindow>(ParameterZoomWindow::kWindowId), nullptr);
@@ -375,7 +379,7 @@ TEST_F(ParameterArea, TheZoomWindowGivesBackItsTextAndGoesWhenItsEditorCloses) {
     MethodEditorWindow* editor = nullptr;
     ParameterZoomWindow* zoom = zoomOnSecondLine(editor);
     ASSERT_NE(zoom, nullptr);
-    zoom->findChild(ParameterZoomWindow::kZoomField, false)->setText("step*3", false);
+    typeInto(*zoom, ParameterZoomWindow::kZoomField, "step*3");
     editor->nativeWindow()->closeWindow(false);
     desk.run();
     EXPECT_EQ(shown<ParameterZoomWindow>(ParameterZoomWindow::kWindowId), nullptr);

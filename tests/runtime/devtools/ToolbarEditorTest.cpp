@@ -37,11 +37,9 @@ TEST_F(ToolbarEditor, ItemsPutOnFromThePaletteAreWrittenIntoTheClassOnOk) {
     ToolbarEditorWindow& window = openToolbar();
     EXPECT_EQ(window.nativeWindow()->getTitle(), "Toolbar of Orders");
     EXPECT_EQ(list(window, ToolbarEditorWindow::kItems).lineCount(), 0);
-    list(window, ToolbarEditorWindow::kPalette).setCurrentLine(ToolbarPalette::kComboLine);
-    tell(window, builtin_test::doubleClickOn(ToolbarEditorWindow::kPalette));
-    list(window, ToolbarEditorWindow::kPalette).setCurrentLine(ToolbarPalette::kSeparatorLine);
-    list(window, ToolbarEditorWindow::kItems).setCurrentLine(1);
-    tell(window, builtin_test::doubleClickOn(ToolbarEditorWindow::kPalette));
+    doubleClickLine(list(window, ToolbarEditorWindow::kPalette), ToolbarPalette::kComboLine);
+    pressLine(list(window, ToolbarEditorWindow::kItems), 1);
+    doubleClickLine(list(window, ToolbarEditorWindow::kPalette), ToolbarPalette::kSeparatorLine);
     EXPECT_EQ(list(window, ToolbarEditorWindow::kItems).lineCount(), 2);
     EXPECT_EQ(list(window, ToolbarEditorWindow::kItems).currentLine(), 2) << "after the chosen item";
     if (const char* folder = std::getenv("QUELVANE_EDITOR_SHOTS")) {
@@ -49,14 +47,13 @@ TEST_F(ToolbarEditor, ItemsPutOnFromThePaletteAreWrittenIntoTheClassOnOk) {
         desk.grab().savePng(std::string(folder) + "/toolbar-editor.png");
     }
 
-    list(window, ToolbarEditorWindow::kItems).setCurrentLine(1);
+    pressLine(list(window, ToolbarEditorWindow::kItems), 1);
     clickControl(window, ToolbarEditorWindow::kRemove);
     EXPECT_EQ(window.items().count(), 1);
     clickControl(window, ToolbarEditorWindow::kUndo);
     EXPECT_EQ(window.items().count(), 2) << "undo brings the item back";
 
-    tell(window, builtin_test::accept());
-    desk.run();
+    clickOk(window);
     EXPECT_EQ(storedKinds(), (std::vector<ToolbarItemKind>{ToolbarItemKind::ComboBox, ToolbarItemKind::Separator}));
     EXPECT_EQ(readToolbarDescription(library, classNumber("Orders"))->title, "Orders");
 }
@@ -65,8 +62,7 @@ TEST_F(ToolbarEditor, CancelLeavesTheClassAsItWas) {
     ToolbarEditorWindow& window = openToolbar();
     EXPECT_TRUE(window.insertFromPalette(ToolbarPalette::kSeparatorLine));
     EXPECT_FALSE(window.insertFromPalette(ToolbarPalette::kFirstIconLine - 1)) << "the empty line makes nothing";
-    tell(window, builtin_test::cancel());
-    desk.run();
+    clickCancel(window);
     EXPECT_FALSE(readToolbarDescription(library, classNumber("Orders")).has_value());
 }
 
@@ -141,8 +137,7 @@ TEST_F(ToolbarEditor, ItemsAreDraggedOnFromThePaletteAlongTheToolbarAndOffIt) {
     clickControl(window, ToolbarEditorWindow::kUndo);
     EXPECT_EQ(kindsOf(toolbar), (std::vector{PushButton, ComboBox}));
 
-    tell(window, builtin_test::accept());
-    desk.run();
+    clickOk(window);
     EXPECT_EQ(storedKinds(), (std::vector{PushButton, ComboBox}));
 }
 
