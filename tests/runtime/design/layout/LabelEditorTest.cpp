@@ -416,6 +416,22 @@ TEST_F(LabelEditingTest, TheTextStaysWhereTheLabelDrewItWhenEditingStarts) {
     }
 }
 
+TEST_F(LabelEditingTest, AnAlignmentChosenWhileTypingIsTheEditorsAndIsStoredOnTheLabel) {
+    constexpr int32_t kAlignRight = 2486, kAlignCentre = 2487;
+    const int label = openLabel("Hello");
+    ASSERT_NE(editor(), nullptr);
+    const auto stored = [&] {
+        ItemList list = items();
+        return list.selectItem(label) ? list.getStyleAttribute(9).kind9Number() : 99u;
+    };
+    shown->runCommand(kAlignRight);
+    EXPECT_EQ(editor()->alignment(), TextField::Alignment::Right);
+    EXPECT_EQ(stored(), 1u);
+    shown->runCommand(kAlignCentre);
+    EXPECT_EQ(editor()->alignment(), TextField::Alignment::Centre);
+    EXPECT_EQ(stored(), 2u);
+}
+
 TEST_F(LabelEditingTest, TheCaretShowsOnlyWhileTheViewHasTheFocus) {
     const uint32_t ink = static_cast<uint32_t>(LibraryAppearance(library).colour(3)) & 0xFFFFFF;
     (void)openLabel("Hello");
