@@ -208,6 +208,8 @@ void ButtonField::paintPane(const PaneView& view, const ScreenRect& clip) {
     picture.disabled = isDisabled();
     picture.pressed = m_pressedLook;
     picture.focused = hasFocus();
+    // A check box or a radio button stands on the background that its window gives it.
+    if (m_style == kCheckBox || m_style == kRadio) picture.background = attributes().background;
     if (const int32_t icon = iconNumber(); icon != 0) {
         // An icon button shows its state by its face.
         picture.icon = icon;

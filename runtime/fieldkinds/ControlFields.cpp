@@ -219,8 +219,9 @@ void PaletteGridField::paintPane(const PaneView& view, const ScreenRect& clip) {
 
 // --- the factory ---
 
-std::unique_ptr<ScreenObject> ControlFieldFactory::makeControlField(const ControlFieldRequest& request,
-                                                                    WindowObject& /*window*/) {
+namespace {
+
+std::unique_ptr<ScreenObject> makeOfKind(const ControlFieldRequest& request) {
     switch (request.kind) {
         case ControlFieldKind::Button: return std::make_unique<ButtonField>(request);
         case ControlFieldKind::Text: return std::make_unique<TextField>(request);
@@ -231,6 +232,16 @@ std::unique_ptr<ScreenObject> ControlFieldFactory::makeControlField(const Contro
         case ControlFieldKind::Splitter: return std::make_unique<SplitterField>(request);
     }
     return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<ScreenObject> ControlFieldFactory::makeControlField(const ControlFieldRequest& request,
+                                                                    WindowObject& /*window*/) {
+    std::unique_ptr<ScreenObject> made = makeOfKind(request);
+    // A label or a box drawn on its dialog's face takes that background; without one it keeps the field's own.
+    if (made && request.background) made->setBackground(*request.background, 0);
+    return made;
 }
 
 std::unique_ptr<ScreenObject> ControlFieldFactory::makePaletteGrid(const PaletteGridRequest& request,

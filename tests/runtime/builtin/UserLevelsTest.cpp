@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/desktop/Image.h"
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/builtin/levels/UserLevels.h"
 #include "runtime/datafiles/client/DataClient.h"
@@ -120,6 +121,31 @@ TEST_F(UserLevels, TheLevelsWindowStoresPasswordsPermissionsAndClassAccess) {
     EXPECT_EQ(accessOf(stock), 1u << 3);
     EXPECT_EQ(accessOf(orders), 0u);
     EXPECT_EQ(library.headerName(0).view(), "MASTER");
+}
+
+/// The labels and the boxes of both windows stand on the dialog's face, as the window around them does, not on
+/// white: the pixel at each one's bottom right corner, which its text does not reach, shows what the window shows
+/// beside them.
+TEST_F(UserLevels, LabelsAndBoxesShowTheWindowsBackground) {
+    const auto cornersOf = [&](BuiltInWindow& window, std::initializer_list<int32_t> controls) {
+        desk.run();
+        const Image& shown = desk.grab();
+        const ScreenPoint beside = window.nativeWindow()->toMainClient({1, 1});
+        const auto face = static_cast<uint32_t>(shown.pixel(beside.x, beside.y));
+        EXPECT_NE(face, 0xFFFFFFu);
+        for (const int32_t id : controls) {
+            const ScreenRect r = window.findChild(id)->visibleRect();
+            const ScreenPoint corner = window.nativeWindow()->toMainClient({r.right - 1, r.bottom - 1});
+            EXPECT_EQ(static_cast<uint32_t>(shown.pixel(corner.x, corner.y)), face) << "control " << id;
+        }
+    };
+    constexpr int32_t kPasswordLabel = 910, kLevelPasswordLabel = 901, kClassesLabel = 990;
+    openLogOnAt(0);
+    cornersOf(*logOn(), {kPasswordLabel, LogOnWindow::kLevelLabel});
+    clickControl(*logOn(), LogOnWindow::kUserLevels);
+    ASSERT_NE(levels(), nullptr);
+    pressLine(list(*levels(), UserLevelsWindow::kLevels), 4);
+    cornersOf(*levels(), {kLevelPasswordLabel, kClassesLabel, 2, 3, 8});
 }
 
 TEST_F(UserLevels, AsStoredDropsWhatWasChangedForTheLevel) {

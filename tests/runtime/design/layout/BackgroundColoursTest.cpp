@@ -6,6 +6,8 @@
 #include "LayoutFixture.h"
 #include "platform/desktop/Image.h"
 #include "runtime/design/layout/WindowLayoutView.h"
+#include "runtime/desktop/pictures/Dib.h"
+#include "runtime/desktop/pictures/Picture.h"
 #include "runtime/fieldkinds/FieldKindRegistry.h"
 #include "runtime/systemtables/LibraryAppearance.h"
 #include "runtime/windows/WindowInstance.h"
@@ -30,6 +32,7 @@ constexpr const char* kColoured = R"(class 2 Colours
     item 22 70 10 30 120 31 34 look 4=2
     item 23 110 10 40 120 31 34 look 1=3 2=6 3=8 13=5
     item 21 160 10 50 120 31 34 look 2=6 13=5
+    item 24 220 10 40 60 31 34
 )";
 
 constexpr int kPlaceField = 1;
@@ -39,6 +42,7 @@ const Rect16 kLabel = Rect16::of(11, 41, 129, 59);
 const Rect16 kLine = Rect16::of(7, 67, 133, 103);
 const Rect16 kBox = Rect16::of(7, 107, 133, 153);
 const Rect16 kEllipse = Rect16::of(7, 157, 133, 213);
+const Rect16 kPicture = Rect16::of(10, 220, 70, 260);
 
 /// How many pixels of each colour an area shows, by their RGB.
 using ColourCounts = std::map<uint32_t, int>;
@@ -109,6 +113,32 @@ TEST_F(BackgroundColours, ARunningWindowDrawsLabelsLinesBoxesAndEllipsesInTheCol
                 << cases[i].item << " running, " << std::hex << wanted;
         }
     }
+}
+
+/// A red picture of 2 by 2 pixels: a DIB of 24-bit rows, each padded to 8 bytes, blue, green and red in each pixel.
+std::vector<uint8_t> redPicture() {
+    DibHeader header;
+    header.width = 2;
+    header.height = 2;
+    header.bitsPerPixel = 24;
+    const std::vector<uint8_t> rows{0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0};
+    return makePicture(PictureKind::Dib, Dib(header, {}, rows).packed());
+}
+
+TEST_F(BackgroundColours, ARunningWindowDrawsAPictureItemsPicture) {
+    constexpr uint8_t kPictureData = 16;
+    constexpr uint32_t kRed = 0xFF0000;
+    {
+        ItemList list(library, designed, false);
+        while (list.nextItem(false) && list.itemKind() != background_kind::kPicture) {
+        }
+        ASSERT_EQ(list.itemKind(), background_kind::kPicture);
+        const std::vector<uint8_t> picture = redPicture();
+        list.setItemData(kPictureData, picture);
+    }
+    WindowInstance& window = run();
+    const ColourCounts ran = running(window, kPicture);
+    EXPECT_EQ(ran.contains(kRed) ? ran.at(kRed) : 0, kPicture.width() * kPicture.height()) << "stretched over the item";
 }
 
 }  // namespace background_colours
