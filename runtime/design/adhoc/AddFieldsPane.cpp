@@ -143,6 +143,8 @@ void AddFieldsPane::build() {
     const std::span<const int32_t> hidden =
         m_form == Form::Row ? std::span<const int32_t>(kAddFormOnly) : std::span<const int32_t>(kRowFormOnly);
     for (const int32_t id : hidden) showControl(id, false);
+    // The add form adds every field selected: presses with Control or Shift select several.
+    fields().setSeveralSelectable(m_form == Form::Add);
     if (m_form == Form::Row)
         nativeWindow()->setTitle(resourceText(kRowFormTitle));
     else if (m_newDocument)

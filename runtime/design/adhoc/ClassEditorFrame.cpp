@@ -15,6 +15,7 @@
 #include "runtime/design/classes/EditorPlacement.h"
 #include "runtime/desktop/dialogs/FileDialogs.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/system/Keyboard.h"
 #include "runtime/foundation/text/CountedString.h"
@@ -505,6 +506,7 @@ void ClassEditorFrame::defaultEventAction(Event& event, EventSlot& slot) {
             return;
         }
     }
+    if (isQueryControlEvent(event)) return m_queryPart->defaultEventAction(event, slot);
     if (const int32_t command = editor_view::buttonCommand(action); command != 0) {
         doCommand(command, 0, 0);
         slot.setNull();
@@ -517,6 +519,14 @@ void ClassEditorFrame::defaultEventAction(Event& event, EventSlot& slot) {
         return;
     }
     EditorPartWindow::defaultEventAction(event, slot);
+}
+
+bool ClassEditorFrame::isQueryControlEvent(const Event& event) const {
+    const auto* ui = dynamic_cast<const UiEvent*>(&event);
+    ScreenObject* target = ui && !ui->targetGone() ? ui->target() : nullptr;
+    if (!target || !m_queryPart || target == m_queryPart || target->window() != m_queryPart) return false;
+    // A press on the rows asks leave first; the rows then take it and choose their line themselves.
+    return !WindowAction::of(event).asksLeaveToClick() || !dynamic_cast<const ListViewField*>(target);
 }
 
 void ClassEditorFrame::notify(int32_t code, int32_t a, int32_t b) {

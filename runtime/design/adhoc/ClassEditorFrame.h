@@ -119,6 +119,9 @@ private:
     /// Every item of the menu and of its cascades calls the frame.
     void callFrameFrom(MenuRef& menu);
     void stepView(bool backwards);
+    /// What the user does in the query part's own controls (its rows, entry field and buttons) comes to the frame,
+    /// whose native window the part shares; the part handles it.
+    bool isQueryControlEvent(const Event& event) const;
 
     std::unique_ptr<TempLibraryFile> m_document;
     editor_view::View m_currentView = editor_view::kNone;

@@ -189,13 +189,19 @@ protected:
     }
     /// Types over a box of the window and leaves it with Tab.
     void type(BuiltInWindow& window, int32_t control, std::string_view text) { hand.enter(window, control, text); }
-    /// The frames' menu buttons and the query part hear of a click this way: the keys played before it wait for
-    /// the menu that it drops.
-    void tell(WindowObject& window, EventDescription description) {
-        builtin_test::DescribedEvent event(description);
-        EventSlot slot;
-        window.defaultEventAction(event, slot);
+    /// Presses the middle of a menu button of the window; the keys after the press choose from the menu that it
+    /// drops, where no item is lit yet.
+    void pressMenuButton(WindowObject& window, int32_t button, const std::vector<int>& keys) {
+        desk.click(design_test::UserHand::middleOf(window, button));
+        for (const int key : keys) desk.tap(key);
         desk.run();
+        desk.clock.advance(design_test::UserHand::kNoDoubleClick);
+    }
+    /// The keys that light the nth item of a menu that drops with none lit, and choose it.
+    static std::vector<int> toItem(int item) {
+        std::vector<int> keys(item, design_test::UserHand::kVirtualDown);
+        keys.push_back(design_test::UserHand::kVirtualReturn);
+        return keys;
     }
     ReportSettings reportSettings(ClassEditorFrame& frame) {
         return ItemList(frame.document(), frame.reportClass(), true).readClassSettings();
@@ -255,16 +261,11 @@ TEST_F(Frames, TheLayoutsButtonsDropItsViewsDesignAndTextMenus) {
     EXPECT_EQ(part.findChild(EditorLayoutPart::kDesignMenuButton)->text(), "Design");
     EXPECT_EQ(part.findChild(EditorLayoutPart::kTextMenuButton)->text(), "Text");
     const bool outlines = view.viewOption();
-    constexpr int kVirtualDown = 0x28, kVirtualReturn = 0x0D, kVirtualEscape = 0x1B;
-    // The keys wait for the menu that the button's click drops. Item outlines are the design menu's tenth item
-    // that can be chosen.
+    // Item outlines are the design menu's tenth item that can be chosen.
     constexpr int kOutlinesItem = 10;
-    for (int n = 0; n < kOutlinesItem; ++n) desk.tap(kVirtualDown);
-    desk.tap(kVirtualReturn);
-    tell(frame, builtin_test::clickOn(EditorLayoutPart::kDesignMenuButton));
+    pressMenuButton(frame, EditorLayoutPart::kDesignMenuButton, toItem(kOutlinesItem));
     EXPECT_NE(view.viewOption(), outlines) << "the item chosen ran in the view";
-    desk.tap(kVirtualEscape);
-    tell(frame, builtin_test::clickOn(EditorLayoutPart::kTextMenuButton));
+    pressMenuButton(frame, EditorLayoutPart::kTextMenuButton, {design_test::UserHand::kVirtualEscape});
     EXPECT_NE(view.viewOption(), outlines) << "nothing chosen, nothing done";
 }
 
@@ -319,8 +320,7 @@ TEST_F(Frames, TheFramesMenusStandOnTheBarWhileItIsInFrontAndTheItemChosenReache
     // The query's own lines button shows the same menu, with its cascade of formats: from the bar, those reach the
     // frame too.
     command(frame, kShowQuery);
-    desk.tap(0x1B);
-    tell(*frame.queryPart(), builtin_test::clickOn(SearchLineEditor::kLineMenu));
+    pressMenuButton(*frame.queryPart(), SearchLineEditor::kLineMenu, {design_test::UserHand::kVirtualEscape});
     frame.prepareMenus();
     constexpr int32_t kFormats = 23800, kNoAlignment = 7841;
     ASSERT_NE(lines.getItemSubmenu(kFormats), 0);
@@ -379,10 +379,7 @@ TEST_F(Frames, TheLayoutsTextMenuOpensTheColourMapOfTheDocumentAndTheReportCount
     // The part's own item comes last, after a separator: every item but the separators can be chosen.
     int choices = 1;
     for (const MenuItem& item : text.record()->items) choices += item.separator ? 0 : 1;
-    constexpr int kVirtualDown = 0x28, kVirtualReturn = 0x0D;
-    for (int n = 0; n < choices; ++n) desk.tap(kVirtualDown);
-    desk.tap(kVirtualReturn);
-    tell(frame, builtin_test::clickOn(EditorLayoutPart::kTextMenuButton));
+    pressMenuButton(frame, EditorLayoutPart::kTextMenuButton, toItem(choices));
     NativeWindow* palette = findWindowById(ColourPaletteWindow::kWindowId);
     ASSERT_NE(palette, nullptr);
     EXPECT_EQ(&dynamic_cast<ColourPaletteWindow&>(*palette->windowObject()).library(), &frame.document());
@@ -710,7 +707,7 @@ TEST_F(Frames, APaneServesTheQueryItWasOpenedForLastAndThePaneOfAnotherCloses) {
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(firstPane.get(), nullptr) << "the first query's pane closed";
     EXPECT_EQ(pane->queryPart(), second.queryPart());
-    pane->fields().selectLine(1, true);
+    hand.clickLine(pane->fields(), 1);
     hand.click(*pane, AddFieldsPane::kAdd);
     EXPECT_EQ(second.queryPart()->editor().list().lineCount(), 1) << "the field went to the second document";
     EXPECT_EQ(first.queryPart()->editor().list().lineCount(), 0);
@@ -795,25 +792,12 @@ TEST_F(Frames, TheOperatorButtonDropsItsMenuBelowItAndTheOperatorChosenGoesIntoT
         EXPECT_EQ(menu.getItemText(7507), "+");
         menu.release();
     }
-    const ScreenRect shown = button->visibleRect();
-    const ScreenPoint at =
-        button->nativeWindow()->toMainClient({(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2});
-    // The keys after the press choose from the menu that it drops, where no item is highlighted yet: the seventh
-    // item inserts the plus.
-    constexpr int kVirtualDown = 0x28, kVirtualReturn = 0x0D, kVirtualEscape = 0x1B;
+    // The seventh item of the menu that the press drops inserts the plus.
     constexpr int kPlusItem = 7;
-    const auto pressAndChoose = [&](const std::vector<int>& keys) {
-        desk.click(at);
-        for (const int key : keys) desk.tap(key);
-        desk.run();
-        desk.clock.advance(1000);
-    };
-    std::vector<int> toPlus(kPlusItem, kVirtualDown);
-    toPlus.push_back(kVirtualReturn);
-    pressAndChoose(toPlus);
+    pressMenuButton(part, SearchLineEditor::kOperatorPane, toItem(kPlusItem));
     EXPECT_EQ(field.text(), "age + ") << "the operator went in where the caret was";
     EXPECT_FALSE(button->isPressedLook()) << "the button looks as usual once its menu is gone";
-    pressAndChoose({kVirtualEscape});
+    pressMenuButton(part, SearchLineEditor::kOperatorPane, {design_test::UserHand::kVirtualEscape});
     EXPECT_EQ(field.text(), "age + ") << "nothing chosen, nothing inserted";
 
     editor.selectLine(0);
@@ -828,14 +812,12 @@ TEST_F(Frames, TheRowsEntryFieldMovesBetweenTheRowsAndTheRestoringButtonPutsBack
     SearchLineEditor& editor = part.editor();
     auto* field = dynamic_cast<QueryTextField*>(&editor.calculationField());
     ASSERT_NE(field, nullptr) << "the query's own entry field";
-    const auto fieldKey = [&](KeyNumber number) {
-        UiEvent pressed(kUiKey);
-        pressed.setKey(makeVirtualKeyCode(number));
-        EventSlot slot;
-        field->processEvent(pressed, slot);
+    // Keys typed on a row of the list go into the entry field, over the row's text.
+    const auto typeOver = [&](char character) {
+        hand.clickLine(editor.list(), editor.currentLine());
+        desk.type(std::string(1, character));
         desk.run();
     };
-    const auto typeOver = [&](char character) { tell(part, {.key = makeCharKeyCode(character, {})}); };
     const auto calculationOf = [&](int row) {
         RowTableSource rows(frame.document(), frame.queryClass());
         rows.setCurrentRow(row);
@@ -846,22 +828,23 @@ TEST_F(Frames, TheRowsEntryFieldMovesBetweenTheRowsAndTheRestoringButtonPutsBack
     typeOver('1');
     EXPECT_TRUE(field->holdsCopy()) << "typing over the row began an edit that keeps the text";
     EXPECT_EQ(field->text(), "1");
-    tell(part, builtin_test::clickOn(SearchLineEditor::kRestoreAndReturn));
+    hand.click(part, SearchLineEditor::kRestoreAndReturn);
     EXPECT_EQ(field->text(), "");
     EXPECT_FALSE(field->holdsCopy());
     EXPECT_EQ(calculationOf(1), "") << "nothing typed was kept";
 
     typeOver('2');
-    fieldKey(KeyNumber::Down);
+    hand.click(part, SearchLineEditor::kCalculation);
+    hand.tap(design_test::UserHand::kVirtualDown);
     EXPECT_EQ(editor.currentLine(), 2) << "Down moved to the next row";
     EXPECT_EQ(calculationOf(1), "2") << "the row left kept what was typed";
-    fieldKey(KeyNumber::Down);
+    hand.tap(design_test::UserHand::kVirtualDown);
     EXPECT_EQ(editor.currentLine(), 2) << "no row below the last";
-    fieldKey(KeyNumber::Up);
+    hand.tap(design_test::UserHand::kVirtualUp);
     EXPECT_EQ(editor.currentLine(), 1);
     EXPECT_EQ(field->text(), "2");
     EXPECT_EQ(field->editor().selectionEnd(), 0u) << "the row's text shows from its start";
-    fieldKey(KeyNumber::Enter);
+    hand.accept();
     EXPECT_EQ(currentField(), &editor.list()) << "Return went back to the rows";
 }
 
@@ -873,13 +856,7 @@ TEST_F(Frames, TheRowsGapIsWhereAddedRowsGoAndTheKeysInTheRowsEditTheCurrentOne)
     auto* rows = dynamic_cast<QueryRowsList*>(&editor.list());
     ASSERT_NE(rows, nullptr) << "the query's own rows list";
     ASSERT_EQ(rows->lineCount(), 2);
-    const auto rowsKey = [&](KeyCode key) {
-        UiEvent pressed(kUiKey);
-        pressed.setKey(key);
-        EventSlot slot;
-        rows->processEvent(pressed, slot);
-        desk.run();
-    };
+    using design_test::UserHand;
 
     rows->setGap(2);
     EXPECT_EQ(editor.markerRow(), 2) << "a row added now goes above the second";
@@ -889,7 +866,9 @@ TEST_F(Frames, TheRowsGapIsWhereAddedRowsGoAndTheKeysInTheRowsEditTheCurrentOne)
     rows->setGap(2);
     rows->setGap(3);
     EXPECT_EQ(editor.markerRow(), 0) << "below the last row: at the end";
-    rowsKey(makeVirtualKeyCode(KeyNumber::Up));
+    // The keys reach the rows while they have the focus, which a press on them would take with the gap.
+    setCurrentField(rows);
+    hand.tap(UserHand::kVirtualUp);
     EXPECT_EQ(rows->gap(), QueryRowsList::kNoGap);
     EXPECT_EQ(editor.currentLine(), 2) << "Up from the gap below the last row chose the last";
 
@@ -899,12 +878,13 @@ TEST_F(Frames, TheRowsGapIsWhereAddedRowsGoAndTheKeysInTheRowsEditTheCurrentOne)
     desk.run();
     EXPECT_EQ(editor.currentLine(), 1) << "a press inside the first row chose it";
 
-    rowsKey(makeCharKeyCode('7', {}));
+    hand.tap('7', '7');
     auto& field = dynamic_cast<QueryTextField&>(editor.calculationField());
     EXPECT_EQ(field.text(), "7") << "a character typed in the rows types over the current row";
     EXPECT_TRUE(field.holdsCopy());
-    setCurrentField(rows);
-    rowsKey(makeVirtualKeyCode(KeyNumber::Enter));
+    hand.clickLine(*rows, editor.currentLine());
+    ASSERT_EQ(currentField(), rows);
+    hand.accept();
     EXPECT_EQ(currentField(), &field) << "Return in the rows edits the current row";
 
     const ScreenPoint onHeading = rows->nativeWindow()->toMainClient({lines.left + 20, lines.top - 2});
@@ -964,7 +944,7 @@ TEST_F(Frames, TheSearchClassWindowsPanesAddItsLibrarysFieldsAndVariables) {
     ASSERT_EQ(adding->files().lineCount(), 1) << "the library's one file class";
     EXPECT_TRUE(adding->files().isLineSelected(1)) << "marked: the class lists it";
     ASSERT_EQ(adding->fields().lineCount(), 2);
-    adding->fields().selectLine(2, true);
+    hand.clickLine(adding->fields(), 2);
     hand.click(*adding, AddFieldsPane::kAddAndClose);
     EXPECT_EQ(BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId), nullptr);
     RowTableSource table(library, adults);
@@ -976,13 +956,10 @@ TEST_F(Frames, TheSearchClassWindowsPanesAddItsLibrarysFieldsAndVariables) {
     // With the marker after the last line a double click adds fields there.
     auto& lines = dynamic_cast<SearchLinesList&>(editor.list());
     lines.setMarker(lines.lineCount() + 1);
-    builtin_test::DescribedEvent doubleClick(builtin_test::doubleClickOn(SearchLineEditor::kList));
-    EventSlot slot;
-    window->defaultEventAction(doubleClick, slot);
-    desk.run();
+    hand.doubleClickAt(design_test::UserHand::lineOf(lines, lines.lineCount() + 1));
     adding = BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId);
     ASSERT_NE(adding, nullptr);
-    adding->fields().selectLine(1, true);
+    hand.clickLine(adding->fields(), 1);
     hand.click(*adding, AddFieldsPane::kAddAndClose);
     ASSERT_EQ(table.lastUsedRow(false), 3);
     table.setCurrentRow(3);

@@ -110,6 +110,7 @@ constexpr std::string_view kStaff =
 constexpr int kStaffCount = 25;
 constexpr int kStaffFields = 6;
 constexpr int kChosen = 5;
+constexpr int kVirtualControl = 0x11;
 
 /// A layout whose heading and record sections take a column for each field of the query.
 constexpr std::string_view kColumnsTemplate =
@@ -160,7 +161,16 @@ TEST_F(NewReports, ADocumentFromTheDialogTakesFiveFieldsInTheAddFieldsPaneAndPri
     EXPECT_EQ(files.lineText(1), "Staff");
     EXPECT_EQ(files.currentLine(), 1) << "the first file is current";
     ASSERT_EQ(pane->fields().lineCount(), kStaffFields) << "and its fields are listed";
-    for (int32_t line = 1; line <= kChosen; ++line) pane->fields().selectLine(line, true);
+    // A press on the first field, one with Shift on the fourth and one with Control on the fifth choose five.
+    using design_test::UserHand;
+    hand.clickLine(pane->fields(), 1);
+    desk.key(UserHand::kVirtualShift, 0, true);
+    hand.clickLine(pane->fields(), kChosen - 1);
+    desk.key(UserHand::kVirtualShift, 0, false);
+    desk.key(kVirtualControl, 0, true);
+    hand.clickLine(pane->fields(), kChosen);
+    desk.key(kVirtualControl, 0, false);
+    desk.run();
     shoot("add-fields");
     hand.click(*pane, AddFieldsPane::kAddAndClose);
     EXPECT_EQ(BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId), nullptr);
@@ -310,8 +320,8 @@ TEST_F(NewReports, InSqlModeATableBecomesAFileClassOfItsColumnsAndASecondUseAdds
     ASSERT_EQ(pane->fields().lineCount(), 2) << "the table's columns";
     EXPECT_EQ(pane->fields().lineText(1), "name");
     EXPECT_EQ(pane->fields().lineText(2), "age");
-    pane->fields().selectLine(2, true);
-    ASSERT_TRUE(pane->addChosenFields());
+    hand.clickLine(pane->fields(), 2);
+    hand.click(*pane, AddFieldsPane::kAdd);
 
     const auto people = document.findClass("people", TempLibraryFile::kEveryClass);
     ASSERT_TRUE(people) << "the table became a file class of the document";
@@ -333,12 +343,11 @@ TEST_F(NewReports, InSqlModeATableBecomesAFileClassOfItsColumnsAndASecondUseAdds
 
     // The table gains a column; using it again adds that one alone.
     sqlite("ALTER TABLE people ADD COLUMN town VARCHAR(30)");
-    pane->fields().selectLine(1, true);
-    ASSERT_TRUE(pane->addChosenFields());
+    hand.clickLine(pane->fields(), 1);
+    hand.click(*pane, AddFieldsPane::kAdd);
     EXPECT_EQ(definitionsOfPeople(), (std::vector<std::string>{"name", "age", "town"}));
 
     // Run with Control held, the query shows its statement in its own window and runs nothing.
-    constexpr int kVirtualControl = 0x11;
     desk.key(kVirtualControl, 0, true);
     desk.run();
     frames().front()->doCommand(editor_view::kRunToOutput, 0, 0);

@@ -216,14 +216,13 @@ TEST_F(FindReplace, ASearchInSelectedClassesLooksOnlyAtTheClassesChosenBesideThe
     for (const int32_t line : {3, 2, 2, 3, 3}) pressLine(classes, line);
     if (const char* folder = std::getenv("QUELVANE_FINDREPLACE_SHOTS"))
         desk.grab().savePng(std::string(folder) + "/find-in-library.png");
-    tell(*selection, builtin_test::accept());
-    desk.run();
+    clickOk(*selection);
     EXPECT_EQ(findreplace::searchState().selectedClasses, std::vector<ClassNumber>{classNumber("Uses")});
 
     findreplace::searchState().scope = SearchState::Scope::SelectedClasses;
     clickControl(*dialog, findreplace::FindDialog::kRefill);
     EXPECT_EQ(std::string(dialog->findChild(findreplace::FindDialog::kScope, false)->text()), "Selected classes");
-    dialog->findChild(findreplace::FindDialog::kSearchText, false)->setText("Hello", false);
+    typeInto(*dialog, findreplace::FindDialog::kSearchText, "Hello");
     clickControl(*dialog, findreplace::FindDialog::kFindAll);
     std::vector<std::string> hits;
     for (const TraceLog::Row& row : traceLog().rows())
@@ -501,12 +500,13 @@ TEST_F(FindReplace, TheFindDialogRunsTheSearchesAndFindNextGoesOnFromTheEditor) 
     findreplace::FindDialog* dialog = findreplace::FindDialog::show(library, 0);
     ASSERT_NE(dialog, nullptr);
     desk.run();
-    dialog->findChild(findreplace::FindDialog::kSearchText, false)->setText("Hello", false);
+    typeInto(*dialog, findreplace::FindDialog::kSearchText, "Hello");
     clickControl(*dialog, findreplace::FindDialog::kFindAll);
     int hits = 0;
     for (const TraceLog::Row& row : traceLog().rows()) hits += row.position.empty() ? 0 : 1;
     EXPECT_EQ(hits, 4);
-    // The default button opens the first hit in the editor; find next goes on from its line.
+    // The default button opens the first hit in the editor; find next goes on from its line. The trace log of the
+    // hits covers the dialog now, so the dialog is told of its default button.
     tell(*dialog, builtin_test::accept());
     desk.run();
     const ClassNumber texts = classNumber("Texts");
