@@ -64,6 +64,15 @@ bool isFalling(ItemList& items) {
     return rightward == downward;
 }
 
+/// A text object's ink; one inside a grid that has no colours of its own takes the grid's.
+void takeTextColours(ItemList& items, BackgroundLook& look) {
+    look.ink = textObjectInk(items, look.colours);
+    const int grid = items.itemOrder();
+    if (grid == 0 || look.colours.background != kDefaultColour || look.colours.foreground != kDefaultColour) return;
+    look.colours = gridColours(items, grid);
+    look.ink = orBlack(look.colours.foreground);
+}
+
 Rect16 grown(const Rect16& r, int by) {
     return Rect16::of(r.left - by, r.top - by, r.right + by, r.bottom + by);
 }
@@ -144,19 +153,15 @@ ColourValue textObjectInk(ItemList& items, const ItemColours& colours) {
 
 BackgroundLook backgroundLook(ItemList& items) {
     BackgroundLook look{.kind = items.itemKind(), .colours = itemColours(items)};
+    if (look.kind == item_kind::kText) {
+        takeTextColours(items, look);
+        return look;
+    }
     look.penWidth = std::max(1, items.linePenWidth());
     if (look.kind == item_kind::kLine) look.falling = isFalling(items);
     if (look.kind == background_kind::kBox)
         look.border =
             static_cast<int>(items.getStyleAttribute(attribute::kBoxBorder).payload()) & box_border::kStyleBits;
-    if (look.kind != item_kind::kText) return look;
-    look.ink = textObjectInk(items, look.colours);
-    const ItemColours& own = look.colours;
-    if (const int grid = items.itemOrder();
-        grid != 0 && own.background == kDefaultColour && own.foreground == kDefaultColour) {
-        look.colours = gridColours(items, grid);
-        look.ink = orBlack(look.colours.foreground);
-    }
     return look;
 }
 
