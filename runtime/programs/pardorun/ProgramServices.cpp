@@ -706,6 +706,23 @@ void ProgramCommandServices::notifyWindows(int32_t code) {
     broadcastToWindows(code, 0, 0);
 }
 
+bool ProgramCommandServices::isReadOnly(const OpenLibrary& library) const {
+    return library.isReadOnly();
+}
+
+bool ProgramCommandServices::libraryPreference(const OpenLibrary& library, int flag) const {
+    const Application* app = application();
+    return app && app->prefFlag(&library, flag);
+}
+
+bool ProgramCommandServices::hasWindowClasses(const OpenLibrary& library) const {
+    constexpr ClassFilter kEveryClass{.includeOrdinary = true, .includeAll = true};
+    LibraryFile& file = library.file();
+    for (const LibraryClassKind kind : {LibraryClassKind::File, LibraryClassKind::Window, LibraryClassKind::Report})
+        if (file.findClassOfKind(0, kind, kEveryClass)) return true;
+    return false;
+}
+
 bool ShellProcedureHost::isHelpMode() const {
     return HelpManager::instance().isHelpMode();
 }

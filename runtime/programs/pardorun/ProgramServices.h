@@ -206,6 +206,11 @@ public:
     void showMenu(int32_t menu, bool shown) override;
     void setItemChecked(int32_t menu, int32_t item, bool checked) override;
     void notifyWindows(int32_t code) override;
+    /// What the menu lines that follow a library read of it: whether it was opened read-only, its preference flags,
+    /// and whether it has a class of kind 1, 2 or 3.
+    bool isReadOnly(const OpenLibrary& library) const override;
+    bool libraryPreference(const OpenLibrary& library, int flag) const override;
+    bool hasWindowClasses(const OpenLibrary& library) const override;
     bool isDebuggerTracingEvents() const override;
     bool traceLogCan(int32_t command) const override;
     void familyState(CommandFamily family, int32_t command, MenuItemState& state) override;

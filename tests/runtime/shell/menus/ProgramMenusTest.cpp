@@ -1,5 +1,6 @@
 // The standard menus as the program shows them: the File menu's Options switch the other standard menus in and
-// out of the bar, and the Design menu that one of them brings leads to the library options window.
+// out of the bar, the Design menu that one of them brings leads to the library options window, and the lines
+// follow what the current library allows.
 #include <gtest/gtest.h>
 
 #include "MethodEngine.h"
@@ -26,15 +27,20 @@ namespace pardo {
 namespace {
 
 constexpr int32_t kDesignMenu = 105;
-constexpr int32_t kOptionsMenu = 112;
+constexpr int32_t kProgramMenus = 112;
 constexpr int32_t kShowLibraryMenu = 40;
 constexpr int32_t kShowDesignMenu = 43;
 constexpr int32_t kLibraryOptionsWindow = 4000;
+/// Checked while the current library's preference flag 3 is set.
+constexpr int32_t kPreference3Line = 66;
+constexpr int kPreference3 = 3;
+/// Enabled only while the current library has a file, window or report class.
+constexpr int32_t kClassesLine = 3950;
 
 /// The program's menus over an open library, with its standard menus in the bar as a first run has them.
-class OptionsMenu : public testing::Test {
+class ProgramMenus : public testing::Test {
 protected:
-    OptionsMenu() {
+    ProgramMenus() {
         EXPECT_TRUE(kit::openOffscreenDisplay()) << "the windows draw text";
         registerFieldKinds();
         const std::string path = (folder / "SHOP.lbs").native();
@@ -45,7 +51,7 @@ protected:
         updateMenuBar(true);
         desk.run();
     }
-    ~OptionsMenu() override {
+    ~ProgramMenus() override {
         if (NativeWindow* window = findWindowById(kLibraryOptionsWindow)) window->closeWindow(true);
         desk.run();
         app.closeLibrary(nullptr, true);
@@ -67,7 +73,7 @@ protected:
         return menu.find(number) && menu.installKey() != 0;
     }
     static MenuItem* optionsItem(int32_t command) {
-        MenuRecord* options = menuTable().findNumber(kOptionsMenu);
+        MenuRecord* options = menuTable().findNumber(kProgramMenus);
         return options ? options->findCommand(command) : nullptr;
     }
 
@@ -90,7 +96,7 @@ protected:
     OpenLibrary* shop = nullptr;
 };
 
-TEST_F(OptionsMenu, ItsDesignMenuLineBringsTheDesignMenuWhoseFirstLineOpensTheLibraryOptions) {
+TEST_F(ProgramMenus, ItsDesignMenuLineBringsTheDesignMenuWhoseFirstLineOpensTheLibraryOptions) {
     ASSERT_FALSE(inBar(kDesignMenu)) << "a first run shows no Design menu";
     ASSERT_TRUE(optionsItem(kShowLibraryMenu));
     EXPECT_TRUE(optionsItem(kShowLibraryMenu)->checked) << "the Library menu shows from the start";
@@ -110,6 +116,17 @@ TEST_F(OptionsMenu, ItsDesignMenuLineBringsTheDesignMenuWhoseFirstLineOpensTheLi
     choose('F', "PD");
     EXPECT_FALSE(inBar(kDesignMenu)) << "chosen again, the line takes the menu away";
     EXPECT_FALSE(optionsItem(kShowDesignMenu)->checked);
+}
+
+TEST_F(ProgramMenus, LinesReadThePreferencesAndTheClassesOfTheCurrentLibrary) {
+    EXPECT_FALSE(commands.menuCommandState(kPreference3Line).checked);
+    shop->preferences().set(kPreference3, 1);
+    EXPECT_TRUE(commands.menuCommandState(kPreference3Line).checked);
+
+    EXPECT_TRUE(commands.menuCommandState(kClassesLine).disabled) << "a menu class is none of those kinds";
+    ClassNumber orders = 0;
+    ASSERT_EQ(shop->file().createClass("Orders", LibraryClassKind::Window, orders), DataFileError::None);
+    EXPECT_FALSE(commands.menuCommandState(kClassesLine).disabled);
 }
 
 }  // namespace
