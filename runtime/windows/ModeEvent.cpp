@@ -14,6 +14,10 @@ ModeEvent::ModeEvent(WindowInstance& window, int32_t mode, std::optional<EventPa
 ModeEvent::ModeEvent(Handle<ScreenObject> window, int32_t mode, std::optional<EventParameters> saved, int32_t savedMode)
     : Event(EventKind::WindowOpen), m_window(window), m_mode(mode), m_saved(std::move(saved)), m_savedMode(savedMode) {}
 
+ModeEvent::~ModeEvent() {
+    restore();
+}
+
 WindowInstance* ModeEvent::window() const {
     return dynamic_cast<WindowInstance*>(m_window.get());
 }
@@ -58,8 +62,15 @@ void ModeEvent::continueEntry() {
 }
 
 void ModeEvent::perform(std::unique_ptr<Event>& /*self*/) {
+    // What running it does is done as it is deleted, which follows at once.
+}
+
+void ModeEvent::restore() {
+    // An application that is closing has nothing to put back.
+    AppDialogs* dialogs = appDialogs();
+    if (!dialogs) return;
     if (m_saved) shellHost().setCurrentEventParameters(*m_saved);
-    if (AppDialogs* dialogs = appDialogs()) dialogs->setRunMode(m_savedMode);
+    dialogs->setRunMode(m_savedMode);
     if (WindowInstance* shown = window(); shown && shown == topWindowInstance()) shown->setEntryMode(m_savedMode);
 }
 

@@ -22,12 +22,15 @@ public:
 };
 
 /// Data entry on a window instance (event kind 11): it waits at the head of the method queue, holding back the
-/// method that started it, until the user accepts (code 6) or cancels (code 7). Running it then puts back the event
-/// parameters and the application's mode that were in force when it was made, and the top window takes that mode.
+/// method that started it, until the user accepts (code 6) or cancels (code 7). Running it deletes it, and its
+/// deletion puts back the event parameters and the application's mode that were in force when it was made, and its
+/// window takes that mode again while it is the top window instance. An entry dropped unfinished, as when the method
+/// queue is emptied, puts them back the same way.
 class ModeEvent final : public Event {
 public:
     /// `saved` are the event parameters to put back when the entry ends; none leaves the current ones.
     ModeEvent(WindowInstance& window, int32_t mode, std::optional<EventParameters> saved, int32_t savedMode);
+    ~ModeEvent() override;
 
     int32_t mode() const { return m_mode; }
     /// 6 accepted, 7 cancelled; 0 while entry goes on.
@@ -54,6 +57,8 @@ protected:
 private:
     ModeEvent(Handle<ScreenObject> window, int32_t mode, std::optional<EventParameters> saved, int32_t savedMode);
     static const ModeEvent* firstQueued();
+    /// Puts back what was in force when the entry was made.
+    void restore();
 
     Handle<ScreenObject> m_window;
     int32_t m_mode;

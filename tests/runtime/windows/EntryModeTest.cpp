@@ -26,8 +26,12 @@ class 2 Form
     item 0 40 90 20 150 data second
     item 0 70 90 20 150 data third
 class 2 Other
+    method 3 3
+        Quit all methods
     item 0 10 90 20 150 data first
     item 0 40 90 20 150 data second
+    item 3 70 90 22 60
+        Quit
 class 5 Start
     method 1 1
         Open window {Form}
@@ -48,6 +52,10 @@ class 5 Start
         Enter data
     method 7 7
         Close top window
+    method 8 8
+        Open window {Other}
+        Enter data
+        Calculate outcome as "after entry"
 )";
 
 /// A window class of three entry fields, whose style and starting field the tests set as the class would hold them.
@@ -151,6 +159,20 @@ TEST_F(EntryMode, AWindowThatStaysInEntryPutsTheApplicationInEntryAsItOpens) {
     EXPECT_EQ(window.entryMode(), entry_mode::kEntry);
     EXPECT_EQ(shellHost().runState(), entry_mode::kEntry);
     EXPECT_EQ(currentField(), window.findField(1));
+}
+
+// Data entry that the queue drops unfinished, as a method that quits all methods drops it, puts back the modes that
+// were in force when it began.
+TEST_F(EntryMode, EntryDroppedFromTheQueueUnfinishedPutsTheWindowAndTheApplicationBackInTheirModes) {
+    runMethod("Start", 8);
+    ASSERT_NE(ModeEvent::waitingFor(top()), nullptr);
+    appDialogs()->setRunMode(entry_mode::kEntry);
+    clickField(3);
+    runQueuedMethods();
+    EXPECT_EQ(ModeEvent::waitingFor(top()), nullptr);
+    EXPECT_EQ(top().entryMode(), entry_mode::kNone);
+    EXPECT_EQ(shellHost().runState(), entry_mode::kNone);
+    EXPECT_EQ(variable("Start", "outcome"), "") << "the method that began the entry does not go on";
 }
 
 /// A window over a file class of two records, found by its indexed code.
