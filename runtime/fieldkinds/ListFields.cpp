@@ -1,6 +1,7 @@
 #include "runtime/fieldkinds/ListFields.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/datafiles/context/ItemServices.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
@@ -697,14 +698,51 @@ std::optional<size_t> GridField::editableColumn() const {
     return std::nullopt;
 }
 
+bool GridField::setPendingColumn(int32_t fieldNumber) {
+    for (size_t c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].definition.number == fieldNumber) {
+            m_pendingColumn = c;
+            return true;
+        }
+    return false;
+}
+
+void GridField::setGridPendingCell(ScreenObject* cell) {
+    if (!cell) m_pendingColumn.reset();
+}
+
+bool GridField::takePendingColumn() {
+    const size_t column = *std::exchange(m_pendingColumn, std::nullopt);
+    if (column == m_editedColumn) return true;
+    if (const FieldCommit stored = commit(); !stored.stored) {
+        tellRefusal(stored);
+        return false;
+    }
+    m_editedColumn = column;
+    invalidate(true, false);
+    return true;
+}
+
 int32_t GridField::cellFieldNumber(const UiEvent& event) const {
     if (m_columns.empty()) return 0;
+    if (m_pendingColumn) return m_columns[*m_pendingColumn].definition.number;
     const std::optional<size_t> pointed =
         getContentRect().contains(event.point()) ? columnAt(event.point()) : std::nullopt;
     return m_columns[pointed.value_or(m_editedColumn)].definition.number;
 }
 
 void GridField::processEvent(Event& event, EventSlot& slot) {
+    // The entering or press that a method named a cell by goes to that cell, wherever the pointer is.
+    if (auto* ui = dynamic_cast<UiEvent*>(&event); ui && slot.isEmpty() && m_pendingColumn) {
+        const int32_t code = ui->code();
+        const bool pressed = code == kUiClick || code == kUiDoubleClick;
+        if (pressed || code == kUiEntered || code == kUiTargetAction) {
+            if (!takePendingColumn() || pressed) {
+                slot.setNull();
+                return;
+            }
+        }
+    }
     const std::optional<KeyCode> key = keyOfEvent(event);
     ListValue* shown = list();
     const std::optional<size_t> editable = editableColumn();

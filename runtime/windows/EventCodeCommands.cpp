@@ -70,8 +70,11 @@ void selectCurrentEntryText() {
 
 int16_t goToField(CommandLine& line, const ItemScope& scope) {
     const std::string name(line.getTextParameter(scope, true).view());
-    const std::optional<NamedField> found = findFieldByName(scope, name, true, true);
-    return setEventCode(found ? code::kFieldBase + found->field->fieldNumber() : code::kStay);
+    if (const std::optional<NamedField> found = findFieldByName(scope, name, true, true))
+        return setEventCode(code::kFieldBase + found->field->fieldNumber());
+    // A grid's column is a field that no object stands for: its number names the cell of the grid's current row.
+    const int32_t column = findColumnByName(scope, name, true);
+    return setEventCode(column > 0 ? code::kFieldBase + column : code::kStay);
 }
 
 /// 347: a key code is an application command above 11000, given as its number or as the item of a standard menu

@@ -110,6 +110,7 @@ public:
     /// Events name the fields by their numbers in the class, a cell of a grid too; other objects by none.
     int32_t eventFieldNumber(const ScreenObject& child) const override;
     ScreenObject* childByEventNumber(int32_t number) const override;
+    ScreenObject* aimAtCell(int32_t number) override;
     /// Shows every field's value again.
     void redisplayAllFields();
     /// Stores what the user typed into the current field; a refused text is told to the user and gives false.
@@ -439,6 +440,9 @@ struct NamedField {
 /// no enabled one shows the item. None when nothing matches.
 std::optional<NamedField> findFieldByName(const ItemScope& scope, std::string_view text, bool allWindows,
                                           bool preferEnabled);
+/// The column of a grid that a text names, as `findFieldByName` names fields: a number of the top window instance,
+/// else the first column that shows the item. Its field number; 0 for none.
+int32_t findColumnByName(const ItemScope& scope, std::string_view text, bool allWindows);
 
 /// Method n of the window (0 its own): field n's binding, else the class's method n. None when the binding is empty,
 /// or when `requireCode` asks for a method with code and it has none.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/windows/WindowInstance.h"
 
@@ -66,14 +68,29 @@ void refreshListLikeField(FieldObject& field) {
 
 namespace {
 
-std::optional<NamedField> fieldByNumber(std::string_view digits) {
+/// The positive number that a text of digits gives; none for any other text.
+std::optional<int32_t> numberOfDigits(std::string_view digits) {
     int32_t number = 0;
     const auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (failure != std::errc() || end != digits.data() + digits.size() || number <= 0) return std::nullopt;
-    WindowInstance* top = topWindowInstance();
-    FieldObject* field = top ? top->findField(number) : nullptr;
+    return number;
+}
+
+std::optional<NamedField> fieldByNumber(std::string_view digits) {
+    const std::optional<int32_t> number = numberOfDigits(digits);
+    WindowInstance* top = number ? topWindowInstance() : nullptr;
+    FieldObject* field = top ? top->findField(*number) : nullptr;
     if (!field) return std::nullopt;
     return NamedField{top, field};
+}
+
+/// The first column of the window's grids that the test takes; its field number, 0 for none.
+int32_t columnOf(const WindowInstance& window, const std::function<bool(const FieldDefinition&)>& takes) {
+    for (FieldObject* field : window.fields())
+        if (const auto* grid = dynamic_cast<const GridField*>(field))
+            for (size_t c = 0; c < grid->columnCount(); ++c)
+                if (takes(grid->columnDefinition(c))) return grid->columnDefinition(c).number;
+    return 0;
 }
 
 }  // namespace
@@ -94,6 +111,24 @@ std::optional<NamedField> findFieldByName(const ItemScope& scope, std::string_vi
             if (!disabled) disabled = NamedField{window, field};
         }
     return disabled;
+}
+
+int32_t findColumnByName(const ItemScope& scope, std::string_view text, bool allWindows) {
+    if (text.empty()) return 0;
+    if (text.front() >= '0' && text.front() <= '9') {
+        const std::optional<int32_t> number = numberOfDigits(text);
+        WindowInstance* top = number ? topWindowInstance() : nullptr;
+        return top ? columnOf(*top, [&](const FieldDefinition& column) { return column.number == *number; }) : 0;
+    }
+    const std::optional<ItemRef> item = itemNames().resolveItemName(scope, text);
+    if (!item || item->isEmpty()) return 0;
+    std::vector<WindowInstance*> windows = windowInstances();
+    if (!allWindows && !windows.empty()) windows.resize(1);
+    for (const WindowInstance* window : windows)
+        if (const int32_t number =
+                columnOf(*window, [&](const FieldDefinition& column) { return column.value.sameItem(*item); }))
+            return number;
+    return 0;
 }
 
 }  // namespace pardo

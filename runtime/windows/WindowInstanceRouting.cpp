@@ -6,6 +6,7 @@
 #include "runtime/datafiles/context/RecordContexts.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fields/FieldObject.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/library/views/ItemList.h"
@@ -132,6 +133,13 @@ int32_t WindowInstance::eventFieldNumber(const ScreenObject& child) const {
 
 ScreenObject* WindowInstance::childByEventNumber(int32_t number) const {
     return number > 0 ? fieldNumbered(*this, number) : nullptr;
+}
+
+ScreenObject* WindowInstance::aimAtCell(int32_t number) {
+    if (number <= 0) return nullptr;
+    for (FieldObject* field : fields())
+        if (auto* grid = dynamic_cast<GridField*>(field); grid && grid->setPendingColumn(number)) return grid;
+    return nullptr;
 }
 
 bool WindowInstance::takeForRouting(const Event& event, EventDescription& described) {

@@ -358,13 +358,42 @@ int32_t fieldNumberOf(const ScreenObject* object) {
     return window ? window->eventFieldNumber(*object) : object->number();
 }
 
-ScreenObject* fieldByNumber(int32_t number) {
+namespace {
+
+/// The window whose fields event numbers name: the front window instance, else the current field's window.
+WindowObject* eventNumberContainer() {
     NativeWindow* front = frontWindow();
-    WindowObject* container = nullptr;
-    if (front && front->windowId() == kInstanceWindowId)
-        container = dynamic_cast<WindowObject*>(front->windowObject());
-    else if (ScreenObject* field = currentField())
-        container = field->window();
+    if (front && front->windowId() == kInstanceWindowId) return dynamic_cast<WindowObject*>(front->windowObject());
+    ScreenObject* field = currentField();
+    return field ? field->window() : nullptr;
+}
+
+/// The grid that shows the column of an event number, the column's cell then pending in it; null when none does.
+ScreenObject* gridAimedAt(int32_t number) {
+    WindowObject* container = number > 0 ? eventNumberContainer() : nullptr;
+    return container ? container->aimAtCell(number) : nullptr;
+}
+
+/// Aims a navigation at what the number names.
+void navigateTo(UiEvent& event, int32_t number) {
+    if (ScreenObject* field = fieldByNumber(number)) {
+        event.setTarget(field);
+        // The grid itself is entered, not a cell that a method named before.
+        if (field->objectKind() == ScreenObject::kGridField) {
+            field->setGridPendingCell(nullptr);
+            field->makeCurrentCell(*field);
+        }
+        return;
+    }
+    // A grid's column is no object of its own: the grid is entered, and takes the column's cell in its current row,
+    // whether it is the current field already or becomes it.
+    if (ScreenObject* grid = gridAimedAt(number)) event.setTarget(grid, true);
+}
+
+}  // namespace
+
+ScreenObject* fieldByNumber(int32_t number) {
+    WindowObject* container = eventNumberContainer();
     if (!container || number < 0) return nullptr;
     if (number == 0) return container;
     return container->childByEventNumber(number);
@@ -566,6 +595,7 @@ void UiEvent::setResultCode(int32_t n) {
     }
     auto onField = [&](int32_t sub, int32_t number) {
         ScreenObject* field = fieldByNumber(number);
+        if (!field) field = gridAimedAt(number);
         if (!field) return false;
         m_subCode = sub;
         setTarget(field);
@@ -629,22 +659,7 @@ void UiEvent::setResultCode(int32_t n) {
     }
     if (n < kClickEventBase) {
         m_subCode = kUiNavigateTo;
-        ScreenObject* field = fieldByNumber(n - kFieldEventBase);
-        if (!field) return;
-        setTarget(field);
-        if (field->objectKind() == ScreenObject::kGridField) {
-            field->setGridPendingCell(nullptr);
-            field->makeCurrentCell(*field);
-        } else if (ScreenObject* grid = field->parent(); grid && grid->objectKind() == ScreenObject::kGridField) {
-            if (grid == currentField()) {
-                constexpr int32_t kCellOfCurrentGrid = 88;
-                m_subCode = kCellOfCurrentGrid;
-                m_point = cursorIn(grid->nativeWindow());
-            } else {
-                setTarget(grid, true);
-                grid->setGridPendingCell(field);
-            }
-        }
+        navigateTo(*this, n - kFieldEventBase);
         return;
     }
     if (n < kAreaPressBase) {

@@ -115,7 +115,7 @@ protected:
 };
 
 // The field's method, then the window's, hear each event by its kind and the code that the libraries know it by:
-// a field entered 1 (by a click: 3), a press 2000 plus the field's number, Tab 4, the pointer entering a field 16,
+// a field entered 1 (by Tab; by a click: 3), a press 2000 plus the field's number, the pointer entering a field 16,
 // the window moved 28 (which no field hears), a menu command 11000 plus its number.
 TEST_F(EventCodes, TheMethodsReadTheKindAndTheEventCodeOfWhatHappened) {
     struct Case {

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "WindowTestbed.h"
+#include "runtime/datafiles/commands/ListCommands.h"
+#include "runtime/fieldkinds/ListFields.h"
+#include "runtime/foundation/lists/ListValue.h"
+#include "runtime/shell/app/AppDialogs.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo {
+namespace {
+
+// An entry field, a grid of two rows whose columns are fields 3 (name) and 4 (age), a button whose method leaves the
+// code in `aim` as the event's code and one whose method goes to the field of `age`. A press on an age cell sends the
+// user on to the name cell of its row. Each column's method notes the kind and the code of what it hears.
+const std::string kGridForm = R"(library variables
+    Library variable log (Character 255) = ""
+    Library variable people (List) = ""
+    Library variable pname (Character 30) = ""
+    Library variable age (Long integer) = 0
+    Library variable aim (Long integer) = 0
+class 2 Grid
+    method 3 3
+        Calculate log as con(log,'name ',#LSEL,'/',#EF,' ')
+    method 4 4
+        Calculate log as con(log,'age ',#LSEL,'/',#EF,' ')
+        If #EF=2004
+            Calculate #EF as 1003
+        End If
+    method 5 5
+        Calculate #EF as aim
+    method 6 6
+        Go to field {age}
+    item 0 5 5 20 100 data pname
+    item 12 35 5 60 200 data people
+    item 0 16 0 20 120 data pname in 2
+    item 0 16 120 20 60 data age in 2
+    item 3 100 5 22 60
+        Aim
+    item 3 100 75 22 60
+        Age
+class 5 Start
+    method 1 1
+        Set current list people
+        Define list {pname,age}
+        Calculate pname as "Ada"
+        Calculate age as 36
+        Add line to list
+        Calculate pname as "Grace"
+        Calculate age as 45
+        Add line to list
+        Calculate pname as ""
+        Calculate age as 0
+        Open window {Grid}
+    method 7 7
+        Calculate log as ""
+    method 8 8
+        Calculate aim as 1004
+    method 9 9
+        Calculate aim as 2003
+)";
+
+class GridCellCodes : public WindowTestbed {
+protected:
+    static constexpr int32_t kGrid = 2, kNameColumn = 3, kAgeColumn = 4, kAimButton = 5, kAgeButton = 6;
+
+    GridCellCodes() {
+        registerListCommands();
+        openLibrary(kGridForm);
+        runMethod("Start", 1);
+        runMethod("Start", 7);
+    }
+    GridField& grid() { return *dynamic_cast<GridField*>(top().findField(kGrid)); }
+    /// The field number of the column whose cell is edited.
+    int32_t editedColumn() { return grid().columnDefinition(grid().editedColumn()).number; }
+    std::string cell(int32_t row, int column) {
+        Value value;
+        grid().list()->getCellValue(row, column, DataType::Character, kNoSubtype, value);
+        return std::string(value.toText().view());
+    }
+    /// Runs what the input queued, then the data-entry step that ends a run of methods, which gives a code that the
+    /// methods changed back to the event, and what that starts.
+    void runMethodsAndEntryStep() {
+        runQueuedMethods();
+        appDialogs()->finishDataEntry(false);
+        desk.run();
+        runQueuedMethods();
+    }
+    /// Presses the button, after method `aiming` of the start class set the code that the aiming button leaves.
+    void pressButton(int32_t button, int32_t aiming) {
+        if (aiming > 0) runMethod("Start", aiming);
+        runMethod("Start", 7);
+        clickField(button);
+        runMethodsAndEntryStep();
+    }
+    std::string log() { return variable("Start", "log"); }
+};
+
+// A method that leaves 1000 or 2000 plus a column's number, or goes to the column's field by its item's name, enters
+// the grid at that column's cell of the current row: the column's method hears of it (the code again, kind 3, and the
+// grid entered, kind 2), and what is typed then goes into that cell.
+TEST_F(GridCellCodes, ACodeThatAMethodLeavesNamesAColumnsCellInTheGridsCurrentRow) {
+    struct Case {
+        const char* what;
+        int32_t button;
+        int32_t aiming;  ///< the start class's method that sets the code that the aiming button leaves
+        int32_t column;
+        const char* heard;
+        int listColumn;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"1004", kAimButton, 8, kAgeColumn, "age 2/1 age 3/1004 ", 2, "71"},
+        {"2003", kAimButton, 9, kNameColumn, "name 2/3 name 3/2003 ", 1, "Ida"},
+        {"Go to field {age}", kAgeButton, 0, kAgeColumn, "age 2/1 age 3/1004 ", 2, "72"},
+    };
+    // Ada's row is the grid's current row, and the entry field the current field, as each case begins.
+    const ScreenPoint at = pointIn(kGrid);
+    constexpr int kIntoNameColumn = 10;
+    desk.click({at.x + kIntoNameColumn, at.y + grid().lineHeight()});
+    desk.run();
+    ASSERT_EQ(grid().list()->currentLine(), 1);
+    for (const Case& c : cases) {
+        clickField(1);
+        pressButton(c.button, c.aiming);
+        EXPECT_EQ(currentField(), &grid()) << c.what;
+        EXPECT_EQ(editedColumn(), c.column) << c.what;
+        EXPECT_EQ(log(), c.heard) << c.what;
+        typeText(c.typed);
+        tab();
+        EXPECT_EQ(cell(1, c.listColumn), c.typed) << c.what;
+    }
+}
+
+// While the grid is the current field, the code moves it to the named cell of the same row: a press on Grace's age is
+// sent on to her name.
+TEST_F(GridCellCodes, ACodeLeftForAPressInTheGridMovesToTheNamedCellOfTheSameRow) {
+    // The rows lie below the grid's header, which is a row high.
+    const ScreenPoint at = pointIn(kGrid);
+    constexpr int kIntoAgeColumn = 130;
+    desk.click({at.x + kIntoAgeColumn, at.y + 2 * grid().lineHeight()});
+    runMethodsAndEntryStep();
+    ASSERT_EQ(grid().list()->currentLine(), 2);
+    EXPECT_EQ(editedColumn(), kNameColumn);
+    typeText("Gracie");
+    tab();
+    EXPECT_EQ(cell(2, 1), "Gracie");
+    EXPECT_EQ(cell(2, 2), "45");
+}
+
+}  // namespace
+}  // namespace pardo
