@@ -84,7 +84,7 @@ bool TracedLinesWindow::handleAction(const WindowAction& action, Event& /*event*
         (void)printTracedLines(printTitle(), rowTexts());
         return true;
     }
-    if (action.is(WindowAction::Kind::LeftForwards) && action.described.item == kLimit) {
+    if (action.is(WindowAction::Kind::LeftForwards) && action.control == kLimit) {
         if (!setLimit(controlNumber(kLimit, 0))) beep();
         setControlText(kLimit, fmt::format("{}", limit()));
         return false;

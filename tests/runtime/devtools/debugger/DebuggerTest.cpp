@@ -470,18 +470,18 @@ TEST_F(Debugger, TheTraceListWindowShowsTheListAndKeepsItsLimitInRange) {
     auto* list = dynamic_cast<ListField*>(window->findChild(TraceListWindow::kList, false));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->lineCount(), 1);
+    for (const char* refused : {"0", "100000000"}) {
+        typeInto(*window, TraceListWindow::kLimit, refused);
+        tabOut();
+        EXPECT_EQ(methodDebugger().traceList().limit(), 200) << refused;
+        EXPECT_EQ(std::string(window->findChild(TraceListWindow::kLimit, false)->text()), "200");
+    }
     start(4);
     methodDebugger().performAction(act::kTrace);
     run();
     EXPECT_EQ(list->lineCount(), methodDebugger().traceList().rowCount());
     EXPECT_EQ(list->lineText(list->lineCount()), "Sent");
-    for (const char* refused : {"0", "100000000"}) {
-        window->findChild(TraceListWindow::kLimit, false)->setText(refused, false);
-        tell(*window, {.category = 0, .eventNumber = WindowAction::kLeftForwardsCode, .item = TraceListWindow::kLimit});
-        EXPECT_EQ(methodDebugger().traceList().limit(), 200) << refused;
-        EXPECT_EQ(std::string(window->findChild(TraceListWindow::kLimit, false)->text()), "200");
-    }
-    // A traced line opens in the debugging window.
+    // A traced line opens in the debugging window, which now covers the list: the list is told of the double click.
     list->setCurrentLine(2);
     tell(*window, {.category = WindowAction::kDoubleClickCategory, .item = TraceListWindow::kList});
     desk.run();

@@ -125,20 +125,19 @@ TEST_F(TraceLogWindows, TheLogWindowShowsNewLinesAndOpensTheirPlaces) {
               "\t\x02"
               "Calls/1\t\x17"
               "found");
-    list->setCurrentLine(2);
-    tell(*window, {.category = WindowAction::kDoubleClickCategory, .item = TraceLogWindow::kList});
-    desk.run();
+    typeInto(*window, TraceLogWindow::kLimit, "0");
+    tabOut();
+    EXPECT_EQ(traceLog().limit(), 200) << "0 is refused";
+    EXPECT_EQ(std::string(window->findChild(TraceLogWindow::kLimit, false)->text()), "200");
+    typeInto(*window, TraceLogWindow::kLimit, "350");
+    tabOut();
+    EXPECT_EQ(traceLog().limit(), 350);
+
+    doubleClickLine(*list, 2);
     MethodEditorWindow* editor = MethodEditorWindow::findFor(library, calls);
     ASSERT_NE(editor, nullptr) << "the method line opens in the editor";
     EXPECT_EQ(editor->currentMethod(), 1);
     EXPECT_EQ(editor->currentLine(), 2);
-
-    window->findChild(TraceLogWindow::kLimit, false)->setText("0", false);
-    tell(*window, {.category = 0, .eventNumber = WindowAction::kLeftForwardsCode, .item = TraceLogWindow::kLimit});
-    EXPECT_EQ(traceLog().limit(), 200) << "0 is refused";
-    window->findChild(TraceLogWindow::kLimit, false)->setText("350", false);
-    tell(*window, {.category = 0, .eventNumber = WindowAction::kLeftForwardsCode, .item = TraceLogWindow::kLimit});
-    EXPECT_EQ(traceLog().limit(), 350);
     traceLog().close();
 }
 
