@@ -8,6 +8,7 @@
 #include "runtime/foundation/definitions/ItemNumberMap.h"
 #include "runtime/library/classes/ClassDataUse.h"
 #include "runtime/methods/code/MethodErrors.h"
+#include "runtime/methods/compiler/MethodText.h"
 #include "runtime/methods/execution/EditorWatcher.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/scope/MethodScope.h"
@@ -212,7 +213,7 @@ std::string EditedClass::fullLineText(int line) const {
 }
 
 bool EditedClass::storeLine(int line, const CommandLine& content) {
-    return m_buffer.storeLine(line, content);
+    return storeCompiledLine(m_buffer, line, content);
 }
 
 bool EditedClass::insertLine(int line) {

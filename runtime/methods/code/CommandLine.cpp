@@ -220,6 +220,30 @@ void EditableCommandLine::setParameterBytes(int n, const Parameter& parameter) {
     m_row.cellValue(column::ofParameter(n), true)->setCalculation(parameter.asCalculation());
 }
 
+bool EditableCommandLine::holdsNothing(int column) const {
+    if (m_row.cellSpan(column).cellClass == CellClass::Absent) return true;
+    if (column == column::kOptions) return m_row.getCellInt(column) == 0;
+    const bool isParameter = column == column::kMain || column >= column::kComment;
+    return isParameter && m_row.cellCalculation(column).tokens.empty();
+}
+
+void EditableCommandLine::leaveOutEmptyCells() {
+    // Columns behind the comment hold parameters that no command reads; those that a line has are carried over.
+    constexpr int kLastCarriedColumn = 64;
+    m_row.saveRow();
+    EditableCommandLine kept(command());
+    for (int column = 1; column <= kLastCarriedColumn; ++column) {
+        if (holdsNothing(column)) continue;
+        const PackedCell cell = m_row.cellSpan(column);
+        std::vector<uint8_t> form{cellTag(cell.cellClass, cell.code)};
+        // The tag alone says what an empty cell, or one of the integer 1, holds.
+        const bool hasData = cell.cellClass == CellClass::Fixed || cell.cellClass == CellClass::Variable;
+        if (hasData) form.insert(form.end(), cell.data.begin(), cell.data.end());
+        kept.m_row.setStoredCellForm(column, form);
+    }
+    assign(kept);
+}
+
 // MethodLine
 
 bool MethodLine::testOption(int option) const {

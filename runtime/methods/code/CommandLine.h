@@ -192,6 +192,10 @@ public:
     bool remapItems(const ItemScope& context, ItemNumberMap& map);
     /// Turns the line into a comment that holds its text; false for a line that is one already.
     bool toComment(const ClassRef& owner, const ItemScope& context);
+    /// Leaves out the cells that hold nothing and that compiled method text never writes: options of which none is
+    /// set, and parameters of no bytes. They read back as the same nothing, so the line means what it meant, now in
+    /// the bytes that the text compiler gives it.
+    void leaveOutEmptyCells();
 
 protected:
     RowValue& parameterRow() const override { return m_row; }
@@ -200,6 +204,7 @@ private:
     void storeValue(int column, const ItemRef& item);
     void storeNumber(int column, int32_t number);
     void loadParameters(Bytes parameters);
+    bool holdsNothing(int column) const;
 
     mutable RowValue m_row;
 };

@@ -56,6 +56,13 @@ std::vector<LogicalLine> splitLines(std::string_view text) {
 
 }  // namespace
 
+bool storeCompiledLine(MethodEditBuffer& code, int n, const CommandLine& line) {
+    EditableCommandLine stored;
+    stored.assignLine(line);
+    stored.leaveOutEmptyCells();
+    return code.storeLine(n, stored);
+}
+
 CompileResult compileMethodInto(MethodScope& scope, std::string_view text, MethodEditBuffer& code,
                                 CompileContext context, const LineSink& sink) {
     context.scope = scope.itemScope();
@@ -76,7 +83,7 @@ CompileResult compileMethodInto(MethodScope& scope, std::string_view text, Metho
                 if (stopAtError) return;
             }
             // A line that cannot be read is kept as an error line, so that nothing of the text is lost.
-            code.storeLine(slot, line);
+            (void)storeCompiledLine(code, slot, line);
             if (!error && sink) sink(slot, line);
         }
     };

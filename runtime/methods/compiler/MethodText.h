@@ -23,6 +23,12 @@ struct CompileResult {
     int column = 0;
 };
 
+/// Stores a line into slot n of a method's code in the form that compiled text gives it: cells that hold nothing are
+/// left out (EditableCommandLine::leaveOutEmptyCells()). The compiler stores its lines through this, and the method
+/// editor the lines typed into it, so a line typed there is the same bytes as the line compiled from its text.
+/// True when the method's indentation changed.
+bool storeCompiledLine(MethodEditBuffer& code, int n, const CommandLine& line);
+
 /// Is told of every line that compiled, with its number.
 using LineSink = std::function<void(int, const EditableCommandLine&)>;
 
