@@ -126,9 +126,9 @@ NativeDrawing* RuntimeToolbarHost::measuringDrawing() const {
     return object ? object->drawing() : nullptr;
 }
 
-int RuntimeToolbarHost::tooltipTextWidth(std::string_view text) const {
+int RuntimeToolbarHost::toolbarTextWidth(std::string_view text) const {
     NativeDrawing* drawing = measuringDrawing();
-    return drawing ? drawing->textWidth(text, toolbarFont(), 0) : ToolbarHost::tooltipTextWidth(text);
+    return drawing ? drawing->textWidth(text, toolbarFont(), 0) : ToolbarHost::toolbarTextWidth(text);
 }
 
 int RuntimeToolbarHost::tooltipFontHeight() const {

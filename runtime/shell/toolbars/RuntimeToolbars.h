@@ -34,7 +34,7 @@ public:
     bool isFrontWindowVisible() const override;
     int captionHeight() const override;
     /// Measured in the toolbars' font on the window that the tooltip timer runs on; estimated while none shows.
-    int tooltipTextWidth(std::string_view text) const override;
+    int toolbarTextWidth(std::string_view text) const override;
     int tooltipFontHeight() const override;
     /// Every window of the two window lists moves, minimised and maximised ones too.
     void moveWindows(int dx, int dy) override;

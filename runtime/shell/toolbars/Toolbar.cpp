@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/shell/toolbars/ToolbarHost.h"
+#include "runtime/shell/toolbars/ToolbarPainting.h"
 
 // A toolbar, its controls and where its items lie; the windows that hold toolbars.
 
@@ -226,12 +227,17 @@ void Toolbar::resize() {
     // A floating frame shows its caption above its toolbar, and fits the two.
     if (position == ToolbarPosition::Floating) {
         m_rect = size.translated(0, toolbarHost().captionHeight());
-        const ScreenRect frame = m_container->rect();
-        m_container->setRect(ScreenRect::ofSize(frame.left, frame.top, m_rect.right, m_rect.bottom));
+        m_container->setRect(floatingFrame(m_container->rect().topLeft()));
         return;
     }
     m_rect =
         isVertical(position) ? size.translated(0, m_rect.top - size.top) : size.translated(m_rect.left - size.left, 0);
+}
+
+ScreenRect Toolbar::floatingFrame(ScreenPoint topLeft) const {
+    // A frame that fitted only a toolbar of a button or two would cut its caption's title short.
+    const int caption = floatingCaptionWidth(toolbarHost().toolbarTextWidth(m_name), toolbarHost().captionHeight());
+    return ScreenRect::ofSize(topLeft.x, topLeft.y, std::max(m_rect.right, caption), m_rect.bottom);
 }
 
 ScreenRect Toolbar::dragOutline(const ToolbarWindow* over, ScreenPoint pointer, ScreenPoint offset, int& penWidth) {

@@ -59,7 +59,7 @@ void ToolbarManager::floatToolbar(Toolbar& toolbar, ScreenPoint topLeft) {
     if (!added) return;
     ToolbarWindow& target = *added;
     moveInto(toolbar, target, {}, false);
-    target.setRect(ScreenRect::ofSize(topLeft.x, topLeft.y, toolbar.m_rect.right, toolbar.m_rect.bottom));
+    target.setRect(toolbar.floatingFrame(topLeft));
     toolbarHost().toolbarsChanged();
 }
 

@@ -29,8 +29,9 @@ public:
     virtual bool newLook() const { return true; }
     /// The height of a floating frame's caption.
     virtual int captionHeight() const { return kCaptionHeight; }
-    /// The width of a tooltip's text and the height of its font.
-    virtual int tooltipTextWidth(std::string_view text) const {
+    /// The width of a text in the toolbars' font, a tooltip's or a floating frame's caption, and the height of the
+    /// tooltip's font.
+    virtual int toolbarTextWidth(std::string_view text) const {
         return static_cast<int>(text.size()) * kAverageCharWidth;
     }
     virtual int tooltipFontHeight() const { return kFontHeight; }

@@ -125,6 +125,9 @@ private:
 
     /// Sizes the toolbar for its container's position, keeping its top-left corner.
     void resize();
+    /// The frame that floats the toolbar with its top-left corner at the point: the toolbar below its caption, and
+    /// at least as wide as the caption's title.
+    ScreenRect floatingFrame(ScreenPoint topLeft) const;
 
     std::string m_name;
     std::string m_libraryName;

@@ -37,6 +37,8 @@ constexpr int kLargeIconTop = 3;
 /// The box that closes a floating frame lies this far within the caption's end; its cross this far within it.
 constexpr int kCloseBoxInset = 2;
 constexpr int kCloseCrossInset = 3;
+/// The least room between a floating frame's title and its close box.
+constexpr int kCaptionGap = 6;
 
 }  // namespace toolbar_colours
 
@@ -169,6 +171,11 @@ void paintHorizontalBandEdges(NativeDrawing& drawing, const ScreenRect& band) {
     line(drawing, band.left, band.top, band.right, band.top, kToolbarHighlight);
     line(drawing, band.left, band.bottom - 2, band.right, band.bottom - 2, kToolbarShadow);
     line(drawing, band.left, band.bottom - 1, band.right, band.bottom - 1, kDarkShadow);
+}
+
+int floatingCaptionWidth(int titleWidth, int captionHeight) {
+    const int closeBox = captionHeight - 2 * kCloseBoxInset;
+    return kToolbarTextInset + titleWidth + kCaptionGap + closeBox + kCloseBoxInset;
 }
 
 ToolbarWindowObject::ToolbarWindowObject(const ToolbarWindow& window, int captionHeight)

@@ -13,6 +13,9 @@ class NativeDrawing;
 constexpr ColourValue kToolbarFaceColour = 0xC0C0C0;
 /// The font of the toolbars' texts: the buttons', the floating frames' captions and the tooltip's.
 const FontSpec& toolbarFont();
+/// The narrowest floating frame that shows the whole of a caption whose title is `titleWidth` wide: the title, a gap
+/// and the close box.
+int floatingCaptionWidth(int titleWidth, int captionHeight);
 /// Draws item `index` of the toolbar, whose container's top-left corner lies at `origin` of the drawing.
 void paintToolbarItem(NativeDrawing& drawing, Toolbar& toolbar, int index, ScreenPoint origin);
 /// Draws the grip of a toolbar that has one.

@@ -117,7 +117,7 @@ void ToolbarManager::showTooltip(const Toolbar& toolbar, int index) {
     auto& items = const_cast<Toolbar&>(toolbar);
     if (!isRuntimeActive() || !items.m_items.getItem(index, item) || item.tooltip.empty()) return;
     const ScreenRect control = items.itemRectInContainer(index).translated(toolbar.m_container->rect().topLeft());
-    const int width = toolbarHost().tooltipTextWidth(item.tooltip.view()) + kTooltipMarginX;
+    const int width = toolbarHost().toolbarTextWidth(item.tooltip.view()) + kTooltipMarginX;
     const int height = toolbarHost().tooltipFontHeight() + kTooltipMarginY;
     ScreenRect tip = ScreenRect::ofSize(control.left, control.bottom + kTooltipGap, width, height);
     switch (toolbar.m_container->position()) {

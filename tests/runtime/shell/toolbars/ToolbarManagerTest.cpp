@@ -509,6 +509,33 @@ TEST_F(Toolbars, AFloatingFrameKeepsItsCaptionAboveItsToolbar) {
     }
 }
 
+TEST_F(Toolbars, AFloatingFrameOfAButtonOrTwoIsStillWideEnoughForItsCaption) {
+    manager.showDock(Top);
+    Toolbar& toolbar = install("Tools");
+    while (toolbar.items().count() > 1) toolbar.items().deleteItem(1);
+    toolbar.rebuild();
+    manager.toggleFloating(toolbar);
+    ASSERT_EQ(manager.floatingFrames().size(), 1u);
+    const ToolbarWindow& frame = *manager.floatingFrames().front();
+    // The title, then the close box, a caption high and wide, within the caption.
+    const int caption = ToolbarHost::kCaptionHeight;
+    const int title = host.toolbarTextWidth("Editing");
+    EXPECT_GT(frame.rect().width(), toolbar.extent());
+    EXPECT_GE(frame.rect().width(), title + caption);
+    EXPECT_EQ(frame.rect().height(), caption + frame.bandSize());
+
+    // Moved, or with a button more, it stays as wide.
+    const ScreenRect before = frame.rect();
+    EXPECT_TRUE(manager.makeFloatingWindow(toolbar, {before.left + 40, before.top + 30}));
+    EXPECT_EQ(frame.rect().width(), before.width());
+    EXPECT_EQ(frame.rect().height(), before.height());
+    ToolbarItem button;
+    ASSERT_TRUE(toolbar.items().getItem(1, button));
+    toolbar.items().insertItem(1, button);
+    toolbar.rebuild();
+    EXPECT_EQ(frame.rect().width(), std::max(before.width(), toolbar.extent()));
+}
+
 /// Run under a memory checker: the tooltip's toolbar is not read once it has gone.
 TEST_F(Toolbars, AShownTooltipGoesWithTheToolbarsOfItsLibrary) {
     manager.showDock(Top);
