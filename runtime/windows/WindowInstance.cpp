@@ -102,6 +102,9 @@ WindowInstance& WindowInstance::openInstance(Library& library, ClassNumber class
     const ScreenRect frame = NativeWindow::frameFromClient(kInstanceWindowType, client);
     NativeWindow& native = openNativeWindow(std::move(made), frame, kInstanceWindowType, true);
     native.setWindowId(kWindowId);
+    // A press on a field of the window behind activates the window and, once the activation's methods have run,
+    // reaches the field.
+    native.setPassesClicks(true);
     window.buildFromClass(items);
     window.makeBands();
     if (window.m_options.menus) window_menus::installListedMenus(window, *window.m_options.menus);

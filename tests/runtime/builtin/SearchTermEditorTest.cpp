@@ -162,9 +162,8 @@ TEST_F(SearchTerms, InsertingWithTheLastLineUsedChangesNothing) {
 TEST_F(SearchTerms, APressOnALineMakesItTheTermOfTheTermWindow) {
     open(1);
     ASSERT_NE(terms(), nullptr);
-    // A press on a window behind only brings it to the front.
-    editor()->nativeWindow()->bringToFront(true);
-    desk.run();
+    // The editor lies behind the term window: the press brings it to the front and then reaches the line.
+    ASSERT_NE(frontWindow(), editor()->nativeWindow());
     pressLine(editor()->list(), 3);
     EXPECT_EQ(editor()->list().currentLine(), 3);
     EXPECT_EQ(editor()->currentLine(), 3);

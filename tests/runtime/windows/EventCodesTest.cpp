@@ -143,7 +143,8 @@ TEST_F(EventCodes, TheMethodsReadTheKindAndTheEventCodeOfWhatHappened) {
 
 // A click into the window behind another brings it to the front: its current field is entered (1), the window is
 // activated naming that field (kind 12, 1000 plus its number) and the activating click is told (kind 10, 9). Each goes
-// to the front of the method queue as it is routed, so the last one routed runs first.
+// to the front of the method queue as it is routed, so the last one routed runs first. Once their methods have run,
+// the click reaches the field under it: the field is entered by the click (3) and pressed (2000 plus its number).
 TEST_F(EventCodes, AClickIntoAWindowBehindActivatesItWithTheCodesOfTheFieldItEnters) {
     runMethod("Start", 8);
     (void)takeLog();
@@ -153,7 +154,7 @@ TEST_F(EventCodes, AClickIntoAWindowBehindActivatesItWithTheCodesOfTheFieldItEnt
     desk.click({client.left + second.left + 3, client.top + second.top + 3});
     desk.run();
     runQueuedMethods();
-    EXPECT_EQ(takeLog(), "f1 2/1 window 2/1 window 12/1001 window 10/9 ");
+    EXPECT_EQ(takeLog(), "f1 2/1 window 2/1 window 12/1001 window 10/9 f2 2/3 window 2/3 f2 3/2002 window 3/2002 ");
 }
 
 // A method that leaves the code of a press or an entering names the field by its number in the class.
