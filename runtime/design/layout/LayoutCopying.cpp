@@ -10,6 +10,7 @@
 #include "runtime/desktop/pictures/Picture.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/library/classes/ClassData.h"
+#include "runtime/methods/code/LineFormat.h"
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/shell/app/Alerts.h"
 
@@ -18,6 +19,11 @@ namespace {
 
 /// A block on the clipboard that does not hold what it claims.
 constexpr int32_t kDamagedItemsText = 15900;
+/// The questions before a drag-copy and a paste give the methods kept after the class's fields to new fields.
+constexpr int32_t kCopyOverMethodsQuestion = 8221;
+constexpr int32_t kPasteOverMethodsQuestion = 8222;
+/// A method of fewer lines is no work of anyone's to ask about.
+constexpr int kLinesWorthAsking = 2;
 /// Pasted text makes a label this wide, one line high for a text of one line of at most kOneLineText characters,
 /// else as high as it is wide.
 constexpr int kPastedTextSize = 200;
@@ -80,6 +86,17 @@ void LayoutView::copyMethodRow(ItemList& source, ItemList& target) {
     (void)target.writeRowCode(code, true);
 }
 
+bool LayoutView::mayTakeSpareMethods(int ahead, int32_t question) {
+    if (m_report) return true;
+    // A new field is numbered after the class's fields and takes the method row of that number.
+    ItemList list = items();
+    const int row = list.foregroundCount() + 1 + ahead;
+    if (row >= list.rowCount()) return true;
+    MethodCode code;
+    if (!list.readCodeAt(row, code) || countLines(code.codeBytes()) < kLinesWorthAsking) return true;
+    return askYesNo(question);
+}
+
 ItemList::Error LayoutView::addItemCopy(ItemList& target, ItemList& source, CopyMaps& maps,
                                         const ItemScope* sourceScope) {
     const ItemList::Error error = target.copyItemFrom(source, true, false, sourceScope, false);
@@ -98,6 +115,13 @@ bool LayoutView::dragCopySelection(int dx, int dy, bool snap) {
     const std::vector<int> chosen = itemsToCopy();
     if (chosen.empty()) return false;
     ItemList source = items();
+    // Each copied field takes the next method row after the class's fields: the user says whether what is kept
+    // there may go before anything is copied.
+    int fields = 0;
+    for (const int item : chosen)
+        if (source.selectItem(item) && source.isForegroundKind() &&
+            !mayTakeSpareMethods(fields++, kCopyOverMethodsQuestion))
+            return false;
     ItemList target = items();
     CopyMaps maps;
     std::vector<int> copies;
@@ -195,6 +219,7 @@ bool LayoutView::paste() {
     std::vector<int> placed;
     while (pasted.nextItem(false)) {
         if (converted && m_report && pasted.itemKind() == item_kind::kGrid) continue;
+        if (pasted.isForegroundKind() && !mayTakeSpareMethods(0, kPasteOverMethodsQuestion)) break;
         if (const ItemList::Error error = addItemCopy(target, pasted, maps, &pasted.getScope());
             error != ItemList::Error::None) {
             // A kind that this class cannot hold is left out; any other failure ends the paste.

@@ -630,6 +630,9 @@ private:
     /// Adds a copy of the source's current item to the class, the target on it: its group gets the copy's link, a
     /// field takes its method row, an item of a copied grid goes into the grid's copy. The item list's error.
     ItemList::Error addItemCopy(ItemList& target, ItemList& source, CopyMaps& maps, const ItemScope* sourceScope);
+    /// Whether a field added `ahead` fields after the class's last one may take the method row of its number: true
+    /// when that row holds no method worth asking about, else the user's answer to the question.
+    bool mayTakeSpareMethods(int ahead, int32_t question);
     /// Copies the method row of the source's current field to the target's current field.
     static void copyMethodRow(ItemList& source, ItemList& target);
     void moveItem(ItemList& items, int dx, int dy, bool snap);

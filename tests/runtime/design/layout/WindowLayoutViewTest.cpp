@@ -826,6 +826,82 @@ TEST_F(WindowLayout, ATruncatedOrForgedItemBlockPastesNothingAndSaysSo) {
     EXPECT_EQ(view->selectedItems(), std::vector<int>{1}) << "the selection stays";
 }
 
+/// Two fields, and a method kept at the method row that a third field would take.
+constexpr const char* kSpareMethods = R"(library variables
+    Library variable customer (Character 30) = "Lund"
+class 2 Form
+    item 0 10 10 20 100 data customer
+    item 0 40 10 20 100
+    method 3 3 Kept
+        Calculate customer as "Visby"
+        Calculate customer as "Lund"
+)";
+
+/// Notes each alert and answers it as told.
+class AnsweredAlerts : public AlertPresenter {
+public:
+    std::optional<bool> present(const AlertRequest& alert) override {
+        texts.push_back(alert.text);
+        return answer;
+    }
+    bool answer = false;
+    std::vector<std::string> texts;
+};
+
+class SpareMethods : public LayoutFixture {
+protected:
+    SpareMethods() : LayoutFixture(kSpareMethods, "Form", WindowLayoutView::kOpenCode) {}
+    static constexpr int kKeptRow = 3;
+    std::string keptName() {
+        ItemList list = items();
+        list.selectRow(kKeptRow);
+        return list.getRowNameText();
+    }
+};
+
+TEST_F(SpareMethods, ANewFieldReplacesTheMethodsKeptAfterTheFieldsOnlyWhenTheUserSaysSo) {
+    constexpr int32_t kCopy = 10, kPaste = 11;
+    struct Case {
+        const char* how;
+        std::function<void()> copy;
+        const char* question;
+    };
+    const Case cases[] = {
+        {"drag-copy",
+         [&] {
+             drag({{20, 15}, {220, 15}}, kVirtualControl);
+         },
+         "The class keeps methods after its last field, which the copied fields' methods will replace. Copy the "
+         "fields?"},
+        {"paste",
+         [&] {
+             editEvent(kCopy);
+             drag({{300, 150}, {310, 160}});  // nothing selected, which the paste would replace
+             editEvent(kPaste);
+         },
+         "The class keeps methods after its last field, which the pasted fields' methods will replace. Paste the "
+         "fields?"},
+    };
+    for (const Case& c : cases) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(c.how) + (yes ? ", yes" : ", no"));
+            AnsweredAlerts answers;
+            answers.answer = yes;
+            Service<AlertPresenter>::Scope answering{answers};
+            click(20, 15);
+            c.copy();
+            ASSERT_EQ(answers.texts.size(), 1u);
+            EXPECT_EQ(answers.texts.front(), c.question);
+            EXPECT_EQ(items().foregroundCount(), yes ? 3 : 2);
+            EXPECT_EQ(keptName(), yes ? "" : "Kept");
+            if (!yes) continue;
+            editEvent(kUiUndo);
+            EXPECT_EQ(items().foregroundCount(), 2);
+            EXPECT_EQ(keptName(), "Kept") << "undo gives the kept methods back";
+        }
+    }
+}
+
 TEST_F(WindowLayout, LockedItemsStayWhenTheSelectionIsDeleted) {
     click(20, 15);
     view->runCommand(WindowLayoutView::kCommandBase + 42);
