@@ -53,6 +53,8 @@ public:
 
     bool replaces() const { return row().windowId == kReplaceWindow; }
     SearchOptions options() const;
+    /// The user typed into the box of the text sought: the buttons that search follow it.
+    void searchTextTyped() { updateControls(); }
 
 protected:
     void build() override;

@@ -128,8 +128,11 @@ TEST_F(TextSearch, TheFindWindowSearchesWithItsOptions) {
     desk.run();
     auto* find = shown<TextSearchWindow>(TextSearchWindow::kFindWindow);
     ASSERT_NE(find, nullptr);
-    find->findChild(TextSearchWindow::kSearchText, false)->setText("calculate", false);
-    tell(*find, builtin_test::accept());
+    const ScreenObject& findButton = *find->findChild(WindowAction::kDefaultButton, false);
+    EXPECT_TRUE(findButton.isDisabled()) << "nothing to find yet";
+    typeInto(*find, TextSearchWindow::kSearchText, "calculate");
+    EXPECT_FALSE(findButton.isDisabled()) << "the button follows the text as it is typed";
+    clickOk(*find);
     EXPECT_EQ(editor.currentLine(), 2);
     EXPECT_FALSE(find->nativeWindow()->isVisible()) << "it hides once it searched";
     editor.textViewCommand(3402);
@@ -147,8 +150,8 @@ TEST_F(TextSearch, EachEditorSearchesThroughItsOwnFindWindowWhichClosesWithIt) {
     desk.run();
     auto* find = dynamic_cast<TextSearchWindow*>(frontWindow()->windowObject());
     ASSERT_NE(find, nullptr);
-    find->findChild(TextSearchWindow::kSearchText, false)->setText("count", false);
-    tell(*find, builtin_test::accept());
+    typeInto(*find, TextSearchWindow::kSearchText, "count");
+    clickOk(*find);
     EXPECT_TRUE(alerts.texts.empty()) << "Actions holds the text sought, Orders does not";
     EXPECT_EQ(actions->searchState().searchText, "count");
     EXPECT_TRUE(orders.searchState().searchText.empty());
