@@ -49,10 +49,10 @@ enum EntryResult : int32_t { Accept = 0, Refuse = 1, Beep = 2, KeepOpen = 6, Kee
 /// no UI event.
 constexpr int32_t kGoToWindowCode = 30;
 
-/// The kinds of event parameters that the application layer makes: 8 for a method call and for data received over
-/// DDE, 13 for any other event.
+/// The kinds of event parameters that the application layer makes: 8 for data received over DDE, 13 for any other
+/// event.
 constexpr int32_t kApplicationParameters = 13;
-constexpr int32_t kCallOrDdeParameters = 8;
+constexpr int32_t kDdeParameters = 8;
 /// Library event codes that the notification methods hear of: from 11000, the method-call and close events; and the
 /// kind of the event that keeps data received over DDE.
 constexpr int32_t kFirstLibraryEventCode = 11000;
@@ -371,16 +371,16 @@ bool AppDialogs::postsToNotifications(Event& event, EventSlot& slot) {
     if (!isFrontNoneOrNoInstance()) return false;
     EventDescription described;
     if (!event.describe(described)) return false;
-    const bool methodCall = event.kind() == EventKind::MethodCall;
+    // A method call is heard as the event that wraps it (code 14): it does not describe itself.
     const bool dde = described.category == kDdeEventKind;
     const int32_t code = described.eventNumber;
-    const bool heard = methodCall || dde || code >= kFirstLibraryEventCode || code == kMethodCallEventCode ||
+    const bool heard = dde || code >= kFirstLibraryEventCode || code == kMethodCallEventCode ||
                        (code == kCloseEventCode && !frontWindow());
     if (!heard) return false;
     postCommandFirst(kDataEntryCommand);
     startLibraryNotifications(nullptr);
     EventParameters parameters;
-    parameters.kind = methodCall || dde ? kCallOrDdeParameters : kApplicationParameters;
+    parameters.kind = dde ? kDdeParameters : kApplicationParameters;
     parameters.eventCode = code;
     (void)event.describeParameters(parameters);
     parameters.detail = event.clone();
