@@ -38,6 +38,12 @@ KeyCode mouseKey(const Message& message) {
     return KeyCode(KeyCode::currentModifiers().bits() | (secondary ? kSecondaryButton : 0));
 }
 
+/// A press of the first button with Alt held that an object of the window takes.
+bool takesAltPress(const NativeWindow& window, const Message& message) {
+    DesktopObject* object = window.windowObject();
+    return message.kind == Kind::LeftDown && object && object->takesAltPress(message.point);
+}
+
 bool isControlF4(const Message& message) {
     return message.value == kF4 && message.hasModifier(kControlDown) && !message.hasModifier(kShiftDown) &&
            !message.hasModifier(kAltDown);
@@ -229,7 +235,7 @@ void WindowProcedures::childWindowMessage(NativeWindow& window, const Message& m
         case Kind::LeftDown:
         case Kind::RightDown:
         case Kind::MiddleDown:
-            if (altHeld) return;
+            if (altHeld && !takesAltPress(window, message)) return;
             if (!helpMode) return run(Code::Press, &window, message, mouseKey(message));
             windowProcedureHost().noteHelpClick();
             return run(Code::HelpPress, &window, message, mouseKey(message));

@@ -46,6 +46,10 @@ public:
     virtual void closeAsOwner() {}
     /// The size that the content asks for, as a client rectangle.
     virtual ScreenRect contentRect() const { return {}; }
+    /// A press of the first button with Alt held, which windows otherwise pass over, goes to the window when this is
+    /// true for the point of its client area where it went down: a control there gives Alt and a click a meaning of
+    /// its own.
+    virtual bool takesAltPress(ScreenPoint /*point*/) { return false; }
 
     static constexpr int32_t kDefaultIcon = 2000;
 };

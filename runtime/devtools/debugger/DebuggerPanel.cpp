@@ -41,6 +41,15 @@ int panelHeight() {
     return barHeight() + kBelowBar + kButtonHeight + kBelowBar;
 }
 
+/// The run button takes a press made with Alt held, which windows otherwise pass over: Alt and a click step through
+/// the modes.
+class RunButton final : public ButtonField {
+public:
+    using ButtonField::ButtonField;
+
+    bool takesAltPress(ScreenPoint /*point*/) override { return true; }
+};
+
 /// The panel's bar: the debugger fills a menu as it stands before the menu opens.
 class PanelMenuBar final : public MenuBarField {
 public:
@@ -96,7 +105,7 @@ DebuggerPanel::DebuggerPanel(const ScreenRect& rect) : WindowObject(kWindowId, 0
     button.id = kRunButton;
     button.rect = {rect.right - kButtonLeftGap, rect.top + bar + kBelowBar, rect.right - kButtonRightGap,
                    rect.top + bar + kBelowBar + kButtonHeight};
-    insertChild(std::make_unique<ButtonField>(button));
+    insertChild(std::make_unique<RunButton>(button));
     refresh(true);
 }
 

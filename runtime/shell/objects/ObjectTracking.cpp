@@ -182,4 +182,9 @@ void ScreenObject::trackPress(int button, ScreenPoint point, KeyCode key, EventS
     mouseAction(inside ? kReleasedInside : kReleasedOutside, released, column, row, key, second, reply);
 }
 
+bool ScreenObject::takesAltPress(ScreenPoint point) {
+    ScreenObject* under = objectAt(point, HitMode::Press);
+    return under && under != this && under->takesAltPress(point);
+}
+
 }  // namespace pardo

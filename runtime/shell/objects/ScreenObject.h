@@ -51,6 +51,8 @@ public:
 
     int32_t objectKind() const override { return m_kind; }
     bool isTextField() const override { return m_kind == kTextField; }
+    /// The object under the point answers.
+    bool takesAltPress(ScreenPoint point) override;
     int32_t subKind() const { return m_subKind; }
     uint32_t serial() const { return m_serial; }
     ScreenObject* parent() const { return m_parent.get(); }
