@@ -128,8 +128,10 @@ bool LayoutView::dragCopySelection(int dx, int dy, bool snap) {
     for (const int item : chosen) {
         if (!source.selectItem(item)) continue;
         if (const ItemList::Error error = addItemCopy(target, source, maps, nullptr); error != ItemList::Error::None) {
-            if (error != ItemList::Error::RefusedKind) alertMessage(static_cast<int16_t>(error));
-            break;
+            if (error == ItemList::Error::RefusedKind) break;
+            alertMessage(static_cast<int16_t>(error));
+            abandonDragCopy();
+            return false;
         }
         copies.push_back(target.currentItem());
         if (target.itemOrder() != 0) continue;
@@ -148,6 +150,16 @@ bool LayoutView::dragCopySelection(int dx, int dy, bool snap) {
     itemsChanged();
     notifyClassWindows();
     return !copies.empty();
+}
+
+void LayoutView::abandonDragCopy() {
+    // The drag's change began with a snapshot of the class: going back to it takes the copies made so far away.
+    const std::vector<int> selected = selectedItems();
+    undoChange();
+    ItemList list = items();
+    for (const int item : selected)
+        if (list.selectItem(item)) (void)setItemSelected(list, true, false);
+    repaintSelectionMarks(selected);
 }
 
 std::vector<int> LayoutView::itemsToCopy() {

@@ -630,6 +630,8 @@ private:
     /// Adds a copy of the source's current item to the class, the target on it: its group gets the copy's link, a
     /// field takes its method row, an item of a copied grid goes into the grid's copy. The item list's error.
     ItemList::Error addItemCopy(ItemList& target, ItemList& source, CopyMaps& maps, const ItemScope* sourceScope);
+    /// A drag-copy that the class could not take whole leaves the class as it was, the selection too.
+    void abandonDragCopy();
     /// Whether a field added `ahead` fields after the class's last one may take the method row of its number: true
     /// when that row holds no method worth asking about, else the user's answer to the question.
     bool mayTakeSpareMethods(int ahead, int32_t question);

@@ -44,5 +44,33 @@ TEST_F(ManyItems, ADragOfTwoHundredItemsReleasedWhereItBeganLeavesTheRasterAsItW
     EXPECT_EQ(shown->selectedCount(), kAcross * kDown);
 }
 
+/// A window as full of fields as a class may be but one: two fields to copy, the others heaped in a corner.
+std::string fullWindowText() {
+    constexpr int kMostFields = 500;
+    std::string text = "class 2 Full\n    item 0 10 10 20 100\n    item 0 40 10 20 100\n";
+    for (int field = 3; field < kMostFields; ++field) text += "    item 0 300 300 8 6\n";
+    return text;
+}
+
+class FullWindow : public LayoutFixture {
+protected:
+    FullWindow() { open(text.c_str(), "Full", WindowLayoutView::kOpenCode); }
+
+    std::string text = fullWindowText();
+};
+
+TEST_F(FullWindow, ADragCopyThatTheClassCannotHoldWholeCopiesNothing) {
+    ASSERT_NE(shown, nullptr);
+    drag({{5, 5}, {115, 65}});
+    ASSERT_EQ(shown->selectedItems(), (std::vector<int>{1, 2}));
+    const std::string stored = library_text::dump(library);
+    // The first copy would be the five hundredth field; the second has no room.
+    drag({{20, 15}, {220, 15}}, kVirtualControl);
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(alerts.texts.front(), "A window class can hold no more than 500 fields.");
+    EXPECT_EQ(library_text::dump(library), stored) << "the copy made before the error is taken away";
+    EXPECT_EQ(shown->selectedItems(), (std::vector<int>{1, 2}));
+}
+
 }  // namespace
 }  // namespace pardo
