@@ -6,7 +6,6 @@
 #include "platform/desktop/Image.h"
 #include "runtime/design/layout/LabelEditor.h"
 #include "runtime/library/views/ItemBits.h"
-#include "runtime/systemtables/LibraryAppearance.h"
 
 namespace pardo {
 namespace label_text_colour {
@@ -66,7 +65,7 @@ protected:
         return ScreenRect::ofSize(topLeft.x, topLeft.y, r.width(), r.height());
     }
     int pixelsOf(int colourNumber, const ScreenRect& area) {
-        const auto colour = static_cast<uint32_t>(LibraryAppearance(library).colour(colourNumber)) & 0xFFFFFF;
+        const uint32_t colour = shownColour(colourNumber);
         const platform::desktop::Image& picture = desk.grab();
         int count = 0;
         for (int y = area.top; y < area.bottom; ++y)

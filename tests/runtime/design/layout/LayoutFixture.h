@@ -24,6 +24,7 @@
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/systemtables/LibraryAppearance.h"
 #include "runtime/systemtables/SystemTables.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/runtime/methods/support/BuildLibraryText.h"
@@ -87,6 +88,12 @@ protected:
         shown = LayoutView::findView(library, designed, openCode);
     }
 
+    /// A colour of the library's palette as the desk's pixels hold it, red in the high byte: the palette keeps red
+    /// in the low byte.
+    uint32_t shownColour(int number) {
+        const auto value = static_cast<uint32_t>(LibraryAppearance(library).colour(number));
+        return (value & 0xFF) << 16 | (value & 0xFF00) | (value >> 16 & 0xFF);
+    }
     ScreenPoint onDesk(int x, int y) {
         return shown->nativeWindow()->toMainClient(shown->clientPoint({int16_t(x), int16_t(y)}));
     }
