@@ -19,7 +19,7 @@ constexpr int kForeground = 1;
 constexpr int kBackground = 2;
 constexpr int kPattern = 3;
 constexpr int kBoxBorder = 8;
-constexpr int kSecondBackground = 12;
+constexpr int kOutline = 12;
 constexpr int kFrame = 13;
 }  // namespace attribute
 
@@ -54,6 +54,11 @@ ItemColours gridColours(ItemList& items, int grid) {
     if (items.selectItem(grid)) colours = itemColours(items);
     items.selectItem(item);
     return colours;
+}
+
+/// Whether the item's colours are in the current scheme: older items keep their text and line colours in attribute 1.
+bool inCurrentScheme(ItemList& items) {
+    return (items.getItemOptions()[1] & item_bits::kShows18Bit) != 0;
 }
 
 /// A line's stored ends say which way it runs; a report's lines always fall.
@@ -128,7 +133,7 @@ void drawLine(NativeDrawing& window, const Rect16& rect, const BackgroundLook& l
     const int y1 = look.falling ? rect.top : rect.bottom, y2 = look.falling ? rect.bottom : rect.top;
     PenSpec pen;
     pen.setWidth(look.penWidth * scale);
-    window.drawLine(rect.left, y1, rect.right, y2, orBlack(look.colours.frame), pen, 0);
+    window.drawLine(rect.left, y1, rect.right, y2, look.ink, pen, 0);
 }
 
 }  // namespace
@@ -139,7 +144,7 @@ ItemColours itemColours(ItemList& items) {
     const LibraryAppearance appearance(*items.library());
     colours.foreground = colourOf(items, appearance, attribute::kForeground);
     colours.background = colourOf(items, appearance, attribute::kBackground);
-    colours.secondBackground = colourOf(items, appearance, attribute::kSecondBackground);
+    colours.outline = colourOf(items, appearance, attribute::kOutline);
     colours.frame = colourOf(items, appearance, attribute::kFrame);
     if (items.hasStyleAttribute(attribute::kPattern))
         colours.pattern = static_cast<int>(items.getStyleAttribute(attribute::kPattern).payload());
@@ -147,8 +152,11 @@ ItemColours itemColours(ItemList& items) {
 }
 
 ColourValue textObjectInk(ItemList& items, const ItemColours& colours) {
-    const bool currentScheme = (items.getItemOptions()[1] & item_bits::kShows18Bit) != 0;
-    return currentScheme && colours.frame != kDefaultColour ? colours.frame : orBlack(colours.foreground);
+    return inCurrentScheme(items) && colours.frame != kDefaultColour ? colours.frame : orBlack(colours.foreground);
+}
+
+ColourValue lineInk(ItemList& items, const ItemColours& colours) {
+    return orBlack(inCurrentScheme(items) ? colours.outline : colours.foreground);
 }
 
 BackgroundLook backgroundLook(ItemList& items) {
@@ -158,7 +166,10 @@ BackgroundLook backgroundLook(ItemList& items) {
         return look;
     }
     look.penWidth = std::max(1, items.linePenWidth());
-    if (look.kind == item_kind::kLine) look.falling = isFalling(items);
+    if (look.kind == item_kind::kLine) {
+        look.falling = isFalling(items);
+        look.ink = lineInk(items, look.colours);
+    }
     if (look.kind == background_kind::kBox)
         look.border =
             static_cast<int>(items.getStyleAttribute(attribute::kBoxBorder).payload()) & box_border::kStyleBits;

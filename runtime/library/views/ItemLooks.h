@@ -18,7 +18,9 @@ struct ItemColours {
     int pattern = 0;
     ColourValue foreground = kDefaultColour;
     ColourValue background = kDefaultColour;
-    ColourValue secondBackground = kDefaultColour;
+    /// Attribute 12: the colour of a line, and the outline that buttons and grids keep in the current scheme.
+    ColourValue outline = kDefaultColour;
+    /// Attribute 13: the text of labels and fields, and the outline of the other shapes.
     ColourValue frame = kDefaultColour;
 };
 ItemColours itemColours(ItemList& items);
@@ -27,6 +29,10 @@ ItemColours itemColours(ItemList& items);
 /// attribute 1 only the pattern; an older item, or attribute 13 of none, draws it in attribute 1, black when none.
 /// Layouts, running windows and printing all take a label's or a field's text colour from here.
 ColourValue textObjectInk(ItemList& items, const ItemColours& colours);
+
+/// The colour of a line, given its colours: attribute 12 in the current colour scheme, where the upgrade of older
+/// items moves it; an older line keeps it in attribute 1. Black when none.
+ColourValue lineInk(ItemList& items, const ItemColours& colours);
 
 /// The background item kinds that are drawn as shapes.
 namespace background_kind {
@@ -41,7 +47,7 @@ constexpr int16_t kPicture = 24;
 struct BackgroundLook {
     int16_t kind = 0;
     ItemColours colours;
-    /// A text object's text; one inside a grid that has no colours of its own takes the grid's.
+    /// A text object's text, or a line; a text object inside a grid that has no colours of its own takes the grid's.
     ColourValue ink = kBlackColour;
     /// A box's border style, the low bits of attribute 8.
     int border = 0;

@@ -9,7 +9,7 @@
 #include "runtime/desktop/pictures/Dib.h"
 #include "runtime/desktop/pictures/Picture.h"
 #include "runtime/fieldkinds/FieldKindRegistry.h"
-#include "runtime/systemtables/LibraryAppearance.h"
+#include "runtime/library/views/ItemBits.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -21,15 +21,15 @@ constexpr int kInk = 3;
 constexpr int kFill = 6;
 constexpr int kFrame = 5;
 
-/// A label in ink 3 on fill 6; a line two pixels wide, which takes no colour of its own; a box framed in colour 5
-/// and hatched in colour 3 on colour 6; an ellipse framed in colour 5 and filled with colour 6. A field first, to
-/// find the running window's place by.
+/// A label in ink 3 on fill 6; a line two pixels wide in colour 5, which a line keeps in attribute 12; a box framed
+/// in colour 5 and hatched in colour 3 on colour 6; an ellipse framed in colour 5 and filled with colour 6. A field
+/// first, to find the running window's place by.
 constexpr const char* kColoured = R"(class 2 Colours
     bounds 40 40 400 400
     item 0 10 10 20 60
     item 16 40 10 20 120 31 34 calculation look 1=6 2=6 13=3
         Lund
-    item 22 70 10 30 120 31 34 look 4=2
+    item 22 70 10 30 120 31 34 look 4=2 12=5
     item 23 110 10 40 120 31 34 look 1=3 2=6 3=8 13=5
     item 21 160 10 50 120 31 34 look 2=6 13=5
     item 24 220 10 40 60 31 34
@@ -66,11 +66,7 @@ protected:
         palette->move({kAway, stood.top, kAway + stood.width(), stood.bottom});
         desk.run();
     }
-    /// A colour of the library's palette as the desk shows it: red in the high byte.
-    uint32_t colour(int number) {
-        const auto value = static_cast<uint32_t>(LibraryAppearance(library).colour(number));
-        return (value & 0xFF) << 16 | (value & 0xFF00) | (value >> 16 & 0xFF);
-    }
+    uint32_t colour(int number) { return shownColour(number); }
     ColourCounts inDesign(const Rect16& area) { return countColours(desk.grab(), onDesk(area.left, area.top), area); }
     WindowInstance& run() {
         openWindowInstanceOfClass(library, designed);
@@ -95,10 +91,9 @@ TEST_F(BackgroundColours, ARunningWindowDrawsLabelsLinesBoxesAndEllipsesInTheCol
         Rect16 area;
         std::vector<uint32_t> colours;
     };
-    constexpr uint32_t kBlack = 0;
     const Case cases[] = {
         {"label", kLabel, {colour(kInk), colour(kFill)}},
-        {"line", kLine, {kBlack}},
+        {"line", kLine, {colour(kFrame)}},
         {"box", kBox, {colour(kInk), colour(kFill), colour(kFrame)}},
         {"ellipse", kEllipse, {colour(kFill), colour(kFrame)}},
     };
@@ -113,6 +108,39 @@ TEST_F(BackgroundColours, ARunningWindowDrawsLabelsLinesBoxesAndEllipsesInTheCol
                 << cases[i].item << " running, " << std::hex << wanted;
         }
     }
+}
+
+TEST_F(BackgroundColours, ALineKeepsItsColourThroughTheUpgradeOfItsColoursAndTakesTheOutlineColourChosen) {
+    constexpr int kLineItem = 0x4002;
+    const auto lineColour = [&] {
+        ItemList list(library, designed, false);
+        return list.selectItem(kLineItem) ? list.getStyleAttribute(12).payload() : 0u;
+    };
+    {
+        // An older line keeps its colour in attribute 1.
+        ItemList list(library, designed, false);
+        ASSERT_TRUE(list.selectItem(kLineItem));
+        ASSERT_EQ(list.itemKind(), item_kind::kLine);
+        std::array<uint32_t, 2> options = list.getItemOptions();
+        options[1] &= ~item_bits::kShows18Bit;
+        list.setItemOptions(options);
+        list.setStyleAttribute(AttrValue(AttrValue::Kind::ForeColour, kInk));
+        list.setStyleAttribute(AttrValue(AttrValue::Kind::Colour12, 0));
+    }
+    shown->invalidate(true, false);
+    desk.run();
+    EXPECT_GT(inDesign(kLine)[colour(kInk)], 0) << "older";
+
+    click(70, 85);  // selecting the line moves its colour to attribute 12
+    ASSERT_EQ(lineColour(), static_cast<uint32_t>(kInk));
+    EXPECT_GT(inDesign(kLine)[colour(kInk)], 0) << "converted";
+
+    shown->applyAttribute(AttrValue(AttrValue::Kind::Colour12, kFill), true);
+    desk.run();
+    EXPECT_EQ(lineColour(), static_cast<uint32_t>(kFill));
+    const ColourCounts chosen = inDesign(kLine);
+    EXPECT_GT(chosen.contains(colour(kFill)) ? chosen.at(colour(kFill)) : 0, 0) << "the colour chosen for the line";
+    EXPECT_FALSE(chosen.contains(colour(kInk)));
 }
 
 /// A red picture of 2 by 2 pixels: a DIB of 24-bit rows, each padded to 8 bytes, blue, green and red in each pixel.
