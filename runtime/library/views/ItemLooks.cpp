@@ -18,7 +18,6 @@ namespace attribute {
 constexpr int kForeground = 1;
 constexpr int kBackground = 2;
 constexpr int kPattern = 3;
-constexpr int kBoxBorder = 8;
 constexpr int kOutline = 12;
 constexpr int kFrame = 13;
 }  // namespace attribute
@@ -171,8 +170,7 @@ BackgroundLook backgroundLook(ItemList& items) {
         look.ink = lineInk(items, look.colours);
     }
     if (look.kind == background_kind::kBox)
-        look.border =
-            static_cast<int>(items.getStyleAttribute(attribute::kBoxBorder).payload()) & box_border::kStyleBits;
+        look.border = static_cast<int>(items.getStyleAttribute(kBoxBorderAttribute).payload()) & box_border::kStyleBits;
     return look;
 }
 

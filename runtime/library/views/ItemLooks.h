@@ -42,6 +42,10 @@ constexpr int16_t kRectangle = 23;
 constexpr int16_t kPicture = 24;
 }  // namespace background_kind
 
+/// A box keeps its border style in attribute 8, which its kind does not offer for choosing in design; its drawing
+/// reads it, and a library's text gives it.
+constexpr int kBoxBorderAttribute = 8;
+
 /// How a text object or a drawn background object looks, read once from its item row: a layout view, a running
 /// window and a grid's pane draw it alike from this.
 struct BackgroundLook {

@@ -14,6 +14,7 @@
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/views/ItemBits.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/library/views/ItemLooks.h"
 #include "runtime/programs/pardolib/LibraryTextQuoting.h"
 #include "runtime/systemtables/FontTables.h"
 #include "runtime/systemtables/SystemTables.h"
@@ -59,6 +60,13 @@ constexpr int kDecimalBase = 10;
 
 bool isLookAttribute(int attribute) {
     return attribute >= kFirstLook && attribute <= kLastLook && attribute != kFloatAttribute && attribute != kWholeFont;
+}
+
+/// Whether the text holds the attribute for the current item: every attribute that its kind has, and a box's border
+/// style.
+bool holdsLook(ItemList& items, int attribute) {
+    return items.hasStyleAttribute(attribute) ||
+           (attribute == kBoxBorderAttribute && items.itemKind() == background_kind::kBox);
 }
 
 /// A number written in decimal, or in hexadecimal behind "0x".
@@ -263,7 +271,7 @@ void giveLibraryFont(ItemList& items, const FontTable& fonts) {
 std::string lookText(ItemList& items, const FontTable& fonts) {
     std::string text;
     for (int attribute = kFirstLook; attribute <= kLastLook; ++attribute) {
-        if (!isLookAttribute(attribute) || !items.hasStyleAttribute(attribute)) continue;
+        if (!isLookAttribute(attribute) || !holdsLook(items, attribute)) continue;
         const AttrValue value = items.getStyleAttribute(attribute);
         if (value.equals(ItemList::newItemStyle(items.itemKind(), attribute, fonts))) continue;
         text += fmt::format(" {}", lookPairText(attribute, value.payload()));
@@ -556,7 +564,7 @@ Problem buildItems(Library& library, ClassNumber number, const ClassEntry& entry
             items.setItemFormat(item.format);
         }
         for (const auto& [attribute, value] : item.look)
-            if (items.hasStyleAttribute(attribute))
+            if (holdsLook(items, attribute))
                 items.setStyleAttribute(AttrValue(static_cast<AttrValue::Kind>(attribute), value));
         if (item.floats != 0 && items.hasStyleAttribute(kFloatAttribute))
             items.setStyleAttribute(AttrValue(AttrValue::Kind::Byte10, static_cast<uint32_t>(item.floats)));

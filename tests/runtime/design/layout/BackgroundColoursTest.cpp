@@ -22,8 +22,9 @@ constexpr int kFill = 6;
 constexpr int kFrame = 5;
 
 /// A label in ink 3 on fill 6; a line two pixels wide in colour 5, which a line keeps in attribute 12; a box framed
-/// in colour 5 and hatched in colour 3 on colour 6; an ellipse framed in colour 5 and filled with colour 6. A field
-/// first, to find the running window's place by.
+/// in colour 5 and hatched in colour 3 on colour 6; an ellipse framed in colour 5 and filled with colour 6; a box of
+/// the older kind filled with colour 6 inside a border of style 3, two pixels wide, in colour 5. A field first, to
+/// find the running window's place by.
 constexpr const char* kColoured = R"(class 2 Colours
     bounds 40 40 400 400
     item 0 10 10 20 60
@@ -33,6 +34,7 @@ constexpr const char* kColoured = R"(class 2 Colours
     item 23 110 10 40 120 31 34 look 1=3 2=6 3=8 13=5
     item 21 160 10 50 120 31 34 look 2=6 13=5
     item 24 220 10 40 60 31 34
+    item 17 270 10 40 120 31 34 look 2=6 8=3 13=5
 )";
 
 constexpr int kPlaceField = 1;
@@ -43,6 +45,7 @@ const Rect16 kLine = Rect16::of(7, 67, 133, 103);
 const Rect16 kBox = Rect16::of(7, 107, 133, 153);
 const Rect16 kEllipse = Rect16::of(7, 157, 133, 213);
 const Rect16 kPicture = Rect16::of(10, 220, 70, 260);
+const Rect16 kOlderBox = Rect16::of(7, 267, 133, 313);
 
 /// How many pixels of each colour an area shows, by their RGB.
 using ColourCounts = std::map<uint32_t, int>;
@@ -96,6 +99,7 @@ TEST_F(BackgroundColours, ARunningWindowDrawsLabelsLinesBoxesAndEllipsesInTheCol
         {"line", kLine, {colour(kFrame)}},
         {"box", kBox, {colour(kInk), colour(kFill), colour(kFrame)}},
         {"ellipse", kEllipse, {colour(kFill), colour(kFrame)}},
+        {"older box", kOlderBox, {colour(kFill), colour(kFrame)}},
     };
     std::vector<ColourCounts> designed;
     for (const Case& c : cases) designed.push_back(inDesign(c.area));

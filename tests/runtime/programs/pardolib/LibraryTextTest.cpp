@@ -408,6 +408,7 @@ TEST_F(LibraryTexts, AnItemsLookAndTheTextsThatWouldBreakTheirLineComeBackAsThey
         "    item 0 10 20 20 100 26 31 34 look 1=0xFF0000 2=0xC0C0C0 5=1 6=14 8=3 format 1 escaped \"a\\nb\\x22c\"\n"
         "    item 16 40 5 16 80 31 34 look 1=0x800000 6=18\n"
         "        A label\n"
+        "    item 17 60 5 40 80 31 34 look 2=0x6 8=3\n"
         "class 1 \"Stock \\\"items\\\" \"\n"
         "    field code (Character   10)\n"
         "    field name (Character   40)\n"
@@ -431,6 +432,8 @@ TEST_F(LibraryTexts, AnItemsLookAndTheTextsThatWouldBreakTheirLineComeBackAsThey
     ASSERT_TRUE(items.selectItem(ItemList::kBackgroundBase + 1));
     EXPECT_EQ(items.getStyleAttribute(6).fontSize(), 18);
     EXPECT_EQ(items.getStyleAttribute(5).fontIndex(), 4) << "the font that the look leaves out is a new item's";
+    ASSERT_TRUE(items.selectItem(ItemList::kBackgroundBase + 2));
+    EXPECT_EQ(items.getStyleAttribute(8).kind8Byte(), 3) << "a box's border style";
     MethodList methods(runtime.library(), window->number);
     methods.selectRow(1);
     EXPECT_EQ(methods.getRowNameText(), " padded\nname");
