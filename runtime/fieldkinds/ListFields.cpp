@@ -5,6 +5,7 @@
 
 #include "runtime/datafiles/context/ItemServices.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/drawing/Patterns.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/EntryField.h"
@@ -530,6 +531,9 @@ GridField::GridField(FieldDefinition definition) : ListViewField(kGridKind, std:
     // A grid made without a stored layout has no first row's pane, and keeps the line height of its font.
     if (this->definition().panes.hasRowPane()) setLineHeight(this->definition().panes.rowHeight());
     setRectQuiet(rect());  // lays the rows out again, below the header, now that the field is a grid
+    // A grid with a background of its own shows it under its header and its rows, as its layout does.
+    if (const ColourValue body = this->definition().colours.background; body != kDefaultColour)
+        setBackground(body, static_cast<int>(BrushPattern::Solid));
 }
 
 std::unique_ptr<FieldObject> GridField::make(FieldDefinition&& definition, WindowObject& /*window*/) {

@@ -53,6 +53,7 @@ FieldDefinition FieldDefinition::ofCurrentItem(ItemList& items, ItemDescriptor& 
     if (item_kind::isButtonKind(d.itemKind)) d.icon = items.getItemFlagAndNumber().number;
     if (d.itemKind == item_kind::kGrid) d.panes = GridPanes::of(items, kGridTextLineHeight);
     d.font = fieldFont(items);
+    d.colours = itemColours(items);
     return d;
 }
 

@@ -60,6 +60,8 @@ struct FieldDefinition {
     GridPanes panes;          ///< a grid's panes and split lines; nothing for another kind
     /// The font that the field shows its text in, as its layout view draws it; none keeps the runtime's default.
     std::optional<ItemFont> font;
+    /// The item's colours; a grid's background fills its body.
+    ItemColours colours;
 
     bool option(int attribute) const { return options.contains(attribute); }
     /// The current item of the list, which `described` describes; its geometry as stored.

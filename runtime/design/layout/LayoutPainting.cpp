@@ -5,6 +5,7 @@
 #include "runtime/design/layout/LayoutViewParts.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/library/views/ItemLooks.h"
 #include "runtime/library/windows/ItemDrawing.h"
 #include "runtime/shell/painting/DrawingPass.h"
 
@@ -123,6 +124,11 @@ bool LayoutView::drawRegion(int grid, NativeDrawing& drawing, const Rect16& clip
     const ScreenPoint origin = *m_paintOrigin;
     Rect16 area = region->rect;
     area.offset(origin.x, origin.y);
+    ItemList list = items();
+    // A grid with a background of its own shows it under its columns, as it does when it runs.
+    if (list.selectItem(grid))
+        if (const ColourValue body = itemColours(list).background; body != kDefaultColour)
+            drawing.fillRect(area, body, body, 0, kCopyMode);
     // The grid's frame, then the lines under the header and under the first row, which a press drags.
     drawing.drawRectangle(area, kBlackColour, PenSpec{}, kCopyMode);
     for (const int16_t height : {region->heights[0], region->heights[1]}) {
@@ -131,7 +137,6 @@ bool LayoutView::drawRegion(int grid, NativeDrawing& drawing, const Rect16& clip
             drawing.fillRect(Rect16::of(area.left, line, area.right, line + 1), kHeaderLineColour, kHeaderLineColour, 0,
                              kCopyMode);
     }
-    ItemList list = items();
     for (const RegionEditor::Column& column : region->columns) {
         if (!list.selectItem(column.item) || (m_inPlaceEditor && column.item == m_inPlaceEditor->item())) continue;
         Rect16 shown = itemViewRect(list);

@@ -24,10 +24,11 @@ constexpr int kFrame = 5;
 /// A label in ink 3 on fill 6; a line two pixels wide in colour 5, which a line keeps in attribute 12; a box framed
 /// in colour 5 and hatched in colour 3 on colour 6; an ellipse framed in colour 5 and filled with colour 6; a box of
 /// the older kind filled with colour 6 inside a border of style 3, two pixels wide, in colour 5. A field first, to
-/// find the running window's place by.
+/// find the running window's place by; a grid with a background of colour 6.
 constexpr const char* kColoured = R"(class 2 Colours
     bounds 40 40 400 400
     item 0 10 10 20 60
+    item 12 40 160 80 150 31 34 look 2=6
     item 16 40 10 20 120 31 34 calculation look 1=6 2=6 13=3
         Lund
     item 22 70 10 30 120 31 34 look 4=2 12=5
@@ -45,6 +46,8 @@ const Rect16 kLine = Rect16::of(7, 67, 133, 103);
 const Rect16 kBox = Rect16::of(7, 107, 133, 153);
 const Rect16 kEllipse = Rect16::of(7, 157, 133, 213);
 const Rect16 kPicture = Rect16::of(10, 220, 70, 260);
+/// A stretch of the grid's body, below its header.
+const Rect16 kGridBody = Rect16::of(170, 95, 300, 115);
 const Rect16 kOlderBox = Rect16::of(7, 267, 133, 313);
 
 /// How many pixels of each colour an area shows, by their RGB.
@@ -145,6 +148,16 @@ TEST_F(BackgroundColours, ALineKeepsItsColourThroughTheUpgradeOfItsColoursAndTak
     const ColourCounts chosen = inDesign(kLine);
     EXPECT_GT(chosen.contains(colour(kFill)) ? chosen.at(colour(kFill)) : 0, 0) << "the colour chosen for the line";
     EXPECT_FALSE(chosen.contains(colour(kInk)));
+}
+
+TEST_F(BackgroundColours, AGridsBackgroundFillsItsBodyInItsLayoutAndWhenItRuns) {
+    const auto filled = [&](const ColourCounts& counts) {
+        return counts.contains(colour(kFill)) ? counts.at(colour(kFill)) : 0;
+    };
+    const int most = kGridBody.width() * kGridBody.height() / 2;
+    EXPECT_GT(filled(inDesign(kGridBody)), most) << "in design";
+    WindowInstance& window = run();
+    EXPECT_GT(filled(running(window, kGridBody)), most) << "running";
 }
 
 /// A red picture of 2 by 2 pixels: a DIB of 24-bit rows, each padded to 8 bytes, blue, green and red in each pixel.
