@@ -129,6 +129,10 @@ void LibraryMenus::installMenu(OpenLibrary* owner, int32_t menu, bool install) {
 }
 
 bool LibraryMenus::menuIsInstalled(const OpenLibrary* owner, int32_t menu) const {
+    if (!owner) {
+        MenuRef standard;
+        return menu::isStandard(menu) && standard.find(menu) && standard.installKey() != 0;
+    }
     return std::ranges::any_of(m_installed,
                                [&](const Installed& entry) { return entry.owner == owner && entry.menu == menu; });
 }

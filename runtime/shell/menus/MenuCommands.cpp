@@ -69,11 +69,11 @@ struct NamedClass {
     ClassResolution resolution;
 };
 
-NamedClass namedClass(const CommandLine& line, const ItemScope& scope, bool withMethod) {
+NamedClass namedClass(const CommandLine& line, const ItemScope& scope, ClassNameOptions options) {
     const MethodInstance* caller = MethodInstance::fromScope(scope);
     const ClassRef current = caller ? caller->owner() : ClassRef{};
     NamedClass named;
-    named.resolution = resolveClassParameter(line, true, current, scope, {.number = withMethod, .menus = withMethod});
+    named.resolution = resolveClassParameter(line, true, current, scope, options);
     const MethodError result = named.resolution.result;
     if (result != MethodError::None && result != MethodError::NothingToDo) {
         if (!named.resolution.message.empty()) setRuntimeError(static_cast<int32_t>(result), named.resolution.message);
@@ -97,7 +97,7 @@ int16_t runMenuMethod(const NamedClass& named, const ItemScope& scope) {
 }
 
 int16_t placeCommand(CommandLine& line, const ItemScope& scope) {
-    const NamedClass named = namedClass(line, scope, false);
+    const NamedClass named = namedClass(line, scope, {});
     if (named.error != 0) return named.error;
     ApplicationMenus& menus = applicationMenus();
     const int32_t menuClass = named.library ? named.resolution.owner.number : 0;
@@ -108,19 +108,27 @@ int16_t placeCommand(CommandLine& line, const ItemScope& scope) {
     return result_code::kGoOn;
 }
 
+/// The menu that a class parameter names: the library's menu class, or, for no library, a standard menu by its
+/// title; 0 when it names neither.
+int32_t namedMenu(const NamedClass& named) {
+    if (named.library) return named.resolution.owner.number;
+    return menu_items::standardMenuNamed(named.resolution.standardMenu);
+}
+
 int16_t installCommand(CommandLine& line, const ItemScope& scope) {
-    const NamedClass named = namedClass(line, scope, false);
+    const NamedClass named = namedClass(line, scope, {.menus = true});
     if (named.error != 0) return named.error;
-    if (!named.library) return kNoSuchClass;
+    const int32_t menu = namedMenu(named);
+    if (menu == 0) return kNoSuchClass;
     ApplicationMenus& menus = applicationMenus();
-    const int32_t menuClass = named.resolution.owner.number;
-    const bool wasInstalled = menus.menuIsInstalled(named.library, menuClass);
+    const bool wasInstalled = menus.menuIsInstalled(named.library, menu);
     if (line.command() == kTestMenuInstalled) return succeed(wasInstalled);
     const bool install = line.command() == kInstallMenu;
-    menus.installMenu(named.library, menuClass, install);
-    const bool changed = menus.menuIsInstalled(named.library, menuClass) != wasInstalled;
+    menus.installMenu(named.library, menu, install);
+    const bool changed = menus.menuIsInstalled(named.library, menu) != wasInstalled;
     (void)succeed(changed);
-    if (!changed || !install) return result_code::kGoOn;
+    // A standard menu has no method of its own to run.
+    if (!changed || !install || !named.library) return result_code::kGoOn;
     return runMenuMethod(named, scope);
 }
 
@@ -187,7 +195,7 @@ std::unique_ptr<Event> showPopup(MenuRef& menu, ScreenPoint point) {
 int16_t popupMenuCommand(CommandLine& line, const ItemScope& scope) {
     execution().commandFlag = false;
     if (line_parts::count(line) < 1) return kPopupWithoutParts;
-    const NamedClass named = namedClass(line, scope, false);
+    const NamedClass named = namedClass(line, scope, {});
     if (named.error != 0) return named.error;
     const ClassRef& owner = named.resolution.owner;
     if (!named.library || owner.library->classKind(owner.number) != LibraryClassKind::Menu) return kNoSuchClass;
@@ -251,7 +259,7 @@ std::optional<NamedLine> namedLine(const NamedClass& named) {
 }
 
 int16_t lineCommand(CommandLine& line, const ItemScope& scope) {
-    const NamedClass named = namedClass(line, scope, true);
+    const NamedClass named = namedClass(line, scope, {.number = true, .menus = true});
     if (named.error != 0) return named.error;
     if (named.resolution.method < 0) return kBadMenuLine;
     const std::optional<NamedLine> target = namedLine(named);

@@ -144,6 +144,27 @@ class 5 Forcing
         Begin reversible block
             Release menu bar state
         End reversible block
+class 5 Standard
+    variables
+        Class variable installed (Number) = 0
+        Class variable shown (Number) = 0
+    method 0 0
+        Install menu *Design
+        If flag true
+            Calculate installed as installed+1
+        End If
+        Test if menu installed {*design}
+        If flag true
+            Calculate shown as shown+1
+        End If
+    method 1 0
+        Remove menu *DESIGN
+        Test if menu installed {*Design}
+        If flag false
+            Calculate shown as 0
+        End If
+    method 2 0
+        Install menu *160
 class 5 StandardLines
     variables
         Class variable copyEnabled (Number) = 0
@@ -513,6 +534,33 @@ TEST_F(LibraryMenusTest, ARecordThatDoesNotBeginWithTheFirstMenusCountsAsNone) {
             recorded == "102,x,104" ? std::vector<int32_t>{102} : std::vector<int32_t>{};
         EXPECT_EQ(app.recordedStandardMenus(), expected) << recorded;
     }
+}
+
+TEST_F(LibraryMenusTest, MethodsInstallAndRemoveAStandardMenuByItsTitle) {
+    app.installStandardMenus();
+    registerMenuCommands();
+    const auto run = [&](int method) {
+        postMethodInstance(shop->file(), classNumber("Standard"), method);
+        runMethodQueue(methodQueue());
+    };
+    run(0);
+    EXPECT_EQ(barNumbers(), (std::vector<int32_t>{102, 103, 104, 105, 106, 107, 111, 115, 116}));
+    EXPECT_EQ(startupText("installed", "Standard"), "1");
+    EXPECT_EQ(startupText("shown", "Standard"), "1");
+    run(0);
+    EXPECT_EQ(startupText("installed", "Standard"), "1") << "installing a menu in the bar changes nothing";
+    EXPECT_EQ(startupText("shown", "Standard"), "2");
+
+    run(1);
+    EXPECT_EQ(barNumbers(), (std::vector<int32_t>{102, 103, 104, 106, 107, 111, 115, 116}));
+    EXPECT_EQ(startupText("shown", "Standard"), "0");
+
+    // A title's text number is no name.
+    setRuntimeError(0);
+    EXPECT_ANY_THROW(run(2));
+    methodQueue().clear();
+    EXPECT_EQ(currentRuntimeError().text, "There is no class *160");
+    EXPECT_EQ(barNumbers(), (std::vector<int32_t>{102, 103, 104, 106, 107, 111, 115, 116}));
 }
 
 TEST(MenuItemNames, StandardMenusAndTheirItemsAreFoundByNameCommandAndPlace) {
