@@ -1,6 +1,7 @@
 #include "runtime/shell/menus/MenuCommands.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -115,6 +116,21 @@ int32_t namedMenu(const NamedClass& named) {
     return menu_items::standardMenuNamed(named.resolution.standardMenu);
 }
 
+/// A reversible block takes back at its end what a menu command changed.
+void addUndoRecord(const ItemScope& scope, std::function<void()> undo) {
+    if (MethodInstance* instance = MethodInstance::fromScope(scope)) instance->addUndoRecord(std::move(undo));
+}
+
+/// Undoing an installation or a removal installs or removes the menu again, while its library is open.
+void addInstallUndo(const ItemScope& scope, const OpenLibrary* library, int32_t menu, bool installed) {
+    const int32_t key = library ? applicationMenus().menuKeyOf(*library) : 0;
+    addUndoRecord(scope, [key, menu, installed] {
+        OpenLibrary* owner = key != 0 ? applicationMenus().libraryOfMenuKey(key) : nullptr;
+        if (key != 0 && !owner) return;
+        applicationMenus().installMenu(owner, menu, !installed);
+    });
+}
+
 int16_t installCommand(CommandLine& line, const ItemScope& scope) {
     const NamedClass named = namedClass(line, scope, {.menus = true});
     if (named.error != 0) return named.error;
@@ -127,6 +143,7 @@ int16_t installCommand(CommandLine& line, const ItemScope& scope) {
     menus.installMenu(named.library, menu, install);
     const bool changed = menus.menuIsInstalled(named.library, menu) != wasInstalled;
     (void)succeed(changed);
+    if (changed) addInstallUndo(scope, named.library, menu, install);
     // A standard menu has no method of its own to run.
     if (!changed || !install || !named.library) return result_code::kGoOn;
     return runMenuMethod(named, scope);
@@ -161,12 +178,10 @@ int16_t removeStandardMenusCommand(CommandLine& /*line*/, const ItemScope& /*sco
 int16_t forceMenuBarCommand(CommandLine& line, const ItemScope& scope) {
     const bool on = line.command() == kForceMenuBar;
     if (!applicationMenus().setMenuBarForced(on)) return result_code::kGoOn;
-    if (MethodInstance* instance = MethodInstance::fromScope(scope)) {
-        instance->addUndoRecord([on] {
-            (void)applicationMenus().setMenuBarForced(!on);
-            updateMenuBar(true);
-        });
-    }
+    addUndoRecord(scope, [on] {
+        (void)applicationMenus().setMenuBarForced(!on);
+        updateMenuBar(true);
+    });
     updateMenuBar(true);
     return result_code::kGoOn;
 }
@@ -258,6 +273,33 @@ std::optional<NamedLine> namedLine(const NamedClass& named) {
     return found;
 }
 
+/// Enables, disables, checks or unchecks the line; a reversible block puts back a state that changed, while the
+/// menu is still there.
+void setLineState(MenuRef& menu, int32_t command, CommandNumber number, const ItemScope& scope) {
+    MenuRecord& record = *menu.record();
+    const MenuItem* item = command == 0 ? &record.self : record.findCommand(command);
+    if (!item) return;
+    const bool enabling = number == kDisableLine || number == kEnableLine;
+    const bool on = number == kEnableLine || number == kCheckLine;
+    // The line's own state, which the method sets; the application may grey it besides.
+    const bool was = enabling ? !item->greyedByProgram : item->checked;
+    if (was == on) return;
+    const auto set = [enabling, command](MenuRef& target, bool state) {
+        if (enabling) {
+            target.enableItem(command, state);
+        } else {
+            target.checkItem(command, state);
+        }
+    };
+    set(menu, on);
+    // A class menu is known by its library's key and its class, any other menu by its number.
+    const int32_t key = record.ownerKey;
+    addUndoRecord(scope, [key, which = key != 0 ? record.ownerClass : record.number, set, was] {
+        if (MenuRef again; again.findFor(key, which)) set(again, was);
+        updateMenuBar(false);
+    });
+}
+
 int16_t lineCommand(CommandLine& line, const ItemScope& scope) {
     const NamedClass named = namedClass(line, scope, {.number = true, .menus = true});
     if (named.error != 0) return named.error;
@@ -275,8 +317,7 @@ int16_t lineCommand(CommandLine& line, const ItemScope& scope) {
         return succeed(number == kTestLineEnabled ? menu.isItemEnabled(command) : menu.isItemChecked(command));
     }
     if (menu.empty()) return result_code::kGoOn;
-    if (number == kDisableLine || number == kEnableLine) menu.enableItem(command, number == kEnableLine);
-    if (number == kCheckLine || number == kUncheckLine) menu.checkItem(command, number == kCheckLine);
+    setLineState(menu, command, number, scope);
     updateMenuBar(false);
     return result_code::kGoOn;
 }

@@ -165,6 +165,24 @@ class 5 Standard
         End If
     method 2 0
         Install menu *160
+class 5 Reversing
+    variables
+        Class variable inside (Number) = 0
+    method 0 0
+        Begin reversible block
+            Install menu Listing
+            Install menu *Design
+            Check menu line *Edit/3
+            Disable menu line *File/2
+        End reversible block
+        Test if menu installed {*Design}
+        If flag true
+            Calculate inside as 1
+        End If
+    method 1 0
+        Begin reversible block
+            Remove menu Listing
+        End reversible block
 class 5 StandardLines
     variables
         Class variable copyEnabled (Number) = 0
@@ -561,6 +579,31 @@ TEST_F(LibraryMenusTest, MethodsInstallAndRemoveAStandardMenuByItsTitle) {
     methodQueue().clear();
     EXPECT_EQ(currentRuntimeError().text, "There is no class *160");
     EXPECT_EQ(barNumbers(), (std::vector<int32_t>{102, 103, 104, 106, 107, 111, 115, 116}));
+}
+
+TEST_F(LibraryMenusTest, AReversibleBlockTakesBackTheMenusAndLineStatesThatItChanged) {
+    app.installStandardMenus();
+    registerMenuCommands();
+    const std::vector<int32_t> standard = barNumbers();
+    MenuRef file;
+    MenuRef edit;
+    ASSERT_TRUE(file.find(102));
+    ASSERT_TRUE(edit.find(103));
+    const bool openEnabled = file.isItemEnabled(20);
+    const bool cutChecked = edit.isItemChecked(2);
+
+    postMethodInstance(shop->file(), classNumber("Reversing"), 0);
+    runMethodQueue(methodQueue());
+    EXPECT_EQ(startupText("inside", "Reversing"), "1") << "the menu was there while the method ran";
+    EXPECT_FALSE(menus.menuIsInstalled(shop, classNumber("Listing")));
+    EXPECT_EQ(barNumbers(), standard);
+    EXPECT_EQ(file.isItemEnabled(20), openEnabled);
+    EXPECT_EQ(edit.isItemChecked(2), cutChecked);
+
+    menus.installMenu(shop, classNumber("Listing"), true);
+    postMethodInstance(shop->file(), classNumber("Reversing"), 1);
+    runMethodQueue(methodQueue());
+    EXPECT_TRUE(menus.menuIsInstalled(shop, classNumber("Listing"))) << "a removed menu comes back";
 }
 
 TEST(MenuItemNames, StandardMenusAndTheirItemsAreFoundByNameCommandAndPlace) {
