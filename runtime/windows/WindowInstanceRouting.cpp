@@ -165,8 +165,12 @@ bool WindowInstance::isOneOfTwoFrontWindows() const {
 }
 
 FieldObject* WindowInstance::routedField(const EventDescription& described) const {
-    // A DDE event concerns a field of the front window only.
-    if (described.category == kDdeKind && !isFrontWindow()) return nullptr;
+    // A DDE event comes to the window through the runtime's current field, which it names while the window is in
+    // front.
+    if (described.category == kDdeKind) {
+        FieldObject* current = isFrontWindow() ? asField(currentField()) : nullptr;
+        return current && current->nativeWindow() == nativeWindow() ? current : nullptr;
+    }
     return described.item > 0 ? asField(childByEventNumber(described.item)) : nullptr;
 }
 

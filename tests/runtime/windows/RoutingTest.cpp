@@ -14,6 +14,7 @@
 #include "runtime/shell/app/LibraryPreferences.h"
 #include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/windows/EventRouting.h"
 #include "runtime/windows/WindowInstance.h"
@@ -515,7 +516,11 @@ TEST_F(Unheard, ADdeEventsTextIsTheItemThatItCarries) {
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->kind, kDdeKind);
     EXPECT_EQ(current->text(), "PRICE");
-    EXPECT_EQ(current->itemNumber, 0);
+    // The event comes to the window in front through its current field, which it names.
+    const auto* field = dynamic_cast<const FieldObject*>(currentField());
+    ASSERT_NE(field, nullptr);
+    EXPECT_GT(field->fieldNumber(), 0);
+    EXPECT_EQ(current->itemNumber, field->fieldNumber());
 }
 
 const std::string kShelf = R"(library variables

@@ -51,7 +51,7 @@ class 5 Startup
     method 1 0
         OK message {Heard [#LSEL]/[#EF] for [#EVENT] on [#ER]: [note]}
     method 2 0
-        OK message {The window heard [#LSEL]/[#EF] for [#EVENT]}
+        OK message {The window heard [#LSEL]/[#EF] for [#EVENT] on [#ER]}
 )";
 }
 
@@ -202,7 +202,8 @@ TEST_F(DdeProgram, TheLinkCommandsOfAMethodTalkToAnotherRuntime) {
 
 // The value is stored before the method runs, and the event's text is the DDE item's name. With no window instance
 // in front the application tells the libraries, the item number being the channel of the link that received the
-// data. A window instance in front routes the event itself: its control method hears it first, then the libraries.
+// data. A window instance in front routes the event itself: its control method hears it first, then the libraries,
+// and the item number is that of its current field.
 TEST_F(DdeProgram, ThePokedDataReachTheNotificationMethodsAsTheirEventsParameters) {
     struct Case {
         bool withWindow;
@@ -210,7 +211,7 @@ TEST_F(DdeProgram, ThePokedDataReachTheNotificationMethodsAsTheirEventsParameter
     };
     const Case cases[] = {
         {false, {"Heard 8/1 for note on 3: after"}},
-        {true, {"The window heard 8/1 for note", "Heard 8/1 for note on 0: after"}},
+        {true, {"The window heard 8/1 for note on 1", "Heard 8/1 for note on 1: after"}},
     };
     for (const Case& c : cases) {
         const auto server = start(built("notified", notifiedText(c.withWindow)));
