@@ -337,6 +337,8 @@ void MethodDebugger::setBreakMode(bool on) {
 
 void MethodDebugger::modeChanged(bool breakMode) {
     if (!m_active) return;
+    // Only a stop that ends lets its line run unchecked: the application leaves its own mode at start-up too.
+    const bool resuming = !breakMode && m_inBreakMode;
     m_inBreakMode = breakMode;
     if (breakMode) {
         MethodInstance* head = headInstance();
@@ -353,7 +355,7 @@ void MethodDebugger::modeChanged(bool breakMode) {
     }
     m_watches.tidy();
     m_traceFlag = m_options.flags[DebugOptions::kTraceAlways];
-    m_resumeFlag = true;
+    m_resumeFlag = resuming;
     m_runMode = RunMode::Go;
     m_stepFlag = false;
     m_stepTarget.clear();

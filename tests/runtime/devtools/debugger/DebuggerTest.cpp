@@ -215,6 +215,15 @@ TEST_F(Debugger, TheBreakpointCommandStopsWithItsTextButNotAsTheFirstLineAfterRe
     EXPECT_EQ(rows.back().text, "Sent");
 }
 
+/// The application leaves its mode once the libraries have opened, before any stop: a start-up method's first line
+/// still stops.
+TEST_F(Debugger, ABreakpointOnAMethodsFirstLineStopsAfterTheApplicationLeftItsModeWithoutAStop) {
+    methodDebugger().modeChanged(false);
+    start(4);
+    EXPECT_EQ(stoppedAt(), std::make_pair(4, 1));
+    EXPECT_EQ(methodDebugger().statusText(), text(20064) + "  {Look here}");
+}
+
 TEST_F(Debugger, AFailingLineBreaksAndRunsAgainOnResume) {
     start(5);
     EXPECT_EQ(stoppedAt(), std::make_pair(5, 1));
