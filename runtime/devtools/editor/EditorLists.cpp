@@ -1,5 +1,7 @@
 #include "runtime/devtools/editor/EditorLists.h"
 
+#include <algorithm>
+
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/foundation/system/Desktop.h"
@@ -65,6 +67,17 @@ bool typeIntoName(std::string& name, KeyCode key, const NamePicker& pick) {
 
 void CommandListField::processEvent(Event& event, EventSlot& slot) {
     if (!commandTookKey(m_keys, event, slot)) ListField::processEvent(event, slot);
+}
+
+void CommandListField::paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,
+                                ColourValue ink) {
+    const CountedString stored = list.getRowText(row);
+    const std::string_view text = stored.view();
+    const size_t level = std::min(text.find_first_not_of(kLevelCode), text.size());
+    const int indent =
+        record.charWidth(kNumberColumnDigit, attributes().font, 0) * kColumnsPerLevel * static_cast<int>(level);
+    record.drawText(line.left + kTextInset + indent, line.top + kLineGap / 2, text.substr(level), attributes().font, 0,
+                    ink);
 }
 
 MethodNameList::MethodNameList(const ControlFieldRequest& request, LineText text, EditEventHandler edits)

@@ -29,12 +29,21 @@ using NamePicker = std::function<bool(std::string_view name)>;
 /// as it was, for Backspace on an empty name, which the list may take for itself.
 bool typeIntoName(std::string& name, KeyCode key, const NamePicker& pick);
 
-/// The command list (control 4): typing picks a command by its name.
+/// The command list (control 4): typing picks a command by its name. A line inside open groups begins with a tab
+/// byte for each level, which draws as an indent of its own, not as a jump to a tab stop.
 class CommandListField final : public ListField {
 public:
+    static constexpr char kLevelCode = '\t';
+    /// Each level indents a line by this many digits.
+    static constexpr int kColumnsPerLevel = 2;
+
     CommandListField(const ControlFieldRequest& request, CommandKeyHandler keys)
         : ListField(request), m_keys(std::move(keys)) {}
     void processEvent(Event& event, EventSlot& slot) override;
+
+protected:
+    void paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,
+                  ColourValue ink) override;
 
 private:
     CommandKeyHandler m_keys;

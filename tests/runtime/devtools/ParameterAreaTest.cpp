@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/devtools/editor/EditorLinks.h"
+#include "runtime/devtools/editor/EditorLists.h"
 #include "runtime/devtools/editor/MethodPicker.h"
 #include "runtime/devtools/editor/ZoomWindow.h"
 #include "runtime/fieldkinds/ButtonField.h"
@@ -206,6 +207,26 @@ TEST_F(ParameterArea, TheMenuPickersListTheBuiltInMenusByTheirTitles) {
     ASSERT_TRUE(editor.typeAheadCommand("do method"));
     const ListField& picker = field(editor, kMethodPicker);
     EXPECT_NE(picker.findLineByText("File..."), 0) << "a built-in menu's title without its key's mark";
+}
+
+/// A command inside an open group shows a little way in from its group's line, not a tab stop away.
+TEST_F(ParameterArea, TheCommandListIndentsAGroupsCommandsByTheirLevel) {
+    MethodEditorWindow& editor = lineOf("create data file");
+    desk.run();
+    ListField& commands = field(editor, kCommandList);
+    const int32_t current = commands.currentLine();
+    ASSERT_GE(current, 1);
+    ASSERT_EQ(commands.lineText(current).find_first_not_of(CommandListField::kLevelCode), 1u) << "one level deep";
+    // Within the row, beyond its frame: the ink of the name lies within the width of a few digits.
+    constexpr int kNearLeft = 48;
+    const ScreenPoint middle = linePoint(commands, current, commands.lineHeight() / 2);
+    const ScreenPoint start = {middle.x - 10 + 3, middle.y};
+    const platform::desktop::Rgb background = desk.grab().pixel(start.x, start.y);
+    bool inked = false;
+    for (int dy = -2; dy <= 2 && !inked; ++dy)
+        for (int x = start.x + 1; x < start.x + kNearLeft && !inked; ++x)
+            inked = desk.grab().pixel(x, middle.y + dy) != background;
+    EXPECT_TRUE(inked) << "the name of the command is drawn far to the right";
 }
 
 TEST_F(ParameterArea, AValueIsANumberWithinItsBoundsOrACalculationInBrackets) {
