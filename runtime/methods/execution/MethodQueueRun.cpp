@@ -9,6 +9,7 @@
 #include "runtime/methods/execution/MessageCommands.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/app/Application.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/WaitEvent.h"
 
@@ -151,13 +152,24 @@ Step runInstance(EventQueue& queue, MethodInstance& instance) {
     }
 }
 
-/// The upkeep once a run ends: a working message that a method opened closes with the last method.
+/// The queue ran empty while a library is open: the run is over for the application, which tidies up after it.
+bool ranEmpty(const EventQueue& queue) {
+    const Application* app = application();
+    return queue.isEmpty() && app && app->currentLibrary();
+}
+
+/// The upkeep once a run ends. A working message that a method opened closes with the last method, also when the
+/// method closed the last library.
 void endOfRun(const EventQueue& queue) {
+    Application* app = application();
+    const bool emptied = ranEmpty(queue);
+    if (emptied) app->methodsStopping();
     if (queue.isEmpty() && workingMessageHasOwner()) {
         workingMessage().close();
         forgetWorkingMessageOwner();
     }
-    methodQueueHost().afterMethods(queue.isEmpty());
+    if (app) app->methodsEnded(emptied);
+    methodQueueHost().afterMethods(emptied);
 }
 
 }  // namespace
@@ -216,7 +228,8 @@ int32_t runUntil(EventQueue& queue, MethodInstance& target, Value* holder) {
             }
         }
     }
-    if (queue.isEmpty()) endOfRun(queue);
+    // A run for a caller that waits on its result tidies up only after the last method.
+    if (ranEmpty(queue)) endOfRun(queue);
     return outcome;
 }
 

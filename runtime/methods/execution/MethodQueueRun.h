@@ -11,13 +11,14 @@ class EventQueue;
 class MethodInstance;
 class Value;
 
-/// What a queue run needs of the application around it. The defaults answer as a runtime without a debugger or an
-/// application object: no upkeep, and an unhandled error ends the command as a fatal error.
+/// What a queue run needs of the tools around it; the application object's own upkeep after a run comes first. The
+/// defaults answer as a runtime without a debugger: nothing more to do, and an unhandled error ends the command as a
+/// fatal error.
 class MethodQueueHost {
 public:
     virtual ~MethodQueueHost() = default;
 
-    /// The application's upkeep after a run: `emptied` when the queue ran empty with a library open.
+    /// After the application's upkeep of a run: `emptied` when the queue ran empty with a library open.
     virtual void afterMethods(bool /*emptied*/) {}
     /// The method debugger takes an unhandled error of the instance, which then stays queued.
     virtual bool debuggerTakesError(MethodInstance& /*instance*/) { return false; }

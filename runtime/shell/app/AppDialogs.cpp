@@ -217,8 +217,9 @@ bool AppDialogs::hasFinishedEntry() const {
 }
 
 int32_t AppDialogs::entryResult() const {
+    // An entry that still waits only carries its mode on: the event's own code stands, as with no entry.
     const Event* entry = firstEnterDataEvent();
-    return entry ? windowInstancesHost().entryResult(*entry) : m_parameters.eventCode;
+    return entry && entry->ready() ? windowInstancesHost().entryResult(*entry) : m_parameters.eventCode;
 }
 
 void AppDialogs::finishDataEntry(bool leaving) {
@@ -255,6 +256,17 @@ void AppDialogs::finishDataEntry(bool leaving) {
     m_entryBytes = {};
     (void)destroyPendingWindows();
     (void)updateActivation(leaving, false);
+}
+
+void AppDialogs::methodsStopping() {
+    setRunMode(kModeFromQueue);
+    if (m_runMode == kNoEntry) (void)flushDataFiles();
+}
+
+void AppDialogs::methodsEnded(bool /*emptied*/) {
+    finishDataEntry(false);
+    setLibraryMenuState(false);
+    if (m_runMode != m_savedRunMode) saveRunMode();
 }
 
 void AppDialogs::giveResultToQueue(int32_t result) {

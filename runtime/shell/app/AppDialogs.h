@@ -94,6 +94,14 @@ public:
     /// Ends the pending data-file work of the current record context without checks.
     DataFileError flushDataFiles();
 
+    /// The upkeep at the end of every run of methods comes in two halves, around the closing of a working message
+    /// that a method opened. The first, only when the method queue ran empty with a current library, takes the run
+    /// mode from the queue and, with no entry left, completes the data-file work.
+    void methodsStopping();
+    /// The second half: the data entry is finished, the output loop is over and the class windows hear of a changed
+    /// run mode. `emptied`: the first half ran.
+    void methodsEnded(bool emptied);
+
     /// The method that the pulse of the main window starts every `seconds`; the one already set only takes the new
     /// interval. An unset method stops the pulse.
     void setTimerMethod(const LibraryMethod& method, int32_t seconds);

@@ -13,6 +13,7 @@ namespace {
 const std::string kForms = R"(library variables
     Library variable pname (Character 30) = ""
     Library variable age (Long integer) = 0
+    Library variable code (Long integer) = 0
 class 2 Form
     item 0 10 10 20 120 data pname
     item 0 40 10 20 60 data age
@@ -23,30 +24,42 @@ class 5 Start
         Open window {Form}
     method 2 2
         Stay in current field
+        Calculate code as #EF
     method 3 3
         Go to next field
+        Calculate code as #EF
     method 4 4
         Go to previous field
+        Calculate code as #EF
     method 5 5
         Accept data entry
+        Calculate code as #EF
     method 6 6
         Cancel data entry
+        Calculate code as #EF
     method 7 7
         Go to field {age}
+        Calculate code as #EF
     method 8 8
         Go to field {2}
+        Calculate code as #EF
     method 9 9
         Go to field {nosuchname}
+        Calculate code as #EF
     method 10 10
         Set event code from key 11005
+        Calculate code as #EF
     method 11 11
         Set event code from key 12
+        Calculate code as #EF
     method 12 12
         Open window {Other}
     method 13 13
         Bring window instance to front {Form}
     method 14 14
         Queue close window {Form}
+    method 15 15
+        Calculate code as #EF
 )";
 
 class EventCodeCommands : public WindowTestbed {
@@ -55,14 +68,14 @@ protected:
         openLibrary(kForms);
         runMethod("Start", 1);
     }
+    /// The code that the method leaves for data entry, as the method reads it: the run's end completes the entry,
+    /// which resets the event. The code stays as a run begins with when the method leaves none.
     int32_t eventCodeAfter(int32_t method) {
-        EventParameters* parameters = shellHost().currentEventParameters();
-        EXPECT_TRUE(parameters);
-        if (!parameters) return 0;
-        parameters->eventCode = EventParameters::kResetCode;
+        runMethod("Start", kNoteCode);
         runMethod("Start", method);
-        return parameters->eventCode;
+        return std::stoi(variable("Start", "code"));
     }
+    static constexpr int32_t kNoteCode = 15;
 };
 
 TEST_F(EventCodeCommands, EachCommandSetsTheCodeThatDataEntryFollows) {

@@ -160,11 +160,10 @@ TEST_F(EveryKind, EachEventRunsTheFieldsMethodThenItsContainersThenTheWindowsThe
               "age 2/3/15/people grid 2/3/15/people window 2/3/15 library 2/3/15 "
               "age 3/2015/15/people grid 3/2015/15/people window 3/2015/15 library 3/2015/15 ");
     // The press names the cell twice: only the codes that take the current field's value name the field around it.
+    // The item number is in the log; the extra number outlasts the event, which the end of its methods resets.
     const EventParameters* current = shellHost().currentEventParameters();
     ASSERT_TRUE(current);
-    EXPECT_EQ(current->itemNumber, 15);
     EXPECT_EQ(current->extra, 15);
-    EXPECT_EQ(current->object.get(), &top());
 
     clickField(kCheckBox);  // no method of its own: the window's and the library's still run
     const std::string button = takeLog();

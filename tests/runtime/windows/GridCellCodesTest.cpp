@@ -4,7 +4,6 @@
 #include "runtime/datafiles/commands/ListCommands.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/lists/ListValue.h"
-#include "runtime/shell/app/AppDialogs.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/windows/WindowInstance.h"
 
@@ -79,12 +78,10 @@ protected:
         grid().list()->getCellValue(row, column, DataType::Character, kNoSubtype, value);
         return std::string(value.toText().view());
     }
-    /// Runs what the input queued, then the data-entry step that ends a run of methods, which gives a code that the
-    /// methods changed back to the event, and what that starts.
-    void runMethodsAndEntryStep() {
+    /// Runs what the input queued, whose end gives a code that the methods changed back to the event, and then
+    /// what that starts.
+    void runMethodsAndWhatFollows() {
         runQueuedMethods();
-        appDialogs()->finishDataEntry(false);
-        desk.run();
         runQueuedMethods();
     }
     /// Presses the button, after method `aiming` of the start class set the code that the aiming button leaves.
@@ -92,7 +89,7 @@ protected:
         if (aiming > 0) runMethod("Start", aiming);
         runMethod("Start", 7);
         clickField(button);
-        runMethodsAndEntryStep();
+        runMethodsAndWhatFollows();
     }
     std::string log() { return variable("Start", "log"); }
 };
@@ -140,7 +137,7 @@ TEST_F(GridCellCodes, ACodeLeftForAPressInTheGridMovesToTheNamedCellOfTheSameRow
     const ScreenPoint at = pointIn(kGrid);
     constexpr int kIntoAgeColumn = 130;
     desk.click({at.x + kIntoAgeColumn, at.y + 2 * grid().lineHeight()});
-    runMethodsAndEntryStep();
+    runMethodsAndWhatFollows();
     ASSERT_EQ(grid().list()->currentLine(), 2);
     EXPECT_EQ(editedColumn(), kNameColumn);
     typeText("Gracie");

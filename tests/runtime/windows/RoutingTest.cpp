@@ -74,6 +74,7 @@ TEST(RouteTable, WhichMethodsAnEventRunsByKindCodeAndMode) {
 std::string twoFieldForm(int secondNumber) {
     return R"(library variables
     Library variable log (Character 255) = ""
+    Library variable heard (Character 255) = ""
 class 2 Form
     variables
         Class variable first (Character 30) = ""
@@ -94,6 +95,7 @@ const std::string kRouted = twoFieldForm(2) + R"(class 5 Start
         Set control method {Start/5}
     method 5 5
         Calculate log as con(log,"control ")
+        Calculate heard as con(#LSEL," ",#EVENT)
     method 6 6
         Calculate log as con(log,"earlier ")
     method 7 7
@@ -360,10 +362,7 @@ TEST_F(Routing, AWindowsActivatingPressNamesItsClass) {
     top().routeEvent(press);
     runQueuedMethods();
     EXPECT_EQ(variable("Start", "log"), "control ");
-    const EventParameters* current = shellHost().currentEventParameters();
-    ASSERT_NE(current, nullptr);
-    EXPECT_EQ(current->kind, 10);
-    EXPECT_EQ(current->text(), "Form");
+    EXPECT_EQ(variable("Start", "heard"), "10 Form");  // the kind of an activation, and the class
 }
 
 TEST_F(Routing, AnEventOfTheFrontWindowEndsTheApplicationsMode) {
@@ -409,6 +408,7 @@ class 5 Start
         Calculate log as ""
     method 8 8
         Calculate log as con(log,"other ")
+        Calculate heard as #EVENT
 )";
 
 class Activations : public WindowTestbed {
@@ -432,7 +432,7 @@ TEST_F(Activations, AnotherWindowsActivationIsRoutedByThatWindow) {
     WindowInstance* form = windowInstances().at(1);
     activate(*form, &other);
     EXPECT_EQ(variable("Start", "log"), "other ");
-    EXPECT_EQ(shellHost().currentEventParameters()->text(), "Other");
+    EXPECT_EQ(variable("Start", "heard"), "Other");
 
     activate(*form, nullptr);  // the window has gone: nothing runs
     EXPECT_EQ(variable("Start", "log"), "");
