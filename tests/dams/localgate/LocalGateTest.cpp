@@ -30,8 +30,8 @@
 #include "runtime/sql/StatementText.h"
 #include "runtime/sql/local/LocalQuery.h"
 #include "tests/runtime/datafiles/support/Session.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryText.h"
 #include "tests/support/Memory.h"
 #include "tests/support/NamedVariables.h"
 

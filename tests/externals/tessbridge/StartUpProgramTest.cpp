@@ -7,6 +7,7 @@
 
 #include "CopyProject.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryProgram.h"
 #include "tests/support/PostgresServer.h"
 #include "tests/support/Subprocess.h"
 
@@ -101,9 +102,7 @@ TEST(StartUpProgram, TheRuntimeRunsTheStartUpThroughTheDatabaseAndTheGridAndNoCh
                                                                      {"port", std::to_string(test::freePort())},
                                                                      {"project", project.string()}});
     const auto library = folder / "startup.lbs";
-    const test::Outcome built =
-        test::run({{test::installedPath("pardolib").string(), "build", text.string(), "-o", library.string()}});
-    ASSERT_EQ(built.exitCode, 0) << built.errors;
+    ASSERT_TRUE(test::buildLibraryFile(text, library));
 
     const test::Outcome ran = test::run({{test::installedPath("pardorun").string(), library.string()},
                                          {{"QUELVANE_HOME", (folder / "home").string()},

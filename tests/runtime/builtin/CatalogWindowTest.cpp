@@ -14,7 +14,7 @@
 #include "runtime/shell/events/Focus.h"
 #include "runtime/widgets/help/HelpManager.h"
 #include "support/TableWindowTesting.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
+#include "tests/support/LibraryText.h"
 
 namespace pardo {
 namespace {

@@ -11,7 +11,7 @@
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/windows/ClassGenerator.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
+#include "tests/support/LibraryText.h"
 
 namespace pardo {
 namespace {

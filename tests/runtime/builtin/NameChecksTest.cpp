@@ -15,7 +15,7 @@
 #include "runtime/windows/DevTools.h"
 #include "support/BuiltInTesting.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
+#include "tests/support/LibraryText.h"
 
 namespace pardo {
 namespace {

@@ -12,7 +12,7 @@
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/widgets/menus/Menus.h"
 #include "support/TableWindowTesting.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
+#include "tests/support/LibraryText.h"
 #include "tests/support/NotedAlerts.h"
 
 namespace pardo {

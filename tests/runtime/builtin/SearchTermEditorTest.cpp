@@ -12,7 +12,7 @@
 #include "runtime/widgets/templates/TemplateWindows.h"
 #include "support/TableWindowTesting.h"
 #include "support/UnsizedMainWindow.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
+#include "tests/support/LibraryText.h"
 
 namespace pardo {
 namespace {

@@ -13,8 +13,8 @@
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryText.h"
 #include "tests/support/NotedAlerts.h"
 
 namespace pardo::editor_test {

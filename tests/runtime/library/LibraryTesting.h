@@ -8,7 +8,7 @@
 
 #include "runtime/library/file/LibraryErrors.h"
 #include "runtime/library/file/LibraryFile.h"
-#include "runtime/programs/pardolib/LibraryText.h"
+#include "tests/support/LibraryText.h"
 
 namespace pardo::library_test {
 
@@ -31,10 +31,7 @@ public:
 /// Creates the library in the file and builds the classes of the text into it.
 inline void buildLibrary(LibraryFile& into, const std::filesystem::path& file, std::string_view text) {
     ASSERT_EQ(into.open(file.native(), {}, {.create = true}), DataFileError::None);
-    library_text::LibraryEntry entry;
-    ASSERT_FALSE(library_text::parse(text, entry));
-    const library_text::Problem problem = library_text::build(into, entry);
-    ASSERT_FALSE(problem) << problem.line << ": " << problem.message;
+    test::buildLibraryText(into, text);
 }
 
 }  // namespace pardo::library_test

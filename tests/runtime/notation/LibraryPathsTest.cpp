@@ -28,6 +28,7 @@
 #include "runtime/systemtables/SystemTables.h"
 #include "tests/runtime/notation/support/MethodRuns.h"
 #include "tests/runtime/notation/support/OneLibrary.h"
+#include "tests/support/LibraryProgram.h"
 
 namespace pardo::paths {
 namespace {
@@ -676,14 +677,12 @@ protected:
             EXPECT_EQ(holder.close(), DataFileError::None);
         }
     }
-    /// Builds the library that holds the definitions; false when the builder refuses it.
-    bool buildHolder() {
+    /// Builds the library that holds the definitions; a failure carries the builder's message.
+    testing::AssertionResult buildHolder() {
         const auto text = folder / "holder.txt";
         std::ofstream(text)
             << "class 1 Customers\n    field id (Long integer) indexed\n    field code (Character 12)\n";
-        return test::run(
-                   {{test::installedPath("pardolib").string(), "build", text.string(), "-o", holderPath.string()}})
-                   .exitCode == 0;
+        return test::buildLibraryFile(text, holderPath);
     }
     std::string holderDumped() {
         return test::run({{test::installedPath("pardolib").string(), "dump", holderPath.string()}}).output;
@@ -1227,11 +1226,7 @@ TEST_F(LibraryPaths, AClassMadeAlwaysListedIsBuiltSoAgainFromTheDump) {
         "11");
     const std::string dump = dumped();
     EXPECT_NE(dump.find("class 3 Sales\n    listed\n"), std::string::npos) << dump;
-    const auto text = folder / "listed.txt";
-    std::ofstream(text, std::ios::binary) << dump;
-    const test::Outcome again =
-        test::run({{test::installedPath("pardolib").string(), "build", text.string(), "-o", built.string()}});
-    ASSERT_EQ(again.exitCode, 0) << again.errors;
+    ASSERT_TRUE(rebuiltFrom(dump));
     EXPECT_EQ(dumped(), dump);
 }
 
@@ -1285,11 +1280,7 @@ TEST_F(LibraryPaths, AMethodsStoredVariablesAreReadAddedChangedAndRemoved) {
               std::string::npos)
         << dump;
     EXPECT_EQ(reports.errors, "");
-    const auto text = folder / "removed.txt";
-    std::ofstream(text, std::ios::binary) << dump;
-    const test::Outcome again =
-        test::run({{test::installedPath("pardolib").string(), "build", text.string(), "-o", built.string()}});
-    ASSERT_EQ(again.exitCode, 0) << again.errors;
+    ASSERT_TRUE(rebuiltFrom(dump));
     EXPECT_EQ(dumped(), dump);
 }
 

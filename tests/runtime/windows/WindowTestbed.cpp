@@ -1,7 +1,6 @@
 #include "WindowTestbed.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/DataFileServices.h"
@@ -19,6 +18,7 @@
 #include "runtime/windows/WindowCommands.h"
 #include "runtime/windows/WindowInputFields.h"
 #include "runtime/windows/WindowInstance.h"
+#include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo {
@@ -90,13 +90,7 @@ WindowTestbed::~WindowTestbed() {
 }
 
 void WindowTestbed::openLibrary(const std::string& text, const std::string& name) {
-    const auto source = folder / (name + ".txt");
-    const auto built = folder / (name + ".lbs");
-    std::ofstream(source) << text;
-    const test::Outcome outcome =
-        test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", built.string()}});
-    ASSERT_EQ(outcome.exitCode, 0) << outcome.errors;
-    openBuiltLibrary(built);
+    openBuiltLibrary(test::builtLibrary(folder.path(), name, text));
 }
 
 void WindowTestbed::openBuiltLibrary(const std::filesystem::path& built) {

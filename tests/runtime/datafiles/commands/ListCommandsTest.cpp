@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +33,7 @@
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DispatchedCommands.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo {
@@ -124,13 +124,7 @@ class ListCommands : public ::testing::Test {
 protected:
     ListCommands() {
         registerRecordCommands();
-        const auto source = folder / "lists.txt";
-        std::ofstream(source) << kLibraryText;
-        const auto built = folder / "lists.lbs";
-        const test::Outcome outcome =
-            test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", built.string()}});
-        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
-        library = application.open(built);
+        library = application.open(test::builtLibrary(folder.path(), "lists", kLibraryText));
         if (!library) return;
         const auto example = library->findClass("Example", {.includeOrdinary = true, .includeAll = true});
         if (!example) return;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/Files.h"
+#include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
 
 namespace {
@@ -12,10 +13,7 @@ namespace {
 TEST(RecordsExample, EveryCheckOfTheStartUpPasses) {
     const test::TempDir folder;
     const auto library = folder / "records.lbs";
-    const test::Outcome built =
-        test::run({{test::installedPath("pardolib").string(), "build",
-                    test::sourcePath("examples/records/records.txt").string(), "-o", library.string()}});
-    ASSERT_EQ(built.exitCode, 0) << built.errors;
+    ASSERT_TRUE(test::buildLibraryFile(test::sourcePath("examples/records/records.txt"), library));
 
     // Without a screen an alert takes its default button, which confirms the delete, and its text goes to the
     // standard error.

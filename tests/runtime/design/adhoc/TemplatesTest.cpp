@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "../../output/support/BuiltLibrary.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/design/adhoc/Templates.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassTransfer.h"
 #include "runtime/library/views/TempLibraryFile.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/support/LibraryProgram.h"
 
 namespace pardo {
 namespace {
@@ -48,11 +48,8 @@ public:
 class Templates : public test::DataFileTest {
 protected:
     Templates() {
-        std::string errors;
-        test::buildLibrary(kTemplates, folder.path(), "adhoc-templates", errors);
-        EXPECT_EQ(errors, "");
-        const auto source = test::buildLibrary(kDocument, folder.path(), "document", errors);
-        EXPECT_EQ(errors, "");
+        test::builtLibrary(folder.path(), "adhoc-templates", kTemplates);
+        const auto source = test::builtLibrary(folder.path(), "document", kDocument);
         ::setenv("ZARNO", folder.path().c_str(), 1);
         EXPECT_EQ(templates.open(), 0);
         EXPECT_EQ(document.openCopy(source), DataFileError::None);

@@ -23,7 +23,7 @@
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/shell/app/Alerts.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
+#include "tests/support/LibraryText.h"
 
 namespace pardo {
 namespace {

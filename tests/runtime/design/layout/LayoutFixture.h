@@ -27,8 +27,8 @@
 #include "runtime/systemtables/LibraryAppearance.h"
 #include "runtime/systemtables/SystemTables.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryText.h"
 
 namespace pardo::layout_test {
 

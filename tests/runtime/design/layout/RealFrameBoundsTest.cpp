@@ -5,6 +5,7 @@
 
 #include "LayoutFixture.h"
 #include "runtime/design/layout/WindowLayoutView.h"
+#include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo {
@@ -32,9 +33,7 @@ protected:
         EXPECT_TRUE(kit::openOffscreenDisplay());
         const std::filesystem::path source = folder / "shown.txt";
         test::writeFile(source, kShownWindow);
-        const test::Outcome built =
-            test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", file.string()}});
-        EXPECT_EQ(built.exitCode, 0) << built.errors;
+        EXPECT_TRUE(test::buildLibraryFile(source, file));
         EXPECT_EQ(library.open(file.native(), {}, {}), DataFileError::None);
         designed = library.findClass("Shown", {})->number;
         EXPECT_TRUE(openClassByCode({&library, designed}, WindowLayoutView::kOpenCode, -1));

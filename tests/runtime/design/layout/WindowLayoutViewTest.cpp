@@ -44,8 +44,8 @@
 #include "runtime/widgets/menus/Menus.h"
 #include "runtime/windows/WindowInstance.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryText.h"
 
 namespace pardo {
 namespace {

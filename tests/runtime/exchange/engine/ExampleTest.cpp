@@ -8,6 +8,7 @@
 
 #include "ExchangeFixture.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
 
 namespace test {
@@ -25,9 +26,7 @@ std::string orderRow(int n) {
 TEST(ExchangeExample, TheRuntimeExportsTheOrdersBesideTheLibraryInEveryFormatAndEndsWithZero) {
     const TempDir folder;
     const auto library = folder / "shop.lbs";
-    const Outcome built = run({{installedPath("pardolib").string(), "build",
-                                sourcePath("examples/exchange/shop.txt").string(), "-o", library.string()}});
-    ASSERT_EQ(built.exitCode, 0) << built.errors;
+    ASSERT_TRUE(buildLibraryFile(sourcePath("examples/exchange/shop.txt"), library));
     const Outcome ran = run({{installedPath("pardorun").string(), library.string()},
                              {{"QUELVANE_HOME", (folder / "home").string()},
                               {"XDG_DATA_HOME", (folder / "share").string()},

@@ -9,6 +9,7 @@
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
 
 namespace test {
@@ -25,9 +26,8 @@ std::string wholeFile(const std::filesystem::path& path) {
 ExchangeFixture::ExchangeFixture(std::string_view libraryText) {
     const auto text = folder / "orders-library.txt";
     const auto built = folder / "orders.lbs";
-    std::ofstream(text) << libraryText;
-    const Outcome outcome = run({{installedPath("pardolib").string(), "build", text.string(), "-o", built.string()}});
-    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    writeFile(text, libraryText);
+    EXPECT_TRUE(buildLibraryFile(text, built));
     EXPECT_EQ(createDataFile(path.native()), DataFileError::None);
     EXPECT_EQ(openDataFile(m_application.handle, path.native()), DataFileError::None);
     EXPECT_EQ(library.open(built.native(), {}, {}), DataFileError::None);

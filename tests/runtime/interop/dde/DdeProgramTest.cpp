@@ -12,6 +12,7 @@
 #include "runtime/interop/dde/DdeLink.h"
 #include "runtime/interop/standin/StandInRuntime.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo::interop::dde {
@@ -103,13 +104,7 @@ protected:
     ~DdeProgram() override { ::unsetenv("QUELVANE_HOME"); }
 
     std::filesystem::path built(const std::string& name, std::string_view text) {
-        const auto source = folder / (name + ".txt");
-        const auto library = folder / (name + ".lbs");
-        test::writeFile(source, text);
-        const test::Outcome outcome =
-            test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", library.string()}});
-        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
-        return library;
+        return test::builtLibrary(folder.path(), name, text);
     }
 
     std::unique_ptr<test::Subprocess> start(const std::filesystem::path& library) {

@@ -14,7 +14,7 @@
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/windows/WindowInstance.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
+#include "tests/support/LibraryText.h"
 
 namespace pardo::interop {
 namespace {

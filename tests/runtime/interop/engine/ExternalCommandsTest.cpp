@@ -26,9 +26,9 @@
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/sql/SqlCursorList.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/runtime/methods/support/RecordedAlerts.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryText.h"
 
 namespace pardo::interop {
 namespace {

@@ -11,9 +11,9 @@
 #include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
-#include "runtime/programs/pardolib/LibraryText.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/support/LibraryText.h"
 
 namespace pardo {
 namespace {
@@ -103,9 +103,7 @@ public:
 TEST_F(OpenClassEvents, AReportThatCannotReadItsRecordsYetRunsOnceTheDataFileIsOpenAndOnlyThen) {
     ReportHost reports;
     const Service<ClassOperationHost>::Scope reporting(reports);
-    library_text::LibraryEntry entry;
-    ASSERT_FALSE(library_text::parse("class 3 Invoices\n", entry));
-    ASSERT_FALSE(library_text::build(library, entry));
+    ASSERT_NO_FATAL_FAILURE(test::buildLibraryText(library, "class 3 Invoices\n"));
     const ClassRef invoices{&library, library.findClass("Invoices", {})->number};
     std::vector<ClassNumber> printed;
     registerClassOpener(OpenClassEvent::kReportRun,

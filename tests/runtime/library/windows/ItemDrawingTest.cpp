@@ -12,9 +12,9 @@
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
-#include "runtime/programs/pardolib/LibraryText.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/support/LibraryText.h"
 
 namespace pardo {
 namespace {
@@ -86,10 +86,7 @@ protected:
         drawing.setSurface(surface.get());
 
         ASSERT_EQ(library.open(path.native(), {}, {.create = true}), DataFileError::None);
-        library_text::LibraryEntry entry;
-        ASSERT_FALSE(library_text::parse(kLibraryText, entry));
-        const library_text::Problem problem = library_text::build(library, entry);
-        ASSERT_FALSE(problem) << problem.line << ": " << problem.message;
+        ASSERT_NO_FATAL_FAILURE(test::buildLibraryText(library, kLibraryText));
         const auto found = library.findClass("Layout", {});
         ASSERT_TRUE(found);
         window = std::make_unique<LayoutWindow>(library, found->number, drawing);

@@ -14,7 +14,7 @@
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodExecution.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
+#include "tests/support/LibraryText.h"
 
 namespace pardo {
 namespace {

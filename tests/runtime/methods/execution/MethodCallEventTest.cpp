@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo {
@@ -37,16 +37,12 @@ public:
 class MethodCallEvents : public ::testing::Test {
 protected:
     MethodCallEvents() {
-        const auto source = folder / "menu.txt";
-        std::ofstream(source) << "class 5 Choices\n"
-                                 "    method 0 0\n"
-                                 "        Redraw\n"
-                                 "    method 1 1 Chosen\n"
-                                 "        Redraw\n";
-        const test::Outcome outcome = test::run({{test::installedPath("pardolib").string(), "build", source.string(),
-                                                  "-o", (folder / "menu.lbs").string()}});
-        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
-        library = application.open(folder / "menu.lbs");
+        library = application.open(test::builtLibrary(folder.path(), "menu",
+                                                      "class 5 Choices\n"
+                                                      "    method 0 0\n"
+                                                      "        Redraw\n"
+                                                      "    method 1 1 Chosen\n"
+                                                      "        Redraw\n"));
         EXPECT_TRUE(library);
         methodQueue().clear();
     }

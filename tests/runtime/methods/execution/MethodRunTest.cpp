@@ -15,6 +15,7 @@
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/methods/support/UnhandledErrors.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo {
@@ -33,9 +34,7 @@ protected:
     /// What method 0 of class Example leaves in its class variable `result`.
     std::string runExample(const std::filesystem::path& text) {
         const auto built = folder / (text.stem().string() + ".lbs");
-        const test::Outcome outcome =
-            test::run({{test::installedPath("pardolib").string(), "build", text.string(), "-o", built.string()}});
-        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+        EXPECT_TRUE(test::buildLibraryFile(text, built));
         LibraryFile library(client);
         if (library.open(built.string(), {}, {}) != DataFileError::None) return "(not opened)";
         const auto example = library.findClass("Example", {.includeOrdinary = true, .includeAll = true});

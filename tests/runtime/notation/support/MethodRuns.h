@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/methods/support/UnhandledErrors.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
 
 namespace test {
@@ -46,13 +46,18 @@ protected:
     /// Builds the library of the method in a second process; false when the builder refuses it.
     bool build(std::string_view method) {
         const auto text = folder / "paths.txt";
-        std::ofstream(text) << libraryText(method);
-        const Outcome outcome =
-            test::run({{installedPath("pardolib").string(), "build", text.string(), "-o", built.string()}});
-        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
-        return outcome.exitCode == 0;
+        writeFile(text, libraryText(method));
+        const testing::AssertionResult outcome = buildLibraryFile(text, built);
+        EXPECT_TRUE(outcome);
+        return static_cast<bool>(outcome);
     }
 
+    /// Builds the library again from a text of it, such as its dump; a failure carries the builder's message.
+    testing::AssertionResult rebuiltFrom(std::string_view text) {
+        const auto source = folder / "again.txt";
+        writeFile(source, text);
+        return buildLibraryFile(source, built);
+    }
     /// The library as another process writes it out.
     std::string dumped() { return test::run({{installedPath("pardolib").string(), "dump", built.string()}}).output; }
 

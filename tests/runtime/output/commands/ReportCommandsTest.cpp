@@ -8,7 +8,6 @@
 #include <tuple>
 
 #include "../destinations/RecordingHost.h"
-#include "../support/BuiltLibrary.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/commands/ListCommands.h"
 #include "runtime/datafiles/context/RecordContexts.h"
@@ -31,6 +30,7 @@
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/methods/support/UnhandledErrors.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo {
@@ -254,9 +254,7 @@ class ReportMethods : public ReportCommands {
 protected:
     /// Runs method 0 of class Example; `afterwards` looks at the library before it closes.
     void runExample(const std::string& text, const std::function<void(LibraryFile&)>& afterwards = {}) {
-        std::string errors;
-        const auto built = test::buildLibrary(text, folder.path(), "example", errors);
-        ASSERT_EQ(errors, "");
+        const auto built = test::builtLibrary(folder.path(), "example", text);
         LibraryFile library(client);
         ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
         const auto example = library.findClass("Example", {.includeOrdinary = true, .includeAll = true});

@@ -6,6 +6,7 @@
 
 #include "../support/PrintedPages.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
 
 namespace {
@@ -13,10 +14,7 @@ namespace {
 TEST(ReportsExample, PrintsOnThePrintFileAndOnThePrinter) {
     const test::TempDir folder;
     const auto library = folder / "reports.lbs";
-    const test::Outcome built =
-        test::run({{test::installedPath("pardolib").string(), "build",
-                    test::sourcePath("examples/reports/reports.txt").string(), "-o", library.string()}});
-    ASSERT_EQ(built.exitCode, 0) << built.errors;
+    ASSERT_TRUE(test::buildLibraryFile(test::sourcePath("examples/reports/reports.txt"), library));
 
     // Without a screen the message goes to the standard error; without a print queue the own "PDF" printer is the
     // current one.

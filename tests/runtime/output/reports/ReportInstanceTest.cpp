@@ -13,7 +13,6 @@
 #include <tuple>
 
 #include "../destinations/RecordingHost.h"
-#include "../support/BuiltLibrary.h"
 #include "../support/PrintedPages.h"
 #include "platform/Path.h"
 #include "runtime/datafiles/client/DataClient.h"
@@ -32,6 +31,7 @@
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo {
@@ -103,9 +103,7 @@ protected:
     }
 
     void SetUp() override {
-        std::string errors;
-        const auto built = test::buildLibrary(kSalesLibrary, folder.path(), "sales", errors);
-        ASSERT_EQ(errors, "");
+        const auto built = test::builtLibrary(folder.path(), "sales", kSalesLibrary);
         ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
         const auto sales = library.findClass("Sales", {.includeOrdinary = true, .includeAll = true});
         ASSERT_TRUE(sales);
@@ -121,9 +119,7 @@ protected:
 
     /// Builds the text into a library in the place of the one open, whose class `reportClass` is the report.
     void useLibrary(std::string_view text, std::string_view name, std::string_view reportClass) {
-        std::string errors;
-        const auto built = test::buildLibrary(text, folder.path(), name, errors);
-        ASSERT_EQ(errors, "");
+        const auto built = test::builtLibrary(folder.path(), name, text);
         report.reset();
         (void)library.close();
         ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "../destinations/RecordingHost.h"
-#include "BuiltLibrary.h"
 #include "PrintedPages.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
@@ -18,6 +17,7 @@
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/output/OutputRuntime.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/support/LibraryProgram.h"
 
 namespace test {
 
@@ -45,10 +45,7 @@ protected:
 
     /// Builds the library text into the folder; its path.
     std::filesystem::path build(std::string_view text, std::string_view name) {
-        std::string errors;
-        const auto built = buildLibrary(text, folder.path(), name, errors);
-        EXPECT_EQ(errors, "");
-        return built;
+        return builtLibrary(folder.path(), name, text);
     }
     /// The library's file classes belong to the data file; the group of `fileClass` is the one records go to.
     void useFileClasses(pardo::LibraryFile& library, std::string_view fileClass) {

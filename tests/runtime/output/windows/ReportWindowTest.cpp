@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "../destinations/RecordingHost.h"
-#include "../support/BuiltLibrary.h"
 #include "../support/PrintedPages.h"
 #include "platform/Path.h"
 #include "platform/desktop/Clipboard.h"
@@ -28,6 +27,7 @@
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo {
@@ -74,9 +74,7 @@ protected:
     }
 
     void SetUp() override {
-        std::string errors;
-        const auto built = test::buildLibrary(kLinesLibrary, folder.path(), "lines", errors);
-        ASSERT_EQ(errors, "");
+        const auto built = test::builtLibrary(folder.path(), "lines", kLinesLibrary);
         ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
         const auto lines = library.findClass("Lines", {.includeOrdinary = true, .includeAll = true});
         ASSERT_TRUE(lines);

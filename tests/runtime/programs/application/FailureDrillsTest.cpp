@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "tests/support/Files.h"
+#include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
 #include "tests/support/VirtualDisplay.h"
 
@@ -52,12 +53,7 @@ class FailureDrill : public ::testing::Test {
 protected:
     /// The library of a text; the test stops when pardolib refuses it.
     std::filesystem::path built(const std::string& name, std::string_view text) {
-        const auto source = folder / (name + ".txt");
-        const auto library = folder / (name + ".lbs");
-        test::writeFile(source, text);
-        const test::Outcome outcome = pardolib(source, library);
-        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
-        return library;
+        return test::builtLibrary(folder.path(), name, text);
     }
 
     test::Outcome pardolib(const std::filesystem::path& source, const std::filesystem::path& library) {

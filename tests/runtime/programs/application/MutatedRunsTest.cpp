@@ -8,6 +8,7 @@
 
 #include "SeededDamage.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
 
 namespace {
@@ -58,12 +59,8 @@ class 5 Startup
 
 TEST(MutatedRuns, ALibraryDamagedBySeedNeverCrashesOrHangsTheRuntime) {
     test::TempDir folder;
-    const auto source = folder / "whole.txt";
-    const auto whole = folder / "whole.lbs";
-    test::writeFile(source, kLibrary);
-    const test::Outcome built =
-        test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", whole.string()}});
-    ASSERT_EQ(built.exitCode, 0) << built.errors;
+    const auto whole = test::builtLibrary(folder.path(), "whole", kLibrary);
+    ASSERT_FALSE(HasFailure());
     const std::string bytes = test::readFile(whole);
 
     const auto library = folder / "damaged.lbs";

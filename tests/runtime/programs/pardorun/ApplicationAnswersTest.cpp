@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "tests/support/Files.h"
+#include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
 
 namespace {
@@ -21,13 +22,7 @@ protected:
     std::filesystem::path built(const std::string& name, std::string text) {
         for (size_t at = text.find(kFolderMark); at != std::string::npos; at = text.find(kFolderMark, at))
             text.replace(at, kFolderMark.size(), folder.path().string());
-        const auto source = folder / (name + ".txt");
-        const auto library = folder / (name + ".lbs");
-        test::writeFile(source, text);
-        const test::Outcome outcome =
-            test::run({{test::installedPath("pardolib").string(), "build", source.string(), "-o", library.string()}});
-        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
-        return library;
+        return test::builtLibrary(folder.path(), name, text);
     }
 
     /// Runs the library on the offscreen platform until it has said a line that begins with the marker, and gives

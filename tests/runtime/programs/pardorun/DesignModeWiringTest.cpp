@@ -47,8 +47,8 @@
 #include "runtime/widgets/menus/MenuTracking.h"
 #include "runtime/windows/WindowInstance.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryText.h"
 #include "tests/support/NotedAlerts.h"
 #include "tests/support/OlderLibraryWriter.h"
 #include "tests/support/Subprocess.h"
@@ -83,9 +83,9 @@ protected:
     /// A new library with the classes of the text, open in the application; null when that fails.
     OpenLibrary* openBuiltLibrary(const std::string& name, const std::string& text) {
         OpenLibrary* opened = openNewLibrary(name);
-        library_text::LibraryEntry entry;
-        if (!opened || library_text::parse(text, entry) || library_text::build(opened->file(), entry)) return nullptr;
-        return opened;
+        if (!opened) return nullptr;
+        test::buildLibraryText(opened->file(), text);
+        return HasFatalFailure() ? nullptr : opened;
     }
 
     /// A new library with the file class People (age, name), known to the data client; null when that fails.

@@ -19,8 +19,8 @@
 #include "runtime/shell/commands/AppCommandTable.h"
 #include "runtime/shell/menus/LibraryMenus.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryText.h"
 
 namespace pardo {
 namespace {
@@ -163,9 +163,7 @@ TEST_F(EngineLinked, MenuLinesThatNeedARecordFollowTheMainFilesCurrentRecord) {
     {
         LibraryFile file(dataClient());
         ASSERT_EQ(file.open(path, {}, {.create = true}), DataFileError::None);
-        library_text::LibraryEntry entry;
-        ASSERT_FALSE(library_text::parse("class 1 People\n    field name (Character 10)\n", entry));
-        ASSERT_FALSE(library_text::build(file, entry));
+        ASSERT_NO_FATAL_FAILURE(test::buildLibraryText(file, "class 1 People\n    field name (Character 10)\n"));
         (void)file.close();
     }
     OpenLibrary* opened = nullptr;

@@ -23,8 +23,8 @@
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/menus/RecentClasses.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryText.h"
 #include "tests/support/NotedAlerts.h"
 
 namespace pardo {

@@ -5,7 +5,7 @@
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/execution/LoadedMethod.h"
 #include "runtime/methods/execution/MethodExecution.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
+#include "tests/support/LibraryText.h"
 
 namespace test {
 

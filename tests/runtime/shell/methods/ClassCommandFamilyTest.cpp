@@ -14,8 +14,8 @@
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/methods/ClassCommandFamily.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryText.h"
 
 namespace pardo {
 namespace {

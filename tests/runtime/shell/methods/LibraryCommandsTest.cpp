@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/methods/LibraryCommands.h"
 #include "tests/support/Files.h"
+#include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo {
@@ -96,13 +96,7 @@ protected:
     }
     ~LibraryCommands() override { methodQueue().clear(); }
 
-    void build(const std::string& name, const std::string& text) {
-        const auto source = folder / (name + ".txt");
-        std::ofstream(source) << text;
-        const test::Outcome outcome = test::run({{test::installedPath("pardolib").string(), "build", source.string(),
-                                                  "-o", (folder / (name + ".lbs")).string()}});
-        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
-    }
+    void build(const std::string& name, const std::string& text) { test::builtLibrary(folder.path(), name, text); }
 
     /// Runs a method of class Example and gives what it leaves in `result`.
     std::string run(int32_t method) {

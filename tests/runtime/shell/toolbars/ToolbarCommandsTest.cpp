@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/LoadedMethod.h"
@@ -11,8 +12,8 @@
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
-#include "tests/runtime/methods/support/BuildLibraryText.h"
 #include "tests/runtime/methods/support/UnhandledErrors.h"
+#include "tests/support/LibraryText.h"
 
 namespace pardo {
 namespace {

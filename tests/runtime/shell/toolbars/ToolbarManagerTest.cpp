@@ -11,7 +11,6 @@
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
-#include "runtime/programs/pardolib/LibraryText.h"
 #include "runtime/shell/ShellServices.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
@@ -26,6 +25,7 @@
 #include "runtime/widgets/dragging/ScreenOverlay.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/support/LibraryText.h"
 
 namespace pardo {
 namespace {
@@ -94,10 +94,7 @@ class ToolbarLibrary : public test::DataFileTest {
 protected:
     ToolbarLibrary() {
         test::require(library.open(path.native(), {}, {.create = true}));
-        library_text::LibraryEntry entry;
-        EXPECT_FALSE(library_text::parse(kLibraryText, entry));
-        const library_text::Problem problem = library_text::build(library, entry);
-        EXPECT_FALSE(problem) << problem.line << ": " << problem.message;
+        test::buildLibraryText(library, kLibraryText);
     }
 
     ClassNumber classNamed(std::string_view name) {
@@ -381,9 +378,7 @@ TEST_F(Toolbars, TwentyToolbarsFloatAtMostAndTheNextStaysDocked) {
     std::string text;
     for (int n = 1; n <= ToolbarManager::kMaxFloating + 1; ++n)
         text += fmt::format("class 5 Tools{0}\n    toolbar 1 1 0 Bar{0}\n        2 101 0 24 b | | | 11001 |\n", n);
-    library_text::LibraryEntry entry;
-    ASSERT_FALSE(library_text::parse(text, entry));
-    ASSERT_FALSE(library_text::build(library, entry));
+    ASSERT_NO_FATAL_FAILURE(test::buildLibraryText(library, text));
     manager.showDock(Top);
     std::vector<Toolbar*> toolbars;
     for (int n = 1; n <= ToolbarManager::kMaxFloating + 1; ++n) toolbars.push_back(&install(fmt::format("Tools{}", n)));
