@@ -86,11 +86,9 @@ protected:
         return BuiltInWindow::find<Window>(id);
     }
     // A person's input at the controls' pixels.
-    void click(BuiltInWindow& window, int32_t id) { builtin_test::clickControl(desk, window, id); }
-    void typeInto(BuiltInWindow& window, int32_t id, std::string_view text) {
-        builtin_test::typeInto(desk, window, id, text);
-    }
-    void clickOk(BuiltInWindow& window) { builtin_test::clickOk(desk, window); }
+    void click(BuiltInWindow& window, int32_t id) { hand.click(window, id); }
+    void typeInto(BuiltInWindow& window, int32_t id, std::string_view text) { hand.typeOver(window, id, text); }
+    void clickOk(BuiltInWindow& window) { hand.click(window, WindowAction::kDefaultButton); }
     std::optional<Library::ListedClass> listed(std::string_view name) {
         return library->findClass(name, {.includeOrdinary = true, .includeAll = true});
     }
@@ -104,6 +102,7 @@ protected:
         }
         return found;
     }
+    kit::UserHand hand{desk};
 };
 
 TEST_F(Builders, TheWindowCommandMakesAClassThatOpensWithTheFileClassFields) {
@@ -141,7 +140,7 @@ TEST_F(Builders, CancelOrAClickIntoAnotherWindowMakesNothingAndLeavesTheFlagClea
     runMethod("Start", 1);
     auto* builder = shown<DefaultWindowBuilder>(DefaultWindowBuilder::kWindowId);
     ASSERT_NE(builder, nullptr);
-    builtin_test::clickCancel(desk, *builder);
+    hand.click(*builder, WindowAction::kCancelButton);
     EXPECT_EQ(shown<DefaultWindowBuilder>(DefaultWindowBuilder::kWindowId), nullptr);
 
     runMethod("Start", 1);
@@ -245,7 +244,7 @@ protected:
         for (const std::string_view name : names) ASSERT_GT(lines->findLineByText(name), 0) << name;
         for (int32_t line = 1; line <= lines->lineCount(); ++line) {
             const bool wanted = std::ranges::find(names, lines->lineText(line)) != names.end();
-            if (lines->isLineSelected(line) != wanted) builtin_test::controlPressLine(desk, *lines, line);
+            if (lines->isLineSelected(line) != wanted) hand.controlClickLine(*lines, line);
         }
     }
 };

@@ -52,15 +52,13 @@ protected:
         return std::string(window.findChild(ValueWindow::kValueField, true)->text());
     }
     /// The user types the text into the value field and leaves it with Tab.
-    void enter(ValueWindow& window, std::string_view text) {
-        builtin_test::typeInto(desk, window, ValueWindow::kValueField, text);
-        builtin_test::tabOut(desk);
-    }
+    void enter(ValueWindow& window, std::string_view text) { hand.enter(window, ValueWindow::kValueField, text); }
     Value valueOf(std::string_view name, DataType type) {
         Value value;
         currentItems().getItemValue(variableNamed(name), type, 0, value);
         return value;
     }
+    kit::UserHand hand{desk};
 };
 
 TEST_F(ValueWindows, ShowsTheValueAndStoresWhatIsTypedAsTheItemStoresIt) {
@@ -130,7 +128,7 @@ TEST_F(ValueWindows, AListShowsItsCellsAndACellWindowChangesOne) {
     // The cell windows lie over the list's: the user brings it to the front first.
     window.nativeWindow()->bringToFront(true);
     desk.run();
-    builtin_test::doubleClickLine(desk, *list, 1);
+    hand.doubleClickLine(*list, 1);
     const auto* first = dynamic_cast<ValueWindow*>(frontWindow()->windowObject());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->cellRow(), 1);

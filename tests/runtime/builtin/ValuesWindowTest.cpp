@@ -92,6 +92,7 @@ protected:
         currentItems().getItemValue(itemNamed(name), type, 0, value);
         return value;
     }
+    kit::UserHand hand{desk};
 };
 
 TEST_F(ValuesWindows, ListTheGroupAndSelectTheItemInTheOneWindowOfTheGroup) {
@@ -298,7 +299,7 @@ TEST_F(ValuesWindows, StoreWhatConvertsAndLockTheNamesAndTheListValue) {
 
 TEST_F(ValuesWindows, ADoubleClickOpensTheValueWindowOfTheLine) {
     ValuesWindow& window = windowOf("note");
-    builtin_test::doubleClickLine(desk, list(window), list(window).currentLine());
+    hand.doubleClickLine(list(window), list(window).currentLine());
     ValueWindow* value = BuiltInWindow::find<ValueWindow>(ValueWindow::kWindowId);
     ASSERT_NE(value, nullptr);
     EXPECT_TRUE(value->item().sameItem(itemNamed("note")));
@@ -360,12 +361,9 @@ TEST_F(ValuesWindows, TheValuePaneShowsTheCurrentValueStoresWhatConvertsAndHides
     menu.release();
 
     // The pane follows the current line, and stores only what converts.
-    builtin_test::pressLine(desk, list(window), 2);
+    hand.clickLine(list(window), 2);
     EXPECT_EQ(pane->text(), variable("Start", "count"));
-    const auto typeIntoPane = [&](std::string_view text) {
-        builtin_test::typeInto(desk, window, ValuesWindow::kValuePane, text);
-        builtin_test::tabOut(desk);
-    };
+    const auto typeIntoPane = [&](std::string_view text) { hand.enter(window, ValuesWindow::kValuePane, text); };
     typeIntoPane("many");
     EXPECT_EQ(valueOf("count", DataType::Integer).getNumber(), 3);
     typeIntoPane("41");

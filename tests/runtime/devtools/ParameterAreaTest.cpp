@@ -219,7 +219,7 @@ TEST_F(ParameterArea, TheCommandListIndentsAGroupsCommandsByTheirLevel) {
     ASSERT_EQ(commands.lineText(current).find_first_not_of(CommandListField::kLevelCode), 1u) << "one level deep";
     // Within the row, beyond its frame: the ink of the name lies within the width of a few digits.
     constexpr int kNearLeft = 48;
-    const ScreenPoint middle = linePoint(commands, current, commands.lineHeight() / 2);
+    const ScreenPoint middle = kit::UserHand::lineOf(commands, current, commands.lineHeight() / 2);
     const ScreenPoint start = {middle.x - 10 + 3, middle.y};
     const platform::desktop::Rgb background = desk.grab().pixel(start.x, start.y);
     bool inked = false;

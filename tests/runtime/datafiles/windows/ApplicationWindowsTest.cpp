@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../builtin/support/BuiltInTesting.h"
+#include "../../support/UserHand.h"
 #include "../../windows/WindowTestbed.h"
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/builtin/WindowAction.h"
@@ -95,12 +96,12 @@ protected:
         return texts;
     }
     // A person's input at the controls' pixels.
-    void click(BuiltInWindow& window, int32_t id) { builtin_test::clickControl(desk, window, id); }
-    void clickOk(BuiltInWindow& window) { builtin_test::clickOk(desk, window); }
-    void clickCancel(BuiltInWindow& window) { builtin_test::clickCancel(desk, window); }
+    void click(BuiltInWindow& window, int32_t id) { hand.click(window, id); }
+    void clickOk(BuiltInWindow& window) { hand.click(window, WindowAction::kDefaultButton); }
+    void clickCancel(BuiltInWindow& window) { hand.click(window, WindowAction::kCancelButton); }
     void choose(MainFileWindow& window, std::string_view text) {
         ListField& list = *window.classList();
-        builtin_test::pressLine(desk, list, list.findLineByText(text));
+        hand.clickLine(list, list.findLineByText(text));
     }
     std::pair<Library*, int32_t> mainFile() const {
         const ItemRef main = applicationMainFile();
@@ -108,6 +109,7 @@ protected:
     }
 
     Library* stock = nullptr;
+    kit::UserHand hand{desk};
 };
 
 TEST_F(ShopWindows, ListsTheFileClassesThatCanBeTheMainFileAndMarksIt) {
@@ -127,9 +129,7 @@ TEST_F(ShopWindows, AcceptingMakesTheChosenClassTheMainFileOfTheCurrentDataFile)
         {"Return", [&](MainFileWindow&) { pressKey(KeyNumber::Enter); }},
         {"OK", [&](MainFileWindow& window) { clickOk(window); }},
         {"a double click",
-         [&](MainFileWindow& window) {
-             builtin_test::doubleClickLine(desk, *window.classList(), window.classList()->currentLine());
-         }},
+         [&](MainFileWindow& window) { hand.doubleClickLine(*window.classList(), window.classList()->currentLine()); }},
     };
     for (const auto& [how, accept] : accepts) {
         setApplicationMainFile({});
@@ -333,7 +333,7 @@ TEST_F(CheckWindowTest, ListsTheDescribedClassesWithWhatTheyNeedAndReorganisesTh
     EXPECT_NE(storedChange(), ChangeLevel::None) << "declined: nothing changed";
 
     answers.answer = true;
-    builtin_test::doubleClickLine(desk, *window.slotList(), 1);
+    hand.doubleClickLine(*window.slotList(), 1);
     EXPECT_EQ(storedChange(), ChangeLevel::None);
     EXPECT_EQ(lines(window), (std::vector<std::string>{"  Orders"})) << "filled again: nothing more to do";
 

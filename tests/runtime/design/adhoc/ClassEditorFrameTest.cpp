@@ -8,7 +8,7 @@
 
 #include "../../builtin/support/BuiltInTesting.h"
 #include "../../output/support/ReportDataFile.h"
-#include "../UserHand.h"
+#include "../../support/UserHand.h"
 #include "../classes/ScriptedAlerts.h"
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/builtin/searchlines/SearchClassWindow.h"
@@ -191,16 +191,16 @@ protected:
     void type(BuiltInWindow& window, int32_t control, std::string_view text) { hand.enter(window, control, text); }
     /// Presses the middle of a menu button of the window; the keys after the press choose from the menu that it
     /// drops, where no item is lit yet.
-    void pressMenuButton(WindowObject& window, int32_t button, const std::vector<int>& keys) {
-        desk.click(design_test::UserHand::middleOf(window, button));
-        for (const int key : keys) desk.tap(key);
+    void pressMenuButton(WindowObject& window, int32_t button, const std::vector<VirtualKey>& keys) {
+        desk.click(kit::UserHand::middleOf(window, button));
+        for (const VirtualKey key : keys) desk.tap(static_cast<int>(key));
         desk.run();
-        desk.clock.advance(design_test::UserHand::kNoDoubleClick);
+        desk.clock.advance(kit::UserHand::kNoDoubleClick);
     }
     /// The keys that light the nth item of a menu that drops with none lit, and choose it.
-    static std::vector<int> toItem(int item) {
-        std::vector<int> keys(item, design_test::UserHand::kVirtualDown);
-        keys.push_back(design_test::UserHand::kVirtualReturn);
+    static std::vector<VirtualKey> toItem(int item) {
+        std::vector<VirtualKey> keys(item, VirtualKey::Down);
+        keys.push_back(VirtualKey::Enter);
         return keys;
     }
     ReportSettings reportSettings(ClassEditorFrame& frame) {
@@ -208,7 +208,7 @@ protected:
     }
 
     kit::Desk desk{1000, 800};
-    design_test::UserHand hand{desk};
+    kit::UserHand hand{desk};
     ControlFieldFactory fields;
     Service<FieldFactory>::Scope fieldScope{fields};
     OutputRuntime::Scope outputScope{output};
@@ -265,7 +265,7 @@ TEST_F(Frames, TheLayoutsButtonsDropItsViewsDesignAndTextMenus) {
     constexpr int kOutlinesItem = 10;
     pressMenuButton(frame, EditorLayoutPart::kDesignMenuButton, toItem(kOutlinesItem));
     EXPECT_NE(view.viewOption(), outlines) << "the item chosen ran in the view";
-    pressMenuButton(frame, EditorLayoutPart::kTextMenuButton, {design_test::UserHand::kVirtualEscape});
+    pressMenuButton(frame, EditorLayoutPart::kTextMenuButton, {VirtualKey::Escape});
     EXPECT_NE(view.viewOption(), outlines) << "nothing chosen, nothing done";
 }
 
@@ -320,7 +320,7 @@ TEST_F(Frames, TheFramesMenusStandOnTheBarWhileItIsInFrontAndTheItemChosenReache
     // The query's own lines button shows the same menu, with its cascade of formats: from the bar, those reach the
     // frame too.
     command(frame, kShowQuery);
-    pressMenuButton(*frame.queryPart(), SearchLineEditor::kLineMenu, {design_test::UserHand::kVirtualEscape});
+    pressMenuButton(*frame.queryPart(), SearchLineEditor::kLineMenu, {VirtualKey::Escape});
     frame.prepareMenus();
     constexpr int32_t kFormats = 23800, kNoAlignment = 7841;
     ASSERT_NE(lines.getItemSubmenu(kFormats), 0);
@@ -797,7 +797,7 @@ TEST_F(Frames, TheOperatorButtonDropsItsMenuBelowItAndTheOperatorChosenGoesIntoT
     pressMenuButton(part, SearchLineEditor::kOperatorPane, toItem(kPlusItem));
     EXPECT_EQ(field.text(), "age + ") << "the operator went in where the caret was";
     EXPECT_FALSE(button->isPressedLook()) << "the button looks as usual once its menu is gone";
-    pressMenuButton(part, SearchLineEditor::kOperatorPane, {design_test::UserHand::kVirtualEscape});
+    pressMenuButton(part, SearchLineEditor::kOperatorPane, {VirtualKey::Escape});
     EXPECT_EQ(field.text(), "age + ") << "nothing chosen, nothing inserted";
 
     editor.selectLine(0);
@@ -835,12 +835,12 @@ TEST_F(Frames, TheRowsEntryFieldMovesBetweenTheRowsAndTheRestoringButtonPutsBack
 
     typeOver('2');
     hand.click(part, SearchLineEditor::kCalculation);
-    hand.tap(design_test::UserHand::kVirtualDown);
+    hand.tap(VirtualKey::Down);
     EXPECT_EQ(editor.currentLine(), 2) << "Down moved to the next row";
     EXPECT_EQ(calculationOf(1), "2") << "the row left kept what was typed";
-    hand.tap(design_test::UserHand::kVirtualDown);
+    hand.tap(VirtualKey::Down);
     EXPECT_EQ(editor.currentLine(), 2) << "no row below the last";
-    hand.tap(design_test::UserHand::kVirtualUp);
+    hand.tap(VirtualKey::Up);
     EXPECT_EQ(editor.currentLine(), 1);
     EXPECT_EQ(field->text(), "2");
     EXPECT_EQ(field->editor().selectionEnd(), 0u) << "the row's text shows from its start";
@@ -856,7 +856,6 @@ TEST_F(Frames, TheRowsGapIsWhereAddedRowsGoAndTheKeysInTheRowsEditTheCurrentOne)
     auto* rows = dynamic_cast<QueryRowsList*>(&editor.list());
     ASSERT_NE(rows, nullptr) << "the query's own rows list";
     ASSERT_EQ(rows->lineCount(), 2);
-    using design_test::UserHand;
 
     rows->setGap(2);
     EXPECT_EQ(editor.markerRow(), 2) << "a row added now goes above the second";
@@ -868,7 +867,7 @@ TEST_F(Frames, TheRowsGapIsWhereAddedRowsGoAndTheKeysInTheRowsEditTheCurrentOne)
     EXPECT_EQ(editor.markerRow(), 0) << "below the last row: at the end";
     // The keys reach the rows while they have the focus, which a press on them would take with the gap.
     setCurrentField(rows);
-    hand.tap(UserHand::kVirtualUp);
+    hand.tap(VirtualKey::Up);
     EXPECT_EQ(rows->gap(), QueryRowsList::kNoGap);
     EXPECT_EQ(editor.currentLine(), 2) << "Up from the gap below the last row chose the last";
 
@@ -878,7 +877,7 @@ TEST_F(Frames, TheRowsGapIsWhereAddedRowsGoAndTheKeysInTheRowsEditTheCurrentOne)
     desk.run();
     EXPECT_EQ(editor.currentLine(), 1) << "a press inside the first row chose it";
 
-    hand.tap('7', '7');
+    hand.type("7");
     auto& field = dynamic_cast<QueryTextField&>(editor.calculationField());
     EXPECT_EQ(field.text(), "7") << "a character typed in the rows types over the current row";
     EXPECT_TRUE(field.holdsCopy());
@@ -956,7 +955,7 @@ TEST_F(Frames, TheSearchClassWindowsPanesAddItsLibrarysFieldsAndVariables) {
     // With the marker after the last line a double click adds fields there.
     auto& lines = dynamic_cast<SearchLinesList&>(editor.list());
     lines.setMarker(lines.lineCount() + 1);
-    hand.doubleClickAt(design_test::UserHand::lineOf(lines, lines.lineCount() + 1));
+    hand.doubleClickAt(kit::UserHand::lineOf(lines, lines.lineCount() + 1));
     adding = BuiltInWindow::find<AddFieldsPane>(AddFieldsPane::kWindowId);
     ASSERT_NE(adding, nullptr);
     hand.clickLine(adding->fields(), 1);

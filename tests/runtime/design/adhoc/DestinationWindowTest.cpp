@@ -9,7 +9,7 @@
 
 #include "../../builtin/support/BuiltInTesting.h"
 #include "../../output/destinations/RecordingHost.h"
-#include "../UserHand.h"
+#include "../../support/UserHand.h"
 #include "runtime/design/adhoc/DestinationWindow.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/ListFields.h"
@@ -69,7 +69,7 @@ protected:
     ListField& formats() { return dynamic_cast<ListField&>(*window()->findChild(DestinationWindow::kFormats, true)); }
 
     kit::Desk desk{1000, 800, kit::Desk::Road::Desktop};
-    design_test::UserHand hand{desk};
+    kit::UserHand hand{desk};
     ControlFieldFactory fields;
     Service<FieldFactory>::Scope fieldScope{fields};
     test::RecordingHost host;

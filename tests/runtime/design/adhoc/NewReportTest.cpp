@@ -8,7 +8,7 @@
 
 #include "../../builtin/support/BuiltInTesting.h"
 #include "../../output/support/ReportDataFile.h"
-#include "../UserHand.h"
+#include "../../support/UserHand.h"
 #include "runtime/builtin/searchlines/SearchLineEditor.h"
 #include "runtime/datafiles/commands/CommandFrame.h"
 #include "runtime/datafiles/context/DataFileServices.h"
@@ -92,7 +92,7 @@ protected:
     /// The presses go straight to the window manager: a report printed to the screen waits for its window by
     /// looking for the platform's input, which the desktop road plays only from the test's own loop.
     kit::Desk desk{1000, 800};
-    design_test::UserHand hand{desk};
+    kit::UserHand hand{desk};
     ControlFieldFactory fields;
     Service<FieldFactory>::Scope fieldScope{fields};
     std::filesystem::path templatesPath;
@@ -162,14 +162,9 @@ TEST_F(NewReports, ADocumentFromTheDialogTakesFiveFieldsInTheAddFieldsPaneAndPri
     EXPECT_EQ(files.currentLine(), 1) << "the first file is current";
     ASSERT_EQ(pane->fields().lineCount(), kStaffFields) << "and its fields are listed";
     // A press on the first field, one with Shift on the fourth and one with Control on the fifth choose five.
-    using design_test::UserHand;
     hand.clickLine(pane->fields(), 1);
-    desk.key(UserHand::kVirtualShift, 0, true);
-    hand.clickLine(pane->fields(), kChosen - 1);
-    desk.key(UserHand::kVirtualShift, 0, false);
-    desk.key(kVirtualControl, 0, true);
-    hand.clickLine(pane->fields(), kChosen);
-    desk.key(kVirtualControl, 0, false);
+    hand.shiftClickLine(pane->fields(), kChosen - 1);
+    hand.controlClickLine(pane->fields(), kChosen);
     desk.run();
     shoot("add-fields");
     hand.click(*pane, AddFieldsPane::kAddAndClose);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../../builtin/support/BuiltInTesting.h"
-#include "../UserHand.h"
+#include "../../support/UserHand.h"
 #include "ScriptedAlerts.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
@@ -110,7 +110,7 @@ protected:
     LibraryFile library{dataClient()};
     ClassNumber stock = 0;
     kit::Desk desk{1000, 800, kit::Desk::Road::Desktop};
-    design_test::UserHand hand{desk};
+    kit::UserHand hand{desk};
     ControlFieldFactory fields;
     Service<FieldFactory>::Scope fieldScope{fields};
 };

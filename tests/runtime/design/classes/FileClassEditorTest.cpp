@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../../builtin/support/BuiltInTesting.h"
-#include "../UserHand.h"
+#include "../../support/UserHand.h"
 #include "ClassTextFixture.h"
 #include "ScriptedAlerts.h"
 #include "runtime/builtin/FieldCheckState.h"
@@ -103,7 +103,7 @@ protected:
     /// Drops the type list with a press on its face; the face, as it was folded.
     ScreenRect dropTypes() {
         const ScreenRect face = typeList().visibleRect();
-        hand.clickAt(inMain({face.left + UserHand::kIntoLine, (face.top + face.bottom) / 2}));
+        hand.clickAt(inMain({face.left + kit::UserHand::kIntoLine, (face.top + face.bottom) / 2}));
         EXPECT_TRUE(typeList().isDropped());
         return face;
     }
@@ -117,7 +117,7 @@ protected:
     void pressTypeLine(const ScreenRect& lines, int32_t choice) {
         const int intoLines = (choice - typeList().firstShownChoice()) * DropDownField::kLineHeight;
         hand.clickAt(
-            inMain({lines.left + UserHand::kIntoLine, lines.top + intoLines + DropDownField::kLineHeight / 2}));
+            inMain({lines.left + kit::UserHand::kIntoLine, lines.top + intoLines + DropDownField::kLineHeight / 2}));
     }
     /// Presses the dropped list's scroll bar `down` from its top, or up from its bottom when negative.
     void pressTypeBar(const ScreenRect& lines, int down) {
@@ -140,7 +140,7 @@ protected:
     static constexpr int kOnArrow = ScrollBar::kArrowLength / 2;
 
     kit::Desk desk{1000, 800, kit::Desk::Road::Desktop};
-    UserHand hand{desk};
+    kit::UserHand hand{desk};
     CountingDesktop beeps;
     Service<Desktop>::Scope beepScope{beeps};
     ControlFieldFactory fields;
@@ -229,7 +229,7 @@ TEST_F(FileClassEditing, TheTypeListDropsAboveItsFaceWhereTheWindowHasNoRoomBelo
               editor()->getContentRect().bottom)
         << "the lines would not fit below the type list";
     const int frame = face.height() - types.getContentRect().height();
-    hand.clickAt(editor()->nativeWindow()->toMainClient({face.left + UserHand::kIntoLine, face.top + 2}));
+    hand.clickAt(editor()->nativeWindow()->toMainClient({face.left + kit::UserHand::kIntoLine, face.top + 2}));
     ASSERT_TRUE(types.isDropped());
     const ScreenRect dropped = types.visibleRect();
     EXPECT_EQ(dropped.bottom, face.bottom) << "the face stays where it was";
@@ -237,7 +237,7 @@ TEST_F(FileClassEditing, TheTypeListDropsAboveItsFaceWhereTheWindowHasNoRoomBelo
         << "room for eight whole lines inside the frame";
     const int pictureLine = face.top - DropDownField::kDroppedLines * DropDownField::kLineHeight +
                             (type_choice::kPicture - 1) * DropDownField::kLineHeight + DropDownField::kLineHeight / 2;
-    hand.clickAt(editor()->nativeWindow()->toMainClient({face.left + UserHand::kIntoLine, pictureLine}));
+    hand.clickAt(editor()->nativeWindow()->toMainClient({face.left + kit::UserHand::kIntoLine, pictureLine}));
     EXPECT_FALSE(types.isDropped());
     EXPECT_EQ(typeOf(kCode).type.type, DataType::Picture);
     EXPECT_EQ(types.visibleRect(), face) << "folded, the field is its face again";
@@ -277,7 +277,7 @@ TEST_F(FileClassEditing, TheTypeListsScrollBarReachesTheTypesBelowItsLinesAndPic
     // Dropped again, the list shows the type on its last line; the arrows keep the lit type in view.
     dropTypes();
     EXPECT_EQ(types.firstShownChoice(), type_choice::kBinary - DropDownField::kDroppedLines + 1);
-    hand.tap(UserHand::kVirtualDown);
+    hand.tap(VirtualKey::Down);
     EXPECT_EQ(types.firstShownChoice(), type_choice::kObject - DropDownField::kDroppedLines + 1);
     hand.accept();
     EXPECT_EQ(typeOf(kCode).type.type, DataType::Object);

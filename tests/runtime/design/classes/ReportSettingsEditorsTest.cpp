@@ -6,7 +6,7 @@
 
 #include "../../builtin/support/BuiltInTesting.h"
 #include "../../output/destinations/RecordingHost.h"
-#include "../UserHand.h"
+#include "../../support/UserHand.h"
 #include "ClassTextFixture.h"
 #include "ScriptedAlerts.h"
 #include "runtime/builtin/FieldCheckState.h"
@@ -79,7 +79,7 @@ protected:
     /// Pixels between two windows that the user places one below the other.
     static constexpr int kWindowGap = 4;
     kit::Desk desk{1000, 800, kit::Desk::Road::Desktop};
-    design_test::UserHand hand{desk};
+    kit::UserHand hand{desk};
     ControlFieldFactory fields;
     Service<FieldFactory>::Scope fieldScope{fields};
     design_test::ScriptedAlerts alerts;

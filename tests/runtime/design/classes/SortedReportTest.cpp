@@ -9,7 +9,7 @@
 
 #include "../../builtin/support/BuiltInTesting.h"
 #include "../../output/support/ReportDataFile.h"
-#include "../UserHand.h"
+#include "../../support/UserHand.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileServices.h"
@@ -97,7 +97,7 @@ protected:
     }
 
     kit::Desk desk{1000, 800, kit::Desk::Road::Desktop};
-    design_test::UserHand hand{desk};
+    kit::UserHand hand{desk};
     ControlFieldFactory fields;
     Service<FieldFactory>::Scope fieldScope{fields};
     LibraryFile library{dataClient()};

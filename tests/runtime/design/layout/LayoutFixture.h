@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../../builtin/support/BuiltInTesting.h"
-#include "../UserHand.h"
+#include "../../support/UserHand.h"
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/client/RecordContext.h"
@@ -181,7 +181,7 @@ protected:
         StartedContexts& operator=(const StartedContexts&) = delete;
     } startedContexts;
     kit::Desk desk{kDeskWidth, kDeskHeight, kit::Desk::Road::Desktop};
-    design_test::UserHand hand{desk};
+    kit::UserHand hand{desk};
     test::TempDir folder;
     std::filesystem::path file = folder / "App.df1";
     DataFileServer server;

@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "../../builtin/support/BuiltInTesting.h"
+#include "../../support/UserHand.h"
 #include "../engine/ExchangeFixture.h"
+#include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/exchange/dialogs/ClassChooser.h"
 #include "runtime/exchange/dialogs/ExchangeColumns.h"
 #include "runtime/exchange/dialogs/ExportWindow.h"
@@ -69,12 +70,13 @@ protected:
         desk.run();
     }
     /// The user clicks the window's OK button.
-    void clickOk(pardo::BuiltInWindow& window) { pardo::builtin_test::clickOk(desk, window); }
+    void clickOk(pardo::BuiltInWindow& window) { hand.click(window, pardo::WindowAction::kDefaultButton); }
     std::string nameOf(int16_t field) { return std::string(pardo::itemNames().getItemName(order(field)).view()); }
     pardo::ExchangeSpec& spec() { return pardo::exchangeState().interactiveSpec(); }
 
     static constexpr int kDeskWidth = 640, kDeskHeight = 480;
     pardo::kit::Desk desk{kDeskWidth, kDeskHeight, pardo::kit::Desk::Road::Desktop};
+    pardo::kit::UserHand hand{desk};
     pardo::ControlFieldFactory fields;
     pardo::Service<pardo::FieldFactory>::Scope fieldScope{fields};
 };

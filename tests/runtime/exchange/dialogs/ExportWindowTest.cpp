@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "../../builtin/support/BuiltInTesting.h"
+#include "../../support/UserHand.h"
 #include "../engine/ExchangeFixture.h"
+#include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/exchange/dialogs/ExportWindow.h"
 #include "runtime/exchange/engine/MethodImport.h"
 #include "runtime/fieldkinds/ButtonField.h"
@@ -32,16 +33,15 @@ protected:
     ExportWindow* window() { return pardo::BuiltInWindow::find<ExportWindow>(ExportWindow::kWindowId); }
     ListField& listOf(int32_t id) { return dynamic_cast<ListField&>(*window()->findChild(id, true)); }
     // A person's input at the controls' pixels.
-    void click(int32_t control) { pardo::builtin_test::clickControl(desk, *window(), control); }
-    void clickOk() { pardo::builtin_test::clickOk(desk, *window()); }
-    void chooseLine(int32_t list, int32_t line) { pardo::builtin_test::pressLine(desk, listOf(list), line); }
-    void typeInto(int32_t control, std::string_view text) {
-        pardo::builtin_test::typeInto(desk, *window(), control, text);
-    }
+    void click(int32_t control) { hand.click(*window(), control); }
+    void clickOk() { hand.click(*window(), pardo::WindowAction::kDefaultButton); }
+    void chooseLine(int32_t list, int32_t line) { hand.clickLine(listOf(list), line); }
+    void typeInto(int32_t control, std::string_view text) { hand.typeOver(*window(), control, text); }
     std::string nameOf(int16_t field) { return std::string(pardo::itemNames().getItemName(order(field)).view()); }
 
     static constexpr int kDeskWidth = 640, kDeskHeight = 480;
     pardo::kit::Desk desk{kDeskWidth, kDeskHeight, pardo::kit::Desk::Road::Desktop};
+    pardo::kit::UserHand hand{desk};
     pardo::ControlFieldFactory fields;
     pardo::Service<pardo::FieldFactory>::Scope fieldScope{fields};
     pardo::OutputRuntime output{destinationHost};

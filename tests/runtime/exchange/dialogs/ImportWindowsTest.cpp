@@ -4,8 +4,9 @@
 #include <fstream>
 #include <string>
 
-#include "../../builtin/support/BuiltInTesting.h"
+#include "../../support/UserHand.h"
 #include "../engine/ExchangeFixture.h"
+#include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/exchange/dialogs/ImportWindows.h"
 #include "runtime/exchange/engine/MethodImport.h"
 #include "runtime/fieldkinds/ButtonField.h"
@@ -39,13 +40,11 @@ protected:
         return BuiltInWindow::find<Window>(Window::kWindowId);
     }
     // A person's input at the controls' pixels.
-    void click(BuiltInWindow& window, int32_t control) { pardo::builtin_test::clickControl(desk, window, control); }
-    void clickOk(BuiltInWindow& window) { pardo::builtin_test::clickOk(desk, window); }
-    void chooseLine(BuiltInWindow& window, int32_t list, int32_t line) {
-        pardo::builtin_test::pressLine(desk, listOf(window, list), line);
-    }
+    void click(BuiltInWindow& window, int32_t control) { hand.click(window, control); }
+    void clickOk(BuiltInWindow& window) { hand.click(window, pardo::WindowAction::kDefaultButton); }
+    void chooseLine(BuiltInWindow& window, int32_t list, int32_t line) { hand.clickLine(listOf(window, list), line); }
     void typeInto(BuiltInWindow& window, int32_t control, std::string_view text) {
-        pardo::builtin_test::typeInto(desk, window, control, text);
+        hand.typeOver(window, control, text);
     }
     pardo::ScreenObject& field(BuiltInWindow& window, int32_t id) { return *window.findChild(id, true); }
     ListField& listOf(BuiltInWindow& window, int32_t id) { return dynamic_cast<ListField&>(field(window, id)); }
@@ -66,6 +65,7 @@ protected:
 
     static constexpr int kDeskWidth = 640, kDeskHeight = 480;
     pardo::kit::Desk desk{kDeskWidth, kDeskHeight, pardo::kit::Desk::Road::Desktop};
+    pardo::kit::UserHand hand{desk};
     pardo::ControlFieldFactory fields;
     pardo::Service<pardo::FieldFactory>::Scope fieldScope{fields};
     pardo::OutputRuntime output{destinationHost};
