@@ -130,6 +130,21 @@ TEST_F(Items, NewItemsGetIdentifiersDefaultsAndAPlaceInTheWalk) {
     EXPECT_TRUE(sales->selectItemByIdent(1001));
 }
 
+// The design editors name a field by its kind as the field that the window makes of it: kind 1 is a check box,
+// kind 2 a radio button and kind 3 a push button.
+TEST_F(Items, AFieldIsNamedByTheFieldThatItsKindMakes) {
+    const std::pair<int16_t, std::string_view> names[] = {
+        {0, "Entry field"},    {1, "Check box"},   {2, "Radio button"},     {3, "Push button"},
+        {4, "Picture button"}, {5, "List"},        {6, "Picture"},          {7, "Pop-up menu"},
+        {8, "Combo box"},      {9, "Pop-up list"}, {10, "Component field"}, {11, "Drop-down combo box"},
+        {12, "Grid"}};
+    auto items = window();
+    for (const auto& [kind, name] : names) {
+        add(*items, kind);
+        EXPECT_EQ(items->itemDisplayText(ItemList::DisplayMode::KindName).view(), name) << kind;
+    }
+}
+
 // Every option bit and geometry of every kind comes back from a descriptor that was not changed.
 TEST_F(Items, DescribingAndStoringUnchangedLeavesTheClassDataAsItWas) {
     std::mt19937 random(18);
