@@ -3,14 +3,11 @@
 #include <cstdlib>
 #include <map>
 
-#include "LayoutFixture.h"
+#include "RunningWindowFixture.h"
 #include "platform/desktop/Image.h"
-#include "runtime/design/layout/WindowLayoutView.h"
 #include "runtime/desktop/pictures/Dib.h"
 #include "runtime/desktop/pictures/Picture.h"
-#include "runtime/fieldkinds/FieldKindRegistry.h"
 #include "runtime/library/views/ItemBits.h"
-#include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
 namespace background_colours {
@@ -61,33 +58,13 @@ ColourCounts countColours(const Image& shown, ScreenPoint topLeft, const Rect16&
 }
 
 /// The class in its layout view and in a running window, each read from what the desk shows.
-class BackgroundColours : public LayoutFixture {
+class BackgroundColours : public RunningWindowFixture {
 protected:
-    BackgroundColours() {
-        registerFieldKinds();
-        open(kColoured, "Colours", WindowLayoutView::kOpenCode, true);
-        NativeWindow* palette = shown->toolPalette()->nativeWindow();
-        const ScreenRect stood = palette->getRect();
-        constexpr int kAway = 500;
-        palette->move({kAway, stood.top, kAway + stood.width(), stood.bottom});
-        desk.run();
-    }
+    BackgroundColours() : RunningWindowFixture(kColoured, "Colours") {}
     uint32_t colour(int number) { return shownColour(number); }
     ColourCounts inDesign(const Rect16& area) { return countColours(desk.grab(), onDesk(area.left, area.top), area); }
-    WindowInstance& run() {
-        openWindowInstanceOfClass(library, designed);
-        desk.run();
-        WindowInstance* window = findWindowInstanceOfClass(&library, designed);
-        EXPECT_NE(window, nullptr);
-        return *window;
-    }
     ColourCounts running(WindowInstance& window, const Rect16& area) {
-        ItemList list(library, designed, false);
-        EXPECT_TRUE(list.selectItem(kPlaceField));
-        const ScreenRect field = window.findField(kPlaceField)->visibleRect();
-        const ScreenPoint client{area.left + field.left - list.getItemColumn(item_column::kLeft),
-                                 area.top + field.top - list.getItemColumn(item_column::kTop)};
-        return countColours(desk.grab(), window.nativeWindow()->toMainClient(client), area);
+        return countColours(desk.grab(), runningPlace(window, area, kPlaceField), area);
     }
 };
 

@@ -3,11 +3,8 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "LayoutFixture.h"
+#include "RunningWindowFixture.h"
 #include "platform/desktop/Image.h"
-#include "runtime/design/layout/WindowLayoutView.h"
-#include "runtime/fieldkinds/FieldKindRegistry.h"
-#include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
 namespace {
@@ -72,39 +69,16 @@ Ink inkIn(const Image& shown, ScreenPoint topLeft, int width, int height) {
 }
 
 /// The class in its layout view and in a running window, each read from what the desk shows.
-class LabelFonts : public LayoutFixture {
+class LabelFonts : public RunningWindowFixture {
 protected:
-    LabelFonts() {
-        registerFieldKinds();
-        open(kLabels, "Labels", WindowLayoutView::kOpenCode, true);
-        // The palette goes out of the way, to the right of the desk.
-        NativeWindow* palette = shown->toolPalette()->nativeWindow();
-        const ScreenRect stood = palette->getRect();
-        constexpr int kAway = 500;
-        palette->move({kAway, stood.top, kAway + stood.width(), stood.bottom});
-        desk.run();
-    }
+    LabelFonts() : RunningWindowFixture(kLabels, "Labels") {}
     /// The ink of an area of the layout view.
     Ink inDesign(const Rect16& area) {
         return inkIn(desk.grab(), onDesk(area.left, area.top), area.width(), area.height());
     }
-    /// Opens the class in a window in front of the view.
-    WindowInstance& run() {
-        openWindowInstanceOfClass(library, designed);
-        desk.run();
-        WindowInstance* window = findWindowInstanceOfClass(&library, designed);
-        EXPECT_NE(window, nullptr);
-        return *window;
-    }
     /// The ink of an area of the running window, placed as its class places it.
     Ink running(WindowInstance& window, const Rect16& area) {
-        // The first field stands where its item puts it, moved as the window moves all of its items.
-        ItemList list(library, designed, false);
-        EXPECT_TRUE(list.selectItem(kPlaceField));
-        const ScreenRect field = window.findField(kPlaceField)->visibleRect();
-        const ScreenPoint client{area.left + field.left - list.getItemColumn(item_column::kLeft),
-                                 area.top + field.top - list.getItemColumn(item_column::kTop)};
-        return inkIn(desk.grab(), window.nativeWindow()->toMainClient(client), area.width(), area.height());
+        return inkIn(desk.grab(), runningPlace(window, area, kPlaceField), area.width(), area.height());
     }
 };
 
