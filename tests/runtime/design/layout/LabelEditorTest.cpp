@@ -380,7 +380,7 @@ TEST_F(LabelEditingTest, ADoubleClickInTheEditorSelectsTheWordUnderIt) {
 }
 
 TEST_F(LabelEditingTest, TheTextStaysWhereTheLabelDrewItWhenEditingStarts) {
-    const uint32_t ink = static_cast<uint32_t>(LibraryAppearance(library).colour(3)) & 0xFFFFFF;
+    const uint32_t ink = shownColour(3);
     // Aligned left, centred and aligned right.
     for (const char* text : {"Hello", "Mid", "Far"}) {
         SCOPED_TRACE(text);
@@ -433,7 +433,7 @@ TEST_F(LabelEditingTest, AnAlignmentChosenWhileTypingIsTheEditorsAndIsStoredOnTh
 }
 
 TEST_F(LabelEditingTest, TheCaretShowsOnlyWhileTheViewHasTheFocus) {
-    const uint32_t ink = static_cast<uint32_t>(LibraryAppearance(library).colour(3)) & 0xFFFFFF;
+    const uint32_t ink = shownColour(3);
     (void)openLabel("Hello");
     ASSERT_NE(editor(), nullptr);
     const ScreenRect area = editorOnDesk();

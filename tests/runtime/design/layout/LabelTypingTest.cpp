@@ -12,7 +12,6 @@
 #include "runtime/library/views/ItemBits.h"
 #include "runtime/library/views/ItemFonts.h"
 #include "runtime/library/windows/ItemDrawing.h"
-#include "runtime/systemtables/LibraryAppearance.h"
 
 namespace pardo {
 namespace label_typing {
@@ -61,7 +60,6 @@ protected:
         const ScreenPoint topLeft = shown->nativeWindow()->toMainClient({inWindow.left, inWindow.top});
         return ScreenRect::ofSize(topLeft.x, topLeft.y, inWindow.width(), inWindow.height());
     }
-    uint32_t rgb(int number) { return static_cast<uint32_t>(LibraryAppearance(library).colour(number)) & 0xFFFFFF; }
     /// The pixels of the area that are not of the colour.
     int pixelsOtherThan(uint32_t colour, const ScreenRect& area) {
         const platform::desktop::Image& picture = desk.grab();
@@ -103,7 +101,7 @@ TEST_F(LabelTyping, ALabelOfSeveralLinesBreaksItsTextBetweenWordsAsItIsTyped) {
     // Every line shows text, in the label's colour, none of it cut off at the right.
     for (int line = 0; line < lines; ++line) {
         const ScreenRect band{area.left, area.top + line * lineHeight, area.right, area.top + (line + 1) * lineHeight};
-        EXPECT_LT(pixelsOtherThan(rgb(3), band), band.width() * band.height()) << "line " << line;
+        EXPECT_LT(pixelsOtherThan(shownColour(3), band), band.width() * band.height()) << "line " << line;
     }
 }
 
@@ -140,7 +138,7 @@ TEST_F(LabelTyping, TheEditorShowsTheLabelsPatternOnlyInTheCurrentColourScheme) 
     const int hat = editor()->item();
     ScreenRect area = editorOnDesk();
     const ScreenRect pastText{area.left + 40, area.top, area.right, area.bottom};
-    EXPECT_GT(pixelsOtherThan(rgb(6), pastText), 0);
+    EXPECT_GT(pixelsOtherThan(shownColour(6), pastText), 0);
     tapKey(layout_test::kVirtualEscape);
     ASSERT_EQ(editor(), nullptr);
 
@@ -155,7 +153,7 @@ TEST_F(LabelTyping, TheEditorShowsTheLabelsPatternOnlyInTheCurrentColourScheme) 
     desk.run();
     ASSERT_NE(editor(), nullptr);
     ASSERT_EQ(editorOnDesk(), area);
-    EXPECT_EQ(pixelsOtherThan(rgb(6), pastText), 0);
+    EXPECT_EQ(pixelsOtherThan(shownColour(6), pastText), 0);
     click(300, 60);
 
     // In the current scheme a pattern of none shows the background too, with the text on it.
@@ -166,8 +164,8 @@ TEST_F(LabelTyping, TheEditorShowsTheLabelsPatternOnlyInTheCurrentColourScheme) 
     ASSERT_NE(editor(), nullptr);
     ASSERT_EQ(editor()->item(), now);
     area = editorOnDesk();
-    EXPECT_EQ(pixelsOtherThan(rgb(6), {area.left + 40, area.top, area.right, area.bottom}), 0);
-    EXPECT_GT(pixelsOtherThan(rgb(6), area), 0) << "its text shows";
+    EXPECT_EQ(pixelsOtherThan(shownColour(6), {area.left + 40, area.top, area.right, area.bottom}), 0);
+    EXPECT_GT(pixelsOtherThan(shownColour(6), area), 0) << "its text shows";
 }
 
 }  // namespace label_typing
