@@ -41,6 +41,7 @@ void LayoutView::applyAttribute(const AttrValue& value, bool apply) {
     if (current.differs(value)) {
         current = value;
         showAttributeInMenus(value);
+        if (ToolPalette* palette = toolPalette()) palette->showAttribute(attribute);
     }
     if (!apply) return;
     ItemList list = items();

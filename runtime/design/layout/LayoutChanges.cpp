@@ -340,9 +340,12 @@ int LayoutView::createItem(DesignTool tool, Rect16 rect) {
     }
     const int item = list.currentItem();
     const bool parameterTokens = field && !m_report && readsCalculatedData(kind);
-    if (type.option18 || parameterTokens || (field && kind == item_kind::kPicture)) {
+    const bool entry = field && !m_report && kind == item_kind::kEntry;
+    if (type.option18 || parameterTokens || entry || (field && kind == item_kind::kPicture)) {
         ItemDescriptor descriptor;
         list.describeItem(descriptor, false);
+        // A new entry field takes the palette's entry style.
+        if (entry && palette != nullptr) descriptor.number = palette->entryStyle();
         // A calculated field is an entry field that shows its calculation.
         if (type.option18) descriptor.options.add(kCalculatedOption);
         // The field types other than buttons, pop-up menus and components hold their data as a calculation; a

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "runtime/design/layout/AttributeSwatches.h"
 #include "runtime/design/layout/LayoutView.h"
 #include "runtime/design/layout/ReportLayoutView.h"
 #include "runtime/desktop/windows/NativeWindow.h"
@@ -16,16 +17,25 @@
 namespace pardo {
 namespace {
 
+/// The palette draws its swatches itself, in the places of the template's.
+constexpr std::array<PlaceholderRow, swatches::kAttributes.size()> kSwatchPlaces = [] {
+    std::array<PlaceholderRow, swatches::kAttributes.size()> places{};
+    for (size_t n = 0; n < places.size(); ++n) places[n].control = ToolPalette::swatchId(swatches::kAttributes[n]);
+    return places;
+}();
 const BuiltInWindowRow kPaletteRow{.windowId = ToolPalette::kWindowId,
                                    .templateId = ToolPalette::kWindowId,
                                    .opener = OpenerRule::Fresh,
-                                   .owner = OwnerRule::None};
+                                   .owner = OwnerRule::None,
+                                   .placeholders = kSwatchPlaces};
 
 constexpr TextId kFieldTypes{4500};
 constexpr TextId kWindowToolsTitle{15941}, kReportToolsTitle{15942};
 constexpr int32_t kSectionToolButton = static_cast<int32_t>(DesignTool::Section);
 /// The palette stands this far left of its view's frame, or inside the main window's left edge when that is nearer.
 constexpr int kPaletteGap = 4;
+/// The entry styles of new entry fields: with a scrolling frame or without.
+constexpr int32_t kScrollingEntryStyle = 1, kPlainEntryStyle = 0;
 constexpr std::array<int32_t, 4> kPaletteFields = {ToolPalette::kLeft, ToolPalette::kTop, ToolPalette::kWidth,
                                                    ToolPalette::kHeight};
 
@@ -45,6 +55,7 @@ ToolPalette* ToolPalette::openFor(LayoutView& view) {
     if (native == nullptr || viewWindow == nullptr) return made;
     native->setOwnerObject(&view, false);
     native->setTitle(resourceText(view.isReport() ? kReportToolsTitle : kWindowToolsTitle));
+    made->fitHeightToControls();
     (void)made->placeBesideView();
     made->showForView();
     return made;
@@ -74,6 +85,19 @@ bool ToolPalette::placeBesideView() {
     frame = {left, beside.top, left + width, beside.top + (frame.bottom - frame.top)};
     native->move(frame);
     return true;
+}
+
+void ToolPalette::fitHeightToControls() {
+    NativeWindow* native = nativeWindow();
+    const ScreenObject* first = findChild(static_cast<int32_t>(DesignTool::Pointer));
+    if (native == nullptr || first == nullptr) return;
+    int lowest = 0;
+    for (const auto& child : children())
+        if (child->isShown()) lowest = std::max(lowest, child->rect().bottom);
+    // The frame rectangle of a native window is its client area, in the main window's coordinates.
+    ScreenRect client = native->getFrameRect();
+    client.bottom = client.top + lowest + first->rect().left;
+    native->moveClient(client);
 }
 
 void ToolPalette::showForView() {
@@ -108,12 +132,40 @@ void ToolPalette::build() {
     showControl(kSectionToolButton, report);
     showControl(kStandardSections, report);
     showControl(kFieldType, !report);
+    showControl(kScrollingFrame, !report);
     if (ComboField* types = typeList()) {
         types->setChoices(resourceText(kFieldTypes));
         (void)types->selectChoice(m_typeRow);
     }
     if (const LayoutView* shownView = view()) showTool(static_cast<int32_t>(shownView->tool()));
     clearPlace();
+    showAttribute(kAllAttributes);
+}
+
+std::unique_ptr<ScreenObject> ToolPalette::makePlaceholderField(const PlaceholderRow& placeholder,
+                                                                const ScreenRect& rect) {
+    const int attribute = placeholder.control - kFirstSwatch;
+    if (!swatches::isSwatchAttribute(attribute) || library() == nullptr)
+        return BuiltInWindow::makePlaceholderField(placeholder, rect);
+    return std::make_unique<AttributeSwatch>(placeholder.control, rect, attribute, *library());
+}
+
+void ToolPalette::showAttribute(int attribute) {
+    const LayoutView* shownView = view();
+    if (shownView == nullptr) return;
+    const uint32_t foreground = shownView->appearance(swatches::kForeground).payload();
+    const uint32_t background = shownView->appearance(swatches::kBackground).payload();
+    // The pattern shows in the foreground and background colours.
+    const bool inks = attribute == swatches::kForeground || attribute == swatches::kBackground;
+    for (const int shown : swatches::kAttributes) {
+        if (attribute != kAllAttributes && shown != attribute && !(inks && shown == swatches::kPattern)) continue;
+        if (auto* swatch = dynamic_cast<AttributeSwatch*>(findChild(swatchId(shown))))
+            swatch->show(shownView->appearance(shown).payload(), foreground, background);
+    }
+}
+
+int32_t ToolPalette::entryStyle() const {
+    return !isReport() && isChecked(kScrollingFrame) ? kScrollingEntryStyle : kPlainEntryStyle;
 }
 
 void ToolPalette::showTool(int32_t tool) {
@@ -164,7 +216,7 @@ void ToolPalette::defaultEventAction(Event& event, EventSlot& slot) {
     // being worked in, and its keys stay its own.
     if (auto* press = dynamic_cast<AppEvent*>(&event); press != nullptr && press->code() == AppEventCode::Press) {
         ScreenObject* hit = objectAt(press->point(), HitMode::Press);
-        if (hit != nullptr && pressButton(hit->number())) {
+        if (hit != nullptr && (pressButton(hit->number()) || pressSwatch(hit->number()))) {
             slot.setNull();
             return;
         }
@@ -187,6 +239,14 @@ bool ToolPalette::pressButton(int32_t id) {
         return true;
     }
     return false;
+}
+
+bool ToolPalette::pressSwatch(int32_t id) {
+    LayoutView* shownView = view();
+    const int attribute = id - kFirstSwatch;
+    if (shownView == nullptr || !swatches::isSwatchAttribute(attribute)) return false;
+    (void)AttributeChooser::openFor(*shownView, attribute);
+    return true;
 }
 
 bool ToolPalette::handleAction(const WindowAction& action, Event& /*event*/, EventSlot& /*slot*/) {

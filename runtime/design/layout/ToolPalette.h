@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "runtime/builtin/BuiltInWindow.h"
 #include "runtime/design/layout/PropertyRules.h"
@@ -16,7 +17,10 @@ class LayoutView;
 
 /// Window 405: the tools of a layout view, floating beside it. A click on a tool's button makes it the view's tool;
 /// the field-type list says what the field tool makes; four fields show where the pointer or the selected item is
-/// and how large. A report view's palette has the section tool and a button that adds the standard sections.
+/// and how large. Swatches show the colours, the pattern and the pen that new items take, and a press on one opens
+/// the window in which another is chosen for them and for the selected items. A window view's new entry fields have
+/// a scrolling frame while its box is checked. A report view's palette has the section tool and a button that adds
+/// the standard sections.
 class ToolPalette final : public BuiltInWindow, public NameTaker {
 public:
     static constexpr int32_t kWindowId = 405;
@@ -29,7 +33,13 @@ public:
         kTop = 411,
         kWidth = 412,
         kHeight = 413,
+        kScrollingFrame = 414,
     };
+    /// The swatch of an attribute is the control 420 + the attribute.
+    static constexpr int32_t kFirstSwatch = 420;
+    static constexpr int32_t swatchId(int attribute) { return kFirstSwatch + attribute; }
+    /// Shown as an attribute, it stands for every swatch.
+    static constexpr int kAllAttributes = 14;
 
     ToolPalette(const BuiltInWindowRow& row, Library* library, LayoutView& view);
 
@@ -49,6 +59,10 @@ public:
     void showPlaceAndSize(Point16 place, Point16 size);
     /// Empties the four position fields.
     void clearPlace();
+    /// The swatch of the attribute, or every swatch, shows the view's value.
+    void showAttribute(int attribute);
+    /// The entry style that a new entry field takes: a scrolling frame while the box is checked.
+    int32_t entryStyle() const;
 
     /// While the type list is dropped, the keys that move through its choices, pick one and fold it are the list's,
     /// though the view keeps the keyboard: without them the choices below the dropped lines could not be reached.
@@ -62,13 +76,19 @@ public:
 protected:
     void build() override;
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
+    std::unique_ptr<ScreenObject> makePlaceholderField(const PlaceholderRow& placeholder,
+                                                       const ScreenRect& rect) override;
 
 private:
     /// A tool button makes its tool the view's; the sections button adds the standard sections. False for others.
     bool pressButton(int32_t id);
+    /// A swatch opens the window in which its attribute's value is chosen. False for another control.
+    bool pressSwatch(int32_t id);
     LayoutView* view() const;
     ComboField* typeList() const;
     bool isReport() const;
+    /// The window ends below its lowest shown control, as far below it as the controls stand from its left edge.
+    void fitHeightToControls();
 
     Handle<ScreenObject> m_view;
     int m_typeRow = 1;

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "LayoutFixture.h"
+#include "platform/desktop/Image.h"
+#include "runtime/design/layout/AttributeSwatches.h"
+
+namespace pardo {
+namespace {
+
+/// Two rectangles of the same fill, colour, pattern and pen, side by side.
+constexpr const char* kShapes = R"(class 2 Shapes
+    item 23 20 20 40 60 31 34 look 1=3 2=6 3=1 4=1 12=2 13=4
+    item 23 20 120 40 60 31 34 look 1=3 2=6 3=1 4=1 12=2 13=4
+)";
+
+/// The palette of a window's layout view, used with the user's presses.
+class ToolPaletteUse : public layout_test::LayoutFixture {
+protected:
+    ToolPaletteUse() {
+        open(kShapes, "Shapes", 400, true);
+        ItemList list = items();
+        while (list.nextItem(false)) shapes.push_back(list.currentItem());
+    }
+
+    ToolPalette& palette() { return *shown->toolPalette(); }
+    uint32_t attributeOf(int item, int attribute) {
+        ItemList list = items();
+        EXPECT_TRUE(list.selectItem(item));
+        return list.getStyleAttribute(attribute).payload();
+    }
+    /// The item numbers of the two rectangles.
+    std::vector<int> shapes;
+
+    /// Presses the middle of a value's cell in the chooser that is open.
+    void pressCell(uint32_t value) {
+        auto* chooser = BuiltInWindow::find<AttributeChooser>(AttributeChooser::kWindowId);
+        ASSERT_NE(chooser, nullptr);
+        const ScreenRect cell = chooser->cellOf(value);
+        ASSERT_FALSE(cell.isEmpty()) << "no cell of " << value;
+        desk.clock.advance(1000);
+        hand.clickAt(
+            chooser->nativeWindow()->toMainClient({(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2}));
+    }
+    /// The colour of the desk's pixel in a swatch of the palette, a few pixels below and right of its middle: off
+    /// the line that crosses a swatch of no colour.
+    uint32_t swatchPixel(int attribute) {
+        constexpr int kOffMiddle = 3;
+        const ScreenPoint middle = kit::UserHand::middleOf(palette(), ToolPalette::swatchId(attribute));
+        return desk.grab().pixel(middle.x + kOffMiddle, middle.y + kOffMiddle) & 0xFFFFFF;
+    }
+};
+
+TEST_F(ToolPaletteUse, AValueChosenFromASwatchGoesToEverySelectedItemAndUndoTakesItBack) {
+    // Attribute, value chosen, value the items held. The colours are numbers of the library's colour map.
+    struct Case {
+        int attribute;
+        uint32_t chosen;
+        uint32_t before;
+    };
+    for (const Case& c :
+         {Case{2, 5, 6}, Case{1, 9, 3}, Case{12, 11, 2}, Case{13, 12, 4}, Case{3, 7, 1}, Case{4, 3, 1}}) {
+        SCOPED_TRACE(c.attribute);
+        click(30, 30);
+        drag({{130, 30}}, layout_test::kVirtualShift);
+        ASSERT_EQ(shown->selectedCount(), 2);
+        hand.click(palette(), ToolPalette::swatchId(c.attribute));
+        auto* chooser = BuiltInWindow::find<AttributeChooser>(AttributeChooser::kWindowId);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->attribute(), c.attribute);
+        pressCell(c.chosen);
+
+        EXPECT_EQ(BuiltInWindow::find<AttributeChooser>(AttributeChooser::kWindowId), nullptr);
+        EXPECT_EQ(attributeOf(shapes[0], c.attribute), c.chosen);
+        EXPECT_EQ(attributeOf(shapes[1], c.attribute), c.chosen);
+        EXPECT_EQ(shown->appearance(c.attribute).payload(), c.chosen);
+        editEvent(kUiUndo);
+        EXPECT_EQ(attributeOf(shapes[0], c.attribute), c.before);
+        EXPECT_EQ(attributeOf(shapes[1], c.attribute), c.before);
+    }
+}
+
+TEST_F(ToolPaletteUse, AColourSwatchShowsTheSelectedItemsColourAndNoneTakesItAway) {
+    click(30, 30);
+    EXPECT_EQ(swatchPixel(2), shownColour(6));
+    EXPECT_EQ(swatchPixel(13), shownColour(4));
+
+    // Cancel chooses nothing; None leaves the item without a fill colour.
+    hand.click(palette(), ToolPalette::swatchId(2));
+    auto* chooser = BuiltInWindow::find<AttributeChooser>(AttributeChooser::kWindowId);
+    ASSERT_NE(chooser, nullptr);
+    hand.cancel(*chooser);
+    EXPECT_EQ(BuiltInWindow::find<AttributeChooser>(AttributeChooser::kWindowId), nullptr);
+    EXPECT_EQ(attributeOf(shapes[0], 2), 6u);
+    hand.click(palette(), ToolPalette::swatchId(2));
+    chooser = BuiltInWindow::find<AttributeChooser>(AttributeChooser::kWindowId);
+    ASSERT_NE(chooser, nullptr);
+    hand.click(*chooser, AttributeChooser::kNone);
+    EXPECT_EQ(attributeOf(shapes[0], 2), 0u);
+    EXPECT_EQ(attributeOf(shapes[1], 2), 6u);
+    EXPECT_EQ(swatchPixel(2), 0xFFFFFFu);
+
+    // A colour chosen with nothing selected is the one the next item drawn takes.
+    click(300, 150);
+    ASSERT_EQ(shown->selectedCount(), 0);
+    hand.click(palette(), ToolPalette::swatchId(2));
+    pressCell(10);
+    EXPECT_EQ(swatchPixel(2), shownColour(10));
+    hand.click(palette(), static_cast<int32_t>(DesignTool::Box));
+    drag({{220, 100}, {280, 140}});
+    const int drawn = shown->selectedItemNumber();
+    ASSERT_GT(drawn, 0);
+    EXPECT_NE(drawn, shapes[0]);
+    EXPECT_NE(drawn, shapes[1]);
+    EXPECT_EQ(attributeOf(drawn, 2), 10u);
+}
+
+TEST_F(ToolPaletteUse, TheScrollingFrameBoxDecidesTheStyleOfTheEntryFieldsThatTheFieldToolMakes) {
+    for (const auto& [scrolling, style] : {std::pair{false, 0}, std::pair{true, 1}, std::pair{false, 0}}) {
+        hand.check(palette(), ToolPalette::kScrollingFrame, scrolling);
+        hand.click(palette(), static_cast<int32_t>(DesignTool::Field));
+        drag({{20, 100}, {120, 120}});
+        const int made = shown->selectedItemNumber();
+        ASSERT_GT(made, 0);
+        ItemList list = items();
+        ASSERT_TRUE(list.selectItem(made));
+        EXPECT_EQ(list.itemKind(), item_kind::kEntry);
+        EXPECT_EQ(list.getItemColumn(item_column::kNumber), style) << "with the box " << (scrolling ? "on" : "off");
+        editEvent(kUiUndo);
+    }
+}
+
+}  // namespace
+}  // namespace pardo
