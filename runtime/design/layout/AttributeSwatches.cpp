@@ -85,17 +85,28 @@ FieldDefinition definitionAt(int32_t id, const ScreenRect& rect) {
     return definition;
 }
 
-/// The chooser's cells: as large as the place of the template lets them be, square.
+int cellSizeIn(const ScreenRect& place, const swatches::ValueGrid& grid) {
+    return std::max(1, std::min(place.width() / grid.columns, place.height() / grid.rows));
+}
+
+/// The cells of a grid as large as the place lets them be, square, at the top of the place and in the middle across.
+ScreenRect cellsIn(const ScreenRect& place, const swatches::ValueGrid& grid) {
+    const int size = cellSizeIn(place, grid);
+    const int width = size * grid.columns;
+    return ScreenRect::ofSize(place.left + (place.width() - width) / 2, place.top, width, size * grid.rows);
+}
+
+/// The chooser's cells, one for each value of the attribute.
 class AttributeCells final : public FieldObject {
 public:
     static constexpr int32_t kObjectKind = 1042;
 
     AttributeCells(int32_t id, const ScreenRect& place, int attribute, const Library& library)
-        : FieldObject(kObjectKind, definitionAt(id, place)),
+        : FieldObject(kObjectKind, definitionAt(id, cellsIn(place, swatches::valueGrid(attribute)))),
           m_library(library),
           m_attribute(attribute),
           m_grid(swatches::valueGrid(attribute)),
-          m_cellSize(std::max(1, std::min(place.width() / m_grid.columns, place.height() / m_grid.rows))) {}
+          m_cellSize(cellSizeIn(place, m_grid)) {}
 
     void setInks(uint32_t foreground, uint32_t background) {
         m_foreground = foreground;
@@ -160,15 +171,21 @@ TextId titleOf(int attribute) {
     return attribute == swatches::kPen ? kPensTitle : kPatternsTitle;
 }
 
-/// Right of the palette where there is room, else left of it, at the palette's top.
+/// Right of the palette where there is room, else below it, else left of it: the chooser is not to cover the view
+/// where that can be helped. An area without a size yet bounds nothing.
 void placeBeside(NativeWindow& chooser, const NativeWindow& palette) {
     const ScreenRect area = windowManager().mainClient();
     const ScreenRect beside = palette.getRect();
-    const ScreenRect frame = chooser.getRect();
-    int left = beside.right + kChooserGap;
-    if (!area.isEmpty() && left + frame.width() > area.right)
-        left = std::max(area.left, beside.left - frame.width() - kChooserGap);
-    chooser.move(ScreenRect::ofSize(left, beside.top, frame.width(), frame.height()));
+    const int width = chooser.getRect().width(), height = chooser.getRect().height();
+    ScreenRect place = ScreenRect::ofSize(beside.right + kChooserGap, beside.top, width, height);
+    if (!area.isEmpty() && place.right > area.right) {
+        place =
+            ScreenRect::ofSize(std::min(beside.left, area.right - width), beside.bottom + kChooserGap, width, height);
+        if (place.bottom > area.bottom)
+            place =
+                ScreenRect::ofSize(std::max(area.left, beside.left - width - kChooserGap), beside.top, width, height);
+    }
+    chooser.move(place);
 }
 
 }  // namespace
