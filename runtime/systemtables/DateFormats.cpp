@@ -15,8 +15,6 @@ constexpr uint8_t kBlockKind = 13;
 constexpr size_t kDateCountOffset = TableBlock::kHeaderLength;
 constexpr size_t kDateEntrySize = 38;
 constexpr size_t kFirstEntryBase = 6;
-/// Each entry is preceded by two 16-bit words, which travel with the byte order of the block.
-constexpr size_t kWordsBase = 40;
 constexpr uint32_t kItemDataLength = 1;
 constexpr uint32_t kTableDataLength = 1;
 
@@ -69,23 +67,12 @@ uint8_t fieldsOfCode(int code) {
     }
 }
 
-/// Swaps the two words before each entry that lies within the block, at most 30.
-void turnEntryWords(std::vector<uint8_t>& bytes, int count) {
-    for (int k = 0; k < std::min(count, DateFormatTable::kMaxCount); ++k) {
-        const size_t words = kWordsBase + kDateEntrySize * static_cast<size_t>(k);
-        if (!fitsWithin(bytes.size(), words, 2 * sizeof(uint16_t))) break;
-        std::swap(bytes[words], bytes[words + 1]);
-        std::swap(bytes[words + 2], bytes[words + 3]);
-    }
-}
-
 }  // namespace
 
 std::optional<DateFormatTable> DateFormatTable::read(const TableBlock& block) {
     const auto count = block.value<int16_t>(kDateCountOffset);
     if (!count || *count < 0 || *count > kMaxCount) return std::nullopt;
-    std::vector<uint8_t> bytes(block.bytes().begin(), block.bytes().end());
-    if (block.valueOrder() != std::endian::little) turnEntryWords(bytes, *count);
+    const Bytes bytes = block.bytes();
     const uint64_t entries = kDateEntrySize * static_cast<uint64_t>(*count);
     if (uint64_t{block.headerLength()} + block.areaLength(0) - entries != kDateBlockHeaderLength) return std::nullopt;
     DateFormatTable table;
@@ -94,7 +81,7 @@ std::optional<DateFormatTable> DateFormatTable::read(const TableBlock& block) {
         if (offset >= bytes.size()) return std::nullopt;
         const size_t length = std::min<size_t>(bytes[offset], kMaxTextLength);
         if (!fitsWithin(bytes.size(), offset + 1, length)) return std::nullopt;
-        table.m_entries.emplace_back(reinterpret_cast<const char*>(bytes.data() + offset + 1), length);
+        table.m_entries.emplace_back(asText(bytes.subspan(offset + 1, length)));
     }
     return table;
 }

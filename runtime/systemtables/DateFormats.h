@@ -20,7 +20,7 @@ public:
     static constexpr size_t kMaxTextLength = 33;
     static constexpr size_t kMaxCodedBody = 31;
 
-    /// Nothing when the block is no valid table. A block of the other byte order is read as if turned round.
+    /// Nothing when the block is no valid table. The library has turned a block of the other byte order.
     static std::optional<DateFormatTable> read(const TableBlock& block);
     /// Entries from the resource texts of the default formats.
     static DateFormatTable defaults();

@@ -6,6 +6,7 @@
 #include "runtime/library/classes/ClassBlockEditor.h"
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/classes/ClassDataUse.h"
+#include "runtime/library/classes/SystemTableOrder.h"
 
 namespace pardo {
 
@@ -52,7 +53,10 @@ std::optional<TableBlock> read(Library& library, std::string_view name) {
     if (!found || found->kind != LibraryClassKind::SystemTable) return std::nullopt;
     const ClassDataUse use(library, found->number);
     if (use.error() != DataFileError::None) return std::nullopt;
-    return TableBlock::of(use.row().cellBytes(root_column::kItemBlock));
+    std::optional<TableBlock> block = TableBlock::of(use.row().cellBytes(root_column::kItemBlock));
+    // The library turned the block as it loaded it, unless it came to the class in memory.
+    if (block) (void)fixSystemTableByteOrder(block->mutableBytes(), name);
+    return block;
 }
 
 DataFileError write(Library& library, std::string_view name, const TableBlock& block) {

@@ -15,8 +15,9 @@ namespace pardo {
 class Library;
 
 /// The class-data block of one system table: the 24-byte item-block header, then the table's own bytes; see
-/// docs/formats/system-tables.md. A reader takes the block as the library loaded it (the header's numbers already in
-/// this machine's order) and learns from bit 6 of the flags the order of the values after the header.
+/// docs/formats/system-tables.md. A reader takes the block as the library loaded it: the header's numbers in this
+/// machine's order, and the values of the tables that the library turns as well (fixSystemTableByteOrder). Bit 6 of
+/// the flags tells a reader of any other table the order of the values after the header.
 class TableBlock {
 public:
     static constexpr size_t kHeaderLength = 24;

@@ -8,6 +8,7 @@
 #include "runtime/library/classes/ClassBlockEditor.h"
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/classes/ClassDataUse.h"
+#include "runtime/library/classes/SystemTableOrder.h"
 
 namespace pardo {
 namespace {
@@ -19,7 +20,6 @@ constexpr size_t kDataOffsetOffset = 6;
 constexpr size_t kDataLengthOffset = 8;
 constexpr size_t kHeaderLength = ClassBlock::kMinHeaderLength;
 constexpr uint8_t kFlags = 3;
-constexpr uint8_t kOtherByteOrder = 0x40;
 }  // namespace colour_block
 
 constexpr auto kNameOfOtherKind = static_cast<DataFileError>(1212);
@@ -35,18 +35,14 @@ std::optional<ClassNumber> findColourMapClass(Library& library, bool& otherKind)
 std::optional<std::vector<uint8_t>> mapBytesOfBlock(Bytes stored) {
     using namespace colour_block;
     if (stored.size() < kHeaderLength) return std::nullopt;
-    // The library turns the header of a block of the other byte order as it loads it; the map's words stay as written.
-    const std::vector<uint8_t> block(stored.begin(), stored.end());
-    const bool otherOrder = (block[kFlagsOffset] & kOtherByteOrder) != 0;
+    // The library turns a block of the other byte order as it loads it, unless the block came to the class in memory.
+    std::vector<uint8_t> block(stored.begin(), stored.end());
+    (void)fixSystemTableByteOrder(block, ColourMap::kClassName);
     const size_t offset = loadLittle<uint16_t>(block, kDataOffsetOffset);
     const size_t length = loadLittle<uint32_t>(block, kDataLengthOffset);
     if (length > ColourMap::kStoredSize || !fitsWithin(block.size(), offset, length)) return std::nullopt;
-    std::vector<uint8_t> map(block.begin() + static_cast<ptrdiff_t>(offset),
-                             block.begin() + static_cast<ptrdiff_t>(offset + length));
-    if (otherOrder) {
-        for (size_t word = 0; word + 1 < map.size(); word += 2) std::swap(map[word], map[word + 1]);
-    }
-    return map;
+    return std::vector<uint8_t>(block.begin() + static_cast<ptrdiff_t>(offset),
+                                block.begin() + static_cast<ptrdiff_t>(offset + length));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "runtime/foundation/rows/PackedCell.h"
 #include "runtime/library/LibraryHost.h"
 #include "runtime/library/classes/ClassBlock.h"
+#include "runtime/library/classes/SystemTableOrder.h"
 
 namespace pardo {
 
@@ -59,6 +60,14 @@ void turnSystemTable(RowValue& data) {
     if (kindOfClassData(data) != LibraryClassKind::SystemTable) return;
     MemHandle block(data.cellBytes(root_column::kItemBlock));
     if (ClassBlock::turnByteOrder(block.mutableBytes())) {
+        data.setCell(root_column::kItemBlock, Value::ofBinary(block.bytes()));
+    }
+}
+
+void fixSystemTableByteOrder(RowValue& data, std::string_view name) {
+    if (kindOfClassData(data) != LibraryClassKind::SystemTable) return;
+    MemHandle block(data.cellBytes(root_column::kItemBlock));
+    if (fixSystemTableByteOrder(block.mutableBytes(), name)) {
         data.setCell(root_column::kItemBlock, Value::ofBinary(block.bytes()));
     }
 }

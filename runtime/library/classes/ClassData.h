@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "runtime/foundation/rows/RowValue.h"
 #include "runtime/library/LibraryClass.h"
@@ -43,6 +44,9 @@ void clearChangeMarks(RowValue& data);
 
 /// Turns the item block of a system table from the byte order of the library file to that of the machine, or back.
 void turnSystemTable(RowValue& data);
+/// Once its header is turned, a system table of the other byte order that is read has its values turned too; see
+/// SystemTableOrder.h.
+void fixSystemTableByteOrder(RowValue& data, std::string_view name);
 
 /// Brings class data of an earlier format version up to date. False when it is that already.
 bool upgradeClassData(Library& library, ClassNumber number, RowValue& data);

@@ -34,6 +34,7 @@ DataFileError LibraryFile::load(ClassNumber number, ClassCache::Entry*& entry) {
         const bool lostKind = kindOfClassData(*data) == LibraryClassKind{} && record.kind() != LibraryClassKind{};
         if (!stored.empty() && (lostKind || !isWholePackedRow(stored))) return DataFileError::LibraryDamaged;
         turnSystemTable(*data);
+        fixSystemTableByteOrder(*data, record.name());
         data->setCellInt(root_column::kFlags, record.flags());
         clearChangeMarks(*data);
         entry = &classCache().add({this, number}, std::move(data), std::string(record.name()));

@@ -8,6 +8,7 @@
 
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/classes/ClassDataUse.h"
+#include "runtime/library/file/ClassRecord.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 #include "tests/support/Subprocess.h"
@@ -61,8 +62,16 @@ protected:
         return number;
     }
 
-    /// The block as the file holds it, read afresh.
+    /// The block as the file holds it, its header in this machine's order as `tableBlock` makes it.
     std::vector<uint8_t> storedBlock(std::string_view name) {
+        const auto data = classDataFromBlock(library.directoryField(tableClass(name), class_field::kData).bytes());
+        turnSystemTable(*data);
+        const Bytes bytes = data->cellBytes(root_column::kItemBlock);
+        return {bytes.begin(), bytes.end()};
+    }
+
+    /// The block as a reader of the class gets it once the library has loaded it.
+    std::vector<uint8_t> loadedBlock(std::string_view name) {
         forgetClassInUse({&library, tableClass(name)});
         const Bytes bytes = ClassDataUse(library, tableClass(name)).row().cellBytes(root_column::kItemBlock);
         return {bytes.begin(), bytes.end()};
@@ -249,6 +258,44 @@ TEST_F(SystemTables, DateFormatsOfTheOtherByteOrderTurnOnlyWithinTheirBlock) {
     system_tables::loadSystemTables(library);
     EXPECT_EQ(system_tables::dateFormatCount(&library), 19);
     EXPECT_EQ(storedBlock("#DFORMS"), block);
+}
+
+TEST_F(SystemTables, TablesOfTheOtherByteOrderLoadTurnedAndLoseTheirMark) {
+    auto colours = tableBlock(24, 62, std::endian::big);
+    storeBig<int16_t>(colours, 24, 15);
+    for (int n = 0; n < 15; ++n) storeBig<int32_t>(colours, 26 + 4 * n, 0x010203 * (n + 1));
+    auto dates = tableBlock(40, 38, std::endian::big);
+    dates.resize(40 + 38 + 2);
+    storeBig<int16_t>(dates, 24, 1);
+    storeBig<uint16_t>(dates, 40, 0x0102);
+    auto map = tableBlock(24, 4, std::endian::big);
+    storeBig<int16_t>(map, 24, 0x0304);
+    storeBig<int16_t>(map, 26, 0x0506);
+    auto placements = tableBlock(24, 4, std::endian::big);
+    storeBig<int16_t>(placements, 24, 0x0708);
+    for (const auto& [name, block] : {std::pair{"#COLORS", colours}, std::pair{"#DFORMS", dates},
+                                      std::pair{"#COLORMAP", map}, std::pair{"#WIWINDPOS", placements}})
+        storeBlock(name, block);
+
+    const auto loadedColours = loadedBlock("#COLORS");
+    EXPECT_EQ(loadedColours[0], 0x03);
+    EXPECT_EQ(loadLittle<int16_t>(loadedColours, 24), 15);
+    for (int n = 0; n < 15; ++n) EXPECT_EQ(loadLittle<int32_t>(loadedColours, 26 + 4 * n), 0x010203 * (n + 1)) << n;
+    const auto loadedDates = loadedBlock("#DFORMS");
+    EXPECT_EQ(loadedDates[0], 0x03);
+    EXPECT_EQ(loadLittle<int16_t>(loadedDates, 24), 1);
+    EXPECT_EQ(loadLittle<uint16_t>(loadedDates, 40), 0x0102);
+    const auto loadedMap = loadedBlock("#COLORMAP");
+    EXPECT_EQ(loadedMap[0], 0x03);
+    EXPECT_EQ(loadLittle<int16_t>(loadedMap, 24), 0x0304);
+    EXPECT_EQ(loadLittle<int16_t>(loadedMap, 26), 0x0506);
+    // Another table keeps its mark and its values as written: its own reader turns them.
+    EXPECT_EQ(loadedBlock("#WIWINDPOS"), placements);
+
+    system_tables::loadSystemTables(library);
+    for (int n = 0; n < 15; ++n) EXPECT_EQ(system_tables::of(&library)->colours[n], 0x010203 * (n + 1)) << n;
+    // Nothing was written back: the file keeps the block as the other machine wrote it.
+    EXPECT_EQ(storedBlock("#COLORS"), colours);
 }
 
 TEST_F(SystemTables, ChangedEntriesAreWrittenAndReadAgain) {

@@ -93,7 +93,10 @@ TEST_F(OlderLibraries, EveryVersionAndByteOrderConvertsToTheSameLibrary) {
         const Bytes kept = data.row().cellBytes(root_column::kItemBlock);
         ASSERT_GE(kept.size(), 31U);
         EXPECT_EQ(kept[1], 13);
-        EXPECT_EQ(kept[24], 1);
+        // The records of a big-endian library of version 4 or 5 are marked as of the other byte order: the colours'
+        // count, the two bytes from 24 on, loads turned, and the mark goes.
+        EXPECT_EQ(kept[0] & 0x40, 0);
+        EXPECT_EQ(kept[24], bigEndian && version >= 4 ? 2 : 1);
         EXPECT_EQ(kept.back(), 7);
         EXPECT_EQ(filesInFolder(), 1U);
     }
