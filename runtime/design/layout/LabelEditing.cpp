@@ -118,7 +118,7 @@ ItemFont LayoutView::viewFont() {
     const FontRecord record =
         whole.fontRecord(LibraryAppearance(library()), m_report ? FontTableChoice::Second : FontTableChoice::First);
     if (record.name.empty() || record.size == 0) return font;
-    setFontSpec(font.spec, record.name, record.size, kVariableSwiss, 0, 0);
+    font.spec = fontSpecOf(record);
     font.style = record.style;
     return font;
 }

@@ -13,6 +13,12 @@ constexpr int kAlignmentAttribute = 9;
 
 }  // namespace
 
+FontSpec fontSpecOf(const FontRecord& record) {
+    FontSpec spec;
+    setFontSpec(spec, record.name, record.size, record.attributes[0], record.attributes[1], 0);
+    return spec;
+}
+
 ItemFont itemFont(ItemList& items) {
     ItemFont font{defaultFont(1), 0};
     if (items.library() == nullptr || !items.hasStyleAttribute(kFontAttribute)) return font;
@@ -20,7 +26,7 @@ ItemFont itemFont(ItemList& items) {
     const FontTableChoice table = items.isReport() ? FontTableChoice::Second : FontTableChoice::First;
     const FontRecord record = items.getStyleAttribute(kFontAttribute).fontRecord(appearance, table);
     if (record.name.empty() || record.size == 0) return font;
-    setFontSpec(font.spec, record.name, record.size, kVariableSwiss, 0, 0);
+    font.spec = fontSpecOf(record);
     font.style = record.style;
     return font;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "runtime/desktop/drawing/FontSpec.h"
+#include "runtime/foundation/system/Appearance.h"
 
 namespace pardo {
 
@@ -14,6 +15,10 @@ struct ItemFont {
     FontSpec spec;
     uint8_t style = 0;
 };
+
+/// A font of a library's font table as it is drawn: its face and size, and the pitch-and-family byte and character
+/// set that the table keeps for the face, which choose the family where the desktop lacks the face.
+FontSpec fontSpecOf(const FontRecord& record);
 
 /// The font of the list's current item.
 ItemFont itemFont(ItemList& items);

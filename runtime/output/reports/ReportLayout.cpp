@@ -5,6 +5,7 @@
 
 #include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/library/views/ItemColumns.h"
+#include "runtime/library/views/ItemFonts.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/library/views/ItemLooks.h"
 #include "runtime/systemtables/LibraryAppearance.h"
@@ -57,7 +58,7 @@ void readAppearance(ItemList& items, const Appearance* appearance, ReportItem& i
         const FontRecord record =
             items.getStyleAttribute(kFontAttribute).fontRecord(*appearance, FontTableChoice::Second);
         if (!record.name.empty() && record.size > 0) {
-            setFontSpec(item.font, record.name, record.size, kVariableSwiss, 0, 0);
+            item.font = fontSpecOf(record);
             item.hasFont = true;
             item.style = static_cast<uint8_t>(item.style | (record.style & kAllStyles));
         }
