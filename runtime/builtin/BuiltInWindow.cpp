@@ -158,6 +158,10 @@ void BuiltInWindow::defaultEventAction(Event& event, EventSlot& slot) {
     if (NativeWindow* native = nativeWindow(); native && !native->isClosing()) updateControls();
 }
 
+void BuiltInWindow::childTextEdited(ScreenObject& /*child*/) {
+    if (NativeWindow* native = nativeWindow(); native && !native->isClosing()) updateControls();
+}
+
 void BuiltInWindow::processEvent(Event& event, EventSlot& slot) {
     auto* input = dynamic_cast<AppEvent*>(&event);
     if (!input || input->window() != nativeWindow()) return WindowObject::processEvent(event, slot);

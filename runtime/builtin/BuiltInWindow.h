@@ -87,6 +87,8 @@ public:
     static void postFocusTo(ScreenObject& field);
 
     void defaultEventAction(Event& event, EventSlot& slot) override;
+    /// The controls follow the text as it is typed, as they follow every event.
+    void childTextEdited(ScreenObject& child) override;
     void notify(int32_t code, int32_t a, int32_t b) override;
     void processEvent(Event& event, EventSlot& slot) override;
 

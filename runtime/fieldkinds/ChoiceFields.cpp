@@ -11,6 +11,7 @@
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/fields/FieldFactory.h"
+#include "runtime/shell/objects/WindowObject.h"
 #include "runtime/shell/painting/DrawingPass.h"
 
 namespace pardo {
@@ -389,6 +390,7 @@ void ComboField::userEdited() {
     m_writingBack = true;
     (void)setText(m_editor.text(), false);
     m_writingBack = false;
+    if (WindowObject* owner = window()) owner->childTextEdited(*this);
 }
 
 // --- the pop-up list field ---

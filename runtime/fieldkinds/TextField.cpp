@@ -10,6 +10,7 @@
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/fields/FieldFactory.h"
+#include "runtime/shell/objects/WindowObject.h"
 #include "runtime/shell/painting/DrawingPass.h"
 
 namespace pardo {
@@ -142,6 +143,7 @@ void TextField::userEdited() {
     m_writingBack = true;
     (void)setText(m_editor.text(), false);
     m_writingBack = false;
+    if (WindowObject* owner = window()) owner->childTextEdited(*this);
 }
 
 bool TextField::editWithKey(KeyCode key) {

@@ -73,7 +73,7 @@ protected:
     void showText(std::string_view text);
     /// Applies an editing key; false for a key that does not edit, which the caller handles.
     bool editWithKey(KeyCode key);
-    /// The user changed the text: a template field keeps its text block in step.
+    /// The user changed the text: a field that shows no item keeps its text block in step and tells its window.
     virtual void userEdited();
     // How the text is drawn. A field draws black text without style on what its frame painted, and its caret and
     // selection only while it has the focus.

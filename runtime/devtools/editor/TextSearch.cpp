@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "runtime/devtools/editor/MethodEditorWindow.h"
-#include "runtime/fieldkinds/TextField.h"
 #include "runtime/methods/compiler/CommandText.h"
-#include "runtime/shell/fields/FieldFactory.h"
 
 namespace pardo {
 namespace {
@@ -17,30 +15,6 @@ const BuiltInWindowRow kFindRow{
     .windowId = TextSearchWindow::kFindWindow, .templateId = kFindTemplate, .opener = OpenerRule::Fresh};
 const BuiltInWindowRow kReplaceRow{
     .windowId = TextSearchWindow::kReplaceWindow, .templateId = kReplaceTemplate, .opener = OpenerRule::Fresh};
-
-/// The box of the text sought: the window's buttons follow the text as it is typed.
-class SearchTextField final : public TextField {
-public:
-    using TextField::TextField;
-
-protected:
-    void userEdited() override {
-        TextField::userEdited();
-        if (auto* search = dynamic_cast<TextSearchWindow*>(window())) search->searchTextTyped();
-    }
-};
-
-/// Puts a box of the text sought in the place of the template's control.
-void replaceSearchTextControl(TextSearchWindow& window, ScreenObject& control) {
-    ControlFieldRequest request;
-    request.kind = ControlFieldKind::Text;
-    request.id = control.number();
-    request.rect = control.rect();
-    request.border = true;
-    auto made = std::make_unique<SearchTextField>(request);
-    made->setFont(control.attributes().font, 0);
-    (void)window.replaceChild(std::move(made), control);
-}
 
 bool matchesAt(std::string_view text, size_t at, std::string_view wanted) {
     return at + wanted.size() <= text.size() && text.compare(at, wanted.size(), wanted) == 0;
@@ -82,7 +56,6 @@ const BuiltInWindowRow& TextSearchWindow::replaceRow() {
 }
 
 void TextSearchWindow::build() {
-    replaceSearchTextControl(*this, control(kSearchText));
     const SearchState& state = m_editor.searchState();
     setControlText(kSearchText, state.searchText);
     if (replaces()) setControlText(kReplaceText, state.replaceText);

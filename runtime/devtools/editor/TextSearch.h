@@ -53,8 +53,6 @@ public:
 
     bool replaces() const { return row().windowId == kReplaceWindow; }
     SearchOptions options() const;
-    /// The user typed into the box of the text sought: the buttons that search follow it.
-    void searchTextTyped() { updateControls(); }
 
 protected:
     void build() override;

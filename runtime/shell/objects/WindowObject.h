@@ -113,6 +113,9 @@ public:
     /// The mouse rests over a child that gives no help of its own (main-window client coordinates): the window may
     /// show help for it.
     virtual void childMouseOver(ScreenObject& /*child*/, ScreenPoint /*point*/) {}
+    /// The user changed the text of a field of the window that shows no item, such as a text box of a template, by
+    /// a key, a paste or a cut; the field holds the new text already.
+    virtual void childTextEdited(ScreenObject& /*child*/) {}
     /// The undo records of a finished method of this window, oldest first, handed over to be replayed when the
     /// window closes. A window that keeps none answers false, and the method replays them at once.
     virtual bool holdUndoLog(std::vector<std::function<void()>>& /*log*/) { return false; }

@@ -222,6 +222,16 @@ TEST_F(FileClassEditing, NamesAreCheckedBeforeTheyAreStored) {
     EXPECT_EQ(view().count(), 7);
 }
 
+TEST_F(FileClassEditing, TheIndexedBoxFollowsTheNameKeyByKey) {
+    selectField(7);
+    const ScreenObject& indexed = *editor()->findChild(kIndexed, true);
+    ASSERT_TRUE(indexed.isDisabled()) << "a slot without a name has no index";
+    hand.typeOver(*editor(), kName, "n");
+    EXPECT_FALSE(indexed.isDisabled()) << "the first letter of a name, not yet stored, lets the field be indexed";
+    hand.typeOver(*editor(), kName, "");
+    EXPECT_TRUE(indexed.isDisabled());
+}
+
 TEST_F(FileClassEditing, TheTypeListDropsAboveItsFaceWhereTheWindowHasNoRoomBelowAndAPressPicksTheLine) {
     auto& types = controlOf<DropDownField>(*editor(), kType);
     const ScreenRect face = types.visibleRect();
