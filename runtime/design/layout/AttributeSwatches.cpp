@@ -227,6 +227,11 @@ AttributeChooser* AttributeChooser::openFor(LayoutView& view, int attribute) {
     return made;
 }
 
+void AttributeChooser::closeFor(const LayoutView& view) {
+    auto* shown = BuiltInWindow::find<AttributeChooser>(kWindowId);
+    if (shown != nullptr && shown->m_view.get() == &view) shown->closeWindow();
+}
+
 std::unique_ptr<ScreenObject> AttributeChooser::makePlaceholderField(const PlaceholderRow& placeholder,
                                                                      const ScreenRect& rect) {
     if (placeholder.control != kCells || library() == nullptr)

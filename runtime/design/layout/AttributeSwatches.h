@@ -92,6 +92,8 @@ public:
     /// Opens the chooser of the attribute for the view, in the place of one already open; null where no window
     /// can be made.
     static AttributeChooser* openFor(LayoutView& view, int attribute);
+    /// Closes the chooser that is open for the view, which goes.
+    static void closeFor(const LayoutView& view);
 
     int attribute() const { return m_attribute; }
     /// The cell of a value in the window's client area; empty for a value that the chooser does not offer.

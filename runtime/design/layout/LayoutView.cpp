@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/design/layout/AttributeSwatches.h"
 #include "runtime/design/layout/DesignPropertiesWindow.h"
 #include "runtime/design/layout/FieldListWindow.h"
 #include "runtime/design/layout/LayoutViewParts.h"
@@ -49,6 +50,7 @@ LayoutView::~LayoutView() {
     if (DesignPropertiesWindow* properties = propertiesWindow()) properties->closeWindow();
     if (FieldListWindow* fields = fieldListWindow()) fields->closeWindow();
     if (ToolPalette* palette = toolPalette()) palette->closeWindow();
+    AttributeChooser::closeFor(*this);
     std::erase(openViews(), this);
 }
 

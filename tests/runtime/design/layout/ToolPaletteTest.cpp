@@ -116,6 +116,14 @@ TEST_F(ToolPaletteUse, AColourSwatchShowsTheSelectedItemsColourAndNoneTakesItAwa
     EXPECT_EQ(attributeOf(drawn, 2), 10u);
 }
 
+TEST_F(ToolPaletteUse, TheChooserGoesWithItsView) {
+    hand.click(palette(), ToolPalette::swatchId(13));
+    ASSERT_NE(BuiltInWindow::find<AttributeChooser>(AttributeChooser::kWindowId), nullptr);
+    shown->nativeWindow()->closeWindow(false);
+    desk.run();
+    EXPECT_EQ(BuiltInWindow::find<AttributeChooser>(AttributeChooser::kWindowId), nullptr);
+}
+
 TEST_F(ToolPaletteUse, TheScrollingFrameBoxDecidesTheStyleOfTheEntryFieldsThatTheFieldToolMakes) {
     for (const auto& [scrolling, style] : {std::pair{false, 0}, std::pair{true, 1}, std::pair{false, 0}}) {
         hand.check(palette(), ToolPalette::kScrollingFrame, scrolling);
