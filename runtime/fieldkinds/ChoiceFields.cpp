@@ -11,7 +11,6 @@
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/fields/FieldFactory.h"
-#include "runtime/shell/objects/WindowObject.h"
 #include "runtime/shell/painting/DrawingPass.h"
 
 namespace pardo {
@@ -357,6 +356,7 @@ void ComboField::processEvent(Event& event, EventSlot& slot) {
                 setModified(true);
                 m_choice = 0;
                 userEdited();
+                reportUserEdit();
             }
             invalidate(true, false);
             slot.setNull();
@@ -390,7 +390,6 @@ void ComboField::userEdited() {
     m_writingBack = true;
     (void)setText(m_editor.text(), false);
     m_writingBack = false;
-    if (WindowObject* owner = window()) owner->childTextEdited(*this);
 }
 
 // --- the pop-up list field ---

@@ -10,7 +10,6 @@
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/fields/FieldFactory.h"
-#include "runtime/shell/objects/WindowObject.h"
 #include "runtime/shell/painting/DrawingPass.h"
 
 namespace pardo {
@@ -143,7 +142,7 @@ void TextField::userEdited() {
     m_writingBack = true;
     (void)setText(m_editor.text(), false);
     m_writingBack = false;
-    if (WindowObject* owner = window()) owner->childTextEdited(*this);
+    reportUserEdit();
 }
 
 bool TextField::editWithKey(KeyCode key) {

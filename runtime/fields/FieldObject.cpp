@@ -8,6 +8,7 @@
 #include "runtime/library/views/ItemList.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/UiEvent.h"
+#include "runtime/shell/objects/WindowObject.h"
 
 namespace pardo {
 namespace {
@@ -197,6 +198,11 @@ std::optional<KeyCode> keyOfEvent(Event& event) {
     if (auto* app = dynamic_cast<AppEvent*>(&event); app && app->code() == AppEventCode::Key) return app->key();
     if (auto* ui = dynamic_cast<UiEvent*>(&event); ui && ui->code() == kUiKey) return ui->key();
     return std::nullopt;
+}
+
+void FieldObject::reportUserEdit() {
+    if (!m_definition.value.isEmpty()) return;
+    if (WindowObject* owner = window()) owner->childTextEdited(*this);
 }
 
 }  // namespace pardo

@@ -194,6 +194,9 @@ protected:
     /// Takes what the changed definition says of the field's value: its item, text, display format and entry mask.
     /// Its place, number, state and drag settings stay.
     void takeValueDefinition(const FieldDefinition& changed);
+    /// The user changed the field's text by typing, pasting or cutting: a field that shows no item, such as a text
+    /// box of a template, tells its window.
+    void reportUserEdit();
 
 private:
     /// Where the field's value lies when it shows a cell of the current line of the list that it follows: that
