@@ -9,6 +9,20 @@ namespace pardo {
 
 EntryField::EntryField(FieldDefinition&& definition) : TextField(std::move(definition)) {
     setUpperCase(this->definition().option(field_option::kUpperCase));
+    takeLook();
+}
+
+void EntryField::takeLook() {
+    const FieldLook& look = definition().look;
+    const ColourValue background = look.background == kDefaultColour ? attributes().background : look.background;
+    setBackground(background, look.pattern);
+    setForeground(look.fill, 0);
+    if (look.frame != kDefaultColour) setFrameColour(look.frame);
+    setTextColour(look.text, false);
+}
+
+ColourValue EntryField::inkColour() const {
+    return isDisabled() && !isReadOnly() ? TextField::inkColour() : attributes().textColour;
 }
 
 std::unique_ptr<FieldObject> EntryField::make(FieldDefinition&& definition, WindowObject& /*window*/) {

@@ -28,7 +28,13 @@ public:
     /// and is checked against what the field now has when it is left.
     bool handleAttribute(int16_t property, const FieldDefinition& changed) override;
 
+protected:
+    /// The colour that its item gives its text, light grey while the field is disabled.
+    ColourValue inkColour() const override;
+
 private:
+    /// The field takes the colours of its item's box, frame and text.
+    void takeLook();
     /// Handles an editing or leaving key; false for any other key.
     bool handleKey(KeyCode key, EventSlot& slot);
     /// Commits and tells the user when the text is refused; true when the field may be left.

@@ -55,6 +55,7 @@ FieldDefinition FieldDefinition::ofCurrentItem(ItemList& items, ItemDescriptor& 
     if (d.itemKind == item_kind::kGrid) d.panes = GridPanes::of(items, kGridTextLineHeight);
     d.font = fieldFont(items);
     d.colours = itemColours(items);
+    d.look = fieldLook(items, d.colours);
     return d;
 }
 

@@ -62,6 +62,8 @@ struct FieldDefinition {
     std::optional<ItemFont> font;
     /// The item's colours; a grid's background fills its body.
     ItemColours colours;
+    /// The colours of an entry field's box, frame and text, as its layout view shows them.
+    FieldLook look;
 
     bool option(int attribute) const { return options.contains(attribute); }
     /// The current item of the list, which `described` describes; its geometry as stored.

@@ -18,8 +18,8 @@ namespace attribute {
 constexpr int kForeground = 1;
 constexpr int kBackground = 2;
 constexpr int kPattern = 3;
-constexpr int kOutline = 12;
-constexpr int kFrame = 13;
+constexpr int kFrame = 12;
+constexpr int kText = 13;
 }  // namespace attribute
 
 /// The styles of a box's border, the low 4 bits of attribute 8.
@@ -87,7 +87,7 @@ void drawBox(NativeDrawing& window, const Rect16& rect, const BackgroundLook& lo
     const ItemColours& c = look.colours;
     if (style < kGreyFrame || style > kShadowed) return;
     if (c.background != kDefaultColour) window.fillRect(rect, c.background, c.background, 0, 0);
-    const ColourValue frame = orBlack(c.frame);
+    const ColourValue frame = look.ink;
     if (style == kGreyFrame) return drawFrameInside(window, rect, 1, kGrey);
     if (style <= kLastPlain) {
         const int inset = style >= kFirstInset ? (style - 2) * scale : 0;
@@ -109,11 +109,11 @@ void drawBox(NativeDrawing& window, const Rect16& rect, const BackgroundLook& lo
 
 void drawShape(NativeDrawing& window, const Rect16& rect, const BackgroundLook& look, int scale) {
     const ItemColours& c = look.colours;
-    const bool framed = c.frame != kDefaultColour;
-    const ColourValue fore =
-        framed ? orBlack(c.foreground) : (c.background == kDefaultColour ? kWhiteColour : c.background);
-    const ColourValue back = framed ? (c.background == kDefaultColour ? kWhiteColour : c.background) : kWhiteColour;
-    const ColourValue outline = framed ? c.frame : orBlack(c.foreground);
+    const ColourValue background = c.background == kDefaultColour ? kWhiteColour : c.background;
+    // An older shape keeps its outline colour in attribute 1 and fills with its background on white.
+    const ColourValue fore = look.currentScheme ? orBlack(c.foreground) : background;
+    const ColourValue back = look.currentScheme ? background : kWhiteColour;
+    const ColourValue outline = look.ink;
     PenSpec pen;
     pen.setWidth(look.penWidth * scale);
     if (look.kind == background_kind::kRoundRect) {
@@ -143,19 +143,27 @@ ItemColours itemColours(ItemList& items) {
     const LibraryAppearance appearance(*items.library());
     colours.foreground = colourOf(items, appearance, attribute::kForeground);
     colours.background = colourOf(items, appearance, attribute::kBackground);
-    colours.outline = colourOf(items, appearance, attribute::kOutline);
     colours.frame = colourOf(items, appearance, attribute::kFrame);
+    colours.text = colourOf(items, appearance, attribute::kText);
     if (items.hasStyleAttribute(attribute::kPattern))
         colours.pattern = static_cast<int>(items.getStyleAttribute(attribute::kPattern).payload());
     return colours;
 }
 
 ColourValue textObjectInk(ItemList& items, const ItemColours& colours) {
-    return inCurrentScheme(items) && colours.frame != kDefaultColour ? colours.frame : orBlack(colours.foreground);
+    return inCurrentScheme(items) && colours.text != kDefaultColour ? colours.text : orBlack(colours.foreground);
 }
 
-ColourValue lineInk(ItemList& items, const ItemColours& colours) {
-    return orBlack(inCurrentScheme(items) ? colours.outline : colours.foreground);
+ColourValue frameInk(ItemList& items, const ItemColours& colours) {
+    return orBlack(inCurrentScheme(items) ? colours.frame : colours.foreground);
+}
+
+FieldLook fieldLook(ItemList& items, const ItemColours& colours) {
+    FieldLook look{.background = colours.background, .pattern = colours.pattern, .text = textObjectInk(items, colours)};
+    if (!inCurrentScheme(items)) return look;
+    look.fill = colours.foreground;
+    look.frame = colours.frame;
+    return look;
 }
 
 BackgroundLook backgroundLook(ItemList& items) {
@@ -165,12 +173,14 @@ BackgroundLook backgroundLook(ItemList& items) {
         return look;
     }
     look.penWidth = std::max(1, items.linePenWidth());
-    if (look.kind == item_kind::kLine) {
-        look.falling = isFalling(items);
-        look.ink = lineInk(items, look.colours);
-    }
-    if (look.kind == background_kind::kBox)
+    look.currentScheme = inCurrentScheme(items);
+    look.ink = frameInk(items, look.colours);
+    if (look.kind == item_kind::kLine) look.falling = isFalling(items);
+    if (look.kind == background_kind::kBox) {
+        // The upgrade of older colours gives a box's frame colour to attribute 13, not 12.
+        look.ink = textObjectInk(items, look.colours);
         look.border = static_cast<int>(items.getStyleAttribute(kBoxBorderAttribute).payload()) & box_border::kStyleBits;
+    }
     return look;
 }
 

@@ -18,10 +18,11 @@ struct ItemColours {
     int pattern = 0;
     ColourValue foreground = kDefaultColour;
     ColourValue background = kDefaultColour;
-    /// Attribute 12: the colour of a line, and the outline that buttons and grids keep in the current scheme.
-    ColourValue outline = kDefaultColour;
-    /// Attribute 13: the text of labels and fields, and the outline of the other shapes.
+    /// Attribute 12, the frame colour: a line's, a shape's outline, and the outline that buttons and grids keep in
+    /// the current scheme.
     ColourValue frame = kDefaultColour;
+    /// Attribute 13, the text colour: of labels and fields, and the frame of a box.
+    ColourValue text = kDefaultColour;
 };
 ItemColours itemColours(ItemList& items);
 
@@ -30,9 +31,24 @@ ItemColours itemColours(ItemList& items);
 /// Layouts, running windows and printing all take a label's or a field's text colour from here.
 ColourValue textObjectInk(ItemList& items, const ItemColours& colours);
 
-/// The colour of a line, given its colours: attribute 12 in the current colour scheme, where the upgrade of older
-/// items moves it; an older line keeps it in attribute 1. Black when none.
-ColourValue lineInk(ItemList& items, const ItemColours& colours);
+/// The colour of a line or of the outline of a rounded rectangle, an ellipse or a rectangle, given its colours:
+/// attribute 12 in the current colour scheme, where the upgrade of older items moves it; an older one keeps it in
+/// attribute 1. Black when none. Layouts, running windows and printing all take it from here.
+ColourValue frameInk(ItemList& items, const ItemColours& colours);
+
+/// How an entry field draws its box and its text, given its colours: in the current colour scheme the box is filled
+/// with attribute 1 over attribute 2 in the pattern of attribute 3 and framed in attribute 12; an older field, whose
+/// attribute 1 is its text colour, fills with its background alone and has no frame colour, as the upgrade of its
+/// colours keeps it. The text takes `textObjectInk`. The field's layout view and the field of a running window draw
+/// from this.
+struct FieldLook {
+    ColourValue fill = kDefaultColour;  ///< the pattern's colour; none takes the background
+    ColourValue background = kDefaultColour;
+    int pattern = 0;
+    ColourValue text = kBlackColour;
+    ColourValue frame = kDefaultColour;  ///< none: the frame that fields have, black in a layout
+};
+FieldLook fieldLook(ItemList& items, const ItemColours& colours);
 
 /// The background item kinds that are drawn as shapes.
 namespace background_kind {
@@ -51,8 +67,11 @@ constexpr int kBoxBorderAttribute = 8;
 struct BackgroundLook {
     int16_t kind = 0;
     ItemColours colours;
-    /// A text object's text, or a line; a text object inside a grid that has no colours of its own takes the grid's.
+    /// A text object's text, a line, the outline of a shape or the frame of a box; a text object inside a grid that
+    /// has no colours of its own takes the grid's.
     ColourValue ink = kBlackColour;
+    /// Whether the colours are in the current scheme: an older shape fills with its background and white.
+    bool currentScheme = true;
     /// A box's border style, the low bits of attribute 8.
     int border = 0;
     int penWidth = 1;

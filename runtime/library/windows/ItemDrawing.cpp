@@ -82,16 +82,18 @@ void drawSectionMarker(ItemList& items, NativeDrawing& window, const Rect16& rec
 }
 
 /// Black and white as the printer's system colours, and a foreground of none as the fill shows it.
-void printingColoursOf(ItemColours& c) {
+void printingColoursOf(BackgroundLook& look) {
     const auto map = [](ColourValue& colour) {
         if (colour == kBlackColour)
             colour = systemColour(static_cast<int>(SystemColour::WindowText));
         else if (colour == kWhiteColour)
             colour = systemColour(static_cast<int>(SystemColour::Window));
     };
+    ItemColours& c = look.colours;
     map(c.foreground);
     map(c.background);
     map(c.frame);
+    map(look.ink);
     if (c.foreground == kDefaultColour) c.foreground = c.pattern == 0 ? c.background : kWhiteColour;
 }
 
@@ -143,7 +145,7 @@ void drawBackgroundObject(ItemList& items, NativeDrawing& window, Library& libra
     if (items.currentItem() == 0) return;
     if (items.itemOrder() != 0 && !how.gridMembers) return;
     BackgroundLook look = backgroundLook(items);
-    if (how.printingColours && items.isReport()) printingColoursOf(look.colours);
+    if (how.printingColours && items.isReport()) printingColoursOf(look);
     if (look.kind != background_kind::kPicture) return drawBackgroundShape(window, rect, look, how.scale);
     const bool transparent = items.library() == &library && items.getClassFlag16();
     drawPictureItem(window, rect, items.getItemData().bytes, look.colours, transparent);

@@ -89,6 +89,8 @@ ReportItem readItem(ItemList& items, int number, const Appearance* appearance) {
         readCalculation(items, item);
         readAppearance(items, appearance, item);
     }
+    // A drawn object prints its outline in the colour that its layout draws it in.
+    if (item.isGraphic()) item.colour = static_cast<uint32_t>(backgroundLook(items).ink);
     if (item.isField()) {
         item.format = std::string(items.getItemFormat(true).view());
         item.totalKind = static_cast<int16_t>(items.getItemColumn(item_column::kKindWord));

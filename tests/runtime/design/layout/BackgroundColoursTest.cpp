@@ -18,19 +18,24 @@ constexpr int kInk = 3;
 constexpr int kFill = 6;
 constexpr int kFrame = 5;
 
-/// A label in ink 3 on fill 6; a line two pixels wide in colour 5, which a line keeps in attribute 12; a box framed
-/// in colour 5 and hatched in colour 3 on colour 6; an ellipse framed in colour 5 and filled with colour 6; a box of
-/// the older kind filled with colour 6 inside a border of style 3, two pixels wide, in colour 5. A field first, to
-/// find the running window's place by; a grid with a background of colour 6.
-constexpr const char* kColoured = R"(class 2 Colours
+/// A label in ink 3 on fill 6; a line two pixels wide in colour 5, which a line keeps in attribute 12; a rectangle
+/// framed in colour 5 and hatched in colour 3 on colour 6; an ellipse framed in colour 5, filled with colour 6, its
+/// text colour 3, which a shape does not draw in; a box of the older kind filled with colour 6 inside a border of
+/// style 3, two pixels wide, in colour 5, which a box keeps in attribute 13. A field first, to find the running
+/// window's place by; a grid with a background of colour 6; an entry field on colour 6, framed in colour 5, its text
+/// in colour 3.
+constexpr const char* kColoured = R"(library variables
+    Library variable town (Character 30) = "Lund"
+class 2 Colours
     bounds 40 40 400 400
     item 0 10 10 20 60
     item 12 40 160 80 150 31 34 look 2=6
+    item 0 140 160 24 150 data town look 2=6 12=5 13=3
     item 16 40 10 20 120 31 34 calculation look 1=6 2=6 13=3
         Lund
     item 22 70 10 30 120 31 34 look 4=2 12=5
-    item 23 110 10 40 120 31 34 look 1=3 2=6 3=8 13=5
-    item 21 160 10 50 120 31 34 look 2=6 13=5
+    item 23 110 10 40 120 31 34 look 1=3 2=6 3=8 12=5
+    item 21 160 10 50 120 31 34 look 2=6 12=5 13=3
     item 24 220 10 40 60 31 34
     item 17 270 10 40 120 31 34 look 2=6 8=3 13=5
 )";
@@ -46,6 +51,7 @@ const Rect16 kPicture = Rect16::of(10, 220, 70, 260);
 /// A stretch of the grid's body, below its header.
 const Rect16 kGridBody = Rect16::of(170, 95, 300, 115);
 const Rect16 kOlderBox = Rect16::of(7, 267, 133, 313);
+const Rect16 kEntry = Rect16::of(160, 140, 310, 164);
 
 /// How many pixels of each colour an area shows, by their RGB.
 using ColourCounts = std::map<uint32_t, int>;
@@ -73,13 +79,14 @@ TEST_F(BackgroundColours, ARunningWindowDrawsLabelsLinesBoxesAndEllipsesInTheCol
         const char* item;
         Rect16 area;
         std::vector<uint32_t> colours;
+        std::vector<uint32_t> absent;
     };
     const Case cases[] = {
-        {"label", kLabel, {colour(kInk), colour(kFill)}},
-        {"line", kLine, {colour(kFrame)}},
-        {"box", kBox, {colour(kInk), colour(kFill), colour(kFrame)}},
-        {"ellipse", kEllipse, {colour(kFill), colour(kFrame)}},
-        {"older box", kOlderBox, {colour(kFill), colour(kFrame)}},
+        {"label", kLabel, {colour(kInk), colour(kFill)}, {}},
+        {"line", kLine, {colour(kFrame)}, {}},
+        {"rectangle", kBox, {colour(kInk), colour(kFill), colour(kFrame)}, {}},
+        {"ellipse", kEllipse, {colour(kFill), colour(kFrame)}, {colour(kInk)}},
+        {"older box", kOlderBox, {colour(kFill), colour(kFrame)}, {}},
     };
     std::vector<ColourCounts> designed;
     for (const Case& c : cases) designed.push_back(inDesign(c.area));
@@ -91,40 +98,73 @@ TEST_F(BackgroundColours, ARunningWindowDrawsLabelsLinesBoxesAndEllipsesInTheCol
             EXPECT_EQ(ran.contains(wanted) ? ran.at(wanted) : 0, designed[i][wanted])
                 << cases[i].item << " running, " << std::hex << wanted;
         }
+        for (const uint32_t unwanted : cases[i].absent) {
+            EXPECT_FALSE(designed[i].contains(unwanted)) << cases[i].item << " in design, " << std::hex << unwanted;
+            EXPECT_FALSE(ran.contains(unwanted)) << cases[i].item << " running, " << std::hex << unwanted;
+        }
     }
 }
 
-TEST_F(BackgroundColours, ALineKeepsItsColourThroughTheUpgradeOfItsColoursAndTakesTheOutlineColourChosen) {
-    constexpr int kLineItem = 0x4002;
-    const auto lineColour = [&] {
-        ItemList list(library, designed, false);
-        return list.selectItem(kLineItem) ? list.getStyleAttribute(12).payload() : 0u;
+TEST_F(BackgroundColours, AnEntryFieldShowsItsItemsBackgroundFrameAndTextColoursInItsLayoutAndWhenItRuns) {
+    const auto count = [](const ColourCounts& counts, uint32_t wanted) {
+        return counts.contains(wanted) ? counts.at(wanted) : 0;
     };
-    {
-        // An older line keeps its colour in attribute 1.
-        ItemList list(library, designed, false);
-        ASSERT_TRUE(list.selectItem(kLineItem));
-        ASSERT_EQ(list.itemKind(), item_kind::kLine);
-        std::array<uint32_t, 2> options = list.getItemOptions();
-        options[1] &= ~item_bits::kShows18Bit;
-        list.setItemOptions(options);
-        list.setStyleAttribute(AttrValue(AttrValue::Kind::ForeColour, kInk));
-        list.setStyleAttribute(AttrValue(AttrValue::Kind::Colour12, 0));
+    const int most = kEntry.width() * kEntry.height() / 2;
+    const ColourCounts designed = inDesign(kEntry);
+    WindowInstance& window = run();
+    const ColourCounts ran = running(window, kEntry);
+    for (const auto& [where, counts] : {std::pair{"in design", designed}, std::pair{"running", ran}}) {
+        EXPECT_GT(count(counts, colour(kFill)), most) << "background " << where;
+        EXPECT_GT(count(counts, colour(kFrame)), kEntry.width()) << "frame " << where;
+        EXPECT_GT(count(counts, colour(kInk)), 0) << "text " << where;
+        EXPECT_EQ(count(counts, kBlackColour), 0) << where;
     }
-    shown->invalidate(true, false);
-    desk.run();
-    EXPECT_GT(inDesign(kLine)[colour(kInk)], 0) << "older";
+}
 
-    click(70, 85);  // selecting the line moves its colour to attribute 12
-    ASSERT_EQ(lineColour(), static_cast<uint32_t>(kInk));
-    EXPECT_GT(inDesign(kLine)[colour(kInk)], 0) << "converted";
+TEST_F(BackgroundColours, LinesAndShapesKeepTheirColourThroughTheUpgradeOfTheirColoursAndTakeTheFrameColourChosen) {
+    struct Case {
+        const char* item;
+        int number;
+        int16_t kind;
+        Rect16 area;
+        ScreenPoint press;
+    };
+    const Case cases[] = {
+        {"line", 0x4002, item_kind::kLine, kLine, {70, 85}},
+        {"ellipse", 0x4004, item_kind::kEllipse, kEllipse, {70, 185}},
+    };
+    for (const Case& c : cases) {
+        const auto frameColour = [&] {
+            ItemList list(library, designed, false);
+            return list.selectItem(c.number) ? list.getStyleAttribute(12).payload() : 0u;
+        };
+        {
+            // An older line or shape keeps its colour in attribute 1.
+            ItemList list(library, designed, false);
+            ASSERT_TRUE(list.selectItem(c.number));
+            ASSERT_EQ(list.itemKind(), c.kind);
+            std::array<uint32_t, 2> options = list.getItemOptions();
+            options[1] &= ~item_bits::kShows18Bit;
+            list.setItemOptions(options);
+            list.setStyleAttribute(AttrValue(AttrValue::Kind::ForeColour, kInk));
+            list.setStyleAttribute(AttrValue(AttrValue::Kind::Colour12, 0));
+        }
+        shown->invalidate(true, false);
+        desk.run();
+        EXPECT_GT(inDesign(c.area)[colour(kInk)], 0) << c.item << " older";
 
-    shown->applyAttribute(AttrValue(AttrValue::Kind::Colour12, kFill), true);
-    desk.run();
-    EXPECT_EQ(lineColour(), static_cast<uint32_t>(kFill));
-    const ColourCounts chosen = inDesign(kLine);
-    EXPECT_GT(chosen.contains(colour(kFill)) ? chosen.at(colour(kFill)) : 0, 0) << "the colour chosen for the line";
-    EXPECT_FALSE(chosen.contains(colour(kInk)));
+        click(c.press.x, c.press.y);  // selecting it moves its colour to attribute 12
+        ASSERT_EQ(frameColour(), static_cast<uint32_t>(kInk)) << c.item;
+        EXPECT_GT(inDesign(c.area)[colour(kInk)], 0) << c.item << " converted";
+
+        shown->applyAttribute(AttrValue(AttrValue::Kind::Colour12, kFrame), true);
+        desk.run();
+        EXPECT_EQ(frameColour(), static_cast<uint32_t>(kFrame)) << c.item;
+        const ColourCounts chosen = inDesign(c.area);
+        EXPECT_GT(chosen.contains(colour(kFrame)) ? chosen.at(colour(kFrame)) : 0, 0)
+            << c.item << ": the colour chosen for its frame";
+        EXPECT_FALSE(chosen.contains(colour(kInk))) << c.item;
+    }
 }
 
 TEST_F(BackgroundColours, AGridsBackgroundFillsItsBodyInItsLayoutAndWhenItRuns) {

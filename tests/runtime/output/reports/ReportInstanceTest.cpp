@@ -790,6 +790,36 @@ TEST_F(Reports, ALabelPrintsInTheTextColourThatItsLayoutShows) {
     system_tables::forget(library);
 }
 
+/// A rounded rectangle, an ellipse, a line and a rectangle with frame colour 3 and text colour 5, and a box, which
+/// frames in its text colour.
+constexpr std::string_view kDrawnObjectsLibrary =
+    "class 3 Drawn\n"
+    "    item 32 0 0 -1 30000 section 2 0 0 0 0\n"
+    "    item 20 1 0 24 1000 look 12=3 13=5\n"
+    "    item 21 1 1200 24 1000 look 12=3 13=5\n"
+    "    item 22 2 0 0 1000 look 12=3\n"
+    "    item 23 1 2400 24 1000 look 12=3 13=5\n"
+    "    item 17 1 3600 24 1000 look 8=2 12=3 13=5\n";
+
+TEST_F(Reports, DrawnObjectsPrintTheirOutlinesInTheColourThatTheirLayoutDrawsThemIn) {
+    useLibrary(kDrawnObjectsLibrary, "drawn", "Drawn");
+    ASSERT_TRUE(report);
+    system_tables::loadSystemTables(library);
+    ReportLayout layout;
+    layout.read(*report, false);
+    const LibraryAppearance appearance(library);
+    constexpr int16_t kBox = 17;
+    int graphics = 0;
+    for (const ReportItem& item : layout.items()) {
+        if (!item.isGraphic()) continue;
+        ++graphics;
+        const int wanted = item.kind == kBox ? 5 : 3;
+        EXPECT_EQ(item.colour, static_cast<uint32_t>(appearance.colour(wanted))) << "kind " << item.kind;
+    }
+    EXPECT_EQ(graphics, 5);
+    system_tables::forget(library);
+}
+
 /// A record section with a box and a line beside its text.
 constexpr std::string_view kShapesLibrary =
     "class 3 Shapes\n"
