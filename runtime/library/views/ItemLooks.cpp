@@ -159,7 +159,10 @@ ColourValue frameInk(ItemList& items, const ItemColours& colours) {
 }
 
 FieldLook fieldLook(ItemList& items, const ItemColours& colours) {
-    FieldLook look{.background = colours.background, .pattern = colours.pattern, .text = textObjectInk(items, colours)};
+    FieldLook look{.fill = colours.background,
+                   .background = colours.background,
+                   .pattern = colours.pattern,
+                   .text = textObjectInk(items, colours)};
     if (!inCurrentScheme(items)) return look;
     look.fill = colours.foreground;
     look.frame = colours.frame;

@@ -42,7 +42,7 @@ ColourValue frameInk(ItemList& items, const ItemColours& colours);
 /// colours keeps it. The text takes `textObjectInk`. The field's layout view and the field of a running window draw
 /// from this.
 struct FieldLook {
-    ColourValue fill = kDefaultColour;  ///< the pattern's colour; none takes the background
+    ColourValue fill = kDefaultColour;  ///< the pattern's colour; none: white, or the background alone where solid
     ColourValue background = kDefaultColour;
     int pattern = 0;
     ColourValue text = kBlackColour;

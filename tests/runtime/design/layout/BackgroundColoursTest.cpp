@@ -121,6 +121,42 @@ TEST_F(BackgroundColours, AnEntryFieldShowsItsItemsBackgroundFrameAndTextColours
     }
 }
 
+TEST_F(BackgroundColours, AnOlderEntryFieldShowsItsTextInAttribute1AndKeepsItsLookWhenItsColoursAreConverted) {
+    constexpr int kEntryItem = 3;
+    {
+        // An older field keeps its text colour in attribute 1, and no frame colour.
+        ItemList list(library, designed, false);
+        ASSERT_TRUE(list.selectItem(kEntryItem));
+        ASSERT_EQ(list.itemKind(), item_kind::kEntry);
+        std::array<uint32_t, 2> options = list.getItemOptions();
+        options[1] &= ~item_bits::kShows18Bit;
+        list.setItemOptions(options);
+        list.setStyleAttribute(AttrValue(AttrValue::Kind::ForeColour, kInk));
+        list.setStyleAttribute(AttrValue(AttrValue::Kind::Colour13, kFrame));
+    }
+    shown->invalidate(true, false);
+    desk.run();
+    const ColourCounts older = inDesign(kEntry);
+    click(kEntry.left + kEntry.width() / 2, kEntry.top + kEntry.height() / 2);  // converts its colours
+    {
+        ItemList list(library, designed, false);
+        ASSERT_TRUE(list.selectItem(kEntryItem));
+        ASSERT_EQ(list.getStyleAttribute(13).payload(), static_cast<uint32_t>(kInk));
+    }
+    shown->invalidate(true, false);
+    desk.run();
+    const ColourCounts converted = inDesign(kEntry);
+    WindowInstance& window = run();
+    const ColourCounts ran = running(window, kEntry);
+    const int most = kEntry.width() * kEntry.height() / 2;
+    for (const auto& [when, counts] :
+         {std::pair{"older", older}, std::pair{"converted", converted}, std::pair{"running", ran}}) {
+        EXPECT_GT(counts.contains(colour(kFill)) ? counts.at(colour(kFill)) : 0, most) << when;
+        EXPECT_GT(counts.contains(colour(kInk)) ? counts.at(colour(kInk)) : 0, 0) << when;
+        EXPECT_FALSE(counts.contains(colour(kFrame))) << when;
+    }
+}
+
 TEST_F(BackgroundColours, LinesAndShapesKeepTheirColourThroughTheUpgradeOfTheirColoursAndTakeTheFrameColourChosen) {
     struct Case {
         const char* item;
