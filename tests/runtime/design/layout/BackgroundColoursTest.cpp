@@ -121,6 +121,19 @@ TEST_F(BackgroundColours, AnEntryFieldShowsItsItemsBackgroundFrameAndTextColours
     }
 }
 
+TEST_F(BackgroundColours, ARunningEntryFieldDrawsItsTextInTheTextColourThatItIsGiven) {
+    constexpr int kEntryField = 3;
+    constexpr int kOther = 4;
+    WindowInstance& window = run();
+    FieldObject* field = window.findField(kEntryField);
+    ASSERT_NE(field, nullptr);
+    field->setTextColour(static_cast<ColourValue>(LibraryAppearance(library).colour(kOther)), true);
+    desk.run();
+    const ColourCounts ran = running(window, kEntry);
+    EXPECT_GT(ran.contains(colour(kOther)) ? ran.at(colour(kOther)) : 0, 0);
+    EXPECT_FALSE(ran.contains(colour(kInk)));
+}
+
 TEST_F(BackgroundColours, AnOlderEntryFieldShowsItsTextInAttribute1AndKeepsItsLookWhenItsColoursAreConverted) {
     constexpr int kEntryItem = 3;
     {
