@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,33 @@ public:
     }
     /// Takes the most recently installed menu class out of the bar.
     virtual void removeNewestMenu() {}
+
+    /// What a reversible block calls, as its method ends, to take a change of the bar back. It does nothing once a
+    /// library whose menus it would bring back has closed.
+    using MenuUndo = std::function<void()>;
+    /// As installMenu; the answer takes the change back: a menu put in goes again, and a menu taken out comes back
+    /// where it was (among the installed menus, or in a standard menu's place), with its lines as they were. Empty
+    /// when nothing changed.
+    virtual MenuUndo installMenuWithUndo(OpenLibrary* owner, int32_t menu, bool install) {
+        installMenu(owner, menu, install);
+        return {};
+    }
+    /// As replaceStandardMenu; the answer gives the place back to what held it before, as it was. Empty when the
+    /// place did not change.
+    virtual MenuUndo replaceStandardMenuWithUndo(int32_t command, OpenLibrary* owner, int32_t menuClass) {
+        (void)replaceStandardMenu(command, owner, menuClass);
+        return {};
+    }
+    /// Takes the most recently installed menu class out of the bar, or every one of them (newest first); the answer
+    /// puts them back in their places, with their lines as they were. Empty when none was installed.
+    virtual MenuUndo removeInstalledMenusWithUndo(bool all) {
+        if (all) {
+            removeInstalledMenuClasses();
+        } else {
+            removeNewestMenu();
+        }
+        return {};
+    }
     /// The key by which the menus know the library's class menus; 0 without menus.
     virtual int32_t menuKeyOf(const OpenLibrary& /*library*/) { return 0; }
     /// The open library that the menus know by `key`; null once it has closed.

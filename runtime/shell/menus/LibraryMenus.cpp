@@ -112,8 +112,7 @@ void LibraryMenus::installMenu(OpenLibrary* owner, int32_t menu, bool install) {
         }
         return;
     }
-    const auto found = std::ranges::find_if(
-        m_installed, [&](const Installed& entry) { return entry.owner == owner && entry.menu == menu; });
+    const auto found = findInstalled(owner, menu);
     if (found != m_installed.end()) {
         if (install) found->ref.refresh();
         if (!install) removeEntry(static_cast<size_t>(found - m_installed.begin()));
@@ -128,6 +127,11 @@ void LibraryMenus::installMenu(OpenLibrary* owner, int32_t menu, bool install) {
     updateMenuBar(false);
 }
 
+std::vector<LibraryMenus::Installed>::iterator LibraryMenus::findInstalled(const OpenLibrary* owner, int32_t menu) {
+    return std::ranges::find_if(m_installed,
+                                [&](const Installed& entry) { return entry.owner == owner && entry.menu == menu; });
+}
+
 bool LibraryMenus::menuIsInstalled(const OpenLibrary* owner, int32_t menu) const {
     if (!owner) {
         MenuRef standard;
@@ -137,19 +141,23 @@ bool LibraryMenus::menuIsInstalled(const OpenLibrary* owner, int32_t menu) const
                                [&](const Installed& entry) { return entry.owner == owner && entry.menu == menu; });
 }
 
-void LibraryMenus::removeEntry(size_t at) {
-    m_installed[at].ref.install(0);
+LibraryMenus::Taken LibraryMenus::takeOut(size_t at) {
+    const Installed& entry = m_installed[at];
+    Taken taken{keyOf(*entry.owner), entry.menu, entry.ref, at};
+    taken.ref.install(0);
     m_installed.erase(m_installed.begin() + static_cast<std::ptrdiff_t>(at));
     // The later menus move up one place.
-    for (size_t later = at; later < m_installed.size(); ++later)
-        m_installed[later].ref.install(kInstalledKeyBase + static_cast<int32_t>(later) + 1);
+    installFrom(at);
+    return taken;
+}
+
+void LibraryMenus::installFrom(size_t at) {
+    for (; at < m_installed.size(); ++at) m_installed[at].ref.install(kInstalledKeyBase + static_cast<int32_t>(at) + 1);
     updateMenuBar(false);
 }
 
 void LibraryMenus::reinstallInstalledMenus() {
-    for (size_t at = 0; at < m_installed.size(); ++at)
-        m_installed[at].ref.install(kInstalledKeyBase + static_cast<int32_t>(at) + 1);
-    updateMenuBar(false);
+    installFrom(0);
 }
 
 void LibraryMenus::refreshInstalledMenus() {
@@ -163,6 +171,62 @@ void LibraryMenus::removeNewestMenu() {
 
 void LibraryMenus::removeInstalledMenuClasses() {
     while (!m_installed.empty()) removeEntry(m_installed.size() - 1);
+}
+
+ApplicationMenus::MenuUndo LibraryMenus::removeInstalledMenusWithUndo(bool all) {
+    std::vector<Taken> taken;
+    while (!m_installed.empty() && (all || taken.empty())) taken.push_back(takeOut(m_installed.size() - 1));
+    return putBackLater(std::move(taken));
+}
+
+ApplicationMenus::MenuUndo LibraryMenus::putBackLater(std::vector<Taken> taken) {
+    if (taken.empty()) return {};
+    return whileInService([this, taken = std::move(taken)] {
+        // The oldest comes back first, so each finds the menus before it in their places.
+        for (auto menu = taken.rbegin(); menu != taken.rend(); ++menu) {
+            OpenLibrary* owner = libraryOf(menu->key);
+            if (!owner || m_installed.size() >= kMaxInstalled || menuIsInstalled(owner, menu->menu)) continue;
+            const size_t at = std::min(menu->at, m_installed.size());
+            m_installed.insert(m_installed.begin() + static_cast<std::ptrdiff_t>(at), {owner, menu->menu, menu->ref});
+            installFrom(at);
+        }
+    });
+}
+
+ApplicationMenus::MenuUndo LibraryMenus::installMenuWithUndo(OpenLibrary* owner, int32_t menu, bool install) {
+    if (!owner) return installStandardWithUndo(menu, install);
+    if (!install) {
+        if (Place* place = placeHolding(owner, menu)) {
+            PlaceState state = stateOf(*place);
+            installMenu(owner, menu, false);
+            return restoreLater(std::move(state));
+        }
+        const auto found = findInstalled(owner, menu);
+        if (found == m_installed.end()) return {};
+        return putBackLater({takeOut(static_cast<size_t>(found - m_installed.begin()))});
+    }
+    const bool wasInstalled = menuIsInstalled(owner, menu);
+    installMenu(owner, menu, true);
+    if (wasInstalled || !menuIsInstalled(owner, menu)) return {};
+    return whileInService([this, key = keyOf(*owner), menu] {
+        if (OpenLibrary* again = libraryOf(key)) installMenu(again, menu, false);
+    });
+}
+
+ApplicationMenus::MenuUndo LibraryMenus::installStandardWithUndo(int32_t menu, bool install) {
+    const bool wasInstalled = menuIsInstalled(nullptr, menu);
+    MenuRef standard;
+    const int32_t key = standard.find(menu) ? standard.installKey() : 0;
+    installMenu(nullptr, menu, install);
+    if (menuIsInstalled(nullptr, menu) == wasInstalled) return {};
+    if (install) {
+        return whileInService([this, menu] { installMenu(nullptr, menu, false); });
+    }
+    // The record that left the bar is kept, so that it comes back with its lines as they were.
+    return [standard, key]() mutable {
+        if (standard.installKey() == 0) standard.install(key);
+        updateMenuBar(false);
+    };
 }
 
 void LibraryMenus::installMenuClass(int change, OpenLibrary* library, int32_t menuClass) {
@@ -253,6 +317,23 @@ void LibraryMenus::showPlace(Place& place) {
     updateMenuBar(false);
 }
 
+bool LibraryMenus::fillPlace(Place& place, OpenLibrary* owner, int32_t menuClass) {
+    if (place.owner == owner && place.menuClass == menuClass) return false;
+    place.ref.install(0);
+    place.ref.release();
+    place.owner = owner;
+    place.menuClass = menuClass;
+    showPlace(place);
+    return true;
+}
+
+MenuRef LibraryMenus::shownInPlace(const Place& place) const {
+    if (place.owner) return place.ref;
+    MenuRef standard;
+    (void)standard.find(place.standard);
+    return standard;
+}
+
 bool LibraryMenus::replaceStandardMenu(int32_t command, OpenLibrary* owner, int32_t menuClass) {
     Place* place = placeOfCommand(command);
     if (!place) return false;
@@ -260,13 +341,46 @@ bool LibraryMenus::replaceStandardMenu(int32_t command, OpenLibrary* owner, int3
         owner = place->defaultOwner;
         menuClass = place->defaultClass;
     }
-    if (place->owner == owner && place->menuClass == menuClass) return true;
-    place->ref.install(0);
-    place->ref.release();
-    place->owner = owner;
-    place->menuClass = menuClass;
-    showPlace(*place);
+    (void)fillPlace(*place, owner, menuClass);
     return true;
+}
+
+ApplicationMenus::MenuUndo LibraryMenus::replaceStandardMenuWithUndo(int32_t command, OpenLibrary* owner,
+                                                                     int32_t menuClass) {
+    Place* place = placeOfCommand(command);
+    if (!place) return {};
+    PlaceState state = stateOf(*place);
+    (void)replaceStandardMenu(command, owner, menuClass);
+    if (keyOrNone(place->owner) == state.key && place->menuClass == state.menuClass) return {};
+    return restoreLater(std::move(state));
+}
+
+LibraryMenus::PlaceState LibraryMenus::stateOf(const Place& place) {
+    return {.command = place.command,
+            .key = keyOrNone(place.owner),
+            .menuClass = place.menuClass,
+            .defaultKey = keyOrNone(place.defaultOwner),
+            .defaultClass = place.defaultClass,
+            .shown = shownInPlace(place)};
+}
+
+ApplicationMenus::MenuUndo LibraryMenus::restoreLater(PlaceState state) {
+    return whileInService([this, state = std::move(state)] {
+        OpenLibrary* owner = libraryOf(state.key);
+        OpenLibrary* defaultOwner = libraryOf(state.defaultKey);
+        Place* place = placeOfCommand(state.command);
+        if (!place || (state.key != 0 && !owner) || (state.defaultKey != 0 && !defaultOwner)) return;
+        place->defaultOwner = defaultOwner;
+        place->defaultClass = state.defaultClass;
+        // The place finds the menu that `state` keeps by its owner or its number, as it was.
+        (void)fillPlace(*place, owner, state.menuClass);
+    });
+}
+
+ApplicationMenus::MenuUndo LibraryMenus::whileInService(MenuUndo undo) const {
+    return [this, undo = std::move(undo)] {
+        if (&applicationMenus() == this) undo();
+    };
 }
 
 bool LibraryMenus::placeHolds(int32_t command, const OpenLibrary* owner, int32_t menuClass) const {

@@ -35,6 +35,9 @@ public:
     bool replaceStandardMenu(int32_t command, OpenLibrary* owner, int32_t menuClass) override;
     bool placeHolds(int32_t command, const OpenLibrary* owner, int32_t menuClass) const override;
     void removeNewestMenu() override;
+    MenuUndo installMenuWithUndo(OpenLibrary* owner, int32_t menu, bool install) override;
+    MenuUndo replaceStandardMenuWithUndo(int32_t command, OpenLibrary* owner, int32_t menuClass) override;
+    MenuUndo removeInstalledMenusWithUndo(bool all) override;
     int32_t menuKeyOf(const OpenLibrary& library) override { return keyOf(library); }
     OpenLibrary* libraryOfMenuKey(int32_t key) const override { return libraryOf(key); }
 
@@ -67,6 +70,7 @@ public:
     /// The key under which the library's class menus are known; a key of a library that is no longer open names
     /// none.
     int32_t keyOf(const OpenLibrary& library);
+    int32_t keyOrNone(const OpenLibrary* library) { return library ? keyOf(*library) : 0; }
     OpenLibrary* libraryOf(int32_t key) const;
 
 private:
@@ -89,11 +93,48 @@ private:
         const OpenLibrary* library = nullptr;
         int32_t key = 0;
     };
+    /// An installed menu taken out: its library's key, its class, its record (lines and states) and its place.
+    struct Taken {
+        int32_t key = 0;
+        int32_t menu = 0;
+        MenuRef ref;
+        size_t at = 0;
+    };
+    /// What a place holds and holds by default, by the keys of their libraries, with the menu that shows in it.
+    struct PlaceState {
+        int32_t command = 0;
+        int32_t key = 0;
+        int32_t menuClass = 0;
+        int32_t defaultKey = 0;
+        int32_t defaultClass = 0;
+        MenuRef shown;
+    };
 
+    std::vector<Installed>::iterator findInstalled(const OpenLibrary* owner, int32_t menu);
     Place* placeOfCommand(int32_t command);
     Place* placeHolding(const OpenLibrary* owner, int32_t menu);
     void showPlace(Place& place);
-    void removeEntry(size_t at);
+    /// The place holds the library's menu class from now on, or the standard menu for none; false when it did
+    /// already.
+    bool fillPlace(Place& place, OpenLibrary* owner, int32_t menuClass);
+    /// The menu that shows in the place now: its class menu, or the standard menu when the place holds none.
+    MenuRef shownInPlace(const Place& place) const;
+    /// Takes the entry out of the bar and the table; its menu stays while the answer holds it.
+    Taken takeOut(size_t at);
+    void removeEntry(size_t at) { (void)takeOut(at); }
+    /// What puts the taken menus back, the oldest first, while their libraries are open.
+    MenuUndo putBackLater(std::vector<Taken> taken);
+    PlaceState stateOf(const Place& place);
+    /// What gives the place back what it held and held by default, while their libraries are open.
+    MenuUndo restoreLater(PlaceState state);
+    /// A standard menu goes into the bar or out of it; the answer takes that back, the menu with its lines as they
+    /// were.
+    MenuUndo installStandardWithUndo(int32_t menu, bool install);
+    /// An undo that reaches into these menus does nothing once they no longer serve the application, as when the
+    /// runtime ends before the method that made it.
+    MenuUndo whileInService(MenuUndo undo) const;
+    /// Installs the entries from `at` on at the keys of their places.
+    void installFrom(size_t at);
     /// The items of other menus that run the library's methods or show its menus go.
     void removeItemsOf(const OpenLibrary& library, int32_t key);
 

@@ -97,6 +97,23 @@ int16_t runMenuMethod(const NamedClass& named, const ItemScope& scope) {
     return result_code::kGoOn;
 }
 
+/// A reversible block takes back at its end what a command changed.
+void addUndoRecord(const ItemScope& scope, std::function<void()> undo) {
+    if (MethodInstance* instance = MethodInstance::fromScope(scope)) instance->addUndoRecord(std::move(undo));
+}
+
+/// The menus that a method changed come back only while its library is open: once it has closed, the bar has moved
+/// on without it.
+void addMenuUndo(const ItemScope& scope, ApplicationMenus::MenuUndo undo) {
+    const MethodInstance* instance = MethodInstance::fromScope(scope);
+    if (!undo || !instance || !instance->reversible()) return;
+    const OpenLibrary* library = openLibraryOfFile(instance->library());
+    const int32_t key = library ? applicationMenus().menuKeyOf(*library) : 0;
+    addUndoRecord(scope, [key, undo = std::move(undo)] {
+        if (key == 0 || applicationMenus().libraryOfMenuKey(key)) undo();
+    });
+}
+
 int16_t placeCommand(CommandLine& line, const ItemScope& scope) {
     const NamedClass named = namedClass(line, scope, {});
     if (named.error != 0) return named.error;
@@ -105,7 +122,7 @@ int16_t placeCommand(CommandLine& line, const ItemScope& scope) {
     if (named.library && menus.placeHolds(line.command(), named.library, menuClass)) return result_code::kGoOn;
     if (named.library)
         if (const int16_t error = runMenuMethod(named, scope); error != 0) return error;
-    (void)menus.replaceStandardMenu(line.command(), named.library, menuClass);
+    addMenuUndo(scope, menus.replaceStandardMenuWithUndo(line.command(), named.library, menuClass));
     return result_code::kGoOn;
 }
 
@@ -114,21 +131,6 @@ int16_t placeCommand(CommandLine& line, const ItemScope& scope) {
 int32_t namedMenu(const NamedClass& named) {
     if (named.library) return named.resolution.owner.number;
     return menu_items::standardMenuNamed(named.resolution.standardMenu);
-}
-
-/// A reversible block takes back at its end what a menu command changed.
-void addUndoRecord(const ItemScope& scope, std::function<void()> undo) {
-    if (MethodInstance* instance = MethodInstance::fromScope(scope)) instance->addUndoRecord(std::move(undo));
-}
-
-/// Undoing an installation or a removal installs or removes the menu again, while its library is open.
-void addInstallUndo(const ItemScope& scope, const OpenLibrary* library, int32_t menu, bool installed) {
-    const int32_t key = library ? applicationMenus().menuKeyOf(*library) : 0;
-    addUndoRecord(scope, [key, menu, installed] {
-        OpenLibrary* owner = key != 0 ? applicationMenus().libraryOfMenuKey(key) : nullptr;
-        if (key != 0 && !owner) return;
-        applicationMenus().installMenu(owner, menu, !installed);
-    });
 }
 
 int16_t installCommand(CommandLine& line, const ItemScope& scope) {
@@ -140,35 +142,32 @@ int16_t installCommand(CommandLine& line, const ItemScope& scope) {
     const bool wasInstalled = menus.menuIsInstalled(named.library, menu);
     if (line.command() == kTestMenuInstalled) return succeed(wasInstalled);
     const bool install = line.command() == kInstallMenu;
-    menus.installMenu(named.library, menu, install);
+    addMenuUndo(scope, menus.installMenuWithUndo(named.library, menu, install));
     const bool changed = menus.menuIsInstalled(named.library, menu) != wasInstalled;
     (void)succeed(changed);
-    if (changed) addInstallUndo(scope, named.library, menu, install);
     // A standard menu has no method of its own to run.
     if (!changed || !install || !named.library) return result_code::kGoOn;
     return runMenuMethod(named, scope);
 }
 
-int16_t removeCommand(CommandLine& line, const ItemScope& /*scope*/) {
+int16_t removeCommand(CommandLine& line, const ItemScope& scope) {
     ApplicationMenus& menus = applicationMenus();
-    if (line.command() == kRemoveLastMenu) {
-        menus.removeNewestMenu();
-    } else if (line.command() == kRemoveAllMenus) {
-        menus.removeInstalledMenuClasses();
-    } else {
+    if (line.command() == kRefreshMenus) {
         menus.refreshInstalledMenus();
         menus.refreshReplacedMenus();
+        return result_code::kGoOn;
     }
+    addMenuUndo(scope, menus.removeInstalledMenusWithUndo(line.command() == kRemoveAllMenus));
     return result_code::kGoOn;
 }
 
 /// Takes the standard menus that may go out of the bar; a library menu in their place stays.
-int16_t removeStandardMenusCommand(CommandLine& /*line*/, const ItemScope& /*scope*/) {
-    const std::vector<int32_t> inBar = applicationMenus().standardMenusInBar();
-    for (const int32_t number : kRemovableStandardMenus) {
-        MenuRef menu;
-        if (std::ranges::find(inBar, number) != inBar.end() && menu.find(number)) menu.install(0);
-    }
+int16_t removeStandardMenusCommand(CommandLine& /*line*/, const ItemScope& scope) {
+    ApplicationMenus& menus = applicationMenus();
+    const std::vector<int32_t> inBar = menus.standardMenusInBar();
+    for (const int32_t number : kRemovableStandardMenus)
+        if (std::ranges::find(inBar, number) != inBar.end())
+            addMenuUndo(scope, menus.installMenuWithUndo(nullptr, number, false));
     updateMenuBar(false);
     return result_code::kGoOn;
 }
@@ -294,7 +293,7 @@ void setLineState(MenuRef& menu, int32_t command, CommandNumber number, const It
     set(menu, on);
     // A class menu is known by its library's key and its class, any other menu by its number.
     const int32_t key = record.ownerKey;
-    addUndoRecord(scope, [key, which = key != 0 ? record.ownerClass : record.number, set, was] {
+    addMenuUndo(scope, [key, which = key != 0 ? record.ownerClass : record.number, set, was] {
         if (MenuRef again; again.findFor(key, which)) set(again, was);
         updateMenuBar(false);
     });

@@ -16,12 +16,14 @@
 #include "runtime/library/views/ClassOperations.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodCallEvent.h"
+#include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/methods/scope/MethodScope.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/LibraryOpening.h"
 #include "runtime/shell/app/RuntimeHosts.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/objects/WindowObject.h"
 #include "runtime/widgets/menus/MenuPainting.h"
 #include "runtime/widgets/menus/MenuRecord.h"
 #include "runtime/widgets/menus/Menus.h"
@@ -182,6 +184,59 @@ class 5 Reversing
     method 1 0
         Begin reversible block
             Remove menu Listing
+        End reversible block
+class 5 Orders
+    method 0 0 Orders
+    method 1 0 Today
+class 5 Stock
+    method 0 0 Stock
+    method 1 0 Count
+class 5 Prices
+    method 0 0 Prices
+    method 1 0 Raise
+class 5 Undoing
+    method 0 0
+    method 1 0
+        Begin reversible block
+            Install first menu {Orders}
+        End reversible block
+    method 2 0
+        Begin reversible block
+            Install second menu {Stock}
+        End reversible block
+    method 3 0
+        Begin reversible block
+            Install third menu {Prices}
+        End reversible block
+    method 4 0
+        Begin reversible block
+            Remove final menu
+        End reversible block
+    method 5 0
+        Begin reversible block
+            Remove all menus
+        End reversible block
+    method 6 0
+        Begin reversible block
+            Remove standard menus
+        End reversible block
+    method 7 0
+        Begin reversible block
+            Install first menu {Orders}
+            Install second menu {Stock}
+            Install third menu {Prices}
+            Remove final menu
+            Remove all menus
+            Remove standard menus
+            Quit method
+        End reversible block
+    method 8 0
+        Begin reversible block
+            Remove menu Listing
+        End reversible block
+    method 9 0
+        Begin reversible block
+            Remove menu Modes
         End reversible block
 class 5 StandardLines
     variables
@@ -604,6 +659,126 @@ TEST_F(LibraryMenusTest, AReversibleBlockTakesBackTheMenusAndLineStatesThatItCha
     postMethodInstance(shop->file(), classNumber("Reversing"), 1);
     runMethodQueue(methodQueue());
     EXPECT_TRUE(menus.menuIsInstalled(shop, classNumber("Listing"))) << "a removed menu comes back";
+}
+
+/// The bar as a person meets it: each menu's title and key, front to back, and its lines with a "+" for a check and a
+/// "-" for a line that is disabled.
+std::string barText() {
+    std::string text;
+    for (uint16_t at = menuTable().barHead(); at != 0; at = menuTable().record(at)->nextInBar) {
+        const MenuRecord& menu = *menuTable().record(at);
+        text += menu.title + "@" + std::to_string(menu.installKey) + ":";
+        for (const MenuItem& item : menu.items) {
+            if (item.separator) continue;
+            text += " " + item.text + (item.checked ? "+" : "") + (item.isEnabledAlone() ? "" : "-");
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+/// The methods of the class Undoing that change the bar inside a reversible block.
+struct BarChange {
+    int method;
+    std::string_view does;
+};
+constexpr BarChange kBarChanges[] = {
+    {1, "Install first menu"},
+    {2, "Install second menu"},
+    {3, "Install third menu"},
+    {4, "Remove final menu"},
+    {5, "Remove all menus"},
+    {6, "Remove standard menus"},
+    {7, "all six, then Quit method inside the block"},
+    {8, "Remove menu, of the first installed menu"},
+    {9, "Remove menu, of the menu in the Edit menu's place"},
+};
+
+class ReversibleMenusTest : public LibraryMenusTest {
+protected:
+    ReversibleMenusTest() { registerMenuCommands(); }
+
+    /// Standard menus, two installed menus and a menu class in the Edit menu's place, with line states that only
+    /// the menus keep: a menu made anew from its class or its texts would lose them.
+    void dressTheBar() {
+        app.installStandardMenus();
+        menus.installMenu(shop, classNumber("Listing"), true);
+        menus.installMenu(shop, classNumber("Choices"), true);
+        ASSERT_TRUE(menus.replaceStandardMenu(69, shop, classNumber("Modes")));
+        const int32_t key = menus.keyOf(*shop);
+        MenuRef menu;
+        ASSERT_TRUE(menu.findFor(key, classNumber("Listing")));
+        menu.checkItem(1, true);
+        ASSERT_TRUE(menu.findFor(key, classNumber("Choices")));
+        menu.enableItem(2, false);
+        ASSERT_TRUE(menu.findFor(key, classNumber("Modes")));
+        menu.checkItem(2, true);
+        ASSERT_TRUE(menu.find(menu::kFirstStandard));
+        menu.enableItem(menu.itemCommand(1), false);
+        for (const int32_t removable : {104, 107}) {
+            ASSERT_TRUE(menu.find(removable));
+            menu.checkItem(menu.itemCommand(1), true);
+        }
+    }
+
+    /// The method has run to its end, or quit; it has not ended yet, so its undo records wait.
+    std::unique_ptr<MethodInstance> runUntilTheEnd(int method) {
+        auto instance = std::make_unique<MethodInstance>(&shop->file(), classNumber("Undoing"), method);
+        (void)instance->execute();
+        methodQueue().clear();
+        return instance;
+    }
+};
+
+TEST_F(ReversibleMenusTest, AMenuCommandInAReversibleBlockChangesTheBarUntilItsMethodEnds) {
+    dressTheBar();
+    for (const auto& [method, does] : kBarChanges) {
+        const std::string before = barText();
+        std::unique_ptr<MethodInstance> instance = runUntilTheEnd(method);
+        EXPECT_NE(barText(), before) << does << " changed nothing";
+
+        instance.reset();
+        EXPECT_EQ(barText(), before) << does;
+    }
+}
+
+/// A window whose methods' undo records wait until it closes, as a running window's do: they may outlive the
+/// library, whose closing takes the bar on without it first.
+class HoldingWindow final : public WindowObject {
+public:
+    static constexpr int32_t kWindowId = 1;
+    HoldingWindow() : WindowObject(kWindowId) {}
+    bool holdUndoLog(std::vector<std::function<void()>>& log) override {
+        std::ranges::move(log, std::back_inserter(m_held));
+        return true;
+    }
+    /// As the window closes, its methods' changes are taken back.
+    void replayHeldUndo() {
+        for (auto undo = m_held.rbegin(); undo != m_held.rend(); ++undo) (*undo)();
+        m_held.clear();
+    }
+
+private:
+    std::vector<std::function<void()>> m_held;
+};
+
+TEST_F(ReversibleMenusTest, NothingIsTakenBackOnceTheLibraryHasClosed) {
+    const std::string path = (folder / "SHOP.lbs").native();
+    for (const auto& [method, does] : kBarChanges) {
+        dressTheBar();
+        const std::string before = barText();
+        HoldingWindow window;
+        auto instance = std::make_unique<MethodInstance>(&shop->file(), classNumber("Undoing"), method);
+        instance->setOwnerWindow(window);
+        methodQueue().postBack(std::move(instance));
+        runMethodQueue(methodQueue());
+        EXPECT_NE(barText(), before) << does << ": the window holds what takes it back";
+        app.closeLibrary(shop);
+        const std::string closed = barText();
+        window.replayHeldUndo();
+        EXPECT_EQ(barText(), closed) << does;
+        ASSERT_EQ(app.openLibrary({.path = path}, &shop), 0);
+    }
 }
 
 TEST(MenuItemNames, StandardMenusAndTheirItemsAreFoundByNameCommandAndPlace) {
