@@ -307,7 +307,11 @@ bool DesignPropertiesWindow::applyFormatControl(const WindowAction& action) {
     }
     noteChosenEntry(id);
     if (!action.is(Kind::Edited) && !action.is(Kind::LeftForwards)) return false;
-    if (!validateFormatField(id, list)) return true;
+    if (!validateFormatField(id, list)) {
+        // Typing enabled Apply; a text that is refused cannot be applied.
+        if (hasControl(kApplyButton)) enableControl(kApplyButton, false);
+        return true;
+    }
     storeFormatField(id, list);
     if (hasControl(kApplyButton)) enableControl(kApplyButton, true);
     return true;
@@ -507,6 +511,13 @@ bool DesignPropertiesWindow::takeAction(LayoutView& shown, const WindowAction& a
         return true;
     }
     return applyControl(action);
+}
+
+void DesignPropertiesWindow::childTextEdited(ScreenObject& child) {
+    BuiltInWindow::childTextEdited(child);
+    const int32_t id = child.number();
+    if ((id == kFormatText || id == kMaskText) && view() != nullptr && hasControl(kApplyButton))
+        enableControl(kApplyButton, true);
 }
 
 void DesignPropertiesWindow::defaultEventAction(Event& event, EventSlot& slot) {

@@ -62,6 +62,8 @@ public:
     virtual void loadItem() {}
     /// The close box hides the window; every event is consumed once the view has gone.
     void defaultEventAction(Event& event, EventSlot& slot) override;
+    /// A key typed into the format or the mask enables Apply at once.
+    void childTextEdited(ScreenObject& child) override;
     /// Where the panes lie in the window.
     const ScreenRect& paneArea() const { return m_paneArea; }
 

@@ -184,6 +184,16 @@ protected:
     }
 };
 
+TEST_F(ReportFormats, AKeyTypedIntoTheFormatEnablesApply) {
+    ReportPropertiesWindow* window = current(itemOfKind(item_kind::kEntry));
+    ASSERT_NE(window, nullptr);
+    choose(*window, DesignPropertiesWindow::kKindList, 2);
+    const ScreenObject& apply = *window->findChild(DesignPropertiesWindow::kApplyButton, true);
+    ASSERT_TRUE(apply.isDisabled());
+    hand.typeOver(*window, DesignPropertiesWindow::kFormatText, "0");
+    EXPECT_FALSE(apply.isDisabled()) << "the field is not left yet";
+}
+
 TEST_F(ReportFormats, TokenButtonsTypeTheirKindsTokensAndApplyPutsTheFormatInTheTable) {
     const int field = itemOfKind(item_kind::kEntry);
     ReportPropertiesWindow* window = current(field);
