@@ -42,10 +42,14 @@ ModeEvent* ModeEvent::waitingFor(const WindowInstance& window) {
     return nullptr;
 }
 
-const ModeEvent* ModeEvent::firstQueued() {
+ModeEvent* ModeEvent::firstQueued() {
     for (Event* event = methodQueue().first(); event; event = event->next())
         if (auto* entry = dynamic_cast<ModeEvent*>(event)) return entry;
     return nullptr;
+}
+
+void ModeEvent::takeStep(int32_t code) {
+    if (ModeEvent* entry = firstQueued()) (void)finishModeStep(*entry, code);
 }
 
 int32_t ModeEvent::queuedMode() {

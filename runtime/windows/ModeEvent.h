@@ -22,7 +22,9 @@ public:
 };
 
 /// Data entry on a window instance (event kind 11): it waits at the head of the method queue, holding back the
-/// method that started it, until the user accepts (code 6) or cancels (code 7). Running it deletes it, and its
+/// method that started it, until an event of code 6 accepts it or one of code 7 cancels it (finishModeStep). The
+/// event codes are the results of data entry throughout: the application completes each event's entry with its
+/// code, and the entry that waits takes that code first. Running it deletes it, and its
 /// deletion puts back the event parameters and the application's mode that were in force when it was made, and its
 /// window takes that mode again while it is the top window instance. An entry dropped unfinished, as when the method
 /// queue is emptied, puts them back the same way.
@@ -33,7 +35,7 @@ public:
     ~ModeEvent() override;
 
     int32_t mode() const { return m_mode; }
-    /// 6 accepted, 7 cancelled; 0 while entry goes on.
+    /// The code that ended it: 6 accepted, 7 cancelled; 0 while entry goes on.
     int32_t result() const { return m_result; }
     bool isFinished() const { return m_finished; }
     WindowInstance* window() const;
@@ -50,13 +52,15 @@ public:
     /// A step of data entry that neither accepts nor cancels: the application takes the mode of the first data entry
     /// that the method queue holds, and the top window instance takes it when it is in another.
     static void continueEntry();
+    /// The first data entry that the method queue holds takes the event code (finishModeStep); nothing without one.
+    static void takeStep(int32_t code);
 
 protected:
     void perform(std::unique_ptr<Event>& self) override;
 
 private:
     ModeEvent(Handle<ScreenObject> window, int32_t mode, std::optional<EventParameters> saved, int32_t savedMode);
-    static const ModeEvent* firstQueued();
+    static ModeEvent* firstQueued();
     /// Puts back what was in force when the entry was made.
     void restore();
 
@@ -67,5 +71,12 @@ private:
     int32_t m_result = 0;
     bool m_finished = false;
 };
+
+/// The step of data entry that an event's code takes while the entry waits, as the application completes the
+/// event's entry: 6 accepts and 7 cancels, each ending the entry when the mode lets it (a refused text, a duplicate
+/// of a unique index or a failed find keep it on), with the method language's flag telling which; any other code
+/// carries the entry on. Gives the code that the application then completes the entry with: the code itself, or for
+/// an entry that has ended already the code that ended it.
+int32_t finishModeStep(ModeEvent& entry, int32_t code);
 
 }  // namespace pardo

@@ -12,6 +12,10 @@ const ModeEvent* asModeEvent(const Event& event) {
     return event.kind() == EventKind::WindowOpen ? dynamic_cast<const ModeEvent*>(&event) : nullptr;
 }
 
+ModeEvent* asModeEvent(Event& event) {
+    return event.kind() == EventKind::WindowOpen ? dynamic_cast<ModeEvent*>(&event) : nullptr;
+}
+
 }  // namespace
 
 int32_t RunStateWindows::entryMode(const Event& enterData) const {
@@ -19,9 +23,9 @@ int32_t RunStateWindows::entryMode(const Event& enterData) const {
     return entry ? entry->mode() : entry_mode::kNone;
 }
 
-int32_t RunStateWindows::entryResult(const Event& enterData) const {
-    const ModeEvent* entry = asModeEvent(enterData);
-    return entry ? entry->result() : 0;
+int32_t RunStateWindows::finishModeStep(Event& enterData, int32_t code) {
+    ModeEvent* entry = asModeEvent(enterData);
+    return entry ? pardo::finishModeStep(*entry, code) : code;
 }
 
 bool RunStateWindows::topmostEntersData() const {

@@ -11,8 +11,9 @@ class RunStateWindows final : public WindowInstances {
 public:
     /// The mode of an enter-data event; 0 for any other event.
     int32_t entryMode(const Event& enterData) const override;
-    /// 6 for an accepted entry, 7 for a cancelled one, 0 while it goes on or for any other event.
-    int32_t entryResult(const Event& enterData) const override;
+    /// The data entry takes the code: 6 accepts it, 7 cancels it, any other carries it on. Gives the code, or for an
+    /// entry that has ended the code that ended it; any other event gives the code as it is.
+    int32_t finishModeStep(Event& enterData, int32_t code) override;
     bool topmostEntersData() const override;
     /// Each window instance whose mode differs takes the new one; a class that stays in entry reads mode 0 as entry.
     void runModeChanged(int mode) override;

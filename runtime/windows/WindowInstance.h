@@ -16,9 +16,11 @@
 
 namespace pardo {
 
+class AppEvent;
 class EventParameters;
 class ItemList;
 class MethodInstance;
+class ModeEvent;
 class NativeWindow;
 class StatusBarField;
 class ToolbarBand;
@@ -126,9 +128,9 @@ public:
     /// entry_mode::kApplicationMode takes the mode of the data entry that waits in the method queue, and for a class
     /// that stays in data entry at least entry mode; the top window instance makes it the application's mode.
     void setEntryMode(int32_t mode, EntryModeChange change = EntryModeChange::IfChanged);
-    /// Ends the data entry that waits on the window: accepted only when the current field's text is stored. Sets the
-    /// method language's flag to whether it was accepted; false when no entry waits or the text was refused.
-    bool finishModeStep(bool accept);
+    /// Whether the window's data entry ends with the accept or cancel: an accept only once the current field's text
+    /// is stored and the mode's checks pass. The window's default or cancel button then shows pressed.
+    bool endsEntry(const ModeEvent& entry, bool accept);
     /// Shows a window just opened: in front and active, or behind the window in front for a class that opens
     /// behind.
     void bringUpNew();
@@ -316,6 +318,8 @@ private:
     /// Makes the field the window's current field, and the runtime's when the focus is in the window or the window
     /// is the top one; without a field, the window itself takes the focus from a field of its own.
     void giveFocusForMode(FieldObject* candidate);
+    /// Stores what was typed into the window's current field, telling the user of a refusal; false when refused.
+    bool storesEntryField(const ModeEvent& entry);
     /// Find mode's answer to accept or cancel: true when the mode ends. A find that fails keeps the mode on.
     bool findStepEnds(bool accept);
     /// Whether a field that checks for unique values holds one that its index has already.
@@ -367,6 +371,9 @@ private:
         std::optional<FieldMethodBinding> container;
         bool any() const { return control || libraries || field || container; }
     };
+    /// Return or Escape while data entry waits on the window becomes its accept or cancel event in the slot; false
+    /// for any other key.
+    bool giveEntryKey(const AppEvent& key, EventSlot& slot);
     /// Describes an event for the libraries: false for one that routing does not take, or has taken already.
     bool takeForRouting(const Event& event, EventDescription& described);
     /// The window instance that an activation concerns: this one for a window that is no window instance; none

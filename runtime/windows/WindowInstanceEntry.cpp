@@ -70,28 +70,43 @@ void WindowInstance::giveFocusForMode(FieldObject* candidate) {
     if (focusHere || topWindowInstance() == this) setCurrentField(candidate);
 }
 
-bool WindowInstance::finishModeStep(bool accept) {
-    ModeEvent* entry = ModeEvent::waitingFor(*this);
-    if (!entry) return false;
-    if (accept)
-        if (FieldObject* field = asField(currentField()); field && field->window() == this) {
-            const bool typed = field->isModified();
-            const FieldCommit stored = field->commit();
-            if (!stored.stored) {
-                tellRefusal(stored);
-                return false;
-            }
-            if (typed && entry->mode() == entry_mode::kFind)
-                recordCommandState().promptedFindField = field->valueItem();
-        }
-    if (entry->mode() == entry_mode::kFind && !findStepEnds(accept)) return false;
-    if (accept && entry->mode() == entry_mode::kEntry && holdsDuplicate()) {
+int32_t finishModeStep(ModeEvent& entry, int32_t code) {
+    if (entry.isFinished()) return entry.result();
+    const bool accept = code == event_code::kAccept;
+    if (!accept && code != event_code::kCancel) {
+        ModeEvent::continueEntry();
+        return code;
+    }
+    // An entry whose window has gone ends as it is asked to.
+    if (WindowInstance* window = entry.window(); window && !window->endsEntry(entry, accept)) return code;
+    execution().commandFlag = accept;
+    if (accept && entry.mode() == entry_mode::kEntry) Service<EntryAcceptance>::get().entryAccepted();
+    entry.finish(code);
+    return code;
+}
+
+bool WindowInstance::endsEntry(const ModeEvent& entry, bool accept) {
+    if (accept && !storesEntryField(entry)) return false;
+    if (entry.mode() == entry_mode::kFind && !findStepEnds(accept)) return false;
+    if (accept && entry.mode() == entry_mode::kEntry && holdsDuplicate()) {
         alertMessage(static_cast<int32_t>(kDuplicateValue));
         return false;
     }
-    execution().commandFlag = accept;
-    if (accept && entry->mode() == entry_mode::kEntry) Service<EntryAcceptance>::get().entryAccepted();
-    entry->finish(accept ? event_code::kAccept : event_code::kCancel);
+    if (ScreenObject* button = accept ? defaultButton() : cancelButton()) button->showPressed();
+    return true;
+}
+
+bool WindowInstance::storesEntryField(const ModeEvent& entry) {
+    FieldObject* field = asField(currentField());
+    if (!field || field->window() != this) return true;
+    const bool typed = field->isModified();
+    const FieldCommit stored = field->commit();
+    if (!stored.stored) {
+        tellRefusal(stored);
+        return false;
+    }
+    // In find mode the field typed into last names what to find by.
+    if (typed && entry.mode() == entry_mode::kFind) recordCommandState().promptedFindField = field->valueItem();
     return true;
 }
 

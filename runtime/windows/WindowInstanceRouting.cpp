@@ -81,17 +81,20 @@ void WindowInstance::processEvent(Event& event, EventSlot& slot) {
     if (auto* app = dynamic_cast<AppEvent*>(&event);
         app && app->code() == AppEventCode::MouseMove && nativeWindow() && app->window() == nativeWindow())
         if (ToolbarBand* band = toolbarBand()) band->hover(app->point());
-    if (auto* app = dynamic_cast<AppEvent*>(&event); app && slot.isEmpty() && app->code() == AppEventCode::Key) {
-        const KeyNumber key = app->key().virtualKey();
-        const bool accept = key == KeyNumber::Enter || key == KeyNumber::KeypadEnter;
-        const bool cancel = key == KeyNumber::Escape;
-        if ((accept || cancel) && ModeEvent::waitingFor(*this)) {
-            finishModeStep(accept);
-            slot.setNull();
-            return;
-        }
-    }
+    if (auto* app = dynamic_cast<AppEvent*>(&event); app && slot.isEmpty() && app->code() == AppEventCode::Key)
+        if (giveEntryKey(*app, slot)) return;
     WindowObject::processEvent(event, slot);
+}
+
+bool WindowInstance::giveEntryKey(const AppEvent& key, EventSlot& slot) {
+    const KeyNumber number = key.key().virtualKey();
+    const bool accept = number == KeyNumber::Enter || number == KeyNumber::KeypadEnter;
+    if ((!accept && number != KeyNumber::Escape) || !ModeEvent::waitingFor(*this)) return false;
+    // While data entry waits on the window, Return and Escape are its accept and cancel, events of the window that
+    // the control methods hear before the entry takes their codes.
+    slot.release(
+        std::make_unique<UiEvent>(accept ? kUiDefaultAction : kUiCancel, key.point(), key.key(), nullptr, nullptr));
+    return true;
 }
 
 bool WindowInstance::routeEvent(Event& event) {
@@ -116,10 +119,11 @@ bool WindowInstance::routeEvent(Event& event) {
     const RoutedEvent routed = routedEvent(*ui, described, plan, field);
     const RoutedMethods methods = methodsFor(routed);
     if (!methods.any()) {
-        // An event that runs no method is the current event at once, and data entry takes a step that neither
-        // accepts nor cancels.
-        shellHost().setCurrentEventParameters(eventParameters(routed));
-        ModeEvent::continueEntry();
+        // An event that runs no method is the current event at once, and the data entry that waits takes its code
+        // at once: an accept or cancel can end it.
+        const EventParameters parameters = eventParameters(routed);
+        shellHost().setCurrentEventParameters(parameters);
+        ModeEvent::takeStep(parameters.eventCode);
         return true;
     }
     queueRoutedMethods(routed, methods);

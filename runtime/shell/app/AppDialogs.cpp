@@ -42,8 +42,9 @@ constexpr int32_t kLastMappedRecordResult = 5011;
 /// The record command that runs without the data-entry command after it.
 constexpr int32_t kRecordCommandAlone = 5010;
 
-/// Results of a finished entry.
-enum EntryResult : int32_t { Accept = 0, Refuse = 1, Beep = 2, KeepOpen = 6, KeepOpenQuietly = 7 };
+/// The codes that data entry is completed with, which are event codes: 0 the entry in the fields is over, 1 stay
+/// where the user is, 2 the beep, and the accept and cancel of a waiting entry, which its own step has taken.
+enum EntryResult : int32_t { FieldsDone = 0, Stay = 1, Beep = 2, EntryAccepted = 6, EntryCancelled = 7 };
 
 /// The UI events that data entry posts: the go-to of the first window instance, and the wrapper of an event that is
 /// no UI event.
@@ -125,8 +126,8 @@ void dropEventsAfterQueueWaits() {
 }
 
 /// The first enter-data event of the method queue, or null.
-const Event* firstEnterDataEvent() {
-    for (const Event* event = methodQueue().first(); event; event = event->next())
+Event* firstEnterDataEvent() {
+    for (Event* event = methodQueue().first(); event; event = event->next())
         if (event->kind() == EventKind::WindowOpen) return event;
     return nullptr;
 }
@@ -216,10 +217,9 @@ bool AppDialogs::hasFinishedEntry() const {
     return m_runMode == kEntryFinished && entry && entry->ready();
 }
 
-int32_t AppDialogs::entryResult() const {
-    // An entry that still waits only carries its mode on: the event's own code stands, as with no entry.
-    const Event* entry = firstEnterDataEvent();
-    return entry && entry->ready() ? windowInstancesHost().entryResult(*entry) : m_parameters.eventCode;
+int32_t AppDialogs::entryResult() {
+    Event* entry = firstEnterDataEvent();
+    return entry ? windowInstancesHost().finishModeStep(*entry, m_parameters.eventCode) : m_parameters.eventCode;
 }
 
 void AppDialogs::finishDataEntry(bool leaving) {
@@ -228,7 +228,7 @@ void AppDialogs::finishDataEntry(bool leaving) {
     if (currentField() && fieldEvent && m_runMode != kEntryFinished) endCurrentFieldEdit();
     const int32_t result = entryResult();
     const int32_t codeBefore = m_parameters.currentCode;
-    if (result == Accept) {
+    if (result == FieldsDone) {
         m_savedRunMode = m_runMode;
         windowInstancesHost().endEntryFields();
         WindowObject* first = windowInstancesHost().firstInstanceWindowObject();
@@ -246,7 +246,7 @@ void AppDialogs::finishDataEntry(bool leaving) {
         if (command != kRecordCommandAlone) postCommandFirst(kDataEntryCommand);
         postCommandFirst(command);
         m_parameters.eventCode = 1;
-    } else if (result != Refuse && result != KeepOpen && result != KeepOpenQuietly && result != codeBefore) {
+    } else if (result != Stay && result != EntryAccepted && result != EntryCancelled && result != codeBefore) {
         // Every event goes on to its own handling as it is routed, so only a result that the methods gave goes
         // back to the queue: the event as it came would be handled twice.
         giveResultToQueue(result);

@@ -88,8 +88,9 @@ public:
     /// windows marked for closing and tells the active window object. Leaving the mode cannot be refused without
     /// the method debugger.
     void setModeFlag(bool on, bool emptyQueue);
-    /// Completes a finished data entry by its result: accepted, refused, a record command, or an event that the
-    /// entry gives back to the main queue. Only while the mode flag is clear.
+    /// Completes the data entry of the current event by its code, which a waiting entry takes first (accepting or
+    /// cancelling it): the fields' entry is over, staying, a record command, or an event given back to the main
+    /// queue. Only while the mode flag is clear. `leaving` gives the focus to the current field.
     void finishDataEntry(bool leaving);
     /// Ends the pending data-file work of the current record context without checks.
     DataFileError flushDataFiles();
@@ -186,7 +187,8 @@ private:
     /// Application event 32: the queued methods, the plug-ins, the externals and the command table go.
     void closeApplication();
     void giveResultToQueue(int32_t result);
-    int32_t entryResult() const;
+    /// The current event's code, which the entry that waits in the method queue takes first.
+    int32_t entryResult();
     bool postMethod(const LibraryMethod& method);
 
     int32_t m_runMode = kNoEntry;

@@ -15,9 +15,11 @@ class WindowInstances {
 public:
     virtual ~WindowInstances() = default;
 
-    /// The data-entry mode (1 to 3) and the result of an enter-data event of a window instance.
+    /// The data-entry mode (1 to 3) of an enter-data event of a window instance.
     virtual int32_t entryMode(const Event& /*enterData*/) const { return 0; }
-    virtual int32_t entryResult(const Event& /*enterData*/) const { return 0; }
+    /// The step that the enter-data event takes with the code of the current event: the code that data entry is
+    /// then completed with.
+    virtual int32_t finishModeStep(Event& /*enterData*/, int32_t code) { return code; }
     /// The topmost window instance asks for data entry.
     virtual bool topmostEntersData() const { return false; }
     /// Every class window follows the application's new run mode.

@@ -35,8 +35,8 @@ class RunState : public WindowTestbed {
 protected:
     RunState() { openLibrary(kRunStateLibrary); }
 
-    static const Event* queuedEntry() {
-        for (const Event* event = methodQueue().first(); event; event = event->next())
+    static Event* queuedEntry() {
+        for (Event* event = methodQueue().first(); event; event = event->next())
             if (event->kind() == EventKind::WindowOpen) return event;
         return nullptr;
     }
@@ -44,23 +44,26 @@ protected:
     RunStateWindows windows;
 };
 
-TEST_F(RunState, TheWaitingEntryGivesItsModeAndResultAndTheFrontWindowIsTheFirst) {
+TEST_F(RunState, TheWaitingEntryGivesItsModeAndTakesTheCodesThatEndItAndTheFrontWindowIsTheFirst) {
     EXPECT_EQ(windows.firstInstanceWindowObject(), nullptr);
     EXPECT_FALSE(windows.topmostEntersData());
     runMethod("Start", 1);
-    const Event* entry = queuedEntry();
+    Event* entry = queuedEntry();
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(windows.entryMode(*entry), entry_mode::kEntry);
-    EXPECT_EQ(windows.entryResult(*entry), 0);  // entry goes on
+    EXPECT_EQ(windows.finishModeStep(*entry, 4), 4);  // a move to the next field: entry goes on
+    EXPECT_FALSE(entry->ready());
     EXPECT_EQ(windows.firstInstanceWindowObject(), &top());
 
-    // The method that waits behind the entry is no entry.
+    // The method that waits behind the entry is no entry, and takes no step.
     ASSERT_NE(entry->next(), nullptr);
     EXPECT_EQ(windows.entryMode(*entry->next()), 0);
+    EXPECT_EQ(windows.finishModeStep(*entry->next(), event_code::kCancel), event_code::kCancel);
 
-    ASSERT_TRUE(top().finishModeStep(false));
+    EXPECT_EQ(windows.finishModeStep(*entry, event_code::kCancel), event_code::kCancel);
     ASSERT_EQ(queuedEntry(), entry);
-    EXPECT_EQ(windows.entryResult(*entry), event_code::kCancel);
+    EXPECT_TRUE(entry->ready());
+    EXPECT_EQ(windows.finishModeStep(*entry, event_code::kAccept), event_code::kCancel) << "it ended cancelled";
     runQueuedMethods();
     EXPECT_EQ(queuedEntry(), nullptr);
 }

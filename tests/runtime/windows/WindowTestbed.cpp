@@ -15,6 +15,7 @@
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/shell/app/MethodEngineLink.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/windows/RunStateWindows.h"
 #include "runtime/windows/WindowCommands.h"
 #include "runtime/windows/WindowInputFields.h"
 #include "runtime/windows/WindowInstance.h"
@@ -72,6 +73,9 @@ struct WindowTestbed::Parts {
     Service<MethodQueueHost>::Scope installedReports{reports};
     WindowInputFields inputFields;
     Service<InputFields>::Scope installedInputFields{inputFields};
+    /// The application's run state sees the window instances, whose data entry takes the codes of events.
+    RunStateWindows runState;
+    Service<WindowInstances>::Scope installedRunState{runState};
 };
 
 WindowTestbed::WindowTestbed(kit::Desk::Road road) : desk(640, 480, road) {

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "WindowTestbed.h"
+#include "runtime/datafiles/commands/RecordCommands.h"
+#include "runtime/shell/ShellHost.h"
+#include "runtime/shell/events/Focus.h"
+#include "runtime/windows/EventRouting.h"
+#include "runtime/windows/ModeEvent.h"
+#include "runtime/windows/RunStateWindows.h"
+#include "runtime/windows/WindowInstance.h"
+
+namespace pardo {
+namespace {
+
+/// A window over a file class of people, whose control method notes the code of each event it hears and keeps the
+/// user in the field while `refuse` is set. Method 2 enters a new person, method 3 finds one by name, method 4 says
+/// whether a person of the name was stored; 6 forgets what the control method heard.
+std::string peopleLibrary(const std::string& file) {
+    return R"(library variables
+    Library variable outcome (Character 40) = ""
+    Library variable heard (Character 60) = ""
+    Library variable refuse (Long integer) = 0
+    Library variable found (Long integer) = 0
+    Library variable note (Character 20) = ""
+class 1 People
+    field name (Character 20) indexed
+class 2 Person
+    item 0 10 90 20 150 data People.name
+    item 0 40 90 20 150 data note
+class 5 Start
+    method 1 1
+        Create data file {)" +
+           file + R"(}
+        Set main file {People}
+        Prepare for insert
+        Calculate People.name as 'Ada'
+        Update files
+        Open window {Person}
+        Set control method {Start/5}
+    method 2 2
+        Prepare for insert
+        Redraw
+        Enter data
+        If flag true
+            Update files
+        End If
+        Calculate outcome as con("after entry ",#F)
+    method 3 3
+        Prompted find
+        Calculate outcome as con("after find ",#F," ",People.name)
+    method 4 4
+        Find on People.name (Exact match) {'Lund'}
+        Calculate found as #F
+    method 5 5
+        Calculate heard as con(heard,#EF," ")
+        If refuse<>0
+            Stay in current field
+        End If
+    method 6 6
+        Calculate heard as ""
+    method 7 7
+        Calculate refuse as 1
+    method 8 8
+        Calculate refuse as 0
+)";
+}
+
+class EntryEnd : public WindowTestbed {
+protected:
+    EntryEnd() {
+        registerRecordCommands();
+        openLibrary(peopleLibrary((folder.path() / "people.df1").native()));
+        runMethod("Start", 1);
+        EXPECT_EQ(takeErrors(), std::vector<int32_t>{});
+    }
+
+    /// Whether a person named "Lund" was stored.
+    bool lundStored() {
+        runMethod("Start", 4);
+        return variable("Start", "found") == "1";
+    }
+    ScreenObject* field(int32_t n) { return top().findField(n); }
+
+    /// The run state reads the mode of the entry that waits, as the program's does.
+    RunStateWindows windows;
+    Service<WindowInstances>::Scope installedWindows{windows};
+};
+
+// Return and Escape are the accept and cancel of the entry, which the window's control method hears (codes 6 and 7)
+// before the entry takes them; the method that began the entry goes on with the flag, storing the record or not,
+// and the window and the application leave entry mode.
+TEST_F(EntryEnd, ReturnAcceptsAndEscapeCancelsAfterTheControlMethodHearsThem) {
+    struct Case {
+        KeyNumber key;
+        const char* heard;
+        const char* outcome;
+        bool stored;
+    };
+    const Case cases[] = {
+        {KeyNumber::Escape, "7 ", "after entry 0", false},
+        {KeyNumber::Enter, "6 ", "after entry 1", true},
+    };
+    for (const Case& c : cases) {
+        runMethod("Start", 2);
+        ASSERT_NE(ModeEvent::waitingFor(top()), nullptr);
+        ASSERT_EQ(top().entryMode(), entry_mode::kEntry);
+        clickField(1);
+        typeText("Lund");
+        runQueuedMethods();
+        runMethod("Start", 6);  // what the click and the typing told the control method
+        pressKey(c.key);
+        runQueuedMethods();
+        EXPECT_EQ(variable("Start", "heard"), c.heard);
+        EXPECT_EQ(variable("Start", "outcome"), c.outcome);
+        EXPECT_EQ(ModeEvent::waitingFor(top()), nullptr);
+        EXPECT_EQ(top().entryMode(), entry_mode::kNone);
+        EXPECT_EQ(shellHost().runState(), entry_mode::kNone);
+        EXPECT_EQ(lundStored(), c.stored);
+    }
+}
+
+TEST_F(EntryEnd, AControlMethodThatKeepsTheUserInTheFieldKeepsTheEntryOn) {
+    runMethod("Start", 2);
+    clickField(1);
+    typeText("Lund");
+    runMethod("Start", 7);
+    pressKey(KeyNumber::Enter);
+    runQueuedMethods();
+    EXPECT_NE(ModeEvent::waitingFor(top()), nullptr);
+    EXPECT_EQ(variable("Start", "outcome"), "");
+    EXPECT_EQ(currentField(), field(1));
+
+    runMethod("Start", 8);
+    pressKey(KeyNumber::Enter);
+    runQueuedMethods();
+    EXPECT_EQ(variable("Start", "outcome"), "after entry 1");
+    EXPECT_TRUE(lundStored());
+}
+
+}  // namespace
+}  // namespace pardo
