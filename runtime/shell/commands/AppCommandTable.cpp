@@ -266,12 +266,13 @@ Result debuggerMessage(CommandCall& /*call*/) {
     return static_cast<Result>(kDebuggerNotAvailable);
 }
 
-/// Finishing data entry may leave the command 8000 it posts in its queue; it goes unless something ran it.
+/// Finishing data entry may leave the command 8000 it posts in its queue; it goes unless something ran it. The
+/// entry is finished as the user leaves it: the current field takes the focus.
 Result finishEntry(CommandCall& call) {
     EventQueue& queue = call.event.queue() ? *call.event.queue() : methodQueue();
     queue.postFront(std::make_unique<MenuCommandEvent>(kFinishEntryCommand));
     Event* posted = queue.first();
-    if (call.app) call.app->finishDataEntry(false);
+    if (call.app) call.app->finishDataEntry(true);
     if (posted && queue.first() == posted) (void)queue.remove(*posted);
     return kDone;
 }

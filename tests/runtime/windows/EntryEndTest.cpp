@@ -2,7 +2,10 @@
 
 #include "WindowTestbed.h"
 #include "runtime/datafiles/commands/RecordCommands.h"
+#include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/shell/ShellHost.h"
+#include "runtime/shell/commands/AppCommandTable.h"
+#include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/windows/EventRouting.h"
 #include "runtime/windows/ModeEvent.h"
@@ -84,6 +87,8 @@ protected:
     /// The run state reads the mode of the entry that waits, as the program's does.
     RunStateWindows windows;
     Service<WindowInstances>::Scope installedWindows{windows};
+    AppCommandDispatcher commands;
+    Service<CommandDispatcher>::Scope installedCommands{commands};
 };
 
 // Return and Escape are the accept and cancel of the entry, which the window's control method hears (codes 6 and 7)
@@ -135,6 +140,38 @@ TEST_F(EntryEnd, AControlMethodThatKeepsTheUserInTheFieldKeepsTheEntryOn) {
     runQueuedMethods();
     EXPECT_EQ(variable("Start", "outcome"), "after entry 1");
     EXPECT_TRUE(lundStored());
+}
+
+// Commands 8000 and 8002 finish the data entry of the current event as the user leaves it: a find that waits takes
+// the accept that a method left, and the current field takes the focus.
+TEST_F(EntryEnd, CommandsThatFinishTheEntryEndAWaitingFindWithTheAcceptThatAMethodLeft) {
+    for (const int32_t command : {8000, 8002}) {
+        runMethod("Start", 3);
+        ASSERT_EQ(top().entryMode(), entry_mode::kFind);
+        typeText("A");
+        shellHost().currentEventParameters()->eventCode = event_code::kAccept;  // as "Accept data entry" leaves it
+        Event::run(std::make_unique<MenuCommandEvent>(command));
+        EXPECT_EQ(ModeEvent::waitingFor(top()), nullptr) << command;
+        EXPECT_TRUE(execution().commandFlag) << command;
+        runQueuedMethods();
+        EXPECT_EQ(variable("Start", "outcome"), "after find 1 Ada") << command;
+        EXPECT_EQ(top().entryMode(), entry_mode::kNone) << command;
+    }
+}
+
+TEST_F(EntryEnd, CommandsThatFinishTheEntryGiveTheFocusToTheCurrentField) {
+    for (const int32_t command : {8000, 8002}) {
+        runMethod("Start", 2);
+        clickField(1);
+        runQueuedMethods();
+        ASSERT_EQ(activeObject(), field(1));
+        setCurrentField(field(2));  // as a method that goes to the field leaves it
+        Event::run(std::make_unique<MenuCommandEvent>(command));
+        EXPECT_EQ(activeObject(), field(2)) << command;
+        EXPECT_NE(ModeEvent::waitingFor(top()), nullptr) << "the entry goes on";
+        pressKey(KeyNumber::Escape);
+        runQueuedMethods();
+    }
 }
 
 }  // namespace
