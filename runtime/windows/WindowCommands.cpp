@@ -327,6 +327,16 @@ int16_t setTitle(CommandLine& line, const ItemScope& scope) {
 
 // --- data entry ---
 
+/// The current event parameters, which data entry puts back as it ends, so that the method behind it reads its own
+/// event again; the entry starts with fresh ones.
+std::optional<EventParameters> keepEventParametersForEntry() {
+    EventParameters* current = shellHost().currentEventParameters();
+    if (!current) return std::nullopt;
+    std::optional<EventParameters> saved = *current;
+    current->reset();
+    return saved;
+}
+
 /// 83: data entry on the top window; the method waits behind it until the user accepts or cancels.
 int16_t enterData(CommandLine& /*line*/, const ItemScope& /*scope*/) {
     WindowInstance* top = topWindowInstance();
@@ -334,7 +344,8 @@ int16_t enterData(CommandLine& /*line*/, const ItemScope& /*scope*/) {
     NativeWindow* native = top->nativeWindow();
     native->bringToFront(true);
     const int32_t savedMode = top->entryMode();
-    methodQueue().postFront(std::make_unique<ModeEvent>(*top, entry_mode::kEntry, std::nullopt, savedMode));
+    methodQueue().postFront(
+        std::make_unique<ModeEvent>(*top, entry_mode::kEntry, keepEventParametersForEntry(), savedMode));
     takeQueuedInputAhead();
     top->setEntryMode(entry_mode::kEntry);
     return result_code::kGoOn;
@@ -348,13 +359,8 @@ int16_t promptedFind(CommandLine& /*line*/, const ItemScope& /*scope*/) {
     clearMainAndConnectedRecords();
     top->redisplayAllFields();
     top->nativeWindow()->bringToFront(true);
-    EventParameters* current = shellHost().currentEventParameters();
-    std::optional<EventParameters> saved;
-    if (current) {
-        saved = *current;
-        current->reset();
-    }
-    methodQueue().postFront(std::make_unique<ModeEvent>(*top, entry_mode::kFind, std::move(saved), top->entryMode()));
+    methodQueue().postFront(
+        std::make_unique<ModeEvent>(*top, entry_mode::kFind, keepEventParametersForEntry(), top->entryMode()));
     takeQueuedInputAhead();
     top->setEntryMode(entry_mode::kFind);
     return result_code::kGoOn;

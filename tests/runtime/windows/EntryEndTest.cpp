@@ -6,6 +6,7 @@
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/commands/AppCommandTable.h"
 #include "runtime/shell/events/CommandEvent.h"
+#include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/windows/EventRouting.h"
 #include "runtime/windows/ModeEvent.h"
@@ -65,6 +66,9 @@ class 5 Start
         Calculate refuse as 1
     method 8 8
         Calculate refuse as 0
+    method 9 9
+        Enter data
+        Calculate outcome as con("after entry ",#F," ",#EF)
 )";
 }
 
@@ -172,6 +176,17 @@ TEST_F(EntryEnd, CommandsThatFinishTheEntryGiveTheFocusToTheCurrentField) {
         pressKey(KeyNumber::Escape);
         runQueuedMethods();
     }
+}
+
+TEST_F(EntryEnd, TheMethodBehindAnEntryReadsItsOwnEventAgainOnceTheEntryEnds) {
+    EventParameters started;
+    started.kind = 3;
+    started.eventCode = 2001;  // a press on the first field started the method
+    shellHost().setCurrentEventParameters(started);
+    runMethod("Start", 9);
+    pressKey(KeyNumber::Escape);
+    runQueuedMethods();
+    EXPECT_EQ(variable("Start", "outcome"), "after entry 0 2001");
 }
 
 }  // namespace
