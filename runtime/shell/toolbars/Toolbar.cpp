@@ -321,6 +321,7 @@ void ToolbarWindow::addToolbar(std::unique_ptr<Toolbar> toolbar, const ScreenRec
                                                                   toolbar->hasGrip(), toolbar->look());
     toolbar->resize();
     m_toolbars.push_back(std::move(toolbar));
+    m_emptied = false;
 }
 
 std::unique_ptr<Toolbar> ToolbarWindow::takeToolbar(const Toolbar& toolbar) {
@@ -328,13 +329,24 @@ std::unique_ptr<Toolbar> ToolbarWindow::takeToolbar(const Toolbar& toolbar) {
     if (found == m_toolbars.end()) return nullptr;
     std::unique_ptr<Toolbar> taken = std::move(*found);
     m_toolbars.erase(found);
+    m_emptied = m_toolbars.empty();
     taken->m_container = nullptr;
     return taken;
 }
 
+void ToolbarWindow::removeToolbarsOf(const Library& library) {
+    if (std::erase_if(m_toolbars, [&](const auto& toolbar) { return toolbar->m_origin.library == &library; }) != 0)
+        m_emptied = m_toolbars.empty();
+}
+
 void ToolbarWindow::setRect(const ScreenRect& rect) {
+    setPlace(rect, rect);
+}
+
+void ToolbarWindow::setPlace(const ScreenRect& rect, const ScreenRect& dropPlace) {
     m_rect = rect;
     m_dock.rect = rect;
+    m_dropPlace = dropPlace;
 }
 
 void ToolbarWindow::pack() {

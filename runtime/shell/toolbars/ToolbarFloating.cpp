@@ -29,6 +29,7 @@ void ToolbarManager::moveInto(Toolbar& toolbar, ToolbarWindow& target, const Scr
     ToolbarWindow* from = toolbar.m_container;
     if (!from) return;
     if (m_tooltipControl.toolbar.get() == &toolbar) hideTooltip();
+    const DockRoom before = dockRoom();
     if (from->position() == ToolbarPosition::Floating) {
         toolbar.m_floatingRect = from->rect();
         toolbar.m_floating = false;
@@ -43,6 +44,7 @@ void ToolbarManager::moveInto(Toolbar& toolbar, ToolbarWindow& target, const Scr
     target.addToolbar(std::move(moved), rect, usePosition);
     dropEmptyFrames();
     toolbarHost().toolbarsChanged();
+    followDockRoom(before);
 }
 
 void ToolbarManager::floatToolbar(Toolbar& toolbar, ScreenPoint topLeft) {

@@ -61,9 +61,13 @@ Toolbar* ToolbarManager::findToolbarByNumber(int number) const {
 Toolbar* ToolbarManager::installClassToolbar(Library& library, ClassNumber number, int dockNumber) {
     const auto description = readToolbarDescription(library, number);
     if (!description) return nullptr;
+    const DockRoom before = dockRoom();
     if (Toolbar* existing = findToolbarByName(description->title)) removeToolbar(*existing);
     const auto position = dockNumber != 0 ? static_cast<ToolbarPosition>(dockNumber) : description->dock;
-    if (!isEdgeDock(position)) return nullptr;
+    if (!isEdgeDock(position)) {
+        followDockRoom(before);
+        return nullptr;
+    }
     ToolbarWindow& target = dock(position);
     auto toolbar = std::make_unique<Toolbar>(description->title, ClassRef{&library, number}, target.largeButtons());
     for (const ToolbarItem& item : description->controls) toolbar->m_items.insertItem(0, item);
@@ -92,13 +96,18 @@ Toolbar* ToolbarManager::installClassToolbar(Library& library, ClassNumber numbe
     Toolbar& installed = *toolbar;
     target.addToolbar(std::move(toolbar), placed, true);
     toolbarHost().toolbarsChanged();
+    followDockRoom(before);
     return &installed;
 }
 
 void ToolbarManager::removeClassToolbar(Library& library, ClassNumber number) {
     const auto description = readToolbarDescription(library, number);
     if (!description || description->controls.empty()) return;
-    if (Toolbar* toolbar = findToolbarByName(description->title)) removeToolbar(*toolbar);
+    Toolbar* toolbar = findToolbarByName(description->title);
+    if (!toolbar) return;
+    const DockRoom before = dockRoom();
+    removeToolbar(*toolbar);
+    followDockRoom(before);
 }
 
 void ToolbarManager::refreshControls(Library& library, ClassNumber number, bool combosOnly) {
@@ -119,12 +128,12 @@ void ToolbarManager::refreshControls(Library& library, ClassNumber number, bool 
 
 void ToolbarManager::removeLibraryToolbars(const Library& library) {
     closeDropDown();
-    for (ToolbarWindow* window : searchOrder()) {
-        std::erase_if(window->m_toolbars, [&](const auto& toolbar) { return toolbar->m_origin.library == &library; });
-    }
+    const DockRoom before = dockRoom();
+    for (ToolbarWindow* window : searchOrder()) window->removeToolbarsOf(library);
     dropEmptyFrames();
     if (!m_tooltipControl.toolbar.get()) hideTooltip();
     toolbarHost().toolbarsChanged();
+    followDockRoom(before);
 }
 
 void ToolbarManager::removeToolbar(Toolbar& toolbar) {

@@ -28,23 +28,31 @@ void ToolbarManager::createDocks() {
 }
 
 int ToolbarManager::topDockHeight() const {
-    const ToolbarWindow& top = dockConst(ToolbarPosition::Top);
-    return top.isVisible() ? top.bandSize() : 0;
+    return dockConst(ToolbarPosition::Top).room();
 }
 
 int ToolbarManager::bottomDockHeight() const {
-    const ToolbarWindow& bottom = dockConst(ToolbarPosition::Bottom);
-    return bottom.isVisible() ? bottom.bandSize() : 0;
+    return dockConst(ToolbarPosition::Bottom).room();
 }
 
 int ToolbarManager::leftDockWidth() const {
-    const ToolbarWindow& left = dockConst(ToolbarPosition::Left);
-    return left.isVisible() ? left.bandSize() : 0;
+    return dockConst(ToolbarPosition::Left).room();
 }
 
 int ToolbarManager::rightDockWidth() const {
-    const ToolbarWindow& right = dockConst(ToolbarPosition::Right);
-    return right.isVisible() ? right.bandSize() : 0;
+    return dockConst(ToolbarPosition::Right).room();
+}
+
+ToolbarManager::DockRoom ToolbarManager::dockRoom() const {
+    return {topDockHeight(), bottomDockHeight(), leftDockWidth(), rightDockWidth()};
+}
+
+void ToolbarManager::followDockRoom(const DockRoom& before) {
+    const DockRoom now = dockRoom();
+    if (now == before) return;
+    if (now.top != before.top || now.left != before.left)
+        toolbarHost().moveWindows(now.left - before.left, now.top - before.top);
+    layout(false);
 }
 
 void ToolbarManager::showDock(ToolbarPosition position) {
@@ -76,7 +84,7 @@ void ToolbarManager::setLargeButtons(ToolbarPosition position, bool large) {
         toolbar->resize();
     }
     layout(true);
-    if (!changed.isVisible()) return;
+    if (changed.room() == 0) return;
     const int sign = large ? 1 : -1;
     if (position == ToolbarPosition::Top) toolbarHost().moveWindows(0, sign * kGrowTop);
     if (position == ToolbarPosition::Left) toolbarHost().moveWindows(sign * kGrowLeft, 0);
@@ -94,10 +102,21 @@ void ToolbarManager::layout(bool repack) {
     const int bottom = bottomDockHeight();
     const int freeTop = top ? top - 1 : -1;
     const int freeBottom = bottom ? work.bottom - bottom : work.bottom;
-    dock(ToolbarPosition::Top).setRect({work.left, -1, work.right, top - 1});
-    dock(ToolbarPosition::Bottom).setRect({work.left, work.bottom - bottom, work.right, work.bottom});
-    dock(ToolbarPosition::Left).setRect({work.left, freeTop, work.left + leftDockWidth(), freeBottom});
-    dock(ToolbarPosition::Right).setRect({work.right - rightDockWidth(), freeTop, work.right, freeBottom});
+    // A dock that takes no room lies flat along its edge, and is dropped into where its band would lie.
+    const auto place = [this](ToolbarPosition position, auto across) {
+        ToolbarWindow& placed = dock(position);
+        placed.setPlace(across(placed.room()), across(placed.bandSize()));
+    };
+    place(ToolbarPosition::Top, [&](int size) { return ScreenRect{work.left, -1, work.right, size - 1}; });
+    place(ToolbarPosition::Bottom, [&](int size) {
+        return ScreenRect{work.left, work.bottom - size, work.right, work.bottom};
+    });
+    place(ToolbarPosition::Left, [&](int size) {
+        return ScreenRect{work.left, freeTop, work.left + size, freeBottom};
+    });
+    place(ToolbarPosition::Right, [&](int size) {
+        return ScreenRect{work.right - size, freeTop, work.right, freeBottom};
+    });
     for (const auto& frame : m_floating)
         for (const auto& toolbar : frame->m_toolbars) toolbar->resize();
     if (repack)
@@ -125,7 +144,8 @@ ScreenRect ToolbarManager::offsetForDocks(ScreenRect rect) const {
 ToolbarWindow* ToolbarManager::dockAtPoint(ScreenPoint point) {
     for (const ToolbarPosition position :
          {ToolbarPosition::Top, ToolbarPosition::Bottom, ToolbarPosition::Left, ToolbarPosition::Right}) {
-        if (dock(position).containsPoint(point)) return &dock(position);
+        const ToolbarWindow& found = dock(position);
+        if (found.isVisible() && found.dropPlace().contains(point)) return &dock(position);
     }
     return nullptr;
 }

@@ -178,6 +178,12 @@ public:
     /// "*" the first, "+" the last, "/" the one after `after`; 0 when there is none.
     int navigateToolbars(char how, int after) const;
     bool containsPoint(ScreenPoint point) const { return m_visible && m_rect.contains(point); }
+    /// The room a dock takes across its edge of the main window: its band while it shows, none while it is hidden
+    /// or after its toolbars have all left it, until one comes in again.
+    int room() const { return m_visible && !m_emptied ? bandSize() : 0; }
+    /// Where a dragged toolbar drops into the dock: its rectangle, or for a dock that takes no room, the band that
+    /// it would take.
+    const ScreenRect& dropPlace() const { return m_dropPlace; }
     /// The width of the window that the toolbars must fit: the dock's own, or that of the window holding a band.
     int windowWidth() const { return m_windowWidth > 0 ? m_windowWidth : m_rect.width(); }
 
@@ -190,7 +196,11 @@ private:
     /// the container.
     void addToolbar(std::unique_ptr<Toolbar> toolbar, const ScreenRect& rect, bool usePosition);
     std::unique_ptr<Toolbar> takeToolbar(const Toolbar& toolbar);
+    /// Removes the toolbars that came from the library.
+    void removeToolbarsOf(const Library& library);
+    /// The rectangle is its drop place too.
     void setRect(const ScreenRect& rect);
+    void setPlace(const ScreenRect& rect, const ScreenRect& dropPlace);
     /// Each toolbar starts where the one before it ends.
     void pack();
 
@@ -198,7 +208,10 @@ private:
     bool m_largeButtons = false;
     bool m_visible = false;
     ScreenRect m_rect;
+    ScreenRect m_dropPlace;
     ToolbarDock m_dock;
+    /// Its toolbars have all left since one last came in.
+    bool m_emptied = false;
     bool m_visibleBeforeHiding = false;
     int m_windowWidth = 0;
     std::vector<std::unique_ptr<Toolbar>> m_toolbars;
@@ -225,7 +238,7 @@ public:
     /// area.
     void mainWindowResized();
 
-    /// 0 when the dock is hidden.
+    /// The room each dock takes: 0 while it is hidden or its toolbars have all left it.
     int topDockHeight() const;
     int leftDockWidth() const;
     int bottomDockHeight() const;
@@ -234,7 +247,7 @@ public:
     ScreenRect excludeDocks(ScreenRect rect) const;
     /// The rectangle moved clear of the top and left docks.
     ScreenRect offsetForDocks(ScreenRect rect) const;
-    /// The visible dock under the point, tried top, bottom, left, right; null for none.
+    /// The visible dock whose drop place holds the point, tried top, bottom, left, right; null for none.
     ToolbarWindow* dockAtPoint(ScreenPoint point);
     bool anyVisible() const;
     bool hasFloating() const { return !m_floating.empty(); }
@@ -366,6 +379,18 @@ private:
         return *m_docks.at(static_cast<size_t>(position) - 1);
     }
     void layout(bool repack);
+    /// The room that the four docks take, in the order top, bottom, left, right.
+    struct DockRoom {
+        int top = 0;
+        int bottom = 0;
+        int left = 0;
+        int right = 0;
+        bool operator==(const DockRoom&) const = default;
+    };
+    DockRoom dockRoom() const;
+    /// Toolbars came or went and the docks' room may have changed from `before`: the windows follow the top and
+    /// left docks, and the docks are laid out again.
+    void followDockRoom(const DockRoom& before);
     void moveInto(Toolbar& toolbar, ToolbarWindow& target, const ScreenRect& rect, bool usePosition);
     void floatToolbar(Toolbar& toolbar, ScreenPoint topLeft);
     void dockToolbar(Toolbar& toolbar, ToolbarWindow& target, const ScreenRect& rect);

@@ -681,6 +681,7 @@ TEST_F(Toolbars, AllToolbarsHideAndComeBackAsTheyWere) {
     manager.showDock(Left);
     manager.hideDock(Left);
     Toolbar& toolbar = install("Tools");
+    install("Files");  // it stays docked, and the top dock keeps its band
     const int number = toolbar.number();
     manager.toggleFloating(toolbar);
     EXPECT_EQ(manager.floatingFrames().front()->findToolbarByKey(number), &toolbar);
@@ -972,6 +973,48 @@ TEST_F(ProgramToolbars, AFloatingFrameIsDraggedByItsCaptionAndClosedByTheBoxAtIt
     desk.run();
     EXPECT_TRUE(manager.floatingFrames().empty());
     EXPECT_FALSE(manager.findToolbarByName("Editing"));
+}
+
+/// The top dock that its only toolbar leaves gives its band back to the windows, and stays where the toolbar is
+/// dragged back into: the band returns with it.
+TEST_F(ProgramToolbars, ADockThatItsToolbarLeftTakesNoRoomYetTakesTheToolbarBackAtItsEdge) {
+    ASSERT_TRUE(displayOpen);
+    const ScreenRect opened{60, 80, 260, 200};
+    NativeWindow& window = desk.open(std::make_unique<kit::KitWindow>("stock", 0xFFFFFF, desk.log), opened,
+                                     static_cast<uint16_t>(WindowKind::Document));
+    manager.showDock(Top);
+    Toolbar& toolbar = install(manager, "Tools");
+    const ScreenRect main = windowManager().mainClient();
+    const int band = manager.dock(Top).bandSize();
+    const auto freeTop = [&] { return windowSystemHooks().freeClientArea(main).top; };
+    ASSERT_EQ(freeTop(), main.top + band - 1);
+    ASSERT_EQ(window.getRect(), opened.translated(0, band));
+    widgets::ScriptedInput script;
+
+    // Pressed beside its buttons, the toolbar is dragged away from the dock and floats.
+    const ScreenPoint beside{toolbar.rect().right - 3, toolbar.rect().top + band / 2};
+    script.drag(beside, {{beside.x + 40, 150}, {300, 250}});
+    desk.run();
+    ASSERT_TRUE(toolbar.isFloating());
+    EXPECT_EQ(freeTop(), main.top);
+    EXPECT_EQ(window.getRect(), opened);
+    EXPECT_EQ(toolbarHost().windowOf(manager.dock(Top)), nullptr);
+    windowManager().updateScreen();
+    if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS")) {
+        EXPECT_TRUE(windowManager().mainImage().savePng(std::filesystem::path(folder) / "toolbar-dock-emptied.png"));
+    }
+
+    // Its frame dragged by the caption to the top edge, it docks there again.
+    const ScreenRect frame = manager.floatingFrames().front()->rect();
+    const ScreenPoint caption{frame.left + 10, frame.top + 4};
+    script.drag(caption, {{caption.x, caption.y - 100}, {caption.x - 40, main.top + 5}});
+    desk.run();
+    EXPECT_FALSE(toolbar.isFloating());
+    EXPECT_EQ(toolbar.container(), &manager.dock(Top));
+    EXPECT_TRUE(manager.floatingFrames().empty());
+    EXPECT_EQ(freeTop(), main.top + band - 1);
+    EXPECT_EQ(window.getRect(), opened.translated(0, band));
+    EXPECT_NE(toolbarHost().windowOf(manager.dock(Top)), nullptr);
 }
 
 TEST_F(ToolbarLibrary, TheProgramsComboDropsItsLinesInTheirWindowAndTakesAClickedOne) {
