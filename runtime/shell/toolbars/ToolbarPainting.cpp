@@ -1,5 +1,6 @@
 #include "runtime/shell/toolbars/ToolbarPainting.h"
 
+#include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/drawing/FontSpec.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/desktop/windows/MessagePump.h"
@@ -20,6 +21,11 @@ constexpr ColourValue kToolbarFace = kToolbarFaceColour;
 constexpr ColourValue kToolbarShadow = 0x808080;
 constexpr ColourValue kToolbarHighlight = 0xFFFFFF;
 constexpr ColourValue kDarkShadow = 0x404040;
+/// The outer ring of the desktop's window frames.
+constexpr ColourValue kFrameDarkShadow = systemColourValue(SystemColour::DarkShadow);
+constexpr ColourValue kLight = systemColourValue(SystemColour::Light);
+/// The old look's docks lie on a darker grey than their toolbars.
+constexpr ColourValue kOldLookDockBack = 0x808080;
 constexpr ColourValue kInfoBack = 0xE1FFFF;
 constexpr ColourValue kToolbarText = 0x000000;
 constexpr ColourValue kCaption = 0x800000;
@@ -50,14 +56,18 @@ void line(NativeDrawing& drawing, int x1, int y1, int x2, int y2, ColourValue co
     drawing.drawLine(x1, y1, x2, y2, colour, PenSpec{}, 0);
 }
 
-/// Light on the top and left, dark on the bottom and right; turned round for a pressed face.
-void edges(NativeDrawing& drawing, const ScreenRect& rect, bool sunken) {
-    const ColourValue light = sunken ? kToolbarShadow : kToolbarHighlight;
-    const ColourValue dark = sunken ? kToolbarHighlight : kToolbarShadow;
+/// One ring of lines along the rectangle's edges: `light` on the top and left, `dark` on the bottom and right.
+void ring(NativeDrawing& drawing, const ScreenRect& rect, ColourValue light, ColourValue dark) {
     line(drawing, rect.left, rect.top, rect.right - 1, rect.top, light);
     line(drawing, rect.left, rect.top, rect.left, rect.bottom - 1, light);
     line(drawing, rect.left, rect.bottom - 1, rect.right, rect.bottom - 1, dark);
     line(drawing, rect.right - 1, rect.top, rect.right - 1, rect.bottom, dark);
+}
+
+/// Light on the top and left, dark on the bottom and right; turned round for a pressed face.
+void edges(NativeDrawing& drawing, const ScreenRect& rect, bool sunken) {
+    if (sunken) return ring(drawing, rect, kToolbarShadow, kToolbarHighlight);
+    ring(drawing, rect, kToolbarHighlight, kToolbarShadow);
 }
 
 /// The grip of a toolbar: two raised lines a few pixels apart near its leading edge, across it.
@@ -201,14 +211,24 @@ void ToolbarWindowObject::paint(const ScreenRect& area) {
     const ScreenRect client = rect();
     if (m_window.position() == ToolbarPosition::Tooltip) return paintTooltip(*drawing, client);
     if (m_window.position() == ToolbarPosition::DropDown) return paintDropDown(*drawing, client);
-    drawing->fillRect(rect16(client), kToolbarFace, kToolbarFace, 0, 0);
-    paintDockEdges(*drawing, client);
+    const bool floating = m_window.position() == ToolbarPosition::Floating;
+    const bool newLook = toolbarHost().newLook();
+    const ColourValue back = floating || newLook ? kToolbarFace : kOldLookDockBack;
+    drawing->fillRect(rect16(client), back, back, 0, 0);
+    if (newLook) paintDockEdges(*drawing, client);
     for (const auto& child : children()) {
         auto* toolbar = dynamic_cast<ToolbarObject*>(child.get());
         if (!toolbar || !toolbar->toolbar()) continue;
-        if (m_window.position() == ToolbarPosition::Floating) paintCaption(*drawing, client, *toolbar->toolbar());
+        if (floating) paintCaption(*drawing, client, *toolbar->toolbar());
         toolbar->paintToolbar(*drawing, client.topLeft());
     }
+    if (floating) paintFrameEdge(*drawing, client);
+}
+
+void ToolbarWindowObject::paintFrameEdge(NativeDrawing& drawing, const ScreenRect& client) const {
+    // Raised as the desktop's other window frames are, its dark outer ring clear of the grey behind it.
+    ring(drawing, client, kLight, kFrameDarkShadow);
+    ring(drawing, client.inset(1, 1), kToolbarHighlight, kToolbarShadow);
 }
 
 void ToolbarWindowObject::paintDockEdges(NativeDrawing& drawing, const ScreenRect& client) const {
@@ -223,7 +243,6 @@ void ToolbarWindowObject::paintDockEdges(NativeDrawing& drawing, const ScreenRec
             line(drawing, client.left, client.top, client.left, client.bottom, kToolbarShadow);
             line(drawing, client.left + 1, client.top, client.left + 1, client.bottom, kToolbarHighlight);
             break;
-        case ToolbarPosition::Floating: edges(drawing, client, false); break;
         default: break;
     }
 }
@@ -256,8 +275,8 @@ ScreenRect ToolbarWindowObject::closeBox() const {
 
 void ToolbarWindowObject::paintTooltip(NativeDrawing& drawing, const ScreenRect& client) const {
     drawing.fillRect(rect16(client), kInfoBack, kInfoBack, 0, 0);
-    line(drawing, client.left, client.top, client.right - 1, client.top, kToolbarFace);
-    line(drawing, client.left, client.top, client.left, client.bottom - 1, kToolbarFace);
+    line(drawing, client.left, client.top, client.right - 1, client.top, kLight);
+    line(drawing, client.left, client.top, client.left, client.bottom - 1, kLight);
     line(drawing, client.left, client.bottom - 1, client.right, client.bottom - 1, kDarkShadow);
     line(drawing, client.right - 1, client.top, client.right - 1, client.bottom, kDarkShadow);
     centredText(drawing, {client.left, client.top - 1, client.right, client.bottom}, toolbarManager().tooltipText(),

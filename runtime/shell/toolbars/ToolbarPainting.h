@@ -65,7 +65,10 @@ private:
     /// A press on the drop-down host chooses the line under it.
     void pressOnDropDown(ScreenPoint point);
     void paintDropDown(NativeDrawing& drawing, const ScreenRect& client) const;
+    /// The new look's edges of a dock.
     void paintDockEdges(NativeDrawing& drawing, const ScreenRect& client) const;
+    /// A floating frame's raised edge, around its caption and toolbar.
+    void paintFrameEdge(NativeDrawing& drawing, const ScreenRect& client) const;
     void paintTooltip(NativeDrawing& drawing, const ScreenRect& client) const;
     void paintCaption(NativeDrawing& drawing, const ScreenRect& client, const Toolbar& toolbar) const;
     /// In a floating frame: the caption above the toolbar, and the box at its end that closes the frame.

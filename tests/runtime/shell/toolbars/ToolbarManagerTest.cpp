@@ -619,6 +619,18 @@ TEST_F(ToolbarLibrary, TheProgramsToolbarsShowInTheirWindows) {
     const int caption = again.rectInContainer().top;
     // The caption's navy, left of the box that closes the frame.
     EXPECT_EQ(floating.pixel(frame.right - caption - 2, frame.top + 3) & 0xFFFFFF, 0x000080u);
+    // Its raised edge, of the desktop's 3-D colours: the dark outer ring stands clear of the grey around it.
+    constexpr uint32_t kLight = 0xDFDFDF, kHighlight = 0xFFFFFF, kShadow = 0x808080, kDarkShadow = 0x000000;
+    const auto at = [&](int x, int y) { return floating.pixel(x, y) & 0xFFFFFF; };
+    const int acrossX = (frame.left + frame.right) / 2;
+    const int downY = frame.bottom - 4;
+    EXPECT_EQ(at(frame.left, downY), kLight);
+    EXPECT_EQ(at(frame.left + 1, downY), kHighlight);
+    EXPECT_EQ(at(frame.right - 2, downY), kShadow);
+    EXPECT_EQ(at(frame.right - 1, downY), kDarkShadow);
+    EXPECT_EQ(at(acrossX, frame.bottom - 2), kShadow);
+    EXPECT_EQ(at(acrossX, frame.bottom - 1), kDarkShadow);
+    EXPECT_EQ(at(acrossX, frame.top), kLight);
 }
 
 std::vector<std::string> namesOf(Toolbar& toolbar) {
