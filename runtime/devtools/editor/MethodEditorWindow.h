@@ -262,6 +262,9 @@ private:
     void replaceWithTextField(ScreenObject& place);
     /// A value field starts just after its label, as long as the label's text, and reaches to the apply button.
     void placeControlAfterLabel(int32_t id);
+    /// The calculation's label is as wide as the area gives it, or as its text where that is longer; the
+    /// calculation then starts after it.
+    void fitCalculationLabel();
     /// The upper of a value field and its label moves down to the other's top.
     void alignWithLabel(int32_t id);
     void showControlValue(const ParameterControl& control, const EditableCommandLine& line);
@@ -344,6 +347,9 @@ private:
     /// The external command of the line shown (command 510), and the one whose controls are laid out.
     int32_t m_shownExternal = 0;
     int32_t m_laidOutExternal = 0;
+    /// Where the area puts the calculation's label and the calculation before a long label widens the one.
+    ScreenRect m_calculationLabelPlace;
+    ScreenRect m_calculationPlace;
     int m_currentLine = 0;
     bool m_textMode = false;
     bool m_parameterAreaHidden = false;

@@ -10,6 +10,7 @@
 #include "runtime/devtools/editor/MethodPicker.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fieldkinds/NamingFields.h"
+#include "runtime/fieldkinds/TextField.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
@@ -74,6 +75,10 @@ void MethodEditorWindow::initParameterArea() {
     setChecked(kParameterBox, true);
     enableControl(kStopCapture, false);
     setControlText(kEcho, "");
+    if (const ScreenObject* label = findChild(kCalculation + kLabelOffset, false))
+        m_calculationLabelPlace = label->getRequestedRect();
+    if (const ScreenObject* calculation = findChild(kCalculation, false))
+        m_calculationPlace = calculation->getRequestedRect();
     fillCommandList();
     if (auto* picker = dynamic_cast<MethodPickerList*>(findChild(kMethodPicker, false)))
         picker->reset(m_edited->library(), m_edited->classNumber(), kFirstPickerFilter);
@@ -147,6 +152,7 @@ void MethodEditorWindow::layoutParameters(int32_t command, bool force) {
     showControl(kDataLiteral, dataButton && !m_parameterAreaHidden);
     for (const ParameterControl& control : parameterControls()) layoutControl(control);
     placeValueControls();
+    fitCalculationLabel();
     for (const int32_t id : {kFirstValue, kSecondValue})
         if (m_layout.has(id)) placeControlAfterLabel(id);
     if (m_layout.has(kSecondValue)) alignWithLabel(kSecondValue);
@@ -177,6 +183,22 @@ void MethodEditorWindow::placeControlAfterLabel(int32_t id) {
     ScreenRect rect = control->getRequestedRect();
     rect.right = std::max(rect.left + 1, apply->getRequestedRect().left - kApplyGap);
     control->setRect(rect);
+}
+
+void MethodEditorWindow::fitCalculationLabel() {
+    constexpr int kFieldGap = 2;
+    ScreenObject* label = findChild(kCalculation + kLabelOffset, false);
+    ScreenObject* calculation = findChild(kCalculation, false);
+    NativeDrawing* drawing = label ? label->drawing() : nullptr;
+    if (!calculation || !drawing || m_calculationLabelPlace.isEmpty()) return;
+    const int textWidth = drawing->textWidth(label->text(), label->attributes().font, label->attributes().textStyle);
+    ScreenRect labelRect = m_calculationLabelPlace;
+    labelRect.right = std::max(labelRect.right, labelRect.left + TextField::kTextInset + textWidth);
+    label->setRect(labelRect);
+    ScreenRect calculationRect = m_calculationPlace;
+    calculationRect.left =
+        std::min(std::max(calculationRect.left, labelRect.right + kFieldGap), calculationRect.right - 1);
+    calculation->setRect(calculationRect);
 }
 
 bool MethodEditorWindow::parameterShown(int32_t id) const {

@@ -2,12 +2,14 @@
 
 #include "EditorFixture.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
+#include "runtime/desktop/drawing/NativeDrawing.h"
 #include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/EditorLists.h"
 #include "runtime/devtools/editor/MethodPicker.h"
 #include "runtime/devtools/editor/ZoomWindow.h"
 #include "runtime/fieldkinds/ButtonField.h"
 #include "runtime/fieldkinds/NamingFields.h"
+#include "runtime/fieldkinds/TextField.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/scope/ExternalsRegistry.h"
@@ -297,6 +299,24 @@ TEST_F(ParameterArea, NoControlThatACommandShowsCoversAnother) {
                                   other.top < one.bottom;
                 EXPECT_FALSE(meet) << "command " << command << ": " << shown[a].first << " and " << shown[b].first;
             }
+    }
+}
+
+TEST_F(ParameterArea, EveryCommandsLabelsShowWhole) {
+    MethodEditorWindow& editor = lineOf("calculate");
+    constexpr CommandNumber kLastCommand = 509;
+    for (CommandNumber command = 1; command <= kLastCommand; ++command) {
+        editor.layoutParameters(command, true);
+        for (const int32_t id : {905, 906, 907, 916, 931, 937}) {
+            auto* label = dynamic_cast<TextField*>(editor.findChild(id, false));
+            if (!label || !label->isShown() || label->text().empty()) continue;
+            NativeDrawing* drawing = label->drawing();
+            ASSERT_NE(drawing, nullptr);
+            const int width =
+                drawing->textWidth(label->text(), label->attributes().font, label->attributes().textStyle);
+            EXPECT_LE(TextField::kTextInset + width, label->getContentRect().width())
+                << "command " << command << ", label " << id << ": " << label->text();
+        }
     }
 }
 

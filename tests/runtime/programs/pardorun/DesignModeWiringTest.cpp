@@ -268,6 +268,7 @@ TEST_F(DesignModeWiring, AnOpenModeThatProtectsAKindRefusesTheDesignOfItsClasses
 }
 
 TEST_F(DesignModeWiring, AClassWhoseEditorIsOpenIsDeletedOnlyWithItsWindowsClosed) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());  // the method editor measures its labels
     const ClassRef ref = newWindowClass("DELETE.lbs");
     ASSERT_NE(ref.library, nullptr);
     RecentClasses recent;
@@ -305,6 +306,7 @@ TEST_F(DesignModeWiring, AClassWhoseEditorIsOpenIsDeletedOnlyWithItsWindowsClose
 }
 
 TEST_F(DesignModeWiring, AClosingLibraryClosesItsDesignWindowsFirst) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());  // the method editor measures its labels
     const ClassRef ref = newWindowClass("CLOSING.lbs");
     ASSERT_NE(ref.library, nullptr);
     RecentClasses recent;
@@ -353,6 +355,7 @@ TEST_F(DesignModeWiring, MenusMadeReadyAskTheLayoutViewInFrontForItsEditCommands
 }
 
 TEST_F(DesignModeWiring, RenamingAClassRetitlesTheEditorThatShowsIt) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());  // the method editor measures its labels
     ClassRef ref = newWindowClass("RENAME.lbs");
     ASSERT_NE(ref.library, nullptr);
     RecentClasses recent;
