@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "LayoutFixture.h"
 #include "platform/desktop/Image.h"
 #include "runtime/design/layout/AttributeSwatches.h"
+#include "runtime/design/layout/LabelEditor.h"
 
 namespace pardo {
 namespace {
@@ -18,8 +21,8 @@ constexpr const char* kShapes = R"(class 2 Shapes
 /// The palette of a window's layout view, used with the user's presses.
 class ToolPaletteUse : public layout_test::LayoutFixture {
 protected:
-    ToolPaletteUse() {
-        open(kShapes, "Shapes", 400, true);
+    explicit ToolPaletteUse(const char* text = kShapes, std::string_view name = "Shapes", int openCode = 400) {
+        open(text, name, openCode, true);
         ItemList list = items();
         while (list.nextItem(false)) shapes.push_back(list.currentItem());
     }
@@ -137,6 +140,136 @@ TEST_F(ToolPaletteUse, TheScrollingFrameBoxDecidesTheStyleOfTheEntryFieldsThatTh
         EXPECT_EQ(list.getItemColumn(item_column::kNumber), style) << "with the box " << (scrolling ? "on" : "off");
         editEvent(kUiUndo);
     }
+}
+
+/// A rectangle, an ellipse and a line, each of colours of its own.
+constexpr const char* kMixed = R"(class 2 Mixed
+    item 23 20 20 40 60 31 34 look 1=3 2=6 4=2 12=2 13=4
+    item 21 20 120 40 60 31 34 look 1=5 2=7 4=3 12=8 13=9
+    item 22 100 20 160 120 31 34 look 1=10 4=4 12=11 13=12
+)";
+
+/// The palette of a view of items whose colours differ.
+class MixedColours : public ToolPaletteUse {
+protected:
+    MixedColours() : ToolPaletteUse(kMixed, "Mixed") {}
+    std::vector<uint32_t> valuesOf(int attribute) {
+        std::vector<uint32_t> values;
+        for (const int item : shapes) values.push_back(attributeOf(item, attribute));
+        return values;
+    }
+    /// The values after a choice: the items whose kind has the attribute take it, the others keep theirs.
+    std::vector<uint32_t> takenBy(int attribute, uint32_t chosen, std::vector<uint32_t> values) {
+        for (size_t n = 0; n < shapes.size(); ++n) {
+            ItemList list = items();
+            if (list.selectItem(shapes[n]) && list.hasStyleAttribute(attribute)) values[n] = chosen;
+        }
+        return values;
+    }
+    void selectAll() {
+        editEvent(kUiSelectAll);
+        ASSERT_EQ(shown->selectedCount(), 3);
+    }
+};
+
+TEST_F(MixedColours, EachItemGetsItsOwnValueBackOnUndo) {
+    ASSERT_EQ(shapes.size(), 3u);
+    // A value, or None, chosen for items that differ: every one whose kind has the attribute takes it, and undo
+    // gives each its own again.
+    struct Case {
+        int attribute;
+        uint32_t chosen;  ///< 0: None
+    };
+    for (const Case& c : {Case{1, 0}, Case{2, 0}, Case{12, 0}, Case{13, 0}, Case{13, 14}, Case{4, 16}, Case{3, 9}}) {
+        SCOPED_TRACE(testing::Message() << "attribute " << c.attribute << " value " << c.chosen);
+        const std::vector<uint32_t> before = valuesOf(c.attribute);
+        selectAll();
+        hand.click(palette(), ToolPalette::swatchId(c.attribute));
+        auto* chooser = BuiltInWindow::find<AttributeChooser>(AttributeChooser::kWindowId);
+        ASSERT_NE(chooser, nullptr);
+        if (c.chosen == 0)
+            hand.click(*chooser, AttributeChooser::kNone);
+        else
+            pressCell(c.chosen);
+        EXPECT_EQ(valuesOf(c.attribute), takenBy(c.attribute, c.chosen, before));
+        editEvent(kUiUndo);
+        EXPECT_EQ(valuesOf(c.attribute), before);
+    }
+}
+
+TEST_F(MixedColours, ARectangleIsOutlinedInTheFrameColourChosen) {
+    click(50, 40);
+    hand.click(palette(), ToolPalette::swatchId(12));
+    pressCell(14);
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(shapes[0]));
+    const Rect16 rect = list.itemRectangle();
+    click(300, 200);
+    const ScreenPoint edge = onDesk((rect.left + rect.right) / 2, rect.top);
+    EXPECT_EQ(desk.grab().pixel(edge.x, edge.y) & 0xFFFFFF, shownColour(14));
+}
+
+/// A label, and a report's field.
+constexpr const char* kLabel = R"(class 2 Label
+    item 16 10 10 17 80 31 34 calculation look 1=3 2=6 13=4
+        Hello
+)";
+constexpr const char* kReport = R"(class 3 Listing
+    item 32 0 0 -1 30000 section 16 0 0 0 0
+    item 16 1 0 -1 3000 look 13=4
+        Every line
+    item 32 2 0 -1 30000 section 14 0 0 0 0
+)";
+
+class LabelPalette : public ToolPaletteUse {
+protected:
+    LabelPalette() : ToolPaletteUse(kLabel, "Label") {}
+};
+
+TEST_F(LabelPalette, TheLabelBeingTypedTakesTheColourChosenAndKeepsItsText) {
+    hand.doubleClickAt(onDesk(40, 18));
+    ASSERT_NE(shown->inPlaceEditor(), nullptr);
+    desk.type("abc");
+    desk.run();
+    const std::string typed = shown->inPlaceEditor()->text();
+
+    hand.click(palette(), ToolPalette::swatchId(13));
+    pressCell(9);
+    ASSERT_NE(shown->inPlaceEditor(), nullptr) << "the label is still being typed";
+    EXPECT_EQ(shown->inPlaceEditor()->text(), typed);
+    EXPECT_EQ(attributeOf(shapes[0], 13), 9u);
+    desk.type("d");
+    desk.run();
+    EXPECT_EQ(shown->inPlaceEditor()->text(), typed + "d") << "the keys still reach the label";
+
+    // Undo gives the label the text and the colour that it had before it was opened.
+    editEvent(kUiUndo);
+    EXPECT_EQ(attributeOf(shapes[0], 13), 4u);
+    ItemList list = items();
+    ASSERT_TRUE(list.selectItem(shapes[0]));
+    EXPECT_EQ(list.itemDisplayText(ItemList::DisplayMode::Parameter).view(), "Hello");
+}
+
+class ReportPalette : public ToolPaletteUse {
+protected:
+    ReportPalette() : ToolPaletteUse(kReport, "Listing", 500) {}
+};
+
+TEST_F(ReportPalette, AReportViewsSwatchesChooseForItsItems) {
+    ASSERT_NE(palette().findChild(ToolPalette::kScrollingFrame), nullptr);
+    EXPECT_FALSE(palette().findChild(ToolPalette::kScrollingFrame)->isShown());
+    int label = 0;
+    for (const int item : shapes) {
+        ItemList list = items();
+        if (list.selectItem(item) && list.itemKind() == item_kind::kText) label = item;
+    }
+    ASSERT_GT(label, 0);
+    editEvent(kUiSelectAll);
+    hand.click(palette(), ToolPalette::swatchId(13));
+    pressCell(7);
+    EXPECT_EQ(attributeOf(label, 13), 7u);
+    editEvent(kUiUndo);
+    EXPECT_EQ(attributeOf(label, 13), 4u);
 }
 
 }  // namespace
