@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/drawing/Patterns.h"
 #include "runtime/library/views/ItemBits.h"
 #include "runtime/library/views/ItemColumns.h"
 #include "runtime/library/views/ItemList.h"
@@ -107,23 +108,38 @@ void drawBox(NativeDrawing& window, const Rect16& rect, const BackgroundLook& lo
     window.fillRect(Rect16::of(rect.left + shadow, rect.bottom, rect.right, rect.bottom + shadow), frame, frame, 0, 0);
 }
 
-void drawShape(NativeDrawing& window, const Rect16& rect, const BackgroundLook& look, int scale) {
+bool isShape(int16_t kind) {
+    return kind == background_kind::kRoundRect || kind == item_kind::kEllipse || kind == background_kind::kRectangle;
+}
+
+/// The two colours of a shape's pattern.
+struct ShapeFill {
+    ColourValue fore = kBlackColour;
+    ColourValue back = kWhiteColour;
+};
+
+ShapeFill shapeFill(const BackgroundLook& look) {
     const ItemColours& c = look.colours;
     const ColourValue background = c.background == kDefaultColour ? kWhiteColour : c.background;
     // An older shape keeps its outline colour in attribute 1 and fills with its background on white.
-    const ColourValue fore = look.currentScheme ? orBlack(c.foreground) : background;
-    const ColourValue back = look.currentScheme ? background : kWhiteColour;
+    if (!look.currentScheme) return {background, kWhiteColour};
+    return {orBlack(c.foreground), background};
+}
+
+void drawShape(NativeDrawing& window, const Rect16& rect, const BackgroundLook& look, int scale) {
+    const auto [fore, back] = shapeFill(look);
+    const int pattern = look.colours.pattern;
     const ColourValue outline = look.ink;
     PenSpec pen;
     pen.setWidth(look.penWidth * scale);
     if (look.kind == background_kind::kRoundRect) {
-        window.fillRoundRect(rect, kRoundCorner, kRoundCorner, fore, back, c.pattern, 0);
+        window.fillRoundRect(rect, kRoundCorner, kRoundCorner, fore, back, pattern, 0);
         window.drawRoundRect(rect, kRoundCorner, kRoundCorner, outline, pen, 0);
     } else if (look.kind == item_kind::kEllipse) {
-        window.fillEllipse(rect, fore, back, c.pattern, 0);
+        window.fillEllipse(rect, fore, back, pattern, 0);
         window.drawEllipse(rect, outline, pen, 0);
     } else {
-        window.fillRect(rect, fore, back, c.pattern, 0);
+        window.fillRect(rect, fore, back, pattern, 0);
         window.drawRectangle(rect, outline, pen, 0);
     }
 }
@@ -202,6 +218,17 @@ void drawBackgroundShape(NativeDrawing& window, const Rect16& rect, const Backgr
         case item_kind::kLine: return drawLine(window, rect, look, scale);
         default: return;
     }
+}
+
+std::optional<ColourValue> solidFill(const BackgroundLook& look) {
+    if (look.kind == background_kind::kBox) {
+        if (look.colours.background == kDefaultColour) return std::nullopt;
+        return look.colours.background;
+    }
+    const auto pattern = static_cast<BrushPattern>(look.colours.pattern);
+    if (!isShape(look.kind) || pattern == BrushPattern::None) return std::nullopt;
+    const ShapeFill fill = shapeFill(look);
+    return pattern == BrushPattern::Solid ? fill.fore : fill.back;
 }
 
 void drawPictureItem(NativeDrawing& window, const Rect16& rect, Bytes picture, const ItemColours& colours,

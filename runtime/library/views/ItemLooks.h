@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/ByteOrder.h"
 
@@ -89,6 +90,11 @@ void fillTextObject(NativeDrawing& window, const Rect16& rect, const BackgroundL
 /// Draws a box, a rounded rectangle, an ellipse, a rectangle or a line into `rect`; other kinds draw nothing. Pen
 /// widths and frame offsets are multiplied by `scale`, for printing at a finer resolution.
 void drawBackgroundShape(NativeDrawing& window, const Rect16& rect, const BackgroundLook& look, int scale);
+
+/// The one colour that fills a drawn object where only solid fills are drawn, as on paper: a box's background; a
+/// rounded rectangle's, an ellipse's or a rectangle's pattern colour where its pattern is solid, else the colour
+/// that its pattern lies on. None for a box without a background, a pattern of none, a line and other kinds.
+std::optional<ColourValue> solidFill(const BackgroundLook& look);
 
 /// Draws a picture item's picture block into `rect` in the item's colours; `transparent` is its class's picture
 /// option.

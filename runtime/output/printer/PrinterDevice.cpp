@@ -16,6 +16,8 @@ constexpr TextId kDocumentName{1};
 constexpr size_t kLongestDocumentName = 80;
 /// Outlines of drawn objects are a point wide.
 constexpr int kPointsPerInch = 72;
+/// A rounded box's corners are an eighth of an inch across, as its layout's 12 pixels are on the screen.
+constexpr int kCornersPerInch = 8;
 
 OutputError fromCode(int16_t code) {
     return static_cast<OutputError>(code);
@@ -71,6 +73,7 @@ public:
         : m_surface(surface),
           m_context(context),
           m_penWidth(std::max(1, resolution / kPointsPerInch)),
+          m_corner(resolution / kCornersPerInch),
           m_scale(scale) {}
 
     void drawText(int32_t x, int32_t y, std::string_view text, const FontSpec& font, uint8_t style,
@@ -80,13 +83,17 @@ public:
         m_surface.text({scaled(x), scaled(y)}, toUtf16(text));
     }
 
-    void drawShape(Shape shape, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) override {
-        m_surface.setPen(pixelOf(static_cast<ColourValue>(colour)), m_penWidth);
-        m_surface.setFill(std::nullopt);
+    void drawShape(Shape shape, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                   const ShapeColours& colours) override {
+        m_surface.setPen(pixelOf(static_cast<ColourValue>(colours.outline)), m_penWidth);
+        m_surface.setFill(colours.fill ? std::optional(pixelOf(static_cast<ColourValue>(*colours.fill)))
+                                       : std::nullopt);
+        const platform::desktop::Rect rect{scaled(left), scaled(top), scaled(right), scaled(bottom)};
         switch (shape) {
             case Shape::Line: m_surface.line({scaled(left), scaled(top)}, {scaled(right), scaled(bottom)}); break;
-            case Shape::Ellipse: m_surface.ellipse({scaled(left), scaled(top), scaled(right), scaled(bottom)}); break;
-            case Shape::Box: m_surface.rectangle({scaled(left), scaled(top), scaled(right), scaled(bottom)}); break;
+            case Shape::Ellipse: m_surface.ellipse(rect); break;
+            case Shape::Box: m_surface.rectangle(rect); break;
+            case Shape::RoundBox: m_surface.roundRect(rect, m_corner, m_corner); break;
         }
     }
 
@@ -96,6 +103,7 @@ private:
 
     DeviceContext& m_context;
     int m_penWidth;
+    int m_corner;  ///< a rounded box's corners, in the sheet's dots
     double m_scale;
 };
 

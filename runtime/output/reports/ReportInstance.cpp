@@ -75,6 +75,12 @@ ReportInstance::ReportInstance(DestinationCode code, OutputDestinations& destina
 
 ReportInstance::~ReportInstance() = default;
 
+std::optional<uint32_t> ReportInstance::objectFill(int16_t itemNumber) const {
+    const auto& items = m_layout.items();
+    const auto drawn = std::ranges::find(items, itemNumber, &ReportItem::number);
+    return drawn == items.end() ? std::nullopt : drawn->fill;
+}
+
 OutputError ReportInstance::start(PrintJobs& jobs, TextPageSettings textSettings) {
     // Text destinations lay out their body from the margins as they open; devices give their resolution and page
     // only then, and the body is measured again inside the margins.

@@ -67,6 +67,14 @@ void readAppearance(ItemList& items, const Appearance* appearance, ReportItem& i
     item.colour = static_cast<uint32_t>(textObjectInk(items, itemColours(items)));
 }
 
+/// A drawn object prints its outline in the colour that its layout draws it in, and is filled as its layout fills it
+/// where that is one colour.
+void readObjectLook(ItemList& items, ReportItem& item) {
+    const BackgroundLook look = backgroundLook(items);
+    item.colour = static_cast<uint32_t>(look.ink);
+    if (const std::optional<ColourValue> fill = solidFill(look)) item.fill = static_cast<uint32_t>(*fill);
+}
+
 ReportItem readItem(ItemList& items, int number, const Appearance* appearance) {
     items.selectItem(number);
     ItemDescriptor d;
@@ -89,8 +97,7 @@ ReportItem readItem(ItemList& items, int number, const Appearance* appearance) {
         readCalculation(items, item);
         readAppearance(items, appearance, item);
     }
-    // A drawn object prints its outline in the colour that its layout draws it in.
-    if (item.isGraphic()) item.colour = static_cast<uint32_t>(backgroundLook(items).ink);
+    if (item.isGraphic()) readObjectLook(items, item);
     if (item.isField()) {
         item.format = std::string(items.getItemFormat(true).view());
         item.totalKind = static_cast<int16_t>(items.getItemColumn(item_column::kKindWord));

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,8 @@ struct ReportItem {
     bool hasFont = false;
     uint8_t style = 0;
     uint32_t colour = 0;
+    /// The RGB that fills a drawn object; none for one drawn as an outline.
+    std::optional<uint32_t> fill;
     std::array<int16_t, 5> marker{};  ///< a section marker's kind, page-break mode, position mode, space, distance
 
     bool has(int option) const { return options.contains(option); }

@@ -791,17 +791,17 @@ TEST_F(Reports, ALabelPrintsInTheTextColourThatItsLayoutShows) {
 }
 
 /// A rounded rectangle, an ellipse, a line and a rectangle with frame colour 3 and text colour 5, and a box, which
-/// frames in its text colour.
+/// frames in its text colour; all but the line on colour 6.
 constexpr std::string_view kDrawnObjectsLibrary =
     "class 3 Drawn\n"
     "    item 32 0 0 -1 30000 section 2 0 0 0 0\n"
-    "    item 20 1 0 24 1000 look 12=3 13=5\n"
-    "    item 21 1 1200 24 1000 look 12=3 13=5\n"
+    "    item 20 1 0 24 1000 look 2=6 12=3 13=5\n"
+    "    item 21 1 1200 24 1000 look 2=6 12=3 13=5\n"
     "    item 22 2 0 0 1000 look 12=3\n"
-    "    item 23 1 2400 24 1000 look 12=3 13=5\n"
-    "    item 17 1 3600 24 1000 look 8=2 12=3 13=5\n";
+    "    item 23 1 2400 24 1000 look 2=6 12=3 13=5\n"
+    "    item 17 1 3600 24 1000 look 2=6 8=2 12=3 13=5\n";
 
-TEST_F(Reports, DrawnObjectsPrintTheirOutlinesInTheColourThatTheirLayoutDrawsThemIn) {
+TEST_F(Reports, DrawnObjectsPrintInTheColoursThatTheirLayoutDrawsThemIn) {
     useLibrary(kDrawnObjectsLibrary, "drawn", "Drawn");
     ASSERT_TRUE(report);
     system_tables::loadSystemTables(library);
@@ -815,6 +815,10 @@ TEST_F(Reports, DrawnObjectsPrintTheirOutlinesInTheColourThatTheirLayoutDrawsThe
         ++graphics;
         const int wanted = item.kind == kBox ? 5 : 3;
         EXPECT_EQ(item.colour, static_cast<uint32_t>(appearance.colour(wanted))) << "kind " << item.kind;
+        if (item.kind == item_kind::kLine)
+            EXPECT_FALSE(item.fill.has_value());
+        else
+            EXPECT_EQ(item.fill, std::optional(static_cast<uint32_t>(appearance.colour(6)))) << "kind " << item.kind;
     }
     EXPECT_EQ(graphics, 5);
     system_tables::forget(library);
@@ -866,6 +870,44 @@ TEST_F(PdfReports, BoxesAndLinesPrintWhereTheirUnitsPutThem) {
     EXPECT_TRUE(darkInColumn(144, 22, 26));  // its bottom
     EXPECT_TRUE(darkInColumn(320, 8, 40));   // the line
     EXPECT_FALSE(darkInColumn(400, 0, 60));  // which ends at five inches
+}
+
+TEST_F(PdfReports, DrawnObjectsPrintFilledAndOutlinedInTheirColours) {
+    useLibrary(kDrawnObjectsLibrary, "drawn", "Drawn");
+    ASSERT_TRUE(report);
+    system_tables::loadSystemTables(library);
+    auto& job = static_cast<ReportInstance&>(output.jobs().add(std::make_unique<ReportInstance>(
+        DestinationCode::Printer, output.destinations(), &output.printerDevice(), *report, ReportRunSettings{})));
+    ASSERT_EQ(job.start(output.jobs(), {}), OutputError::None);
+    job.printRecordUnlessCancelled();
+    job.endReport();
+    output.jobs().closePrintJob(job, true);
+    const auto files = printed();
+    ASSERT_EQ(files.size(), 1u);
+    const std::filesystem::path image = folder.path() / "drawn-page";
+    tool({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-singlefile", files[0].string(), image.string()});
+    std::ifstream in(image.string() + ".ppm", std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, depth = 0;
+    in >> magic >> width >> height >> depth;
+    in.get();
+    const std::string pixels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto count = [&](uint32_t rgb) {
+        int found = 0;
+        for (size_t at = 0; at + 2 < pixels.size(); at += 3) {
+            const auto close = [&](size_t offset, uint32_t wanted) {
+                return std::abs(static_cast<uint8_t>(pixels[at + offset]) - static_cast<int>(wanted & 0xFF)) < 24;
+            };
+            found += close(0, rgb) && close(1, rgb >> 8) && close(2, rgb >> 16) ? 1 : 0;
+        }
+        return found;
+    };
+    const LibraryAppearance appearance(library);
+    // Four objects a sixth of an inch high and an inch across, filled: at 72 dpi far more than their outlines.
+    constexpr int kFilled = 4 * 12 * 60;
+    EXPECT_GT(count(static_cast<uint32_t>(appearance.colour(6))), kFilled);
+    EXPECT_GT(count(static_cast<uint32_t>(appearance.colour(3))), 0) << "the outlines";
+    system_tables::forget(library);
 }
 
 }  // namespace
