@@ -702,21 +702,18 @@ std::optional<size_t> GridField::editableColumn() const {
     return std::nullopt;
 }
 
-bool GridField::setPendingColumn(int32_t fieldNumber) {
+std::optional<size_t> GridField::columnOfField(int32_t fieldNumber) const {
     for (size_t c = 0; c < m_columns.size(); ++c)
-        if (m_columns[c].definition.number == fieldNumber) {
-            m_pendingColumn = c;
-            return true;
-        }
-    return false;
+        if (m_columns[c].definition.number == fieldNumber) return c;
+    return std::nullopt;
 }
 
-void GridField::setGridPendingCell(ScreenObject* cell) {
-    if (!cell) m_pendingColumn.reset();
+std::optional<size_t> GridField::aimedColumn(const UiEvent& event) const {
+    if (event.aimedCell() == 0 || isDisabled()) return std::nullopt;
+    return columnOfField(event.aimedCell());
 }
 
-bool GridField::takePendingColumn() {
-    const size_t column = *std::exchange(m_pendingColumn, std::nullopt);
+bool GridField::moveEditTo(size_t column) {
     if (column == m_editedColumn) return true;
     if (const FieldCommit stored = commit(); !stored.stored) {
         tellRefusal(stored);
@@ -729,7 +726,7 @@ bool GridField::takePendingColumn() {
 
 int32_t GridField::cellFieldNumber(const UiEvent& event) const {
     if (m_columns.empty()) return 0;
-    if (m_pendingColumn) return m_columns[*m_pendingColumn].definition.number;
+    if (const std::optional<size_t> aimed = aimedColumn(event)) return m_columns[*aimed].definition.number;
     const std::optional<size_t> pointed =
         getContentRect().contains(event.point()) ? columnAt(event.point()) : std::nullopt;
     return m_columns[pointed.value_or(m_editedColumn)].definition.number;
@@ -737,11 +734,12 @@ int32_t GridField::cellFieldNumber(const UiEvent& event) const {
 
 void GridField::processEvent(Event& event, EventSlot& slot) {
     // The entering or press that a method named a cell by goes to that cell, wherever the pointer is.
-    if (auto* ui = dynamic_cast<UiEvent*>(&event); ui && slot.isEmpty() && m_pendingColumn) {
+    const auto* ui = dynamic_cast<const UiEvent*>(&event);
+    if (const std::optional<size_t> aimed = ui && slot.isEmpty() ? aimedColumn(*ui) : std::nullopt) {
         const int32_t code = ui->code();
         const bool pressed = code == kUiClick || code == kUiDoubleClick;
         if (pressed || code == kUiEntered || code == kUiTargetAction) {
-            if (!takePendingColumn() || pressed) {
+            if (!moveEditTo(*aimed) || pressed) {
                 slot.setNull();
                 return;
             }

@@ -233,12 +233,9 @@ public:
     const FieldDefinition& columnDefinition(size_t c) const { return m_columns[c].definition; }
     /// The column whose cell the user edits, from 0.
     size_t editedColumn() const { return m_editedColumn; }
-    /// An event set by a method named the column of this field number: its cell in the current row is where the
-    /// next entering or press of the grid goes. False when no column of the grid has that number.
-    bool setPendingColumn(int32_t fieldNumber);
-    /// Null forgets the pending column: the grid itself is entered, in the column it was in.
-    void setGridPendingCell(ScreenObject* cell) override;
-    /// The pending column's, else the column under the event's point, else the edited one.
+    /// The column, from 0, that shows the field of this number; none when no column does.
+    std::optional<size_t> columnOfField(int32_t fieldNumber) const;
+    /// The column that the event is aimed at, else the one under the event's point, else the edited one.
     int32_t cellFieldNumber(const UiEvent& event) const override;
     FieldCommit commit() override;
     void processEvent(Event& event, EventSlot& slot) override;
@@ -296,8 +293,11 @@ private:
     /// Draws the header's background items and fields, and the line that closes it, with the grid's top left corner
     /// at `origin`.
     void paintHeader(NativeDrawing& record, ScreenPoint origin, const ScreenRect& header);
-    /// Moves editing to the pending column, storing the cell being edited first; false when that is refused.
-    bool takePendingColumn();
+    /// The column whose cell an event entering or pressing the grid is aimed at; none when it is aimed at none, or
+    /// at a column of another grid, and while the grid is disabled, since then it is not entered.
+    std::optional<size_t> aimedColumn(const UiEvent& event) const;
+    /// Moves editing to the column, storing the cell being edited first; false when that is refused.
+    bool moveEditTo(size_t column);
     /// Draws the split lines over the rows pane `rows`, the grid's top left corner at `origin`.
     void paintSplitLines(NativeDrawing& record, const ScreenRect& rows, ScreenPoint origin);
     /// How far the view draws the grid from where it lies: the pane's offset along the rows' left edge.
@@ -306,7 +306,6 @@ private:
     std::vector<Column> m_columns;
     std::vector<BackgroundItem> m_background;
     size_t m_editedColumn = 0;
-    std::optional<size_t> m_pendingColumn;
     std::map<ElementKey, Value> m_elements;
     TextEngine m_editor;
     bool m_editing = false;

@@ -112,7 +112,7 @@ public:
     /// Events name the fields by their numbers in the class, a cell of a grid too; other objects by none.
     int32_t eventFieldNumber(const ScreenObject& child) const override;
     ScreenObject* childByEventNumber(int32_t number) const override;
-    ScreenObject* aimAtCell(int32_t number) override;
+    ScreenObject* gridWithColumn(int32_t number) const override;
     /// Shows every field's value again.
     void redisplayAllFields();
     /// Stores what the user typed into the current field; a refused text is told to the user and gives false.

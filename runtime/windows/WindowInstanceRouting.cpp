@@ -139,10 +139,10 @@ ScreenObject* WindowInstance::childByEventNumber(int32_t number) const {
     return number > 0 ? fieldNumbered(*this, number) : nullptr;
 }
 
-ScreenObject* WindowInstance::aimAtCell(int32_t number) {
+ScreenObject* WindowInstance::gridWithColumn(int32_t number) const {
     if (number <= 0) return nullptr;
     for (FieldObject* field : fields())
-        if (auto* grid = dynamic_cast<GridField*>(field); grid && grid->setPendingColumn(number)) return grid;
+        if (auto* grid = dynamic_cast<GridField*>(field); grid && grid->columnOfField(number)) return grid;
     return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "runtime/shell/events/UiEvent.h"
 
+#include <utility>
+
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/shell/ShellHost.h"
@@ -79,6 +81,7 @@ std::unique_ptr<Event> UiEvent::clone() const {
     copy->m_skipObjects = m_skipObjects;
     copy->m_direct = m_direct;
     copy->m_dataEntryReply = m_dataEntryReply;
+    copy->m_aimedCell = m_aimedCell;
     return copy;
 }
 
@@ -133,8 +136,11 @@ void UiEvent::defaultAction(EventSlot& slot) {
         case kUiInactiveDoubleClick: return windowEventDefault(slot);
         case kUiAreaPress:
         case kUiAreaDoublePress:
-            if (ScreenObject* target = m_target.get())
-                slot.release(newTargetEventArg(target, m_code, static_cast<int32_t>(m_key.bits())));
+            if (ScreenObject* target = m_target.get()) {
+                std::unique_ptr<UiEvent> action = newTargetEventArg(target, m_code, static_cast<int32_t>(m_key.bits()));
+                action->m_aimedCell = m_aimedCell;
+                slot.release(std::move(action));
+            }
             return;
         case kUiWrapped: {
             std::unique_ptr<Event> chained = takeChained();
@@ -368,16 +374,17 @@ WindowObject* eventNumberContainer() {
     return field ? field->window() : nullptr;
 }
 
-/// The grid that shows the column of an event number, the column's cell then pending in it; null when none does.
-ScreenObject* gridAimedAt(int32_t number) {
-    WindowObject* container = number > 0 ? eventNumberContainer() : nullptr;
-    return container ? container->aimAtCell(number) : nullptr;
+/// The grid that shows the column of an event number; null when none does.
+ScreenObject* gridShowing(int32_t column) {
+    WindowObject* container = column > 0 ? eventNumberContainer() : nullptr;
+    return container ? container->gridWithColumn(column) : nullptr;
 }
 
-/// Aims a navigation at what the number names.
-void navigateTo(UiEvent& event, int32_t number) {
+}  // namespace
+
+void UiEvent::navigateTo(int32_t number) {
     if (ScreenObject* field = fieldByNumber(number)) {
-        event.setTarget(field);
+        setTarget(field);
         // The grid itself is entered, not a cell that a method named before.
         if (field->objectKind() == ScreenObject::kGridField) {
             field->setGridPendingCell(nullptr);
@@ -385,12 +392,18 @@ void navigateTo(UiEvent& event, int32_t number) {
         }
         return;
     }
-    // A grid's column is no object of its own: the grid is entered, and takes the column's cell in its current row,
-    // whether it is the current field already or becomes it.
-    if (ScreenObject* grid = gridAimedAt(number)) event.setTarget(grid, true);
+    aimAtCell(number, true);
 }
 
-}  // namespace
+bool UiEvent::aimAtCell(int32_t column, bool withSerial) {
+    // A grid's column is no object of its own: the grid is entered or pressed, and takes the column's cell in its
+    // current row, whether it is the current field already or becomes it.
+    ScreenObject* grid = gridShowing(column);
+    if (!grid) return false;
+    setTarget(grid, withSerial);
+    m_aimedCell = column;
+    return true;
+}
 
 ScreenObject* fieldByNumber(int32_t number) {
     WindowObject* container = eventNumberContainer();
@@ -589,17 +602,19 @@ bool UiEvent::describe(EventDescription& out) const {
 }
 
 void UiEvent::setResultCode(int32_t n) {
+    // A cell that the event was aimed at stays only while the event stays as it was.
+    const int32_t aimed = std::exchange(m_aimedCell, 0);
     if (!isClassCode(m_code)) {
         m_subCode = m_code;
         m_code = kUiClassNavigation;
     }
     auto onField = [&](int32_t sub, int32_t number) {
-        ScreenObject* field = fieldByNumber(number);
-        if (!field) field = gridAimedAt(number);
-        if (!field) return false;
+        if (ScreenObject* field = fieldByNumber(number))
+            setTarget(field);
+        else if (!aimAtCell(number, false))
+            return false;
         m_subCode = sub;
-        setTarget(field);
-        m_point = cursorIn(field->nativeWindow());
+        m_point = cursorIn(m_target.get()->nativeWindow());
         m_key = KeyCode();
         return true;
     };
@@ -621,7 +636,7 @@ void UiEvent::setResultCode(int32_t n) {
         case 7: m_subCode = 29; return;
         case 8:
         case 14:
-        case kUnreported: return;
+        case kUnreported: m_aimedCell = aimed; return;
         case 9:
         case 13:
             if (NativeWindow* w = window()) {
@@ -659,7 +674,7 @@ void UiEvent::setResultCode(int32_t n) {
     }
     if (n < kClickEventBase) {
         m_subCode = kUiNavigateTo;
-        navigateTo(*this, n - kFieldEventBase);
+        navigateTo(n - kFieldEventBase);
         return;
     }
     if (n < kAreaPressBase) {

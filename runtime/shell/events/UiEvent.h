@@ -119,6 +119,9 @@ public:
     void setSkipObjects(bool on) { m_skipObjects = on; }
     bool isDirect() const { return m_direct; }
     void setDirect(bool on) { m_direct = on; }
+    /// The field number of the grid column that a code left by a method named: this event enters or presses the
+    /// target grid at that column's cell in its current row. 0 for none. Its copies carry it; no other event does.
+    int32_t aimedCell() const { return m_aimedCell; }
 
     bool describe(EventDescription& out) const override;
     void setResultCode(int32_t number) override;
@@ -143,6 +146,11 @@ private:
     /// A key for a grid that must first move to its cell goes to the method queue; true when it went.
     bool postKeyToGrid(std::unique_ptr<Event>& self);
     void windowEventDefault(EventSlot& slot);
+    /// Aims a navigation at what the number names.
+    void navigateTo(int32_t number);
+    /// Aims the event at the grid that shows the column of that field number, and at the column's cell; false when
+    /// no grid shows it.
+    bool aimAtCell(int32_t column, bool withSerial);
     bool describeClassEvent(EventDescription& out) const;
 
     int32_t m_code;
@@ -158,6 +166,7 @@ private:
     bool m_skipObjects = false;
     bool m_direct = false;
     bool m_dataEntryReply = false;
+    int32_t m_aimedCell = 0;
 };
 
 /// Wraps the event in the slot into the class `code`.

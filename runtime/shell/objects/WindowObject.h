@@ -53,10 +53,9 @@ public:
     /// names: its own number here, which windows whose fields a class numbers translate.
     virtual int32_t eventFieldNumber(const ScreenObject& child) const { return child.number(); }
     virtual ScreenObject* childByEventNumber(int32_t number) const { return findChild(number); }
-    /// A number that names no child may name a column of a grid: the grid that shows it, which then holds that
-    /// column's cell in its current row as its pending cell, for the entering or press that follows. Null when no
-    /// grid of the window has such a column.
-    virtual ScreenObject* aimAtCell(int32_t /*number*/) { return nullptr; }
+    /// A number that names no child may name a column of a grid: the grid that shows it. Null when no grid of the
+    /// window has such a column.
+    virtual ScreenObject* gridWithColumn(int32_t /*number*/) const { return nullptr; }
     /// Moves field `number` to just after the width of its label's text; the label (number + 900) takes that width.
     void placeAfterLabel(int32_t number);
     /// Makes the child current: it lies on top of its siblings, and a shown window scrolls its main pane to show it.

@@ -5,6 +5,7 @@
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/UiEvent.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -58,6 +59,10 @@ class 5 Start
         Calculate aim as 1004
     method 9 9
         Calculate aim as 2003
+    method 10 10
+        Disable fields [2] to [2]
+    method 11 11
+        Enable fields [2] to [2]
 )";
 
 class GridCellCodes : public WindowTestbed {
@@ -144,6 +149,39 @@ TEST_F(GridCellCodes, ACodeLeftForAPressInTheGridMovesToTheNamedCellOfTheSameRow
     tab();
     EXPECT_EQ(cell(2, 1), "Gracie");
     EXPECT_EQ(cell(2, 2), "45");
+}
+
+// A code that names a column aims only the event that the method left: an event that never enters the grid leaves
+// no cell behind. Dropped on its way, the next real press goes to the cell under the pointer, and the methods hear of
+// that cell; sent to a disabled grid, the grid keeps the column it was in, where Tab enters it later.
+TEST_F(GridCellCodes, AnAimedEventThatNeverEntersTheGridLeavesNoCellBehind) {
+    clickField(1);
+    {
+        // The reply to a run of methods that left the code, as the data-entry step makes it, never run.
+        UiEvent dropped(kUiNothing);
+        dropped.setResultCode(1000 + kAgeColumn);
+        ASSERT_EQ(dropped.target(), &grid());
+    }
+    const ScreenPoint at = pointIn(kGrid);
+    constexpr int kIntoNameColumn = 10;
+    desk.click({at.x + kIntoNameColumn, at.y + 2 * grid().lineHeight()});
+    runMethodsAndWhatFollows();
+    EXPECT_EQ(currentField(), &grid());
+    EXPECT_EQ(editedColumn(), kNameColumn);
+    EXPECT_EQ(log(), "name 2/3 name 3/2003 ");
+
+    clickField(1);
+    runMethod("Start", 10);
+    pressButton(kAimButton, 8);
+    EXPECT_NE(currentField(), &grid());
+    runMethod("Start", 11);
+    runMethod("Start", 7);
+    clickField(1);
+    tab();
+    runMethodsAndWhatFollows();
+    EXPECT_EQ(currentField(), &grid());
+    EXPECT_EQ(editedColumn(), kNameColumn);
+    EXPECT_EQ(log(), "name 2/1 ");
 }
 
 }  // namespace
