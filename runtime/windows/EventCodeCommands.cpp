@@ -70,11 +70,10 @@ void selectCurrentEntryText() {
 
 int16_t goToField(CommandLine& line, const ItemScope& scope) {
     const std::string name(line.getTextParameter(scope, true).view());
-    if (const std::optional<NamedField> found = findFieldByName(scope, name, true, true))
-        return setEventCode(code::kFieldBase + found->field->fieldNumber());
+    const std::optional<NamedField> found = findFieldByName(scope, name, true, true, true);
+    if (!found) return setEventCode(code::kStay);
     // A grid's column is a field that no object stands for: its number names the cell of the grid's current row.
-    const int32_t column = findColumnByName(scope, name, true);
-    return setEventCode(column > 0 ? code::kFieldBase + column : code::kStay);
+    return setEventCode(code::kFieldBase + (found->column > 0 ? found->column : found->field->fieldNumber()));
 }
 
 /// 347: a key code is an application command above 11000, given as its number or as the item of a standard menu

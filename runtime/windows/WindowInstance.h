@@ -440,16 +440,17 @@ void refreshListLikeField(FieldObject& field);
 struct NamedField {
     WindowInstance* window = nullptr;
     FieldObject* field = nullptr;
+    /// The field number of the column of the grid `field` that was found; 0 when the field itself was.
+    int32_t column = 0;
 };
 /// The field that a text names: a text of digits only is a field number of the top window instance; any other text
 /// is the name of an item in the scope, and the field is the first that shows it, in the top window or, with
 /// `allWindows`, in each window instance in window order. With `preferEnabled` a disabled field is taken only when
-/// no enabled one shows the item. None when nothing matches.
+/// no enabled one shows the item. With `withColumns` the columns of grids are fields too, each where its grid lies
+/// (a column of a disabled grid counts as disabled); the grid is then found, with the column. None when nothing
+/// matches.
 std::optional<NamedField> findFieldByName(const ItemScope& scope, std::string_view text, bool allWindows,
-                                          bool preferEnabled);
-/// The column of a grid that a text names, as `findFieldByName` names fields: a number of the top window instance,
-/// else the first column that shows the item. Its field number; 0 for none.
-int32_t findColumnByName(const ItemScope& scope, std::string_view text, bool allWindows);
+                                          bool preferEnabled, bool withColumns = false);
 
 /// Method n of the window (0 its own): field n's binding, else the class's method n. None when the binding is empty,
 /// or when `requireCode` asks for a method with code and it has none.

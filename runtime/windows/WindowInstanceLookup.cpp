@@ -76,59 +76,53 @@ std::optional<int32_t> numberOfDigits(std::string_view digits) {
     return number;
 }
 
-std::optional<NamedField> fieldByNumber(std::string_view digits) {
-    const std::optional<int32_t> number = numberOfDigits(digits);
-    WindowInstance* top = number ? topWindowInstance() : nullptr;
-    FieldObject* field = top ? top->findField(*number) : nullptr;
-    if (!field) return std::nullopt;
-    return NamedField{top, field};
+/// Tells the fields that a search takes by their definitions.
+using FieldTest = std::function<bool(const FieldDefinition&)>;
+
+/// What a search finds in a field: 0 when it takes the field itself, the field number of a column of the field's
+/// grid when it takes that (and columns are searched), none when it takes neither.
+std::optional<int32_t> matchIn(const FieldObject& field, const FieldTest& takes, bool withColumns) {
+    if (takes(field.definition())) return 0;
+    const auto* grid = withColumns ? dynamic_cast<const GridField*>(&field) : nullptr;
+    if (!grid) return std::nullopt;
+    for (size_t c = 0; c < grid->columnCount(); ++c)
+        if (takes(grid->columnDefinition(c))) return grid->columnDefinition(c).number;
+    return std::nullopt;
 }
 
-/// The first column of the window's grids that the test takes; its field number, 0 for none.
-int32_t columnOf(const WindowInstance& window, const std::function<bool(const FieldDefinition&)>& takes) {
-    for (FieldObject* field : window.fields())
-        if (const auto* grid = dynamic_cast<const GridField*>(field))
-            for (size_t c = 0; c < grid->columnCount(); ++c)
-                if (takes(grid->columnDefinition(c))) return grid->columnDefinition(c).number;
-    return 0;
+std::optional<NamedField> fieldByNumber(std::string_view digits, bool withColumns) {
+    const std::optional<int32_t> number = numberOfDigits(digits);
+    WindowInstance* top = number ? topWindowInstance() : nullptr;
+    if (!top) return std::nullopt;
+    if (FieldObject* field = top->findField(*number)) return NamedField{top, field};
+    const FieldTest numbered = [&](const FieldDefinition& definition) { return definition.number == *number; };
+    for (FieldObject* field : top->fields())
+        if (const std::optional<int32_t> column = matchIn(*field, numbered, withColumns); column > 0)
+            return NamedField{top, field, *column};
+    return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<NamedField> findFieldByName(const ItemScope& scope, std::string_view text, bool allWindows,
-                                          bool preferEnabled) {
+                                          bool preferEnabled, bool withColumns) {
     if (text.empty()) return std::nullopt;
-    if (text.front() >= '0' && text.front() <= '9') return fieldByNumber(text);
+    if (text.front() >= '0' && text.front() <= '9') return fieldByNumber(text, withColumns);
     const std::optional<ItemRef> item = itemNames().resolveItemName(scope, text);
     if (!item || item->isEmpty()) return std::nullopt;
+    const FieldTest shows = [&](const FieldDefinition& definition) { return definition.value.sameItem(*item); };
     std::optional<NamedField> disabled;
     std::vector<WindowInstance*> windows = windowInstances();
     if (!allWindows && !windows.empty()) windows.resize(1);
     for (WindowInstance* window : windows)
         for (FieldObject* field : window->fields()) {
-            if (!field->valueItem().sameItem(*item)) continue;
-            if (!preferEnabled || !field->isDisabled()) return NamedField{window, field};
-            if (!disabled) disabled = NamedField{window, field};
+            const std::optional<int32_t> column = matchIn(*field, shows, withColumns);
+            if (!column) continue;
+            const NamedField found{window, field, *column};
+            if (!preferEnabled || !field->isDisabled()) return found;
+            if (!disabled) disabled = found;
         }
     return disabled;
-}
-
-int32_t findColumnByName(const ItemScope& scope, std::string_view text, bool allWindows) {
-    if (text.empty()) return 0;
-    if (text.front() >= '0' && text.front() <= '9') {
-        const std::optional<int32_t> number = numberOfDigits(text);
-        WindowInstance* top = number ? topWindowInstance() : nullptr;
-        return top ? columnOf(*top, [&](const FieldDefinition& column) { return column.number == *number; }) : 0;
-    }
-    const std::optional<ItemRef> item = itemNames().resolveItemName(scope, text);
-    if (!item || item->isEmpty()) return 0;
-    std::vector<WindowInstance*> windows = windowInstances();
-    if (!allWindows && !windows.empty()) windows.resize(1);
-    for (const WindowInstance* window : windows)
-        if (const int32_t number =
-                columnOf(*window, [&](const FieldDefinition& column) { return column.value.sameItem(*item); }))
-            return number;
-    return 0;
 }
 
 }  // namespace pardo

@@ -2,6 +2,7 @@
 
 #include "WindowTestbed.h"
 #include "runtime/datafiles/commands/ListCommands.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/foundation/lists/ListValue.h"
 #include "runtime/shell/events/Focus.h"
@@ -40,6 +41,8 @@ class 2 Grid
         Aim
     item 3 100 75 22 60
         Age
+class 2 Other
+    item 0 5 5 20 100 data age
 class 5 Start
     method 1 1
         Set current list people
@@ -63,6 +66,8 @@ class 5 Start
         Disable fields [2] to [2]
     method 11 11
         Enable fields [2] to [2]
+    method 12 12
+        Open window {Other}
 )";
 
 class GridCellCodes : public WindowTestbed {
@@ -182,6 +187,23 @@ TEST_F(GridCellCodes, AnAimedEventThatNeverEntersTheGridLeavesNoCellBehind) {
     EXPECT_EQ(currentField(), &grid());
     EXPECT_EQ(editedColumn(), kNameColumn);
     EXPECT_EQ(log(), "name 2/1 ");
+}
+
+// Go to field looks through the windows in their order, and the columns of a grid where the grid lies: the column
+// of the top window is found before a field of the same item in a window behind, whose number means another field
+// here.
+TEST_F(GridCellCodes, GoToFieldFindsTheColumnOfTheTopWindowBeforeAFieldOfAWindowBehind) {
+    WindowInstance& gridWindow = top();
+    runMethod("Start", 12);
+    ASSERT_NE(&top(), &gridWindow);
+    gridWindow.nativeWindow()->bringToFront(true);
+    desk.run();
+    ASSERT_EQ(&top(), &gridWindow);
+    clickField(1);
+    pressButton(kAgeButton, 0);
+    EXPECT_EQ(currentField(), &grid());
+    EXPECT_EQ(editedColumn(), kAgeColumn);
+    EXPECT_EQ(log(), "age 2/1 age 3/1004 ");
 }
 
 }  // namespace
