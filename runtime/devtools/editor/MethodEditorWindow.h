@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -265,6 +266,9 @@ private:
     /// The calculation's label is as wide as the area gives it, or as its text where that is longer; the
     /// calculation then starts after it.
     void fitCalculationLabel();
+    /// Each check box and radio button shown is as wide as the area gives it, or as its caption where that is
+    /// longer; those that share a row of the area move along to follow the one before.
+    void fitCaptions();
     /// The upper of a value field and its label moves down to the other's top.
     void alignWithLabel(int32_t id);
     void showControlValue(const ParameterControl& control, const EditableCommandLine& line);
@@ -347,9 +351,8 @@ private:
     /// The external command of the line shown (command 510), and the one whose controls are laid out.
     int32_t m_shownExternal = 0;
     int32_t m_laidOutExternal = 0;
-    /// Where the area puts the calculation's label and the calculation before a long label widens the one.
-    ScreenRect m_calculationLabelPlace;
-    ScreenRect m_calculationPlace;
+    /// Where the area puts the controls that grow to show the whole of their text, by id.
+    std::map<int32_t, ScreenRect> m_areaPlaces;
     int m_currentLine = 0;
     bool m_textMode = false;
     bool m_parameterAreaHidden = false;

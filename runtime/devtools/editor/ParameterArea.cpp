@@ -25,6 +25,7 @@
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/windows/DeviceWindows.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/widgets/fieldpainting/FieldPictures.h"
 #include "runtime/widgets/help/HelpManager.h"
 
 namespace pardo {
@@ -39,6 +40,8 @@ constexpr int32_t kNumberChoiceValues = 20460;
 constexpr int32_t kPrinterChoices = 36;
 constexpr int32_t kPrinterListKind = 13;
 constexpr size_t kLongestValueText = 255;
+/// The check boxes and radio buttons of the area by the rows that they share, each left to right; 0 ends a row.
+constexpr int32_t kCaptionRows[][4] = {{8, 9, 10, 11}, {23}, {24}, {25}, {26}, {29}, {30}, {32, 33}, {34, 35}};
 
 /// The keyword lists 18 to 22 and the first text of each; a text ends in its value.
 struct KeywordList {
@@ -75,10 +78,13 @@ void MethodEditorWindow::initParameterArea() {
     setChecked(kParameterBox, true);
     enableControl(kStopCapture, false);
     setControlText(kEcho, "");
-    if (const ScreenObject* label = findChild(kCalculation + kLabelOffset, false))
-        m_calculationLabelPlace = label->getRequestedRect();
-    if (const ScreenObject* calculation = findChild(kCalculation, false))
-        m_calculationPlace = calculation->getRequestedRect();
+    const auto keepPlace = [this](int32_t id) {
+        if (const ScreenObject* control = id != 0 ? findChild(id, false) : nullptr)
+            m_areaPlaces[id] = control->getRequestedRect();
+    };
+    for (const int32_t id : {kCalculation, kCalculation + kLabelOffset}) keepPlace(id);
+    for (const auto& row : kCaptionRows)
+        for (const int32_t id : row) keepPlace(id);
     fillCommandList();
     if (auto* picker = dynamic_cast<MethodPickerList*>(findChild(kMethodPicker, false)))
         picker->reset(m_edited->library(), m_edited->classNumber(), kFirstPickerFilter);
@@ -153,6 +159,7 @@ void MethodEditorWindow::layoutParameters(int32_t command, bool force) {
     for (const ParameterControl& control : parameterControls()) layoutControl(control);
     placeValueControls();
     fitCalculationLabel();
+    fitCaptions();
     for (const int32_t id : {kFirstValue, kSecondValue})
         if (m_layout.has(id)) placeControlAfterLabel(id);
     if (m_layout.has(kSecondValue)) alignWithLabel(kSecondValue);
@@ -190,15 +197,36 @@ void MethodEditorWindow::fitCalculationLabel() {
     ScreenObject* label = findChild(kCalculation + kLabelOffset, false);
     ScreenObject* calculation = findChild(kCalculation, false);
     NativeDrawing* drawing = label ? label->drawing() : nullptr;
-    if (!calculation || !drawing || m_calculationLabelPlace.isEmpty()) return;
+    if (!calculation || !drawing || !m_areaPlaces.contains(kCalculation)) return;
     const int textWidth = drawing->textWidth(label->text(), label->attributes().font, label->attributes().textStyle);
-    ScreenRect labelRect = m_calculationLabelPlace;
+    ScreenRect labelRect = m_areaPlaces[kCalculation + kLabelOffset];
     labelRect.right = std::max(labelRect.right, labelRect.left + TextField::kTextInset + textWidth);
     label->setRect(labelRect);
-    ScreenRect calculationRect = m_calculationPlace;
+    ScreenRect calculationRect = m_areaPlaces[kCalculation];
     calculationRect.left =
         std::min(std::max(calculationRect.left, labelRect.right + kFieldGap), calculationRect.right - 1);
     calculation->setRect(calculationRect);
+}
+
+void MethodEditorWindow::fitCaptions() {
+    constexpr int kCaptionGap = 4;
+    for (const auto& row : kCaptionRows) {
+        std::optional<int> after;
+        for (const int32_t id : row) {
+            ScreenObject* control = id != 0 ? findChild(id, false) : nullptr;
+            NativeDrawing* drawing = control ? control->drawing() : nullptr;
+            if (!drawing || !m_areaPlaces.contains(id)) continue;
+            ScreenRect rect = m_areaPlaces[id];
+            if (control->isShown() && !control->text().empty()) {
+                if (after) rect = rect.translated(std::max(0, *after + kCaptionGap - rect.left), 0);
+                const int width =
+                    markButtonWidth(*drawing, rect.height(), control->text(), control->attributes().font, 0);
+                rect.right = std::max(rect.right, rect.left + width);
+                after = rect.right;
+            }
+            control->setRect(rect);
+        }
+    }
 }
 
 bool MethodEditorWindow::parameterShown(int32_t id) const {

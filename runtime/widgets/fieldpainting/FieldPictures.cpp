@@ -148,6 +148,21 @@ void paintScrollBox(NativeDrawing& window, const FieldPicture& source) {
     drawFittedText(window, picture, inset(content, kTextInsetX, kTextInsetY));
 }
 
+namespace {
+
+/// Where the caption of a check box or radio button begins, right of its mark.
+int markCaptionOffset(int height) {
+    return height + kMarkGap;
+}
+
+}  // namespace
+
+int markButtonWidth(NativeDrawing& window, int height, std::string_view caption, const FontSpec& font,
+                    uint8_t fontStyle) {
+    const std::string shown = stripMnemonic(caption).first;
+    return markCaptionOffset(height) + (shown.empty() ? 0 : window.textWidth(shown, font, fontStyle));
+}
+
 Rect16 markBoxOf(const Rect16& rect) {
     int side = rect.height();
     int top = rect.top;
@@ -182,7 +197,7 @@ void paintMarkButton(NativeDrawing& window, ButtonLikeKind kind, const FieldPict
     } else {
         window.drawEllipse(mark, picture.windowColours ? picture.text : picture.frameColour, kOnePixel, kCopy);
     }
-    const int x = r.left + r.height() + kMarkGap;
+    const int x = r.left + markCaptionOffset(r.height());
     const int y = r.top + (r.height() - window.fontHeight(picture.font)) / 2;
     if (picture.disabled)
         window.drawEmbossedText(x, y, text, picture.font, picture.fontStyle, picture.text);

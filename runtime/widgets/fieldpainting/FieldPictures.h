@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/drawing/FontSpec.h"
@@ -66,5 +67,8 @@ Rect16 centreGlyphBox(const Rect16& box, int side);
 /// A check box's mark box: a square at the left as high as the rectangle, above 12 pixels rounded down to a
 /// multiple of 4 and moved down by half the difference.
 Rect16 markBoxOf(const Rect16& rect);
+/// The width that a check box or radio button `height` pixels high takes to show the whole of its caption.
+int markButtonWidth(NativeDrawing& window, int height, std::string_view caption, const FontSpec& font,
+                    uint8_t fontStyle);
 
 }  // namespace pardo

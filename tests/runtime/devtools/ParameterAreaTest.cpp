@@ -18,6 +18,7 @@
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/WaitEvent.h"
+#include "runtime/widgets/fieldpainting/FieldPictures.h"
 #include "runtime/widgets/help/HelpManager.h"
 
 namespace pardo {
@@ -302,7 +303,7 @@ TEST_F(ParameterArea, NoControlThatACommandShowsCoversAnother) {
     }
 }
 
-TEST_F(ParameterArea, EveryCommandsLabelsShowWhole) {
+TEST_F(ParameterArea, EveryCommandsLabelsAndCaptionsShowWhole) {
     MethodEditorWindow& editor = lineOf("calculate");
     constexpr CommandNumber kLastCommand = 509;
     for (CommandNumber command = 1; command <= kLastCommand; ++command) {
@@ -316,6 +317,13 @@ TEST_F(ParameterArea, EveryCommandsLabelsShowWhole) {
                 drawing->textWidth(label->text(), label->attributes().font, label->attributes().textStyle);
             EXPECT_LE(TextField::kTextInset + width, label->getContentRect().width())
                 << "command " << command << ", label " << id << ": " << label->text();
+        }
+        for (const int32_t id : {8, 9, 10, 11, 23, 24, 25, 26, 29, 30, 32, 33, 34, 35}) {
+            ScreenObject* box = editor.findChild(id, false);
+            if (!box || !box->isShown() || box->text().empty()) continue;
+            const ScreenRect at = box->rect();
+            EXPECT_LE(markButtonWidth(*box->drawing(), at.height(), box->text(), box->attributes().font, 0), at.width())
+                << "command " << command << ", box " << id << ": " << box->text();
         }
     }
 }
