@@ -9,6 +9,7 @@
 #include "runtime/datafiles/commands/RecordCommandState.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/methods/code/CommandLine.h"
@@ -341,13 +342,15 @@ std::optional<EventParameters> keepEventParametersForEntry() {
 int16_t enterData(CommandLine& /*line*/, const ItemScope& /*scope*/) {
     WindowInstance* top = topWindowInstance();
     if (!top) return error::kNoWindowForEntry;
-    NativeWindow* native = top->nativeWindow();
-    native->bringToFront(true);
+    // A drop-down or pop-up that is still open would hold the user away from the fields.
+    closeMarkedWindows();
+    top->nativeWindow()->bringToFront(true);
     const int32_t savedMode = top->entryMode();
     methodQueue().postFront(
         std::make_unique<ModeEvent>(*top, entry_mode::kEntry, keepEventParametersForEntry(), savedMode));
     takeQueuedInputAhead();
     top->setEntryMode(entry_mode::kEntry);
+    setCursorShape(CursorShape::Arrow);
     return result_code::kGoOn;
 }
 

@@ -2,12 +2,17 @@
 
 #include "WindowTestbed.h"
 #include "runtime/datafiles/commands/RecordCommands.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/foundation/system/Cursor.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/views/ItemList.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/commands/AppCommandTable.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/widgets/attributes/FieldAttributes.h"
 #include "runtime/windows/EventRouting.h"
 #include "runtime/windows/ModeEvent.h"
 #include "runtime/windows/RunStateWindows.h"
@@ -18,7 +23,8 @@ namespace {
 
 /// A window over a file class of people, whose control method notes the code of each event it hears and keeps the
 /// user in the field while `refuse` is set. Method 2 enters a new person, method 3 finds one by name, method 4 says
-/// whether a person of the name was stored; 6 forgets what the control method heard.
+/// whether a person of the name was stored; 6 forgets what the control method heard; 10
+/// opens the window again.
 std::string peopleLibrary(const std::string& file) {
     return R"(library variables
     Library variable outcome (Character 40) = ""
@@ -69,6 +75,10 @@ class 5 Start
     method 9 9
         Enter data
         Calculate outcome as con("after entry ",#F," ",#EF)
+    method 10 10
+        Close top window
+        Open window {Person}
+        Set control method {Start/5}
 )";
 }
 
@@ -187,6 +197,56 @@ TEST_F(EntryEnd, TheMethodBehindAnEntryReadsItsOwnEventAgainOnceTheEntryEnds) {
     pressKey(KeyNumber::Escape);
     runQueuedMethods();
     EXPECT_EQ(variable("Start", "outcome"), "after entry 0 2001");
+}
+
+// A text that the mask refuses keeps the entry on when Return accepts it; Escape then cancels the entry, and the
+// refused text is neither stored nor asked about again.
+TEST_F(EntryEnd, EscapeCancelsAnEntryWhoseTextTheMaskRefused) {
+    {
+        ItemList items(*library, library->findClass("Person", {.includeOrdinary = true, .includeAll = true})->number,
+                       false);
+        ASSERT_TRUE(items.selectItem(1));
+        const Value mask = Value::ofText(">AA-9999");
+        Value result;
+        PropertyRequest request{
+            .property = 725, .access = PropertyRequest::Access::Assign, .argument = &mask, .result = &result};
+        ASSERT_TRUE(fieldDefinitionAttribute(items, request));
+    }
+    runMethod("Start", 10);
+    const Service<AlertPresenter>::Scope noted(alerts);
+    runMethod("Start", 2);
+    clickField(1);
+    typeText("1234");
+    pressKey(KeyNumber::Enter);
+    runQueuedMethods();
+    EXPECT_EQ(alerts.texts.size(), 1u);
+    EXPECT_NE(ModeEvent::waitingFor(top()), nullptr);
+    EXPECT_EQ(currentField(), field(1));
+
+    pressKey(KeyNumber::Escape);
+    runQueuedMethods();
+    EXPECT_EQ(variable("Start", "outcome"), "after entry 0");
+    EXPECT_EQ(ModeEvent::waitingFor(top()), nullptr);
+    clickField(2);
+    runQueuedMethods();
+    EXPECT_EQ(alerts.texts.size(), 1u) << "the refused text was asked about again";
+    EXPECT_EQ(variable("Start", "People.name"), "");
+    EXPECT_EQ(currentField(), field(2));
+}
+
+// Entering data closes the pop-ups that are open, so that nothing holds the user away from the fields, and shows
+// the arrow, whatever the method that began it showed.
+TEST_F(EntryEnd, EnterDataClosesOpenPopUpsAndShowsTheArrow) {
+    NativeWindow& popUp = desk.open(std::make_unique<kit::KitWindow>("pop-up", 0xFFFFFF, desk.log),
+                                    ScreenRect{200, 200, 260, 240}, 0, false);
+    popUp.setOwnerObject(field(1), true);  // as a drop-down list belongs to its field
+    setCursorShape(CursorShape::Cross);
+    runMethod("Start", 2);
+    ASSERT_NE(ModeEvent::waitingFor(top()), nullptr);
+    EXPECT_FALSE(isOpenWindow(&popUp));
+    EXPECT_EQ(currentCursorShape(), CursorShape::Arrow);
+    pressKey(KeyNumber::Escape);
+    runQueuedMethods();
 }
 
 }  // namespace
