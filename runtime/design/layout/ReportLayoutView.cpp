@@ -73,6 +73,8 @@ enum ReportViewCommand : int32_t {
     kThinSectionLines = 18,
     kPageWidthGuide = 32,
 };
+/// The open codes of the report's settings editor and its sort editor.
+constexpr int kSettingsEditorCode = 610, kSortEditorCode = 620;
 /// The class property that hides the page-width guide when it is not 0.
 constexpr int kHiddenGuideColumn = 21;
 /// The guide is a line of dots this far apart.
@@ -263,6 +265,13 @@ void ReportLayoutView::storeSettings(bool write) {
     LayoutView::storeSettings(write);
 }
 
+void ReportLayoutView::openEditor(int openCode) {
+    setCurrentItem(0, false);
+    setAllSelected(false);
+    selectionChanged();
+    (void)openClassByCode(ref(), openCode, -1);
+}
+
 void ReportLayoutView::runCommand(int32_t command) {
     if (command > kCommandBase) command -= kCommandBase;
     switch (command) {
@@ -282,6 +291,8 @@ void ReportLayoutView::runCommand(int32_t command) {
             return;
         case kCheckSections: (void)checkSections(); return;
         case kPrintReportFields: printFieldListing(false); return;
+        case kSettingsEditorCommand: openEditor(kSettingsEditorCode); return;
+        case kSortEditorCommand: openEditor(kSortEditorCode); return;
         case kInsertLine: insertLine(); return;
         case kDeleteLines: deleteBandLines(); return;
         case kReportOutlines: toggleViewOption(); break;

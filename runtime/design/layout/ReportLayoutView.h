@@ -14,6 +14,8 @@ public:
     static constexpr int32_t kOpenCode = 500;
     static constexpr int32_t kWindowId = 500;
     static constexpr int32_t kCommandBase = 2500;
+    /// The commands that open the report's settings editor and its sort editor, for the class.
+    static constexpr int32_t kSettingsEditorCommand = 11, kSortEditorCommand = 12;
     /// The width of the page that a section marker spans, in thousandths of an inch.
     static constexpr int kPageThousandths = 30000;
 
@@ -75,6 +77,8 @@ protected:
     void refreshOptionChecks() override;
 
 private:
+    /// Commands 11 and 12: editing ends, nothing stays selected, and the editor of the open code opens for the class.
+    void openEditor(int openCode);
     /// Moves the items from a line on down by `lines` (up when negative); items that land past the last line go.
     void shiftLinesFrom(int line, int lines);
     void paintGrid(NativeDrawing& drawing, ScreenPoint origin, const ScreenRect& clip) const;

@@ -130,7 +130,8 @@ ComboField* ToolPalette::typeList() const {
 void ToolPalette::build() {
     const bool report = isReport();
     showControl(kSectionToolButton, report);
-    showControl(kStandardSections, report);
+    for (const int32_t reportButton : {kStandardSections, kSortEditor, kSettingsEditor})
+        showControl(reportButton, report);
     showControl(kFieldType, !report);
     showControl(kScrollingFrame, !report);
     if (ComboField* types = typeList()) {
@@ -234,11 +235,14 @@ bool ToolPalette::pressButton(int32_t id) {
         shownView->setTool(static_cast<DesignTool>(id));
         return true;
     }
-    if (id == kStandardSections) {
-        if (auto* report = dynamic_cast<ReportLayoutView*>(shownView)) report->ensureStandardSections();
-        return true;
+    auto* report = dynamic_cast<ReportLayoutView*>(shownView);
+    if (report == nullptr) return false;
+    switch (id) {
+        case kStandardSections: report->ensureStandardSections(); return true;
+        case kSortEditor: report->runCommand(ReportLayoutView::kSortEditorCommand); return true;
+        case kSettingsEditor: report->runCommand(ReportLayoutView::kSettingsEditorCommand); return true;
+        default: return false;
     }
-    return false;
 }
 
 bool ToolPalette::pressSwatch(int32_t id) {

@@ -19,8 +19,8 @@ class LayoutView;
 /// the field-type list says what the field tool makes; four fields show where the pointer or the selected item is
 /// and how large. Swatches show the colours, the pattern and the pen that new items take, and a press on one opens
 /// the window in which another is chosen for them and for the selected items. A window view's new entry fields have
-/// a scrolling frame while its box is checked. A report view's palette has the section tool and a button that adds
-/// the standard sections.
+/// a scrolling frame while its box is checked. A report view's palette has the section tool, a button that adds
+/// the standard sections and buttons that open the report's sort editor and its settings editor.
 class ToolPalette final : public BuiltInWindow, public NameTaker {
 public:
     static constexpr int32_t kWindowId = 405;
@@ -29,6 +29,8 @@ public:
     enum Control : int32_t {
         kFieldType = 606,
         kStandardSections = 403,
+        kSortEditor = 404,
+        kSettingsEditor = 405,
         kLeft = 410,
         kTop = 411,
         kWidth = 412,
@@ -80,7 +82,8 @@ protected:
                                                        const ScreenRect& rect) override;
 
 private:
-    /// A tool button makes its tool the view's; the sections button adds the standard sections. False for others.
+    /// A tool button makes its tool the view's; the report's buttons add the standard sections or open its sort or
+    /// settings editor. False for others.
     bool pressButton(int32_t id);
     /// A swatch opens the window in which its attribute's value is chosen. False for another control.
     bool pressSwatch(int32_t id);

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "LayoutFixture.h"
 #include "platform/desktop/Image.h"
 #include "runtime/design/layout/AttributeSwatches.h"
 #include "runtime/design/layout/LabelEditor.h"
+#include "runtime/library/views/ClassOpeners.h"
 
 namespace pardo {
 namespace {
@@ -117,6 +120,18 @@ TEST_F(ToolPaletteUse, AColourSwatchShowsTheSelectedItemsColourAndNoneTakesItAwa
     EXPECT_NE(drawn, shapes[0]);
     EXPECT_NE(drawn, shapes[1]);
     EXPECT_EQ(attributeOf(drawn, 2), 10u);
+}
+
+TEST_F(ToolPaletteUse, ACancelledChooserKeepsTheStepBeforeItForUndo) {
+    const std::string before = placeOf(shapes[0]);
+    drag({{30, 30}, {60, 70}});
+    ASSERT_NE(placeOf(shapes[0]), before);
+    hand.click(palette(), ToolPalette::swatchId(2));
+    auto* chooser = BuiltInWindow::find<AttributeChooser>(AttributeChooser::kWindowId);
+    ASSERT_NE(chooser, nullptr);
+    hand.cancel(*chooser);
+    editEvent(kUiUndo);
+    EXPECT_EQ(placeOf(shapes[0]), before);
 }
 
 TEST_F(ToolPaletteUse, TheChooserGoesWithItsView) {
@@ -270,6 +285,34 @@ TEST_F(ReportPalette, AReportViewsSwatchesChooseForItsItems) {
     EXPECT_EQ(attributeOf(label, 13), 7u);
     editEvent(kUiUndo);
     EXPECT_EQ(attributeOf(label, 13), 4u);
+}
+
+TEST_F(ReportPalette, ItsButtonsOpenTheReportsSortAndSettingsEditorsWithNothingSelected) {
+    // The editors open through the codes that the class operations post; here the opener notes what it is asked.
+    std::vector<std::pair<int, ClassNumber>> opened;
+    for (const int code : {610, 620})
+        registerClassOpener(
+            code, [&opened, code](const ClassRef& ref, int /*position*/) { opened.emplace_back(code, ref.number); });
+    for (const auto& [button, code] :
+         {std::pair{ToolPalette::kSortEditor, 620}, std::pair{ToolPalette::kSettingsEditor, 610}}) {
+        SCOPED_TRACE(code);
+        opened.clear();
+        editEvent(kUiSelectAll);
+        ASSERT_GT(shown->selectedCount(), 0);
+        hand.click(palette(), button);
+        EXPECT_EQ(opened, (std::vector<std::pair<int, ClassNumber>>{{code, designed}}));
+        EXPECT_EQ(shown->selectedCount(), 0);
+    }
+    for (const int code : {610, 620}) registerClassOpener(code, {});
+}
+
+TEST_F(ToolPaletteUse, AWindowViewsPaletteHasNoReportButtons) {
+    const std::array<int32_t, 3> buttons = {ToolPalette::kStandardSections, ToolPalette::kSortEditor,
+                                            ToolPalette::kSettingsEditor};
+    for (const int32_t button : buttons) {
+        ASSERT_NE(palette().findChild(button), nullptr) << button;
+        EXPECT_FALSE(palette().findChild(button)->isShown()) << button;
+    }
 }
 
 }  // namespace
