@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,23 @@ namespace test {
     const Outcome built = run({{installedPath("pardolib").string(), "build", text.string(), "-o", library.string()}});
     if (built.exitCode == 0) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "pardolib could not build " << text << ": " << built.errors;
+}
+
+/// What pardorun needs to run as a user runs it, with everything it keeps in the folder: a home of the given name and
+/// a data folder there. Without a display it runs on the offscreen platform; with one, on that X server.
+inline std::map<std::string, std::string> pardorunEnvironment(const std::filesystem::path& folder,
+                                                              std::string_view home = "home",
+                                                              std::string_view display = {}) {
+    std::map<std::string, std::string> variables = {{"QUELVANE_HOME", (folder / home).string()},
+                                                    {"XDG_DATA_HOME", (folder / "share").string()},
+                                                    {"QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb"}};
+    if (!display.empty()) variables["DISPLAY"] = display;
+    return variables;
+}
+
+/// The installed pardorun running the library without a screen, in the folder and with its home there.
+inline Command pardorunCommand(const std::filesystem::path& folder, const std::filesystem::path& library) {
+    return {{installedPath("pardorun").string(), library.string()}, pardorunEnvironment(folder), folder};
 }
 
 /// Writes the text to NAME.txt in the folder and builds it with pardolib into NAME.lbs there, whose path it gives. A
@@ -47,12 +65,7 @@ inline Outcome runLibraryProgram(const std::filesystem::path& folder, std::strin
     const testing::AssertionResult built = buildLibraryFile(source, library);
     EXPECT_TRUE(built);
     if (!built) return {.exitCode = kNotBuilt, .errors = built.message()};
-    return run({{installedPath("pardorun").string(), library.string()},
-                {{"QUELVANE_HOME", (folder / "home").string()},
-                 {"XDG_DATA_HOME", (folder / "share").string()},
-                 {"QT_QPA_PLATFORM", "offscreen"}},
-                folder},
-               limit);
+    return run(pardorunCommand(folder, library), limit);
 }
 
 }  // namespace test

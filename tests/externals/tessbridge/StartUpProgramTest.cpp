@@ -104,10 +104,7 @@ TEST(StartUpProgram, TheRuntimeRunsTheStartUpThroughTheDatabaseAndTheGridAndNoCh
     const auto library = folder / "startup.lbs";
     ASSERT_TRUE(test::buildLibraryFile(text, library));
 
-    const test::Outcome ran = test::run({{test::installedPath("pardorun").string(), library.string()},
-                                         {{"QUELVANE_HOME", (folder / "home").string()},
-                                          {"XDG_DATA_HOME", (folder / "share").string()},
-                                          {"QT_QPA_PLATFORM", "offscreen"}}});
+    const test::Outcome ran = test::run(test::pardorunCommand(folder.path(), library));
     EXPECT_EQ(ran.exitCode, 0) << ran.errors;
     EXPECT_EQ(server.query("SELECT failures FROM checks"), "checked\n");
     EXPECT_EQ(server.query("SELECT count(*), sum(id), max(name) FROM copies"), "10000|50005000|item 9999\n");

@@ -17,11 +17,7 @@ TEST(RecordsExample, EveryCheckOfTheStartUpPasses) {
 
     // Without a screen an alert takes its default button, which confirms the delete, and its text goes to the
     // standard error.
-    const test::Outcome ran = test::run({{test::installedPath("pardorun").string(), library.string()},
-                                         {{"QUELVANE_HOME", (folder / "home").string()},
-                                          {"XDG_DATA_HOME", (folder / "share").string()},
-                                          {"QT_QPA_PLATFORM", "offscreen"}},
-                                         folder.path()});
+    const test::Outcome ran = test::run(test::pardorunCommand(folder.path(), library));
     EXPECT_EQ(ran.exitCode, 0) << ran.errors;
     EXPECT_NE(ran.errors.find("Records example: every check passed"), std::string::npos) << ran.errors;
     EXPECT_EQ(ran.errors.find("Records example failed"), std::string::npos) << ran.errors;

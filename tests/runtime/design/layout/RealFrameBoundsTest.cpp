@@ -82,11 +82,7 @@ TEST_F(RealFrameBounds, ModeOffAndOnKeepsTheBoundsThatAnotherRuntimeOpensTheWind
 
     // The other runtime, whose start-up opens the window before its main loop runs.
     const std::filesystem::path place = folder.path();
-    const test::Outcome run = test::run({{test::installedPath("pardorun").string(), file.string()},
-                                         {{"QUELVANE_HOME", (place / "home").string()},
-                                          {"XDG_DATA_HOME", (place / "share").string()},
-                                          {"QT_QPA_PLATFORM", "offscreen"}},
-                                         place});
+    const test::Outcome run = test::run(test::pardorunCommand(place, file));
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(platform::readFile(place / "shown.txt"), framed) << run.errors;
 }

@@ -27,10 +27,7 @@ TEST(ExchangeExample, TheRuntimeExportsTheOrdersBesideTheLibraryInEveryFormatAnd
     const TempDir folder;
     const auto library = folder / "shop.lbs";
     ASSERT_TRUE(buildLibraryFile(sourcePath("examples/exchange/shop.txt"), library));
-    const Outcome ran = run({{installedPath("pardorun").string(), library.string()},
-                             {{"QUELVANE_HOME", (folder / "home").string()},
-                              {"XDG_DATA_HOME", (folder / "share").string()},
-                              {"QT_QPA_PLATFORM", "offscreen"}}});
+    const Outcome ran = run(pardorunCommand(folder.path(), library));
     EXPECT_EQ(ran.exitCode, 0) << ran.errors;
     for (const char* name : {"orders.dif", "orders.slk", "orders.dbf", "orders.dbt", "orders.wks", "orders.csv",
                              "orders.tab", "orders.txt", "orders.zdt"})

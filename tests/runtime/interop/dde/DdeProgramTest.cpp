@@ -108,12 +108,7 @@ protected:
     }
 
     std::unique_ptr<test::Subprocess> start(const std::filesystem::path& library) {
-        return std::make_unique<test::Subprocess>(
-            test::Command{{test::installedPath("pardorun").string(), library.string()},
-                          {{"QUELVANE_HOME", (folder / "home").string()},
-                           {"XDG_DATA_HOME", (folder / "share").string()},
-                           {"QT_QPA_PLATFORM", "offscreen"}},
-                          folder.path()});
+        return std::make_unique<test::Subprocess>(test::pardorunCommand(folder.path(), library));
     }
 
     static bool showed(test::Subprocess& runtime, const std::string& message) {

@@ -19,11 +19,7 @@ TEST(ReportsExample, PrintsOnThePrintFileAndOnThePrinter) {
     // Without a screen the message goes to the standard error; without a print queue the own "PDF" printer is the
     // current one.
     const auto home = folder / "home";
-    const test::Outcome ran = test::run({{test::installedPath("pardorun").string(), library.string()},
-                                         {{"QUELVANE_HOME", home.string()},
-                                          {"XDG_DATA_HOME", (folder / "share").string()},
-                                          {"QT_QPA_PLATFORM", "offscreen"}},
-                                         folder.path()});
+    const test::Outcome ran = test::run(test::pardorunCommand(folder.path(), library));
     EXPECT_EQ(ran.exitCode, 0) << ran.errors;
     EXPECT_NE(ran.errors.find("Reports example: both reports printed"), std::string::npos) << ran.errors;
 

@@ -82,11 +82,7 @@ protected:
     }
 
     std::map<std::string, std::string> environment(const std::string& home, const std::string& display) const {
-        std::map<std::string, std::string> variables = {{"QUELVANE_HOME", (folder / home).string()},
-                                                        {"XDG_DATA_HOME", (folder / "share").string()},
-                                                        {"QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb"}};
-        if (!display.empty()) variables["DISPLAY"] = display;
-        return variables;
+        return test::pardorunEnvironment(folder.path(), home, display);
     }
 
     /// Waits for the message, then ends the session: the runtime that stayed up ends with 0. Gives all it wrote to

@@ -70,11 +70,7 @@ TEST(MutatedRuns, ALibraryDamagedBySeedNeverCrashesOrHangsTheRuntime) {
         std::filesystem::remove_all(folder / "home");
         std::filesystem::remove(folder / "items.df1");
 
-        test::Subprocess runtime({{test::installedPath("pardorun").string(), library.string()},
-                                  {{"QUELVANE_HOME", (folder / "home").string()},
-                                   {"XDG_DATA_HOME", (folder / "share").string()},
-                                   {"QT_QPA_PLATFORM", "offscreen"}},
-                                  folder.path()});
+        test::Subprocess runtime(test::pardorunCommand(folder.path(), library));
         if (!test::eventually([&] { return !runtime.isRunning(); }, kOwnEnd)) runtime.signal(SIGTERM);
         const test::Outcome outcome = runtime.wait();
         EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;

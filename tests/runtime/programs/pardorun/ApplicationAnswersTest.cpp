@@ -28,11 +28,7 @@ protected:
     /// Runs the library on the offscreen platform until it has said a line that begins with the marker, and gives
     /// the rest of that line; empty when it said none.
     std::string saidAfter(const std::filesystem::path& library, const std::string& marker) {
-        const std::map<std::string, std::string> environment = {{"QUELVANE_HOME", (folder / "home").string()},
-                                                                {"XDG_DATA_HOME", (folder / "share").string()},
-                                                                {"QT_QPA_PLATFORM", "offscreen"}};
-        test::Subprocess runtime(
-            test::Command{{test::installedPath("pardorun").string(), library.string()}, environment, folder.path()});
+        test::Subprocess runtime(test::pardorunCommand(folder.path(), library));
         const auto line = [&] {
             const std::string errors = runtime.errors();
             const size_t at = errors.find(marker);

@@ -23,6 +23,7 @@
 #include "runtime/shell/app/LibraryOpening.h"
 #include "runtime/shell/app/RuntimeHosts.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/methods/LibraryCommands.h"
 #include "runtime/shell/objects/WindowObject.h"
 #include "runtime/widgets/menus/MenuPainting.h"
 #include "runtime/widgets/menus/MenuRecord.h"
@@ -237,6 +238,20 @@ class 5 Undoing
     method 9 0
         Begin reversible block
             Remove menu Modes
+        End reversible block
+    method 10 0
+        Begin reversible block
+            Install first menu {Orders}
+            Begin reversible block
+                Remove all menus
+                Remove standard menus
+            End reversible block
+        End reversible block
+    method 11 0
+        Begin reversible block
+            Install second menu {Stock}
+            Remove final menu
+            Close library {SHOP}
         End reversible block
 class 5 StandardLines
     variables
@@ -692,6 +707,7 @@ constexpr BarChange kBarChanges[] = {
     {7, "all six, then Quit method inside the block"},
     {8, "Remove menu, of the first installed menu"},
     {9, "Remove menu, of the menu in the Edit menu's place"},
+    {10, "a reversible block inside another"},
 };
 
 class ReversibleMenusTest : public LibraryMenusTest {
@@ -779,6 +795,18 @@ TEST_F(ReversibleMenusTest, NothingIsTakenBackOnceTheLibraryHasClosed) {
         EXPECT_EQ(barText(), closed) << does;
         ASSERT_EQ(app.openLibrary({.path = path}, &shop), 0);
     }
+}
+
+TEST_F(ReversibleMenusTest, AMethodThatClosesItsOwnLibraryLeavesTheBarAsTheClosingMadeIt) {
+    registerLibraryCommands();
+    dressTheBar();
+    methodQueue().postBack(std::make_unique<MethodInstance>(&shop->file(), classNumber("Undoing"), 11));
+    runMethodQueue(methodQueue());
+    EXPECT_EQ(app.findByName("SHOP"), nullptr);
+    const std::string closed = barText();
+    for (const std::string_view title : {"Lists", "Choices", "Modes"})
+        EXPECT_EQ(closed.find(title), std::string::npos) << closed;
+    shop = nullptr;
 }
 
 TEST(MenuItemNames, StandardMenusAndTheirItemsAreFoundByNameCommandAndPlace) {

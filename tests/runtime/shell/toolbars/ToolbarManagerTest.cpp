@@ -1029,6 +1029,39 @@ TEST_F(ProgramToolbars, ADockThatItsToolbarLeftTakesNoRoomYetTakesTheToolbarBack
     EXPECT_NE(toolbarHost().windowOf(manager.dock(Top)), nullptr);
 }
 
+/// The top dock's only toolbar floated and the main window made smaller, the toolbar docks at the right edge where
+/// that edge now lies; the top dock keeps no room for it.
+TEST_F(ProgramToolbars, AFloatedToolbarDocksAtTheRightEdgeOfAMainWindowMadeSmaller) {
+    ASSERT_TRUE(displayOpen);
+    manager.showDock(Top);
+    manager.showDock(Right);
+    Toolbar& toolbar = install(manager, "Tools");
+    manager.toggleFloating(toolbar);
+    ASSERT_TRUE(toolbar.isFloating());
+    ASSERT_EQ(manager.topDockHeight(), 0);
+
+    constexpr int kNarrower = 120;
+    constexpr int kShorter = 80;
+    const ScreenRect before = windowManager().mainClient();
+    windowManager().resizeMain(before.width() - kNarrower, before.height() - kShorter);
+    desk.run();
+    manager.mainWindowResized();
+    const ScreenRect main = windowManager().mainClient();
+    ASSERT_EQ(main.right, before.right - kNarrower);
+    EXPECT_EQ(manager.dock(Right).rect().right, toolbarHost().workArea().right + 1);
+
+    const ScreenRect frame = manager.floatingFrames().front()->rect();
+    ASSERT_TRUE(main.contains(frame.topLeft())) << "the frame's caption lies in the smaller window";
+    const ScreenPoint caption{frame.left + 10, frame.top + 4};
+    widgets::ScriptedInput script;
+    script.drag(caption, {{caption.x + 40, caption.y + 20}, {main.right - 5, main.top + 120}});
+    desk.run();
+    EXPECT_FALSE(toolbar.isFloating());
+    EXPECT_EQ(toolbar.container(), &manager.dock(Right));
+    EXPECT_EQ(manager.topDockHeight(), 0);
+    EXPECT_EQ(manager.dock(Right).rect().top, -1) << "the right dock reaches up into the flat top dock's place";
+}
+
 TEST_F(ToolbarLibrary, TheProgramsComboDropsItsLinesInTheirWindowAndTakesAClickedOne) {
     ASSERT_TRUE(kit::openOffscreenDisplay());
     kit::Desk desk;
