@@ -328,6 +328,19 @@ TEST_F(ParameterArea, EveryCommandsLabelsAndCaptionsShowWhole) {
     }
 }
 
+TEST_F(ParameterArea, AWidenedCalculationLabelLeavesTheCalculationMostOfItsPlace) {
+    MethodEditorWindow& editor = lineOf("calculate");
+    const ScreenObject* calculation = editor.findChild(editor_control::kCalculation, false);
+    ASSERT_NE(calculation, nullptr);
+    const int place = calculation->getRequestedRect().width();
+    constexpr CommandNumber kLastCommand = 509;
+    for (CommandNumber command = 1; command <= kLastCommand; ++command) {
+        editor.layoutParameters(command, true);
+        if (!calculation->isShown()) continue;
+        EXPECT_GE(2 * calculation->getRequestedRect().width(), place) << "command " << command;
+    }
+}
+
 TEST_F(ParameterArea, TheSecondValueFieldStandsLevelWithItsLabel) {
     CommandNumber second = 0;
     for (CommandNumber n = 1; n < command::kExternalCall && second == 0; ++n)
