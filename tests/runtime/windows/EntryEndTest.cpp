@@ -24,12 +24,13 @@ namespace {
 /// A window over a file class of people, whose control method notes the code of each event it hears and keeps the
 /// user in the field while `refuse` is set. Method 2 enters a new person, method 3 finds one by name, method 4 says
 /// whether a person of the name was stored; 6 forgets what the control method heard; 10
-/// opens the window again.
+/// opens the window again; 11 has the control method quit all methods.
 std::string peopleLibrary(const std::string& file) {
     return R"(library variables
     Library variable outcome (Character 40) = ""
     Library variable heard (Character 60) = ""
     Library variable refuse (Long integer) = 0
+    Library variable quit (Long integer) = 0
     Library variable found (Long integer) = 0
     Library variable note (Character 20) = ""
 class 1 People
@@ -66,6 +67,9 @@ class 5 Start
         If refuse<>0
             Stay in current field
         End If
+        If quit<>0
+            Quit all methods
+        End If
     method 6 6
         Calculate heard as ""
     method 7 7
@@ -79,6 +83,8 @@ class 5 Start
         Close top window
         Open window {Person}
         Set control method {Start/5}
+    method 11 11
+        Calculate quit as 1
 )";
 }
 
@@ -232,6 +238,23 @@ TEST_F(EntryEnd, EscapeCancelsAnEntryWhoseTextTheMaskRefused) {
     EXPECT_EQ(alerts.texts.size(), 1u) << "the refused text was asked about again";
     EXPECT_EQ(variable("Start", "People.name"), "");
     EXPECT_EQ(currentField(), field(2));
+}
+
+// In find mode the cancel reaches no window method when the field has none: a control method that would quit all
+// methods does not hear Escape, and the method behind the find goes on with the flag false.
+TEST_F(EntryEnd, EscapeCancelsAFindUnheardByTheControlMethod) {
+    runMethod("Start", 3);
+    ASSERT_EQ(top().entryMode(), entry_mode::kFind);
+    runMethod("Start", 11);
+    runMethod("Start", 6);
+    pressKey(KeyNumber::Escape);
+    runQueuedMethods();
+    EXPECT_EQ(variable("Start", "heard"), "");
+    EXPECT_EQ(variable("Start", "outcome"), "after find 0 ");
+    EXPECT_EQ(ModeEvent::waitingFor(top()), nullptr);
+    EXPECT_EQ(top().entryMode(), entry_mode::kNone);
+    EXPECT_EQ(shellHost().runState(), entry_mode::kNone);
+    EXPECT_EQ(takeErrors(), std::vector<int32_t>{});
 }
 
 // Entering data closes the pop-ups that are open, so that nothing holds the user away from the fields, and shows
