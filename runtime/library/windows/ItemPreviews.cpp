@@ -32,33 +32,26 @@ bool isAmong(int value, std::span<const int> values) {
     return false;
 }
 
+/// A field's picture in the colours that it shows when it runs: its box filled with attribute 1 over attribute 2 in
+/// the pattern of attribute 3, framed in attribute 12, its text in the text colour. A kind without colours of its
+/// own takes the defaults: white, framed and written in black.
 FieldPicture pictureOf(ItemList& items, const FieldPreview& preview) {
+    const FieldLook look = fieldLook(items, preview.colours);
     FieldPicture picture;
     picture.rect = preview.rect;
     picture.font = preview.font.spec;
     picture.fontStyle = preview.font.style;
-    picture.foreground = preview.colours.foreground;
-    picture.background = preview.colours.background == kDefaultColour ? kWhiteColour : preview.colours.background;
-    picture.text = preview.colours.foreground == kDefaultColour ? kBlackColour : preview.colours.foreground;
-    picture.frameColour = preview.colours.text == kDefaultColour ? kBlackColour : preview.colours.text;
-    picture.pattern = preview.colours.pattern;
-    picture.caption = preview.label;
-    picture.alignment = itemAlignment(items);
-    return picture;
-}
-
-/// An entry field's box and text in the colours that it shows when it runs.
-void takeFieldLook(ItemList& items, const ItemColours& colours, FieldPicture& picture) {
-    const FieldLook look = fieldLook(items, colours);
     picture.foreground = look.fill;
     picture.background = look.background == kDefaultColour ? kWhiteColour : look.background;
     picture.pattern = look.pattern;
     picture.text = look.text;
     picture.frameColour = orBlack(look.frame);
+    picture.caption = preview.label;
+    picture.alignment = itemAlignment(items);
+    return picture;
 }
 
-void drawTextBox(ItemList& items, NativeDrawing& window, FieldPicture picture, const ItemColours& colours) {
-    takeFieldLook(items, colours, picture);
+void drawTextBox(ItemList& items, NativeDrawing& window, FieldPicture picture) {
     // A report's field is a line of text without a frame: its text fills the line from the top, as it prints.
     if (items.isReport()) picture.framed = false;
     const int scrolling = items.getItemColumn(item_column::kNumber);
@@ -91,7 +84,7 @@ void drawFieldPreview(ItemList& items, NativeDrawing& window, const FieldPreview
     FieldPicture picture = pictureOf(items, preview);
     const auto [across, down] = items.getOptionPair();
     switch (items.itemKind()) {
-        case item_kind::kEntry: return drawTextBox(items, window, picture, preview.colours);
+        case item_kind::kEntry: return drawTextBox(items, window, picture);
         case item_kind::kButton1:
         case item_kind::kButton2:
         case item_kind::kKind3: return paintButtonLike(window, buttonKindOf(items), picture);

@@ -53,16 +53,6 @@ const Rect16 kGridBody = Rect16::of(170, 95, 300, 115);
 const Rect16 kOlderBox = Rect16::of(7, 267, 133, 313);
 const Rect16 kEntry = Rect16::of(160, 140, 310, 164);
 
-/// How many pixels of each colour an area shows, by their RGB.
-using ColourCounts = std::map<uint32_t, int>;
-
-ColourCounts countColours(const Image& shown, ScreenPoint topLeft, const Rect16& area) {
-    ColourCounts counts;
-    for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x) ++counts[shown.pixel(topLeft.x + x, topLeft.y + y) & 0xFFFFFF];
-    return counts;
-}
-
 /// The class in its layout view and in a running window, each read from what the desk shows.
 class BackgroundColours : public RunningWindowFixture {
 protected:

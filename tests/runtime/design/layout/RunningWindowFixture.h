@@ -1,13 +1,26 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string_view>
 
 #include "LayoutFixture.h"
+#include "platform/desktop/Image.h"
 #include "runtime/design/layout/WindowLayoutView.h"
 #include "runtime/fieldkinds/FieldKindRegistry.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo::layout_test {
+
+/// How many pixels of each colour an area shows, by their RGB.
+using ColourCounts = std::map<uint32_t, int>;
+
+inline ColourCounts countColours(const Image& shown, ScreenPoint topLeft, const Rect16& area) {
+    ColourCounts counts;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) ++counts[shown.pixel(topLeft.x + x, topLeft.y + y) & 0xFFFFFF];
+    return counts;
+}
 
 /// A window class in its layout view, and the same class opened as a running window in front of it, so that a test
 /// can compare what the two draw of one area of the class.
