@@ -158,13 +158,15 @@ void ScreenObject::paintInPath(const PaneView& view, const ScreenRect& clip, boo
         return border;
     };
     if (frameOnly) {
-        for (const ScreenRect& strip : borderStrips().rects())
+        const RectList border = borderStrips();
+        for (const ScreenRect& strip : border.rects())
             record->fillRect(rect16(strip), kWhiteColour, kWhiteColour, 0, 0);
     } else if (a.background != kWhiteColour && a.pattern == static_cast<int>(BrushPattern::Solid)) {
         // Without a pattern the border takes the colour that the inside takes: one fill paints both.
         fillUnlessFresh(*record, shown.intersected(clip));
     } else if (a.background != kWhiteColour) {
-        for (const ScreenRect& strip : borderStrips().rects()) {
+        const RectList border = borderStrips();
+        for (const ScreenRect& strip : border.rects()) {
             if (a.plainStyle)
                 record->fillRect(rect16(strip), a.background, kWhiteColour, 0, 0);
             else
