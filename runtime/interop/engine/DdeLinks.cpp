@@ -10,6 +10,7 @@
 #include "runtime/methods/execution/FieldRedisplay.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/notation/NotationHost.h"
+#include "runtime/shell/ShellHost.h"
 #include "runtime/shell/app/ModalState.h"
 #include "runtime/shell/events/EventParameters.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -70,9 +71,19 @@ dde::DdeLink* DdeLinks::currentLink() const {
 
 void DdeLinks::serveWaiting() {
     for (const Entry& entry : m_links) entry.link->serveWaiting();
-    if (!postNextDdeEvent()) return;
+    (void)postWaitingData();
+}
+
+void DdeLinks::serveDdeWork() {
+    if (postWaitingData()) ddeEventsWaiting();
+}
+
+bool DdeLinks::postWaitingData() {
+    // The notification methods and the window in front hear of the data only while the methods are not held.
+    if (shellHost().modeFlag() || !postNextDdeEvent()) return false;
     // The rest follow one a turn, and the loop must not wait for input before their turns.
     if (std::ranges::any_of(m_links, [](const Entry& entry) { return entry.link->hasReceived(); })) ddeEventsWaiting();
+    return true;
 }
 
 std::vector<int> DdeLinks::descriptors() const {

@@ -7,6 +7,7 @@
 #include "runtime/interop/dde/DdeHost.h"
 #include "runtime/interop/dde/DdeLink.h"
 #include "runtime/interop/engine/DdeLinkMarkers.h"
+#include "runtime/shell/app/AppDialogs.h"
 #include "runtime/shell/events/Event.h"
 #include "runtime/windows/ModeEvent.h"
 
@@ -14,8 +15,9 @@ namespace pardo::interop {
 
 /// The DDE links of the open libraries, one each, made when a library opens and gone when it closes; and what they
 /// ask of the running program: its items, its method queue and its state. Received data is stored through DDE
-/// events, which the main loop posts one a turn.
-class DdeLinks final : public dde::DdeHost, public EntryAcceptance {
+/// events, which the main loop posts one a turn; while the application's mode flag holds the methods, the data waits
+/// in its link until the flag is clear.
+class DdeLinks final : public dde::DdeHost, public EntryAcceptance, public DdeWork {
 public:
     DdeLinks();
     DdeLinks(const DdeLinks&) = delete;
@@ -32,8 +34,12 @@ public:
     /// The file that the current library opened from; empty without a library.
     std::string currentLibraryPath() const;
 
-    /// Serves every link without waiting, and posts the first data received, if any, as a DDE event.
+    /// Serves every link without waiting; then, unless the mode flag holds the methods, posts the first data
+    /// received, if any, as a DDE event.
     void serveWaiting();
+    /// The idle upkeep's turn once the mode flag is clear: data that waited is posted as serveWaiting() does, and the
+    /// main loop takes its next turn without waiting for input.
+    void serveDdeWork() override;
     std::vector<int> descriptors() const;
 
     // DdeHost
@@ -58,6 +64,8 @@ private:
         std::unique_ptr<dde::DdeLink> link;
     };
 
+    /// Posts the first data received unless the mode flag holds the methods; false when nothing was posted.
+    bool postWaitingData();
     bool postNextDdeEvent();
 
     std::vector<Entry> m_links;
@@ -65,6 +73,7 @@ private:
     Service<DdeLinkMarkers>::Scope m_markersScope{m_markers};
     Service<dde::DdeHost>::Scope m_scope{*this};
     Service<EntryAcceptance>::Scope m_entryScope{*this};
+    Service<DdeWork>::Scope m_workScope{*this};
 };
 
 /// The current library's link as the commands and the output use it: null without a library.

@@ -263,10 +263,15 @@ void AppDialogs::methodsStopping() {
     if (m_runMode == kNoEntry) (void)flushDataFiles();
 }
 
-void AppDialogs::methodsEnded(bool /*emptied*/) {
+void AppDialogs::methodsEnded(bool emptied) {
     finishDataEntry(false);
+    if (emptied) followFrontWindow();
     setLibraryMenuState(false);
     if (m_runMode != m_savedRunMode) saveRunMode();
+}
+
+void AppDialogs::followFrontWindow() {
+    if (const NativeWindow* front = frontWindow()) setModeFlag(front->windowId() != kInstanceWindowId, true);
 }
 
 void AppDialogs::giveResultToQueue(int32_t result) {
@@ -459,6 +464,7 @@ void AppDialogs::idleUpkeep() {
     const int32_t before = m_runMode;
     setRunMode(kModeFromQueue);
     if (m_runMode != before || m_runMode != m_savedRunMode) saveRunMode();
+    if (!m_modeFlag) Service<DdeWork>::get().serveDdeWork();
 }
 
 void AppDialogs::closeApplication() {

@@ -57,6 +57,15 @@ public:
     virtual void releaseCommandTable() {}
 };
 
+/// The work of the DDE links that waits while the mode flag holds the methods: the data that clients sent, which the
+/// notification methods or the window in front are to hear of. The idle upkeep hands it on once the flag is clear.
+/// The default has none, as a runtime without DDE.
+class DdeWork {
+public:
+    virtual ~DdeWork() = default;
+    virtual void serveDdeWork() {}
+};
+
 /// The dialog and run-state layer: the mode flag that holds the method queue, the data-entry mode and its end, the
 /// events that become library event methods, the timer method, the about method, and the current event parameters
 /// with the items of group 100 that read them.
@@ -99,8 +108,10 @@ public:
     /// that a method opened. The first, only when the method queue ran empty with a current library, takes the run
     /// mode from the queue and, with no entry left, completes the data-file work.
     void methodsStopping();
-    /// The second half: the data entry is finished, the output loop is over and the class windows hear of a changed
-    /// run mode. `emptied`: the first half ran.
+    /// The second half: the data entry is finished; after the first half the front window decides the mode flag:
+    /// a window instance in front clears it (emptying the method queue), any other window sets it, so that a
+    /// built-in window in front holds the methods, and no window leaves it as it is. Then the output loop is over
+    /// and the class windows hear of a changed run mode. `emptied`: the first half ran.
     void methodsEnded(bool emptied);
 
     /// The method that the pulse of the main window starts every `seconds`; the one already set only takes the new
@@ -186,6 +197,7 @@ private:
     void clearLibraryState(bool lastLibraryClosed);
     /// Application event 32: the queued methods, the plug-ins, the externals and the command table go.
     void closeApplication();
+    void followFrontWindow();
     void giveResultToQueue(int32_t result);
     /// The current event's code, which the entry that waits in the method queue takes first.
     int32_t entryResult();

@@ -193,7 +193,8 @@ TEST_F(DdeProgram, TheLinkCommandsOfAMethodTalkToAnotherRuntime) {
 // The value is stored before the method runs, and the event's text is the DDE item's name. With no window instance
 // in front the application tells the libraries, the item number being the channel of the link that received the
 // data. A window instance in front routes the event itself: its control method hears it first, then the libraries,
-// and the item number is that of its current field.
+// and the item number is that of its current field. Without a window of the library's the start-up screen is in front
+// as the start-up method ends, which holds the methods: the data waits until the screen has gone.
 TEST_F(DdeProgram, ThePokedDataReachTheNotificationMethodsAsTheirEventsParameters) {
     struct Case {
         bool withWindow;
