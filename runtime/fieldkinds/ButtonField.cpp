@@ -196,6 +196,20 @@ void ButtonField::pressByUser(EventSlot& reply) {
     if (reportsClicks()) reply.release(newTargetEvent(this, kTargetClicked));
 }
 
+void ButtonField::takeItemColours(FieldPicture& picture) const {
+    const FieldLook& look = definition().look;
+    picture.foreground = look.fill;
+    picture.pattern = look.pattern;
+    picture.frameColour = orBlack(look.frame);
+    picture.text = isDisabled() ? kLightGreyColour : look.text;
+    if (look.background != kDefaultColour) {
+        picture.background = look.background;
+    } else if (m_style == kCheckBox || m_style == kRadio) {
+        // A check box or a radio button without a colour of its own stands on the background of its window.
+        picture.background = attributes().background;
+    }
+}
+
 void ButtonField::paintPane(const PaneView& view, const ScreenRect& clip) {
     NativeDrawing* record = drawing();
     if (!record) return;
@@ -204,12 +218,10 @@ void ButtonField::paintPane(const PaneView& view, const ScreenRect& clip) {
     picture.rect = rect16(rect().translated(view.offset));
     picture.font = attributes().font;
     picture.caption = keepsOwnState() ? std::string(text()) : definition().text;
-    picture.text = isDisabled() ? kLightGreyColour : kBlackColour;
+    takeItemColours(picture);
     picture.disabled = isDisabled();
     picture.pressed = m_pressedLook;
     picture.focused = hasFocus();
-    // A check box or a radio button stands on the background that its window gives it.
-    if (m_style == kCheckBox || m_style == kRadio) picture.background = attributes().background;
     if (const int32_t icon = iconNumber(); icon != 0) {
         // An icon button shows its state by its face.
         picture.icon = icon;

@@ -8,6 +8,7 @@ namespace pardo {
 
 class WindowObject;
 struct ControlFieldRequest;
+struct FieldPicture;
 
 /// A button field (object kind 1026): a push button, a check box or a radio button, by its item kind. A check box
 /// stores whether it is checked in its item; the radio buttons that follow one another with the same item form a
@@ -56,6 +57,8 @@ protected:
     ButtonField(int32_t objectKind, const ControlFieldRequest& request);
 
 private:
+    /// The colours that its item gives the button's face, frame and caption; a disabled caption is light grey.
+    void takeItemColours(FieldPicture& picture) const;
     /// The buttons of this one's radio group, in order; only itself for other styles.
     std::vector<ButtonField*> group() const;
     int32_t placeInGroup() const;

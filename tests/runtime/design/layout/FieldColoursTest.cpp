@@ -22,6 +22,7 @@ constexpr const char* kColoured = R"(class 2 Colours
     item 9 150 10 22 100 look 2=6 12=5 13=3
 )";
 
+constexpr int kPlaceField = 1;
 const Rect16 kButton = Rect16::of(10, 40, 110, 64);
 const Rect16 kList = Rect16::of(10, 80, 110, 140);
 const Rect16 kPopup = Rect16::of(10, 150, 110, 172);
@@ -59,6 +60,16 @@ TEST_F(FieldColours, ButtonsListsAndPopupsShowTheirItemsFillFrameAndTextColoursI
         } else {
             EXPECT_EQ(count(shown, kText), 0) << c.item << ": the text colour frames nothing";
         }
+    }
+}
+
+TEST_F(FieldColours, ARunningButtonShowsItsFaceAndCaptionInTheColoursOfItsLayout) {
+    const ColourCounts designed = inDesign(kButton);
+    WindowInstance& window = run();
+    const ColourCounts ran = countColours(desk.grab(), runningPlace(window, kButton, kPlaceField), kButton);
+    for (const auto& [where, counts] : {std::pair{"in design", designed}, std::pair{"running", ran}}) {
+        EXPECT_GT(count(counts, kFill), kButton.width() * kButton.height() / 2) << "face " << where;
+        EXPECT_GT(count(counts, kText), 0) << "caption " << where;
     }
 }
 
