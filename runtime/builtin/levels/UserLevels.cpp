@@ -267,10 +267,8 @@ bool LogOnWindow::handleAction(const WindowAction& action, Event& /*event*/, Eve
         if (checkTypedText(true)) closeWindow();
         return true;
     }
-    if (action.is(WindowAction::Kind::Edited) && action.control == kPassword) {
-        (void)checkTypedText(false);
-        return true;
-    }
+    // A text that is no level's keeps the focus in its box; otherwise the user goes where the key or press leads.
+    if (action.editedOrLeft() && action.control == kPassword) return !checkTypedText(false);
     if (action.isClickOn(kUserLevels)) {
         if (!checkTypedText(false)) return true;
         Library& shown = *library();

@@ -57,8 +57,8 @@ private:
 };
 
 /// Window 30: the user logs on to a library by typing a level's password. The level found is shown as the user
-/// types; a password that is no level's beeps and stays selected. At the master level button 20 opens the user
-/// levels. The level in force becomes the window's level as it closes.
+/// leaves the password's box or accepts; a password that is no level's beeps and stays selected. At the master level
+/// button 20 opens the user levels. The level in force becomes the window's level as it closes.
 class LogOnWindow final : public BuiltInWindow {
 public:
     static constexpr int32_t kWindowId = 30;

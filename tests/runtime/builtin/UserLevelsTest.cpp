@@ -84,6 +84,30 @@ TEST_F(UserLevels, AWrongPasswordKeepsTheWindowOpenAndTheLevel) {
     EXPECT_EQ(level, 3) << "no level was found";
 }
 
+TEST_F(UserLevels, TheLevelFollowsThePasswordAsTheUserLeavesItsBox) {
+    openLogOnAt(3);
+    const ScreenObject& label = *logOn()->findChild(LogOnWindow::kLevelLabel);
+    const ScreenObject& userLevels = *logOn()->findChild(LogOnWindow::kUserLevels);
+    typeInto(*logOn(), LogOnWindow::kPassword, "master");
+    tabOut();
+    EXPECT_EQ(label.text(), "You are at the master level.");
+    EXPECT_TRUE(userLevels.isShown());
+
+    // A text that is no level's stays selected in the box, so that the next keys replace it.
+    typeInto(*logOn(), LogOnWindow::kPassword, "guess");
+    tabOut();
+    auto* entry = dynamic_cast<TextField*>(logOn()->findChild(LogOnWindow::kPassword));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(logOn()->levelFound(), LogOnWindow::kNoLevel);
+    EXPECT_TRUE(label.text().empty());
+    EXPECT_FALSE(userLevels.isShown());
+    hand.type("clerk");
+    EXPECT_EQ(entry->text(), "clerk");
+    pressReturn();
+    EXPECT_EQ(logOn(), nullptr);
+    EXPECT_EQ(level, 3);
+}
+
 TEST_F(UserLevels, AnEmptyTextAtTheMasterLevelOpensTheUserLevels) {
     openLogOnAt(0);
     clickControl(*logOn(), LogOnWindow::kUserLevels);
