@@ -306,6 +306,8 @@ bool DesignPropertiesWindow::applyFormatControl(const WindowAction& action) {
         return true;
     }
     noteChosenEntry(id);
+    // A pick from the field's list puts that entry's text up to be applied, as typing does.
+    if (action.is(Kind::Click) && hasControl(kApplyButton)) enableControl(kApplyButton, true);
     if (!action.is(Kind::Edited) && !action.is(Kind::LeftForwards)) return false;
     if (!validateFormatField(id, list)) {
         // Typing enabled Apply; a text that is refused cannot be applied.

@@ -194,6 +194,16 @@ TEST_F(ReportFormats, AKeyTypedIntoTheFormatEnablesApply) {
     EXPECT_FALSE(apply.isDisabled()) << "the field is not left yet";
 }
 
+TEST_F(ReportFormats, APickFromTheFormatListEnablesApply) {
+    ReportPropertiesWindow* window = current(itemOfKind(item_kind::kEntry));
+    ASSERT_NE(window, nullptr);
+    choose(*window, DesignPropertiesWindow::kKindList, 2);
+    const ScreenObject& apply = *window->findChild(DesignPropertiesWindow::kApplyButton, true);
+    ASSERT_TRUE(apply.isDisabled());
+    choose(*window, DesignPropertiesWindow::kFormatText, 2);
+    EXPECT_FALSE(apply.isDisabled());
+}
+
 TEST_F(ReportFormats, TokenButtonsTypeTheirKindsTokensAndApplyPutsTheFormatInTheTable) {
     const int field = itemOfKind(item_kind::kEntry);
     ReportPropertiesWindow* window = current(field);
