@@ -8,6 +8,7 @@
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fieldkinds/MenuBarField.h"
 #include "runtime/fieldkinds/StatusBarField.h"
+#include "runtime/library/views/ItemFonts.h"
 #include "runtime/shell/toolbars/ToolbarBand.h"
 #include "runtime/windows/WindowInstance.h"
 #include "runtime/windows/WindowMenus.h"
@@ -114,9 +115,7 @@ void WindowInstance::describeStatusBar(StatusBarField& bar, const ClassStatusBar
     }
     bar.setCurrentPane(std::max(description.currentPane, StatusBarField::kNoPane));
     if (description.font.name.empty() || description.font.size == 0) return;
-    FontSpec font = attributes().font;
-    setFontSpec(font, description.font.name, description.font.size, kVariableSwiss, 0, 0);
-    bar.setFont(font, bar.attributes().textStyle);
+    bar.setFont(windowFontSpecOf(*m_library, description.font), bar.attributes().textStyle);
 }
 
 StatusBarField* WindowInstance::statusBar() const {

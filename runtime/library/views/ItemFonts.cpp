@@ -1,5 +1,7 @@
 #include "runtime/library/views/ItemFonts.h"
 
+#include <algorithm>
+
 #include "runtime/library/views/ItemColumns.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/systemtables/LibraryAppearance.h"
@@ -17,6 +19,19 @@ FontSpec fontSpecOf(const FontRecord& record) {
     FontSpec spec;
     setFontSpec(spec, record.name, record.size, record.attributes[0], record.attributes[1], 0);
     return spec;
+}
+
+FontSpec windowFontSpecOf(const Library& library, const FontRecord& named) {
+    const FontTable& table = LibraryAppearance(library).fontTable(FontTableChoice::First);
+    const auto entry = std::ranges::find(table.fonts, named.name, &FontRecord::name);
+    if (entry == table.fonts.end()) {
+        FontSpec spec;
+        setFontSpec(spec, named.name, named.size, kVariableSwiss, 0, 0);
+        return spec;
+    }
+    FontRecord sized = *entry;
+    sized.size = named.size;
+    return fontSpecOf(sized);
 }
 
 ItemFont itemFont(ItemList& items) {

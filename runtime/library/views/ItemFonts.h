@@ -8,6 +8,7 @@
 namespace pardo {
 
 class ItemList;
+class Library;
 
 /// The font in which an item is drawn and measured: its font attribute read from its library's font table of windows
 /// or reports, else the default font.
@@ -19,6 +20,9 @@ struct ItemFont {
 /// A font of a library's font table as it is drawn: its face and size, and the pitch-and-family byte and character
 /// set that the table keeps for the face, which choose the family where the desktop lacks the face.
 FontSpec fontSpecOf(const FontRecord& record);
+/// A font that keeps only its face and size, as a status bar does: drawn as the library's window font table keeps
+/// that face, at the font's own size; a face that the table lacks is drawn as of variable pitch.
+FontSpec windowFontSpecOf(const Library& library, const FontRecord& named);
 
 /// The font of the list's current item.
 ItemFont itemFont(ItemList& items);

@@ -112,5 +112,32 @@ TEST_F(WindowBands, AMenuBarAddedLaterGrowsTheWindowAndTakesNothingFromTheFields
     EXPECT_EQ(window.findField(2)->visibleRect(), fieldShown);
 }
 
+/// A window whose status bar names the face of the font table's fixed-pitch entry.
+const std::string kFixedStatusBar = R"(library variables
+    Library variable customer (Character 30) = "Lund"
+class 2 Form
+    item 0 0 10 20 100 data customer
+    bars 0 1 0 0
+    statusbar 1 12 0x40000001/80 Courier
+class 5 Start
+    method 1 1
+        Open window {Form}
+)";
+
+class StatusBarFont : public WindowTestbed {
+protected:
+    StatusBarFont() { openLibrary(kFixedStatusBar); }
+};
+
+TEST_F(StatusBarFont, TheBarDrawsItsFaceAsTheFontTableKeepsIt) {
+    runMethod("Start", 1);
+    const StatusBarField* bar = top().statusBar();
+    ASSERT_NE(bar, nullptr);
+    const FontSpec& font = bar->attributes().font;
+    EXPECT_EQ(font.faceName(), "Courier");
+    EXPECT_EQ(font.size, 12);
+    EXPECT_EQ(font.pitchAndFamily, kFixedModern) << "the window font table keeps Courier as of fixed pitch";
+}
+
 }  // namespace
 }  // namespace pardo
