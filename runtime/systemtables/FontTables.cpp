@@ -47,14 +47,20 @@ bool containsWord(std::string_view text, std::string_view word) {
            }).begin() != text.end();
 }
 
+/// The display's own word on the family, and for a family that it lacks or calls proportional, the name.
+bool drawsFixed(std::string_view family) {
+    for (const platform::desktop::FontFamily& offered : platform::desktop::Font::families())
+        if (offered.fixedPitch && platform::ascii::equalsNoCase(offered.name, family)) return true;
+    return containsWord(family, "Mono") || containsWord(family, "Courier") || containsWord(family, "Fixed");
+}
+
 }  // namespace
 
 namespace font_faces {
 
 uint8_t pitchAndFamily(std::string_view face) {
     const std::string drawn = platform::desktop::Font::familyFor(face, false);
-    if (containsWord(drawn, "Mono") || containsWord(drawn, "Courier") || containsWord(drawn, "Fixed"))
-        return kModernFamily | kFixedPitch;
+    if (drawsFixed(drawn)) return kModernFamily | kFixedPitch;
     const bool roman = (containsWord(drawn, "Serif") && !containsWord(drawn, "Sans")) || containsWord(drawn, "Times");
     return (roman ? kRomanFamily : kSwissFamily) | kVariablePitch;
 }

@@ -18,7 +18,8 @@ enum class FontTableKind { Window, Report };
 namespace font_faces {
 
 /// The pitch-and-family byte of a face: fixed or variable pitch in the low bits, the family (roman, swiss, modern)
-/// above. It follows the family that the desktop layer draws the face in.
+/// above. It follows the family that the desktop layer draws the face in: of fixed pitch where the display says so or
+/// the family's name does ("Mono", "Courier", "Fixed").
 uint8_t pitchAndFamily(std::string_view face);
 /// The faces that fields of the kind may take: the desktop layer's families, which print as they show. Empty
 /// without a display.

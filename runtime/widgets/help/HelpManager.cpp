@@ -4,11 +4,10 @@
 #include <array>
 #include <charconv>
 
-#include "platform/Ascii.h"
-#include "platform/desktop/Font.h"
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
+#include "runtime/systemtables/FontTables.h"
 #include "runtime/widgets/help/HelpDataFile.h"
 
 namespace pardo {
@@ -29,13 +28,6 @@ std::string textWithLineBreaks(uint32_t number) {
     return text;
 }
 
-/// The pitch and family of the display's first font of that face.
-uint8_t pitchAndFamilyOf(std::string_view face) {
-    for (const platform::desktop::FontFamily& family : platform::desktop::Font::families())
-        if (platform::ascii::equalsNoCase(family.name, face)) return family.fixedPitch ? kFixedModern : kVariableSwiss;
-    return kVariableSwiss;
-}
-
 }  // namespace
 
 HelpManagerService::HelpManagerService() : m_scope(*this) {
@@ -51,7 +43,7 @@ HelpFont HelpFont::fromText(std::string_view text) {
     HelpFont font;
     const size_t semicolon = text.find(';');
     font.face = std::string(text.substr(0, std::min({semicolon, kMaxFaceLength, text.size()})));
-    font.pitchAndFamily = pitchAndFamilyOf(font.face);
+    font.pitchAndFamily = font_faces::pitchAndFamily(font.face);
     if (semicolon != std::string_view::npos) {
         const std::string_view size = text.substr(semicolon + 1);
         int points = 0;
