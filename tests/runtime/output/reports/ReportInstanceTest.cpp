@@ -611,6 +611,37 @@ protected:
 
     static std::string tool(std::vector<std::string> arguments) { return test::run({std::move(arguments)}).output; }
 
+    /// The first page of a report printed once, as pixels at 72 dots an inch: a byte a pixel in grey, else three.
+    struct PrintedPage {
+        int width = 0;
+        int height = 0;
+        std::string pixels;
+    };
+    PrintedPage printOnePage(const std::string& name, bool grey) {
+        auto& job = static_cast<ReportInstance&>(output.jobs().add(std::make_unique<ReportInstance>(
+            DestinationCode::Printer, output.destinations(), &output.printerDevice(), *report, ReportRunSettings{})));
+        EXPECT_EQ(job.start(output.jobs(), {}), OutputError::None);
+        job.printRecordUnlessCancelled();
+        job.endReport();
+        output.jobs().closePrintJob(job, true);
+        const auto files = printed();
+        EXPECT_EQ(files.size(), 1u);
+        if (files.empty()) return {};
+        const std::filesystem::path image = folder.path() / name;
+        std::vector<std::string> arguments = {"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-singlefile"};
+        if (grey) arguments.emplace_back("-gray");
+        arguments.insert(arguments.end(), {files[0].string(), image.string()});
+        tool(std::move(arguments));
+        std::ifstream in(image.string() + (grey ? ".pgm" : ".ppm"), std::ios::binary);
+        PrintedPage page;
+        std::string magic;
+        int depth = 0;
+        in >> magic >> page.width >> page.height >> depth;
+        in.get();
+        page.pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return page;
+    }
+
     /// The height in points of the first word that is the text.
     static double heightOf(const std::string& words, std::string_view text) {
         const size_t word = words.find(">" + std::string(text) + "<");
@@ -836,24 +867,9 @@ constexpr std::string_view kShapesLibrary =
 TEST_F(PdfReports, BoxesAndLinesPrintWhereTheirUnitsPutThem) {
     useLibrary(kShapesLibrary, "shapes", "Shapes");
     ASSERT_TRUE(report);
-    auto& job = static_cast<ReportInstance&>(output.jobs().add(std::make_unique<ReportInstance>(
-        DestinationCode::Printer, output.destinations(), &output.printerDevice(), *report, ReportRunSettings{})));
-    ASSERT_EQ(job.start(output.jobs(), {}), OutputError::None);
-    job.printRecordUnlessCancelled();
-    job.endReport();
-    output.jobs().closePrintJob(job, true);
-    const auto files = printed();
-    ASSERT_EQ(files.size(), 1u);
     // At 72 dpi a point is a pixel: the box from an inch to three inches across and 24 points down, the line an
     // inch long from four inches in, on the line below; all from the corner of what the printer reaches.
-    const std::filesystem::path image = folder.path() / "shapes-page";
-    tool({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-gray", "-singlefile", files[0].string(), image.string()});
-    std::ifstream in(image.string() + ".pgm", std::ios::binary);
-    std::string magic;
-    int width = 0, height = 0, depth = 0;
-    in >> magic >> width >> height >> depth;
-    in.get();
-    const std::string pixels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto [width, height, pixels] = printOnePage("shapes-page", true);
     ASSERT_EQ(pixels.size(), static_cast<size_t>(width * height));
     // A hairline is grey at this resolution.
     constexpr uint8_t kInked = 0xF0;
@@ -876,22 +892,8 @@ TEST_F(PdfReports, DrawnObjectsPrintFilledAndOutlinedInTheirColours) {
     useLibrary(kDrawnObjectsLibrary, "drawn", "Drawn");
     ASSERT_TRUE(report);
     system_tables::loadSystemTables(library);
-    auto& job = static_cast<ReportInstance&>(output.jobs().add(std::make_unique<ReportInstance>(
-        DestinationCode::Printer, output.destinations(), &output.printerDevice(), *report, ReportRunSettings{})));
-    ASSERT_EQ(job.start(output.jobs(), {}), OutputError::None);
-    job.printRecordUnlessCancelled();
-    job.endReport();
-    output.jobs().closePrintJob(job, true);
-    const auto files = printed();
-    ASSERT_EQ(files.size(), 1u);
-    const std::filesystem::path image = folder.path() / "drawn-page";
-    tool({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-singlefile", files[0].string(), image.string()});
-    std::ifstream in(image.string() + ".ppm", std::ios::binary);
-    std::string magic;
-    int width = 0, height = 0, depth = 0;
-    in >> magic >> width >> height >> depth;
-    in.get();
-    const std::string pixels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto [width, height, pixels] = printOnePage("drawn-page", false);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(3 * width * height));
     const auto count = [&](uint32_t rgb) {
         int found = 0;
         for (size_t at = 0; at + 2 < pixels.size(); at += 3) {
