@@ -263,10 +263,11 @@ TEST_F(EntryEnd, EnterDataClosesOpenPopUpsAndShowsTheArrow) {
     NativeWindow& popUp = desk.open(std::make_unique<kit::KitWindow>("pop-up", 0xFFFFFF, desk.log),
                                     ScreenRect{200, 200, 260, 240}, 0, false);
     popUp.setOwnerObject(field(1), true);  // as a drop-down list belongs to its field
+    const WindowId popUpHandle = popUp.handle();  // the window itself is gone once closed
     setCursorShape(CursorShape::Cross);
     runMethod("Start", 2);
     ASSERT_NE(ModeEvent::waitingFor(top()), nullptr);
-    EXPECT_FALSE(isOpenWindow(&popUp));
+    EXPECT_FALSE(isOpenWindow(nativeWindowOf(popUpHandle)));
     EXPECT_EQ(currentCursorShape(), CursorShape::Arrow);
     pressKey(KeyNumber::Escape);
     runQueuedMethods();
