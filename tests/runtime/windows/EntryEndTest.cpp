@@ -262,7 +262,7 @@ TEST_F(EntryEnd, EscapeCancelsAFindUnheardByTheControlMethod) {
 TEST_F(EntryEnd, EnterDataClosesOpenPopUpsAndShowsTheArrow) {
     NativeWindow& popUp = desk.open(std::make_unique<kit::KitWindow>("pop-up", 0xFFFFFF, desk.log),
                                     ScreenRect{200, 200, 260, 240}, 0, false);
-    popUp.setOwnerObject(field(1), true);  // as a drop-down list belongs to its field
+    popUp.setOwnerObject(field(1), true);         // as a drop-down list belongs to its field
     const WindowId popUpHandle = popUp.handle();  // the window itself is gone once closed
     setCursorShape(CursorShape::Cross);
     runMethod("Start", 2);
