@@ -5,6 +5,16 @@
 #include "platform/desktop/Canvas.h"
 
 namespace pardo {
+namespace {
+
+/// Where a frame shows in the main image, whose windows' area begins below the top strip and inside the client
+/// edge; with the pen's width around it.
+ScreenRect shownArea(const ScreenOverlay::Frame& frame) {
+    const ScreenPoint origin = windowManager().mainClientOrigin();
+    return frame.rect.translated(origin.x, origin.y).inset(-frame.width, -frame.width);
+}
+
+}  // namespace
 
 ScreenOverlay::~ScreenOverlay() {
     detach();
@@ -32,8 +42,7 @@ void ScreenOverlay::toggle(const Frame& frame) {
     else
         m_frames.push_back(frame);
     if (!m_frames.empty()) attach();
-    const ScreenRect grown = frame.rect.inset(-frame.width, -frame.width);
-    if (m_screen) m_screen->present(withFrames(windowManager().mainImage()), RectList(grown));
+    if (m_screen) m_screen->present(withFrames(windowManager().mainImage()), RectList(shownArea(frame)));
     if (m_frames.empty()) detach();
 }
 
@@ -45,7 +54,7 @@ void ScreenOverlay::present(const Image& image, const RectList& changed) {
     if (!m_screen) return;
     if (m_frames.empty()) return m_screen->present(image, changed);
     RectList area = changed;
-    for (const Frame& frame : m_frames) area.add(frame.rect.inset(-frame.width, -frame.width));
+    for (const Frame& frame : m_frames) area.add(shownArea(frame));
     m_screen->present(withFrames(image), area);
 }
 
@@ -54,9 +63,11 @@ Image ScreenOverlay::withFrames(const Image& image) const {
     platform::desktop::Canvas canvas(shown);
     canvas.setRasterMode(platform::desktop::RasterMode::NotXor);
     canvas.setBrush(platform::desktop::Brush::hollow());
+    const ScreenPoint origin = windowManager().mainClientOrigin();
     for (const Frame& frame : m_frames) {
+        const ScreenRect at = frame.rect.translated(origin.x, origin.y);
         canvas.setPen({.colour = kFrameColour, .width = frame.width});
-        canvas.rectangle({frame.rect.left, frame.rect.top, frame.rect.right, frame.rect.bottom});
+        canvas.rectangle({at.left, at.top, at.right, at.bottom});
     }
     return shown;
 }

@@ -118,6 +118,27 @@ TEST(ToolbarDrag, TheFrameDrawnTwiceLeavesTheScreenAsItWas) {
     EXPECT_EQ(t.script.shown, before);
 }
 
+/// The frame's rectangle is in the windows' area, which begins inside the main window's client edge.
+TEST(ToolbarDrag, TheFrameShowsWhereItsRectangleLiesAmongTheWindows) {
+    ToolbarDesk t;
+    struct ClientEdge {
+        ClientEdge() { windowManager().setClientEdge(true); }
+        ~ClientEdge() { windowManager().setClientEdge(false); }
+    } edge;
+    windowManager().updateScreen();
+    const ScreenRect frame{50, 60, 250, 90};
+    const ScreenPoint origin = windowManager().mainClientOrigin();
+    ASSERT_NE(origin, (ScreenPoint{0, 0}));
+    const Image before = windowManager().mainImage();
+    drawDragFrame(frame, 1);
+    const auto changed = [&](int x, int y) { return t.script.shown.pixel(x, y) != before.pixel(x, y); };
+    EXPECT_TRUE(changed(origin.x + frame.left, origin.y + frame.top + 10));
+    EXPECT_TRUE(changed(origin.x + frame.left + 10, origin.y + frame.bottom - 1));
+    EXPECT_FALSE(changed(frame.left, frame.top + 10));
+    drawDragFrame(frame, 1);
+    EXPECT_EQ(t.script.shown, before);
+}
+
 TEST(ToolbarDrag, TheHoverTimerIsTheHoverDocksAndOnlyOne) {
     ToolbarDesk t;
     EXPECT_FALSE(routeHoverTimer(nullptr, 1));
