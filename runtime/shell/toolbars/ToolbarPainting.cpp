@@ -354,11 +354,15 @@ void ToolbarWindowObject::press(ScreenPoint point, bool secondButton) {
     const auto post = [&](Command command, const Toolbar& toolbar, int index) {
         mainEventQueue().postFront(std::make_unique<ObjectCallEvent>(*this, command, toolbar.number(), index));
     };
+    const ScreenPoint origin = nativeWindow() ? nativeWindow()->toMainClient({0, 0}) : ScreenPoint{};
+    // The drag runs after the press, when the pointer may have moved on: it starts from where the button went down.
+    const auto drag = [&](const Toolbar& toolbar) {
+        post(kDragToolbar, toolbar, static_cast<int32_t>((point + origin).packed()));
+    };
     if (isOnCaption(point) && !secondButton) {
         // The caption drags its frame; its box closes it when let go over it.
         const Toolbar& toolbar = *m_window.toolbars().front();
-        if (!closeBox().contains(point)) return post(kDragToolbar, toolbar, 0);
-        const ScreenPoint origin = nativeWindow() ? nativeWindow()->toMainClient({0, 0}) : ScreenPoint{};
+        if (!closeBox().contains(point)) return drag(toolbar);
         ScreenPoint at = point + origin;
         while (messagePump().trackMouseButton(at, true)) {
         }
@@ -377,13 +381,12 @@ void ToolbarWindowObject::press(ScreenPoint point, bool secondButton) {
         }
         if (secondButton || !onControl) {
             if (!toolbar.isFloatable()) break;
-            post(secondButton ? kToggleFloating : kDragToolbar, toolbar, 0);
-            if (!secondButton) return;  // the drag follows the held button
+            if (!secondButton) return drag(toolbar);  // the drag follows the held button
+            post(kToggleFloating, toolbar, 0);
             break;
         }
         // The control runs when the button is let go over it.
         const ScreenRect control = toolbar.itemRectInContainer(index);
-        const ScreenPoint origin = nativeWindow() ? nativeWindow()->toMainClient({0, 0}) : ScreenPoint{};
         ScreenPoint at = point + origin;
         while (messagePump().trackMouseButton(at, true)) {
         }
@@ -411,7 +414,8 @@ void ToolbarWindowObject::doCommand(int32_t command, int32_t number, int32_t ind
         case kRunControl:
             if (toolbar->clickControl(index)) toolbarHost().toolbarsChanged();
             return manager.runControlAction(*toolbar, index);
-        case kDragToolbar: return trackToolbarDrag(manager, *toolbar);
+        case kDragToolbar:
+            return trackToolbarDrag(manager, *toolbar, ScreenPoint::unpack(static_cast<uint32_t>(index)));
         case kCloseFrame: return manager.closeFloating(*toolbar);
         case kToggleFloating: return manager.toggleFloating(*toolbar);
         case kOpenDropDown: return manager.openDropDown(*toolbar, index);

@@ -48,6 +48,7 @@ public:
 
     enum Command : int32_t {
         kRunControl = 1,
+        /// Its index is the point where the button went down, packed, in the main window's client coordinates.
         kDragToolbar,
         kToggleFloating,
         kHoverTick,

@@ -62,12 +62,16 @@ void DragFrame::hide() {
 }
 
 void trackToolbarDrag(ToolbarDocking& docking, DraggedToolbar& toolbar) {
+    ScreenPoint start;
+    messagePump().trackMouseButton(start, true);
+    trackToolbarDrag(docking, toolbar, start);
+}
+
+void trackToolbarDrag(ToolbarDocking& docking, DraggedToolbar& toolbar, ScreenPoint pressedAt) {
     NativeWindow* floating = toolbar.isFloating() ? toolbar.floatingWindow() : nullptr;
     const ScreenRect startRect = floating ? floating->getRect() : toolbar.rect();
     DragFrame frame;
-    ScreenPoint start;
-    messagePump().trackMouseButton(start, true);
-    start = clipped(start);
+    const ScreenPoint start = clipped(pressedAt);
     ScreenPoint last = start;
     ScreenRect candidate = startRect;
     ScreenPoint cursor;

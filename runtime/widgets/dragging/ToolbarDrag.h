@@ -72,7 +72,11 @@ private:
     bool m_drawn = false;
 };
 /// Follows a press on a toolbar's grip until the release, showing the frame, and then docks, moves or floats it.
+/// The press is the next input the drag reads.
 void trackToolbarDrag(ToolbarDocking& docking, DraggedToolbar& toolbar);
+/// The same for a press already taken, at `pressedAt` in the main window's client coordinates: the frame keeps to
+/// the pointer as it was held there, whatever moves came in before the drag began.
+void trackToolbarDrag(ToolbarDocking& docking, DraggedToolbar& toolbar, ScreenPoint pressedAt);
 void floatToolbar(ToolbarDocking& docking, DraggedToolbar& toolbar, ScreenPoint topLeft);
 void moveToolbarInDock(DraggedToolbar& toolbar, ScreenPoint topLeft);
 

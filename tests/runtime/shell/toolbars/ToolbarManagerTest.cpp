@@ -967,10 +967,7 @@ TEST_F(ProgramToolbars, AFloatingFrameIsDraggedByItsCaptionAndClosedByTheBoxAtIt
     desk.run();
     ASSERT_EQ(manager.floatingFrames().size(), 1u);
     const ScreenRect moved = manager.floatingFrames().front()->rect();
-    EXPECT_GT(moved.left, frame.left + 40);
-    EXPECT_GT(moved.top, frame.top + 20);
-    EXPECT_EQ(moved.width(), frame.width());
-    EXPECT_EQ(moved.height(), frame.height());
+    EXPECT_EQ(moved, frame.translated(100, 60));
     EXPECT_TRUE(toolbar.isFloating());
     windowManager().updateScreen();
     if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS")) {
@@ -1003,11 +1000,18 @@ TEST_F(ProgramToolbars, ADockThatItsToolbarLeftTakesNoRoomYetTakesTheToolbarBack
     ASSERT_EQ(window.getRect(), opened.translated(0, band));
     widgets::ScriptedInput script;
 
-    // Pressed beside its buttons, the toolbar is dragged away from the dock and floats.
-    const ScreenPoint beside{toolbar.rect().right - 3, toolbar.rect().top + band / 2};
-    script.drag(beside, {{beside.x + 40, 150}, {300, 250}});
+    // Pressed beside its buttons, the toolbar is dragged away from the dock and floats where its outline was: moved
+    // as far as the pointer, its caption above it.
+    const ScreenRect docked = toolbar.rect();
+    const ScreenPoint beside{docked.right - 3, docked.top + band / 2};
+    const ScreenPoint dropped{300, 250};
+    script.drag(beside, {{beside.x + 40, 150}, dropped});
     desk.run();
     ASSERT_TRUE(toolbar.isFloating());
+    const ScreenRect floated = manager.floatingFrames().front()->rect();
+    const ScreenPoint captionAbove{0, toolbarHost().captionHeight()};
+    EXPECT_EQ(floated.topLeft(), docked.topLeft() + (dropped - beside) - captionAbove);
+    EXPECT_TRUE(floated.contains(dropped));
     EXPECT_EQ(freeTop(), main.top);
     EXPECT_EQ(window.getRect(), opened);
     EXPECT_EQ(toolbarHost().windowOf(manager.dock(Top)), nullptr);
