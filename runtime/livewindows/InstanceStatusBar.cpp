@@ -2,6 +2,7 @@
 
 #include "runtime/fieldkinds/StatusBarField.h"
 #include "runtime/foundation/system/Appearance.h"
+#include "runtime/library/views/ItemFonts.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo::live_windows {
@@ -104,9 +105,12 @@ public:
     bool setFont(const FontRecord& record) override {
         const StatusBarField* bar = m_window.statusBar();
         if (!bar) return false;
-        FontSpec font = bar->attributes().font;
-        setFontSpec(font, record.name, record.size != 0 ? record.size : font.size, font.pitchAndFamily, font.charset,
-                    font.extraLeading);
+        // The bar takes the record whole, with the pitch and family and the character set that its table keeps.
+        const FontSpec& before = bar->attributes().font;
+        FontRecord taken = record;
+        if (taken.size == 0) taken.size = before.size;
+        FontSpec font = fontSpecOf(taken);
+        font.extraLeading = before.extraLeading;
         m_window.setStatusBarFont(font);
         return true;
     }

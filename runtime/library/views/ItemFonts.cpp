@@ -4,6 +4,7 @@
 
 #include "runtime/library/views/ItemColumns.h"
 #include "runtime/library/views/ItemList.h"
+#include "runtime/systemtables/FontTables.h"
 #include "runtime/systemtables/LibraryAppearance.h"
 
 namespace pardo {
@@ -12,6 +13,8 @@ namespace {
 /// The appearance attribute that holds an item's font.
 constexpr int kFontAttribute = 11;
 constexpr int kAlignmentAttribute = 9;
+/// The character set of every face that the desktop layer draws.
+constexpr uint8_t kWesternCharacterSet = 0;
 
 }  // namespace
 
@@ -24,12 +27,11 @@ FontSpec fontSpecOf(const FontRecord& record) {
 FontSpec windowFontSpecOf(const Library& library, const FontRecord& named) {
     const FontTable& table = LibraryAppearance(library).fontTable(FontTableChoice::First);
     const auto entry = std::ranges::find(table.fonts, named.name, &FontRecord::name);
-    if (entry == table.fonts.end()) {
-        FontSpec spec;
-        setFontSpec(spec, named.name, named.size, kVariableSwiss, 0, 0);
-        return spec;
-    }
-    FontRecord sized = *entry;
+    // A face that the table lacks takes the pitch and family that the table would keep for it.
+    FontRecord sized = entry != table.fonts.end()
+                           ? *entry
+                           : FontRecord{.name = named.name,
+                                        .attributes = {font_faces::pitchAndFamily(named.name), kWesternCharacterSet}};
     sized.size = named.size;
     return fontSpecOf(sized);
 }

@@ -21,7 +21,8 @@ struct ItemFont {
 /// set that the table keeps for the face, which choose the family where the desktop lacks the face.
 FontSpec fontSpecOf(const FontRecord& record);
 /// A font that keeps only its face and size, as a status bar does: drawn as the library's window font table keeps
-/// that face, at the font's own size; a face that the table lacks is drawn as of variable pitch.
+/// that face, at the font's own size; a face that the table lacks takes the pitch and family that the desktop layer
+/// draws it in, as the table would keep it.
 FontSpec windowFontSpecOf(const Library& library, const FontRecord& named);
 
 /// The font of the list's current item.

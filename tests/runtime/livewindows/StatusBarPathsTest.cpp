@@ -162,7 +162,12 @@ TEST_F(StatusBarPaths, TheFontIsGivenByItsPlaceInTheLibrarysFontTable) {
     EXPECT_EQ(run(16), "1/2/0/0/2");
     ASSERT_NE(top().statusBar(), nullptr);
     const FontTable& table = LibraryAppearance(*library).fontTable(FontTableChoice::First);
-    EXPECT_EQ(top().statusBar()->attributes().font.faceName(), table.fonts[1].name);
+    const FontSpec& font = top().statusBar()->attributes().font;
+    EXPECT_EQ(font.faceName(), table.fonts[1].name);
+    // The entry's whole record: the bar of a proportional face now draws the entry's face of fixed pitch.
+    EXPECT_EQ(font.pitchAndFamily, table.fonts[1].attributes[0]);
+    EXPECT_EQ(font.pitchAndFamily, kFixedModern);
+    EXPECT_EQ(font.size, table.fonts[1].size);
 }
 
 TEST_F(StatusBarPaths, AClassKeepsItsStatusBarWhichItsWindowsShowAndAnotherProcessReads) {

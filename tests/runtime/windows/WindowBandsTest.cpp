@@ -112,16 +112,23 @@ TEST_F(WindowBands, AMenuBarAddedLaterGrowsTheWindowAndTakesNothingFromTheFields
     EXPECT_EQ(window.findField(2)->visibleRect(), fieldShown);
 }
 
-/// A window whose status bar names the face of the font table's fixed-pitch entry.
+/// Windows whose status bars name the face of the font table's fixed-pitch entry, and a fixed-pitch face that the
+/// table lacks.
 const std::string kFixedStatusBar = R"(library variables
     Library variable customer (Character 30) = "Lund"
 class 2 Form
     item 0 0 10 20 100 data customer
     bars 0 1 0 0
     statusbar 1 12 0x40000001/80 Courier
+class 2 Untabled
+    item 0 0 10 20 100 data customer
+    bars 0 1 0 0
+    statusbar 1 11 0x40000001/80 Liberation Mono
 class 5 Start
     method 1 1
         Open window {Form}
+    method 2 2
+        Open window {Untabled}
 )";
 
 class StatusBarFont : public WindowTestbed {
@@ -129,14 +136,23 @@ protected:
     StatusBarFont() { openLibrary(kFixedStatusBar); }
 };
 
+// The class keeps only the face and size: the pitch and family come from the window font table, and for a face that
+// the table lacks, from the face as the desktop layer draws it.
 TEST_F(StatusBarFont, TheBarDrawsItsFaceAsTheFontTableKeepsIt) {
-    runMethod("Start", 1);
-    const StatusBarField* bar = top().statusBar();
-    ASSERT_NE(bar, nullptr);
-    const FontSpec& font = bar->attributes().font;
-    EXPECT_EQ(font.faceName(), "Courier");
-    EXPECT_EQ(font.size, 12);
-    EXPECT_EQ(font.pitchAndFamily, kFixedModern) << "the window font table keeps Courier as of fixed pitch";
+    struct Case {
+        int method;
+        const char* face;
+        int size;
+    };
+    for (const Case& c : {Case{1, "Courier", 12}, Case{2, "Liberation Mono", 11}}) {
+        runMethod("Start", c.method);
+        const StatusBarField* bar = top().statusBar();
+        ASSERT_NE(bar, nullptr) << c.face;
+        const FontSpec& font = bar->attributes().font;
+        EXPECT_EQ(font.faceName(), c.face);
+        EXPECT_EQ(font.size, c.size) << c.face;
+        EXPECT_EQ(font.pitchAndFamily, kFixedModern) << c.face << " is a face of fixed pitch";
+    }
 }
 
 }  // namespace
