@@ -247,7 +247,12 @@ ScreenRect Toolbar::dragOutline(const ToolbarWindow* over, ScreenPoint pointer, 
     const ToolbarPosition from = m_container->position();
     const int caption = toolbarHost().captionHeight();
     ScreenRect outline = rect().translated(offset);
-    if (over && over->acceptsDocking() && over != m_container) {
+    // Along its own dock the toolbar only moves.
+    if (over && over == m_container) {
+        penWidth = kDockedPen;
+        return outline;
+    }
+    if (over && over->acceptsDocking()) {
         penWidth = kDockedPen;
         if (isVertical(over->position()))
             return ScreenRect::ofSize(pointer.x - kOutlineAbove, pointer.y - kOutlineAbove, over->bandSize(), upright);
@@ -260,7 +265,8 @@ ScreenRect Toolbar::dragOutline(const ToolbarWindow* over, ScreenPoint pointer, 
         return outline;
     }
     penWidth = kFloatingPen;
-    const int band = m_container->bandSize();
+    // The height of its container's band, an upright dock's too, whose band size is its width.
+    const int band = bandHeight(lookFor(m_container->largeButtons()));
     if (m_floating) return {outline.left, outline.bottom - band - caption, outline.right, outline.bottom};
     if (isHorizontal(from)) return {outline.left, outline.top - caption, outline.right, outline.bottom};
     const int top = pointer.y + caption - kOutlineCaptionLift;

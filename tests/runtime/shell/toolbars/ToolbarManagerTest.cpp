@@ -333,6 +333,48 @@ TEST_F(Toolbars, AToolbarRunsItsMethodAndCommandActions) {
     EXPECT_EQ(host.log, (std::vector<std::string>{"method Tools/1 of control 1", "command 5"}));
 }
 
+/// The outline that a drag shows for each place of the pointer: along its own dock the toolbar only moves; over
+/// another dock it takes that dock's shape at the pointer; elsewhere it floats, with a caption above it.
+TEST_F(Toolbars, ADraggedToolbarsOutlineTakesTheShapeOfWhereItWouldGo) {
+    manager.showDock(Top);
+    manager.showDock(Left);
+    Toolbar& across = install("Tools", 1);
+    Toolbar& upright = install("Files", 3);
+    const int caption = toolbarHost().captionHeight();
+    const int band = manager.dock(Top).bandSize();  // the band's height, of the left dock's toolbars too
+    const int leftBand = manager.dock(Left).bandSize();
+    const auto extent = [](Toolbar& toolbar, ToolbarPosition position) {
+        return toolbar_geometry::extent(toolbar.items().items(), position, toolbar.hasGrip(), toolbar.look());
+    };
+    const auto pressedOn = [](Toolbar& toolbar) { return toolbar.rect().topLeft() + ScreenPoint{5, 5}; };
+    const ScreenRect top = across.rect();
+    const ScreenRect left = upright.rect();
+    const ScreenPoint nowhere{300, 250};
+    const ScreenRect topMoved = top.translated(nowhere - pressedOn(across));
+    const ScreenRect topFloated{topMoved.left, topMoved.top - caption, topMoved.right, topMoved.bottom};
+    struct Case {
+        const char* name;
+        Toolbar& toolbar;
+        ScreenPoint pointer;
+        ScreenRect outline;
+        int pen;
+    };
+    const Case cases[] = {
+        {"along its own top dock", across, pressedOn(across) + ScreenPoint{100, 2}, top.translated(100, 2), 1},
+        {"over the left dock", across, {15, 200}, ScreenRect::ofSize(5, 190, leftBand, extent(across, Left)), 1},
+        {"away from the top dock", across, nowhere, topFloated, 2},
+        {"along its own left dock", upright, pressedOn(upright) + ScreenPoint{2, 60}, left.translated(2, 60), 1},
+        {"over the top dock", upright, {300, 10}, ScreenRect::ofSize(295, 0, extent(upright, Top), band), 1},
+        {"away from the left dock", upright, nowhere,
+         ScreenRect::ofSize(295, 250 + caption - 20, extent(upright, Top), band + caption), 2},
+    };
+    for (const Case& c : cases) {
+        int pen = 0;
+        EXPECT_EQ(manager.candidateRect(c.toolbar, c.pointer, pressedOn(c.toolbar), pen), c.outline) << c.name;
+        EXPECT_EQ(pen, c.pen) << c.name;
+    }
+}
+
 TEST_F(Toolbars, AToolbarFloatsAndDocksAgainByScriptedDrags) {
     ASSERT_TRUE(kit::openOffscreenDisplay());
     kit::Desk desk;
