@@ -680,10 +680,23 @@ void GridField::dropElementSettings(int32_t item, int32_t line) {
 void GridField::mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
                             EventSlot& reply) {
     if (code != kPressed) return ListViewField::mouseAction(code, point, column, row, key, secondButton, reply);
-    (void)commit();
+    // The press leaves the cell being edited, which stores it; a text that it refuses keeps the cell, and the row.
+    if (const FieldCommit stored = commit(); !stored.stored) {
+        tellRefusal(stored);
+        stopNextTracking();
+        return;
+    }
     // A press in a gap between cells chooses the row and keeps the column.
-    m_editedColumn = columnAt(point).value_or(m_editedColumn);
+    const size_t pressed = columnAt(point).value_or(m_editedColumn);
+    const bool entersColumn = pressed != m_editedColumn;
+    m_editedColumn = pressed;
     chooseRow(row + 1);
+    if (!entersColumn) return;
+    // Each column's cell is a field of its own inside the grid: the press enters it, as a press enters a field, and
+    // what it starts follows once the column's methods have heard of that.
+    reply.release(std::make_unique<UiEvent>(kUiClick, point, key, this, nativeWindow()));
+    convertPendingEvent(kUiClassGridEntered, reply);
+    stopNextTracking();
 }
 
 std::optional<size_t> GridField::columnAt(ScreenPoint point) const {
@@ -733,8 +746,12 @@ int32_t GridField::cellFieldNumber(const UiEvent& event) const {
 }
 
 void GridField::processEvent(Event& event, EventSlot& slot) {
-    // The entering or press that a method named a cell by goes to that cell, wherever the pointer is.
     const auto* ui = dynamic_cast<const UiEvent*>(&event);
+    // A press that enters the grid enters the cell under it, so that the press itself moves to no other cell.
+    if (ui && slot.isEmpty() && ui->code() == kUiClassFieldEntered && ui->target() == this &&
+        (ui->subCode() == kUiClick || ui->subCode() == kUiDoubleClick))
+        m_editedColumn = columnAt(ui->point()).value_or(m_editedColumn);
+    // The entering or press that a method named a cell by goes to that cell, wherever the pointer is.
     if (const std::optional<size_t> aimed = ui && slot.isEmpty() ? aimedColumn(*ui) : std::nullopt) {
         const int32_t code = ui->code();
         const bool pressed = code == kUiClick || code == kUiDoubleClick;

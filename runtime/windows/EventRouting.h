@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "runtime/foundation/core/Handle.h"
 
@@ -76,13 +77,19 @@ RoutePlan planRoute(const RouteInput& input);
 
 /// What the routing remembers across windows, for the whole runtime: a repeated event of kind 1 or 2 from the field
 /// that reported the last one, or of kind 11 or 12 from the window that reported the last one, is not routed again.
-/// An object that has gone never matches.
+/// A grid's cells are fields of their own: the grid's report of another cell is no repeat. An object that has gone
+/// never matches.
 struct RoutingMemory {
     Handle<ScreenObject> lastReportingField;
+    int32_t lastReportingCell = 0;
     Handle<ScreenObject> lastReportingWindow;
 
-    /// True when the field reported the last event of kind 1 or 2; otherwise it becomes the one that did.
-    bool repeatsLastReport(ScreenObject& field) { return repeats(lastReportingField, field); }
+    /// True when the field, of that cell (0 for a field that has none), reported the last event of kind 1 or 2;
+    /// otherwise it becomes the one that did.
+    bool repeatsLastReport(ScreenObject& field, int32_t cell) {
+        const bool sameCell = std::exchange(lastReportingCell, cell) == cell;
+        return repeats(lastReportingField, field) && sameCell;
+    }
     /// True when the window reported the last event of kind 11 or 12; otherwise it becomes the one that did.
     bool repeatsLastWindowReport(ScreenObject& window) { return repeats(lastReportingWindow, window); }
 

@@ -382,8 +382,9 @@ private:
     bool isOneOfTwoFrontWindows() const;
     /// The field of the window that the event concerns; null for none.
     FieldObject* routedField(const EventDescription& described) const;
-    /// A field (kinds 1 and 2) or a window (kinds 11 and 12) that reports what it reported last is not heard again.
-    bool repeatsReport(const EventDescription& described, FieldObject* field);
+    /// A field or a grid's cell (kinds 1 and 2), or a window (kinds 11 and 12), that reports what it reported last is
+    /// not heard again.
+    bool repeatsReport(const EventDescription& described, FieldObject* field, int32_t cell);
     RouteInput routeInput(const EventDescription& described, const FieldObject* field, bool heldBehind) const;
     RoutedEvent routedEvent(const UiEvent& event, const EventDescription& described, const RoutePlan& plan,
                             FieldObject* field) const;

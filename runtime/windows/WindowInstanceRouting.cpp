@@ -114,7 +114,7 @@ bool WindowInstance::routeEvent(Event& event) {
         heldBehind = isOneOfTwoFrontWindows() && heldByFrontWindow();
     }
     FieldObject* field = routedField(described);
-    if (repeatsReport(described, field)) return true;
+    if (repeatsReport(described, field, field ? field->cellFieldNumber(*ui) : 0)) return true;
     const RoutePlan plan = planRoute(routeInput(described, field, heldBehind));
     const RoutedEvent routed = routedEvent(*ui, described, plan, field);
     const RoutedMethods methods = methodsFor(routed);
@@ -178,10 +178,10 @@ FieldObject* WindowInstance::routedField(const EventDescription& described) cons
     return described.item > 0 ? asField(childByEventNumber(described.item)) : nullptr;
 }
 
-bool WindowInstance::repeatsReport(const EventDescription& described, FieldObject* field) {
+bool WindowInstance::repeatsReport(const EventDescription& described, FieldObject* field, int32_t cell) {
     const int32_t kind = described.category;
     if (kind >= kFirstRepeatedKind && kind <= kLastRepeatedKind && field)
-        return routingMemory().repeatsLastReport(*field);
+        return routingMemory().repeatsLastReport(*field, cell);
     if (kind >= kFirstWindowKind && kind <= kLastWindowKind) return routingMemory().repeatsLastWindowReport(*this);
     return false;
 }

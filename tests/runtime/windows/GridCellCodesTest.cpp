@@ -189,6 +189,61 @@ TEST_F(GridCellCodes, AnAimedEventThatNeverEntersTheGridLeavesNoCellBehind) {
     EXPECT_EQ(log(), "name 2/1 ");
 }
 
+// Each column's cell is a field of its own inside the grid: a press that moves to another column of the current grid
+// enters that column's cell, whose method hears it entered (kind 2, code 3) before the press; a press on another row
+// of the same column stays in the cell.
+TEST_F(GridCellCodes, APressOnAnotherColumnOfTheCurrentGridEntersItsCell) {
+    struct Case {
+        const char* what;
+        int row;
+        int intoColumn;  ///< pixels from the grid's left edge
+        int32_t column;
+        const char* heard;
+    };
+    constexpr int kIntoNameColumn = 10;
+    const Case cases[] = {
+        {"Grace's name", 2, kIntoNameColumn, kNameColumn, "name 2/3 name 3/2003 "},
+        {"Ada's name", 1, kIntoNameColumn, kNameColumn, "name 3/2003 "},
+    };
+    clickField(1);
+    pressButton(kAgeButton, 0);
+    ASSERT_EQ(editedColumn(), kAgeColumn);
+    const ScreenPoint at = pointIn(kGrid);
+    for (const Case& c : cases) {
+        runMethod("Start", 7);
+        desk.click({at.x + c.intoColumn, at.y + c.row * grid().lineHeight()});
+        runMethodsAndWhatFollows();
+        EXPECT_EQ(grid().list()->currentLine(), c.row) << c.what;
+        EXPECT_EQ(editedColumn(), c.column) << c.what;
+        EXPECT_EQ(log(), c.heard) << c.what;
+    }
+}
+
+// A press elsewhere in the grid leaves the edited cell: a text that its column refuses is told, and the cell and its
+// row stay, holding the text, which a text of the column's type then replaces.
+TEST_F(GridCellCodes, APressInTheGridKeepsACellWhoseTextIsRefused) {
+    const ScreenPoint at = pointIn(kGrid);
+    constexpr int kIntoNameColumn = 10;
+    desk.click({at.x + kIntoNameColumn, at.y + grid().lineHeight()});
+    runMethodsAndWhatFollows();
+    pressButton(kAgeButton, 0);
+    ASSERT_EQ(editedColumn(), kAgeColumn);
+    typeText("old");
+    const Service<AlertPresenter>::Scope noted(alerts);
+    desk.click({at.x + kIntoNameColumn, at.y + 2 * grid().lineHeight()});
+    runMethodsAndWhatFollows();
+    ASSERT_EQ(alerts.texts.size(), 1U);
+    EXPECT_NE(alerts.texts[0].find("old"), std::string::npos) << alerts.texts[0];
+    EXPECT_EQ(grid().list()->currentLine(), 1);
+    EXPECT_EQ(editedColumn(), kAgeColumn);
+
+    for (int typed = 0; typed < 3; ++typed) pressKey(KeyNumber::Backspace);
+    typeText("37");
+    tab();
+    EXPECT_EQ(cell(1, 2), "37");
+    EXPECT_EQ(cell(2, 1), "Grace");
+}
+
 // Go to field looks through the windows in their order, and the columns of a grid where the grid lies: the column
 // of the top window is found before a field of the same item in a window behind, whose number means another field
 // here.

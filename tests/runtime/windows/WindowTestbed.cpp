@@ -53,7 +53,7 @@ constexpr TypedKey kTypedKeys[] = {
     {KeyNumber::Tab, 0x09, '\t'}, {KeyNumber::Enter, 0x0D, '\r'}, {KeyNumber::Escape, 0x1B, '\x1B'},
     {KeyNumber::Up, 0x26, 0},     {KeyNumber::Down, 0x28, 0},     {KeyNumber::Left, 0x25, 0},
     {KeyNumber::Right, 0x27, 0},  {KeyNumber::PageUp, 0x21, 0},   {KeyNumber::PageDown, 0x22, 0},
-    {KeyNumber::Home, 0x24, 0},   {KeyNumber::End, 0x23, 0},
+    {KeyNumber::Home, 0x24, 0},   {KeyNumber::End, 0x23, 0},      {KeyNumber::Backspace, 0x08, '\b'},
 };
 
 }  // namespace testbed
