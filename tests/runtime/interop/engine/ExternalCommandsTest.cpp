@@ -26,6 +26,7 @@
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/sql/SqlCursorList.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/methods/support/ClassMethods.h"
 #include "tests/runtime/methods/support/RecordedAlerts.h"
 #include "tests/support/Files.h"
 #include "tests/support/LibraryText.h"
@@ -87,11 +88,7 @@ protected:
     }
 
     std::string classText(std::string_view name) {
-        const MethodScope classScope(&library, m_class, 0);
-        Value value;
-        if (const auto item = itemNames().findItemByName(classScope.itemScope(), name, {}))
-            currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
-        return std::string(value.toText().view());
+        return test::classVariableText(library, m_class, name).value_or("");
     }
 
     DataFileServer server;

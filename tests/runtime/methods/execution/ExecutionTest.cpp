@@ -41,6 +41,7 @@
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/objects/ScreenObject.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/methods/support/ClassMethods.h"
 #include "tests/runtime/methods/support/RecordedAlerts.h"
 #include "tests/support/LibraryText.h"
 
@@ -140,11 +141,7 @@ protected:
 
     /// The value of a class variable as text.
     std::string classText(std::string_view className, std::string_view name) {
-        const MethodScope classScope(&library, classNumber(className), 0);
-        Value value;
-        if (const auto item = itemNames().findItemByName(classScope.itemScope(), name, {}))
-            currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
-        return std::string(value.toText().view());
+        return test::classVariableText(library, classNumber(className), name).value_or("");
     }
 
     DataFileServer server;
@@ -324,11 +321,7 @@ TEST_F(Execution, ACalculationThatFailsRecordsItsErrorAndEmptiesTheTarget) {
     EXPECT_EQ(currentRuntimeError().number, 844);
     EXPECT_EQ(ran, (std::vector<Ran>{{0, 2}}));
     EXPECT_TRUE(reports.errors.empty());
-    const MethodScope classScope(&library, classNumber("Fails"), 0);
-    Value value;
-    if (const auto item = itemNames().findItemByName(classScope.itemScope(), "total", {}))
-        currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
-    EXPECT_EQ(value.toText().view(), "");
+    EXPECT_EQ(classText("Fails", "total"), "");
 }
 
 /// A class whose method 0 nests blocks of one kind `depth` deep around "Redraw lists (All windows)" and "Redraw".
@@ -413,15 +406,8 @@ TEST_F(Execution, AnArgumentGoesToTheParameterAndTheLocalVariableStartsEmpty) {
 )");
     run("Pass", 0);
     EXPECT_TRUE(reports.errors.empty()) << (reports.messages.empty() ? "" : reports.messages.front());
-    const MethodScope classScope(&library, classNumber("Pass"), 0);
-    const auto textOf = [&](std::string_view name) {
-        Value value;
-        if (const auto item = itemNames().findItemByName(classScope.itemScope(), name, {}))
-            currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
-        return std::string(value.toText().view());
-    };
-    EXPECT_EQ(textOf("given"), "7");
-    EXPECT_EQ(textOf("kept"), "[]!") << "a method with locals alone runs when called without arguments";
+    EXPECT_EQ(classText("Pass", "given"), "7");
+    EXPECT_EQ(classText("Pass", "kept"), "[]!") << "a method with locals alone runs when called without arguments";
 }
 
 TEST_F(Execution, LinesThatKeepWhereTheirItemsAreStillSeeEachInstanceAndEveryChange) {
@@ -1838,12 +1824,7 @@ TEST_F(Execution, CalculationsReachSysThroughTheEngine) {
         Calculate answer as con(sys(8),"/",sys(112))
 )");
     run("Asks", 0);
-    const MethodScope classScope(&library, classNumber("Asks"), 0);
-    const auto item = itemNames().findItemByName(classScope.itemScope(), "answer", {});
-    ASSERT_TRUE(item);
-    Value value;
-    currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
-    EXPECT_EQ(std::string(value.toText().view()), "WIN32/1");
+    EXPECT_EQ(test::classVariableText(library, classNumber("Asks"), "answer"), "WIN32/1");
 }
 
 TEST_F(Execution, CalculationsAskTheMachineForItsInformation) {

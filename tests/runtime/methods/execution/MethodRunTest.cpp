@@ -13,6 +13,7 @@
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/methods/support/ClassMethods.h"
 #include "tests/runtime/methods/support/UnhandledErrors.h"
 #include "tests/support/Files.h"
 #include "tests/support/LibraryProgram.h"
@@ -37,21 +38,15 @@ protected:
         EXPECT_TRUE(test::buildLibraryFile(text, built));
         LibraryFile library(client);
         if (library.open(built.string(), {}, {}) != DataFileError::None) return "(not opened)";
-        const auto example = library.findClass("Example", {.includeOrdinary = true, .includeAll = true});
+        const std::optional<ClassNumber> example = test::runClassMethod(library, "Example", 0);
         EXPECT_TRUE(example);
         if (!example) return "(no class)";
-        methodQueue().postFront(std::make_unique<MethodInstance>(&library, example->number, 0));
-        Service<MethodQueueHooks>::get().run(methodQueue());
         EXPECT_TRUE(methodQueue().isEmpty());
-        const MethodScope classScope(&library, example->number, 0);
-        const auto item = itemNames().findItemByName(classScope.itemScope(), "result", {});
-        Value value;
-        if (item) currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
-        std::string result(value.toText().view());
+        const std::string result = test::classVariableText(library, *example, "result").value_or("(no result)");
         methodQueue().clear();
         discardAllLoadedMethods();
         (void)library.close();
-        return item ? result : "(no result)";
+        return result;
     }
 
     DataFileServer server;

@@ -16,6 +16,7 @@
 #include "runtime/notation/NotationService.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/methods/support/ClassMethods.h"
 #include "tests/runtime/methods/support/UnhandledErrors.h"
 #include "tests/support/Files.h"
 #include "tests/support/LibraryProgram.h"
@@ -68,15 +69,9 @@ protected:
         LibraryFile library(client);
         if (library.open(built.string(), {}, {}) != DataFileError::None) return "(not opened)";
         libraryOpen(&library);
-        const auto example = library.findClass("Example", {.includeOrdinary = true, .includeAll = true});
+        const std::optional<ClassNumber> example = runClassMethod(library, "Example", 0);
         if (!example) return "(no class)";
-        methodQueue().postFront(std::make_unique<MethodInstance>(&library, example->number, 0));
-        Service<MethodQueueHooks>::get().run(methodQueue());
-        const MethodScope classScope(&library, example->number, 0);
-        const auto item = itemNames().findItemByName(classScope.itemScope(), "result", {});
-        Value value;
-        if (item) currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
-        std::string result(value.toText().view());
+        const std::string result = classVariableText(library, *example, "result").value_or("");
         methodQueue().clear();
         discardAllLoadedMethods();
         libraryOpen(nullptr);

@@ -28,6 +28,7 @@
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/AnsweringSearchPrompt.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/methods/support/ClassMethods.h"
 #include "tests/runtime/methods/support/UnhandledErrors.h"
 #include "tests/support/Files.h"
 #include "tests/support/LibraryProgram.h"
@@ -257,10 +258,7 @@ protected:
         const auto built = test::builtLibrary(folder.path(), "example", text);
         LibraryFile library(client);
         ASSERT_EQ(library.open(built.string(), {}, {}), DataFileError::None);
-        const auto example = library.findClass("Example", {.includeOrdinary = true, .includeAll = true});
-        ASSERT_TRUE(example);
-        methodQueue().postFront(std::make_unique<MethodInstance>(&library, example->number, 0));
-        Service<MethodQueueHooks>::get().run(methodQueue());
+        ASSERT_TRUE(test::runClassMethod(library, "Example", 0));
         if (afterwards) afterwards(library);
         methodQueue().clear();
         discardAllLoadedMethods();

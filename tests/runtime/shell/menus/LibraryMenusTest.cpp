@@ -29,6 +29,7 @@
 #include "runtime/widgets/menus/MenuRecord.h"
 #include "runtime/widgets/menus/Menus.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/runtime/methods/support/ClassMethods.h"
 #include "tests/support/Files.h"
 
 namespace pardo {
@@ -285,11 +286,7 @@ protected:
     }
 
     std::string startupText(std::string_view variable, std::string_view className = "Startup") {
-        const MethodScope scope(&shop->file(), classNumber(className), 0);
-        Value value;
-        if (const auto item = itemNames().findItemByName(scope.itemScope(), variable, {}))
-            currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
-        return std::string(value.toText().view());
+        return test::classVariableText(shop->file(), classNumber(className), variable).value_or("");
     }
 
     MenuRecord* startupMenu() {

@@ -17,6 +17,7 @@
 #include "runtime/shell/app/MethodEngineLink.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/methods/LibraryCommands.h"
+#include "tests/runtime/methods/support/ClassMethods.h"
 #include "tests/support/Files.h"
 #include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
@@ -101,16 +102,10 @@ protected:
     /// Runs a method of class Example and gives what it leaves in `result`.
     std::string run(int32_t method) {
         if (!opener) return {};
-        const auto example = opener->findClass("Example", {.includeOrdinary = true, .includeAll = true});
+        const std::optional<ClassNumber> example = test::runClassMethod(*opener, "Example", method);
         EXPECT_TRUE(example);
         if (!example) return {};
-        methodQueue().postFront(std::make_unique<MethodInstance>(opener, example->number, method));
-        Service<MethodQueueHooks>::get().run(methodQueue());
-        const MethodScope scope(opener, example->number, 0);
-        Value value;
-        if (const auto item = itemNames().findItemByName(scope.itemScope(), "result", {}))
-            currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
-        return std::string(value.toText().view());
+        return test::classVariableText(*opener, *example, "result").value_or("");
     }
 
     test::TempDir folder;
@@ -158,11 +153,7 @@ TEST_F(LibraryCommands, TheListAfterTheLibraryTextGoesToItsStartupMethod) {
     Service<MethodQueueHooks>::get().run(methodQueue());
     const auto startup = greeted->findClass("Startup", {.includeOrdinary = true, .includeAll = true});
     ASSERT_TRUE(startup);
-    const MethodScope scope(greeted, startup->number, 0);
-    Value value;
-    if (const auto item = itemNames().findItemByName(scope.itemScope(), "greeting", {}))
-        currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
-    EXPECT_EQ(std::string(value.toText().view()), "from 5");
+    EXPECT_EQ(test::classVariableText(*greeted, startup->number, "greeting").value_or(""), "from 5");
     EXPECT_TRUE(reports.errors.empty());
 }
 
