@@ -14,6 +14,7 @@
 #include "runtime/library/Library.h"
 #include "runtime/library/views/ItemHost.h"
 #include "runtime/output/windows/DeviceWindows.h"
+#include "runtime/shell/ShellHost.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/events/ObjectCallEvent.h"
 #include "runtime/shell/events/UiEvent.h"
@@ -115,7 +116,11 @@ void LayoutView::activeChanged(bool active) {
     // Undo goes back to the class as it was when the view came to the front: what other windows changed meanwhile
     // stays.
     if (active && isOpen()) beginChange();
-    if (active) return;
+    if (active) {
+        // The application is in design mode: the methods that would run wait until its own windows are in front.
+        shellHost().enterMode();
+        return;
+    }
     m_snapshot.reset();
     storeSettings(false);
 }
