@@ -19,6 +19,7 @@
 #include "runtime/windows/WindowCommands.h"
 #include "runtime/windows/WindowInputFields.h"
 #include "runtime/windows/WindowInstance.h"
+#include "tests/support/ClassMethods.h"
 #include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
 
@@ -103,10 +104,7 @@ void WindowTestbed::openBuiltLibrary(const std::filesystem::path& built) {
 }
 
 void WindowTestbed::runMethod(const std::string& className, int32_t number) {
-    const auto found = library->findClass(className, {.includeOrdinary = true, .includeAll = true});
-    ASSERT_TRUE(found) << className;
-    methodQueue().postFront(std::make_unique<MethodInstance>(library, found->number, number));
-    Service<MethodQueueHooks>::get().run(methodQueue());
+    ASSERT_TRUE(test::runClassMethod(*library, className, number)) << className;
     desk.run();
 }
 
@@ -125,12 +123,7 @@ void WindowTestbed::runQueuedMethods() {
 std::string WindowTestbed::variable(const std::string& className, const std::string& name) {
     const auto found = library->findClass(className, {.includeOrdinary = true, .includeAll = true});
     if (!found) return "#no class";
-    const MethodScope scope(library, found->number, 0);
-    Value value;
-    const auto item = itemNames().findItemByName(scope.itemScope(), name, {});
-    if (!item) return "#no item";
-    currentItems().getItemValue(*item, DataType::Character, kNoSubtype, value);
-    return std::string(value.toText().view());
+    return test::classVariableText(*library, found->number, name).value_or("#no item");
 }
 
 WindowInstance& WindowTestbed::top() {

@@ -26,8 +26,8 @@
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/sql/SqlCursorList.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
-#include "tests/runtime/methods/support/ClassMethods.h"
 #include "tests/runtime/methods/support/RecordedAlerts.h"
+#include "tests/support/ClassMethods.h"
 #include "tests/support/Files.h"
 #include "tests/support/LibraryText.h"
 

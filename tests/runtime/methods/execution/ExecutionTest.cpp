@@ -41,8 +41,8 @@
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/objects/ScreenObject.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
-#include "tests/runtime/methods/support/ClassMethods.h"
 #include "tests/runtime/methods/support/RecordedAlerts.h"
+#include "tests/support/ClassMethods.h"
 #include "tests/support/LibraryText.h"
 
 namespace pardo {

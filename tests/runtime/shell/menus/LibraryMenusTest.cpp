@@ -29,7 +29,7 @@
 #include "runtime/widgets/menus/MenuRecord.h"
 #include "runtime/widgets/menus/Menus.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
-#include "tests/runtime/methods/support/ClassMethods.h"
+#include "tests/support/ClassMethods.h"
 #include "tests/support/Files.h"
 
 namespace pardo {

@@ -17,7 +17,7 @@
 #include "runtime/shell/app/MethodEngineLink.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/methods/LibraryCommands.h"
-#include "tests/runtime/methods/support/ClassMethods.h"
+#include "tests/support/ClassMethods.h"
 #include "tests/support/Files.h"
 #include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
