@@ -51,6 +51,7 @@ std::vector<std::string> splitChoices(std::string_view text, char separator) {
 DropDownField::DropDownField(int32_t objectKind, FieldDefinition definition)
     : FieldObject(objectKind, std::move(definition)), m_faceHeight(this->definition().rect.height()) {
     setFrame(true);
+    takeItemLook();
 }
 
 void DropDownField::drop(bool on) {
@@ -215,13 +216,18 @@ void DropDownField::lostFocus() {
 void DropDownField::paintFace(NativeDrawing& record, const ScreenRect& face) {
     const FontSpec& font = attributes().font;
     const int y = face.top + std::max(0, (face.height() - record.fontHeight(font)) / 2);
-    record.drawText(face.left + kTextInset, y, shownText(), font, 0, isDisabled() ? kLightGreyColour : kBlackColour);
+    record.drawText(face.left + kTextInset, y, shownText(), font, 0,
+                    isDisabled() ? kLightGreyColour : attributes().textColour);
     paintDropButton(record, face);
 }
 
 void DropDownField::paintDroppedLines(NativeDrawing& record, const ScreenRect& area) {
-    record.fillRect(rect16(area), kWhiteColour, kWhiteColour, 0, 0);
-    record.drawRectangle(rect16(area), kBlackColour, PenSpec{}, 0);
+    // The choices stand on the field's own colours, its background under its pattern, since they cover what lies
+    // below; the choice under the pointer or the keys keeps the selection's.
+    const DrawingAttributes& look = attributes();
+    record.fillRect(rect16(area), look.background, look.background, 0, 0);
+    record.fillRect(rect16(area), look.foreground, look.background, look.pattern, 0);
+    record.drawRectangle(rect16(area), orBlack(definition().look.frame), PenSpec{}, 0);
     const int32_t shown = std::min(choiceCount(), kDroppedLines);
     const int linesRight = hasScrollBar() ? area.right - ScrollBar::kThickness : area.right - 1;
     for (int32_t n = 0; n < shown; ++n) {
@@ -229,8 +235,8 @@ void DropDownField::paintDroppedLines(NativeDrawing& record, const ScreenRect& a
         const ScreenRect line{area.left + 1, area.top + n * kLineHeight, linesRight, area.top + (n + 1) * kLineHeight};
         const bool lit = choice == m_highlighted;
         if (lit) record.fillRect(rect16(line), kSelectionColour, kSelectionColour, 0, 0);
-        record.drawText(line.left + kTextInset, line.top + 1, choiceText(choice), attributes().font, 0,
-                        lit ? kWhiteColour : kBlackColour);
+        record.drawText(line.left + kTextInset, line.top + 1, choiceText(choice), look.font, 0,
+                        lit ? kWhiteColour : look.textColour);
     }
     if (!hasScrollBar()) return;
     placeScrollBar(area);
@@ -465,7 +471,10 @@ void PopupMenuField::pick(int32_t choice) {
 }
 
 void PopupMenuField::paintFace(NativeDrawing& record, const ScreenRect& face) {
-    record.fillRect(rect16(face), kLightGreyColour, kLightGreyColour, 0, 0);
+    // A menu's face is grey unless its item gives it colours of its own.
+    const FieldLook& look = definition().look;
+    if (look.fill == kDefaultColour && look.background == kDefaultColour)
+        record.fillRect(rect16(face), kLightGreyColour, kLightGreyColour, 0, 0);
     DropDownField::paintFace(record, face);
 }
 

@@ -9,16 +9,7 @@ namespace pardo {
 
 EntryField::EntryField(FieldDefinition&& definition) : TextField(std::move(definition)) {
     setUpperCase(this->definition().option(field_option::kUpperCase));
-    takeLook();
-}
-
-void EntryField::takeLook() {
-    const FieldLook& look = definition().look;
-    const ColourValue background = look.background == kDefaultColour ? attributes().background : look.background;
-    setBackground(background, look.pattern);
-    setForeground(look.fill, 0);
-    if (look.frame != kDefaultColour) setFrameColour(look.frame);
-    setTextColour(look.text, false);
+    takeItemLook();
 }
 
 ColourValue EntryField::inkColour() const {

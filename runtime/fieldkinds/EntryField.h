@@ -33,8 +33,6 @@ protected:
     ColourValue inkColour() const override;
 
 private:
-    /// The field takes the colours of its item's box, frame and text.
-    void takeLook();
     /// Handles an editing or leaving key; false for any other key.
     bool handleKey(KeyCode key, EventSlot& slot);
     /// Commits and tells the user when the text is refused; true when the field may be left.

@@ -5,7 +5,6 @@
 
 #include "runtime/datafiles/context/ItemServices.h"
 #include "runtime/desktop/drawing/NativeDrawing.h"
-#include "runtime/desktop/drawing/Patterns.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/fieldkinds/EntryField.h"
@@ -59,6 +58,7 @@ ListViewField::ListViewField(int32_t objectKind, FieldDefinition definition)
     : FieldObject(objectKind, std::move(definition)), m_lineHeight(kLineHeight) {
     setFrame(true);
     setScrollSteps(1, m_lineHeight, 1, 1);
+    takeItemLook();
 }
 
 void ListViewField::setLineHeight(int height) {
@@ -212,7 +212,7 @@ void ListViewField::paintPane(const PaneView& view, const ScreenRect& clip) {
         if (!line.intersects(clip)) continue;
         const bool chosen = shown->isRowFlagSet(row);
         if (chosen) record->fillRect(lineRect(line), kSelectionColour, kSelectionColour, 0, 0);
-        paintRow(*record, *shown, row, line, chosen ? kWhiteColour : kBlackColour);
+        paintRow(*record, *shown, row, line, chosen ? kWhiteColour : attributes().textColour);
         if (row == shown->currentLine()) record->drawRectangle(lineRect(line), kCurrentLineFrame, PenSpec{}, 0);
     }
 }
@@ -531,9 +531,6 @@ GridField::GridField(FieldDefinition definition) : ListViewField(kGridKind, std:
     // A grid made without a stored layout has no first row's pane, and keeps the line height of its font.
     if (this->definition().panes.hasRowPane()) setLineHeight(this->definition().panes.rowHeight());
     setRectQuiet(rect());  // lays the rows out again, below the header, now that the field is a grid
-    // A grid with a background of its own shows it under its header and its rows, as its layout does.
-    if (const ColourValue body = this->definition().colours.background; body != kDefaultColour)
-        setBackground(body, static_cast<int>(BrushPattern::Solid));
 }
 
 std::unique_ptr<FieldObject> GridField::make(FieldDefinition&& definition, WindowObject& /*window*/) {

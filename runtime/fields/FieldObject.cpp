@@ -82,6 +82,14 @@ void FieldObject::takeValueDefinition(const FieldDefinition& changed) {
     m_mask = EntryMask(m_definition.mask);
 }
 
+void FieldObject::takeItemLook() {
+    const FieldLook& look = m_definition.look;
+    setBackground(look.background == kDefaultColour ? attributes().background : look.background, look.pattern);
+    setForeground(look.fill, 0);
+    if (look.frame != kDefaultColour) setFrameColour(look.frame);
+    setTextColour(look.text, false);
+}
+
 bool FieldObject::canEnter() const {
     return isShown() && !isDisabled() && isEnterable();
 }

@@ -196,6 +196,9 @@ protected:
     /// Takes what the changed definition says of the field's value: its item, text, display format and entry mask.
     /// Its place, number, state and drag settings stay.
     void takeValueDefinition(const FieldDefinition& changed);
+    /// The field takes the colours of its item's look: its body the fill, its frame the frame colour where the item
+    /// has one, its text the text colour. A body without a background of its own keeps the one that it has.
+    void takeItemLook();
     /// The user changed the field's text by typing, pasting or cutting: a field that shows no item, such as a text
     /// box of a template, tells its window.
     void reportUserEdit();

@@ -125,12 +125,14 @@ bool LayoutView::drawRegion(int grid, NativeDrawing& drawing, const Rect16& clip
     Rect16 area = region->rect;
     area.offset(origin.x, origin.y);
     ItemList list = items();
-    // A grid with a background of its own shows it under its columns, as it does when it runs.
-    if (list.selectItem(grid))
-        if (const ColourValue body = itemColours(list).background; body != kDefaultColour)
-            drawing.fillRect(area, body, body, 0, kCopyMode);
+    // A grid with colours of its own shows them under its columns and in its frame, as it does when it runs.
+    FieldLook look;
+    if (list.selectItem(grid)) look = fieldLook(list, itemColours(list));
+    if (look.fill != kDefaultColour || look.background != kDefaultColour)
+        drawing.fillRect(area, look.fill, look.background == kDefaultColour ? kWhiteColour : look.background,
+                         look.pattern, kCopyMode);
     // The grid's frame, then the lines under the header and under the first row, which a press drags.
-    drawing.drawRectangle(area, kBlackColour, PenSpec{}, kCopyMode);
+    drawing.drawRectangle(area, orBlack(look.frame), PenSpec{}, kCopyMode);
     for (const int16_t height : {region->heights[0], region->heights[1]}) {
         const int line = area.top + height;
         if (line < area.bottom)
