@@ -38,7 +38,7 @@ constexpr TextId kPrintingReportText{9102};
 constexpr int32_t kCommandGroup = 100;
 constexpr uint16_t kWindowType =
     static_cast<uint16_t>(WindowKind::Document) | kSystemMenu | kSizable | kMaximiseBox | kMinimiseBox;
-/// The window fills the main window's client area, inset so that its frame shows.
+/// The window fills the main window's work area, inset so that its frame shows.
 constexpr int kInsetLeftTop = 2;
 constexpr int kInsetRightBottom = 4;
 constexpr int kScrollStep = 16;
@@ -136,12 +136,15 @@ std::string_view trimmedPart(std::string_view part) {
     return part.substr(first, part.find_last_not_of(' ') - first + 1);
 }
 
-/// The client area of a new report window: the main window's, inset so that its frame shows.
+/// The client area of a new report window, whose frame fills the main window's work area (its client area less the
+/// docked toolbars), inset so that the frame shows whole, its height odd.
 ScreenRect placeInMainWindow() {
-    const ScreenRect main = windowManager().mainClient();
-    return {main.left + kInsetLeftTop, main.top + kInsetLeftTop,
-            std::max(main.left + kInsetLeftTop + 1, main.right - kInsetRightBottom),
-            std::max(main.top + kInsetLeftTop + 1, main.bottom - kInsetRightBottom)};
+    const ScreenRect work = windowSystemHooks().freeClientArea(windowManager().mainClient());
+    ScreenRect frame{work.left + kInsetLeftTop, work.top + kInsetLeftTop,
+                     std::max(work.left + kInsetLeftTop + 1, work.right - kInsetRightBottom),
+                     std::max(work.top + kInsetLeftTop + 1, work.bottom - kInsetRightBottom)};
+    if (frame.height() % 2 == 0) --frame.bottom;
+    return NativeWindow::clientFromFrame(kWindowType, frame);
 }
 
 }  // namespace

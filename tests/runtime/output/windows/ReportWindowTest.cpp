@@ -179,6 +179,22 @@ TEST_F(ReportWindows, AFinishedReportShowsEveryPageAndAReportWithoutPagesNeverSh
     EXPECT_TRUE(desk.grab().savePng(folder.path() / "finished.png"));
 }
 
+/// A report window of its own place fills the main window's client area with its frame, caption and all: its title
+/// bar shows, for the user to move the window and reach its buttons.
+TEST_F(ReportWindows, AWindowOfItsOwnPlaceFillsTheMainWindowWithItsCaptionInside) {
+    ReportWindow* window = finishedReport(5);
+    ASSERT_NE(window, nullptr);
+    const ScreenRect main = windowManager().mainClient();
+    const ScreenRect frame = window->nativeWindow()->getRect();
+    EXPECT_EQ(frame.left - main.left, 2);
+    EXPECT_EQ(frame.top - main.top, 2);
+    EXPECT_EQ(main.right - frame.right, 4);
+    const bool evenAtFour = (main.height() - 2 - 4) % 2 == 0;
+    EXPECT_EQ(main.bottom - frame.bottom, evenAtFour ? 5 : 4) << "one more when the height would be even";
+    EXPECT_EQ(frame.height() % 2, 1);
+    EXPECT_GT(window->nativeWindow()->getFrameRect().top, frame.top) << "the caption lies above the pages";
+}
+
 TEST_F(ReportWindows, AFinishedReportWaitsWhileItsWindowIsInFrontUntilTheWindowCloses) {
     ASSERT_EQ(report_run::startReport(output, report, DestinationCode::Screen), 0);
     ReportWindow* window = shownWindow();
