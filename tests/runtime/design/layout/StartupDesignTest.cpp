@@ -7,12 +7,13 @@
 #include <string>
 
 #include "../../windows/WindowTestbed.h"
+#include "ProgramServices.h"
 #include "runtime/design/layout/WindowLayoutView.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/library/file/LibraryFile.h"
-#include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/events/EventQueue.h"
+#include "runtime/shell/menus/RecentClasses.h"
 #include "runtime/shell/methods/ClassCommandFamily.h"
 #include "runtime/windows/WindowInstance.h"
 
@@ -32,13 +33,9 @@ class 5 Startup
     method 2 2 Open another class and the design
         Open window Sizes
         Open class design {Colours}
+    method 3 3 Close the design
+        Close class design {Colours}
 )";
-
-/// A runtime in which design is permitted, as pardorun is.
-class DesigningRuntime final : public ClassOperationHost {
-public:
-    bool designPermitted(const Library& /*library*/) override { return true; }
-};
 
 class StartupDesign : public WindowTestbed {
 protected:
@@ -65,8 +62,9 @@ protected:
     }
     WindowLayoutView* design() const { return WindowLayoutView::findFor(*library, classNumber("Colours")); }
 
-    DesigningRuntime designing;
-    Service<ClassOperationHost>::Scope permitted{designing};
+    /// The class operations answered as pardorun answers them: design permitted, design windows closed.
+    RecentClasses recent;
+    ApplicationClassNotices notices{recent};
 };
 
 TEST_F(StartupDesign, TheWindowGivesWayToItsDesignAndClosingTheDesignGivesNoWindowBack) {
@@ -106,6 +104,17 @@ TEST_F(StartupDesign, TheDesignHoldsTheMethodsEachTimeItComesToTheFront) {
     design()->nativeWindow()->closeWindow(false);
     desk.run();
     EXPECT_EQ(frontWindow(), sizes) << "the window behind comes forward";
+    EXPECT_FALSE(shellHost().modeFlag());
+}
+
+/// A method that closes the design, such as one that a menu of the library runs while the design is in front.
+TEST_F(StartupDesign, AMethodThatClosesTheDesignLeavesNoWindowAndTheMethodsFree) {
+    runStartup(0);
+    ASSERT_NE(design(), nullptr);
+    runStartup(3);
+    EXPECT_EQ(design(), nullptr);
+    EXPECT_EQ(windowsOf("Colours"), 0);
+    EXPECT_EQ(frontWindow(), nullptr);
     EXPECT_FALSE(shellHost().modeFlag());
 }
 
