@@ -334,7 +334,7 @@ void ComboField::pick(int32_t choice) {
 
 void ComboField::redisplayValue() {
     if (valueItem().isEmpty()) return;
-    const std::string shown(readValue().toText().view());
+    const std::string shown = plainText();
     m_editor.setText(shown);
     m_choice = 0;
     for (int32_t choice = 1; choice <= choiceCount(); ++choice)

@@ -31,7 +31,7 @@ void EntryField::redisplayValue() {
     const TextEngine& shown = editor();
     const bool wholeSelected =
         !isModified() && shown.selectionStart() == 0 && shown.selectionEnd() == shown.text().size();
-    showText(std::string(readValue().toText().view()));
+    showText(plainText());
     if (wholeSelected) setSelection(0, editor().text().size());
     setModified(false);
 }
@@ -46,7 +46,7 @@ bool EntryField::handleAttribute(int16_t property, const FieldDefinition& change
 
 void EntryField::startEditing() {
     m_editing = true;
-    showText(std::string(readValue().toText().view()));
+    showText(plainText());
     setSelection(0, editor().text().size());
     setModified(false);
 }

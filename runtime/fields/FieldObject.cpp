@@ -17,6 +17,12 @@ constexpr TextId kNotOfType{16124};
 /// The appearance attribute whose top four bits hold the drag kind and whose low 28 bits the accept word.
 constexpr int kDragAttribute = 14;
 
+/// The whole text of a value: a character value of any length, anything else as its type reads as text.
+std::string wholeText(const Value& value) {
+    CountedString scratch;
+    return std::string(value.peekText(scratch));
+}
+
 /// The display format shapes a value of a type that it fits; any other value shows as its plain text.
 std::string formatted(const Value& value, const std::string& format) {
     if (!format.empty()) {
@@ -25,12 +31,12 @@ std::string formatted(const Value& value, const std::string& format) {
             case DataType::Number:
             case DataType::Integer: shaped = NumberFormat(format).formatNumber(value.getNumber()); break;
             case DataType::Boolean: shaped = BooleanFormat(format).formatState(value.getBoolean()); break;
-            case DataType::Character: shaped = TextFormat(format).formatText(value.toText().view()); break;
+            case DataType::Character: shaped = TextFormat(format).formatText(wholeText(value)); break;
             default: break;
         }
         if (shaped.applied) return shaped.text;
     }
-    return std::string(value.toText().view());
+    return wholeText(value);
 }
 
 }  // namespace
@@ -181,6 +187,10 @@ void FieldObject::valueChanged() {
 
 std::string FieldObject::displayText() const {
     return formatted(readValue(), m_definition.format);
+}
+
+std::string FieldObject::plainText() const {
+    return wholeText(readValue());
 }
 
 bool FieldObject::setDragMode(DragKind kind) {

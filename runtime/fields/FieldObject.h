@@ -153,6 +153,8 @@ public:
     void valueChanged();
     /// The value as the field shows it: through its display format.
     std::string displayText() const;
+    /// The value's whole text, as the user edits it: a long text is not cut.
+    std::string plainText() const;
 
     /// Stores what the user entered; an unchanged field stores nothing. Kinds without entry store nothing.
     virtual FieldCommit commit() { return {}; }
