@@ -76,19 +76,44 @@ EntryMask::Outcome EntryMask::check(std::string_view text) const {
         outcome.text = text;
         return outcome;
     }
+    // Each position takes one character at most, so a longer text cannot fit.
+    if (text.size() <= m_positions.size()) {
+        std::vector<bool> failed((m_positions.size() + 1) * (text.size() + 1));
+        if (fitFrom(0, 0, text, failed, outcome.text)) return outcome;
+    }
+    return refusal(text);
+}
+
+bool EntryMask::fitFrom(size_t first, size_t at, std::string_view text, std::vector<bool>& failed,
+                        std::string& made) const {
+    if (first == m_positions.size()) return at == text.size();
+    const size_t tried = first * (text.size() + 1) + at;
+    if (failed[tried]) return false;
+    const Position& position = m_positions[first];
+    const size_t kept = made.size();
+    const auto goOn = [&](size_t next, std::optional<char> put) {
+        if (put) made += *put;
+        if (fitFrom(first + 1, next, text, failed, made)) return true;
+        made.resize(kept);
+        return false;
+    };
+    if (at < text.size() && fits(position, text[at]) && goOn(at + 1, cased(position, text[at]))) return true;
+    // A literal that the user left out is put in; an optional position may stay empty.
+    if (position.accepts == Accepts::Literal && goOn(at, position.literal)) return true;
+    if (position.optional && goOn(at, std::nullopt)) return true;
+    failed[tried] = true;
+    return false;
+}
+
+EntryMask::Outcome EntryMask::refusal(std::string_view text) const {
     size_t at = 0;
     for (const Position& position : m_positions) {
-        const bool more = at < text.size();
-        if (more && fits(position, text[at])) {
-            outcome.text += cased(position, text[at++]);
-        } else if (position.accepts == Accepts::Literal) {
-            outcome.text += position.literal;  // left out by the user: the mask puts it in
-        } else if (!position.optional) {
+        if (at < text.size() && fits(position, text[at]))
+            ++at;
+        else if (position.accepts != Accepts::Literal && !position.optional)
             return {false, {}, neededText(position.accepts), at};
-        }
     }
-    if (at < text.size()) return {false, {}, kTextTooLong, at};
-    return outcome;
+    return {false, {}, at < text.size() ? kTextTooLong : neededText(Accepts::Any), at};
 }
 
 std::optional<TextId> EntryMask::problemOf(std::string_view mask) {

@@ -59,6 +59,12 @@ private:
     static bool fits(const Position& position, char c);
     static char cased(const Position& position, char c);
     static TextId neededText(Accepts accepts);
+    /// Fits the text from `at` to the positions from `first` on, each optional position taking a character or none
+    /// as the rest of the text needs, and appends what the mask makes of it. `failed` marks the pairs of position
+    /// and place in the text that were tried in vain.
+    bool fitFrom(size_t first, size_t at, std::string_view text, std::vector<bool>& failed, std::string& made) const;
+    /// A text that does not fit: where and why, as a walk that takes every character it can tells it.
+    Outcome refusal(std::string_view text) const;
 
     std::vector<Position> m_positions;
 };

@@ -21,6 +21,13 @@ TEST(EntryMask, PutsInLiteralsAndChecksEachPosition) {
         {">AA-99", "ab12", true, "AB-12"},
         {"A9A 9A9", "K1A0B1", true, "K1A 0B1"},
         {"99##", "12", true, "12"},  // optional digits may be left out
+        // Optional positions before required ones stay empty as far as the rest of the text needs.
+        {"##9%", "5", true, "5%"},
+        {"##9%", "50%", true, "50%"},
+        {"##9%", "100%", true, "100%"},
+        {"#######9.99", "5.00", true, "5.00"},
+        {"#######9.99", "1234.5", false, "16120"},
+        {"?A", "b", true, "b"},
         {"999", "1234", false, "16123"},
         {"A?", "1", false, "16121"},
         {"X*", "", true, ""},           // an empty text always passes
