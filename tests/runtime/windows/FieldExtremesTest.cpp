@@ -3,7 +3,9 @@
 #include "WindowTestbed.h"
 #include "runtime/datafiles/commands/ListCommands.h"
 #include "runtime/fieldkinds/EntryField.h"
+#include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fields/FieldObject.h"
+#include "runtime/foundation/lists/ListValue.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/windows/WindowInstance.h"
 
@@ -142,6 +144,29 @@ TEST_F(FieldExtremes, ListsGridsAndPopUpsWithoutLinesTakeKeysAndPresses) {
     }
     EXPECT_TRUE(takeErrors().empty());
     EXPECT_TRUE(alerts.texts.empty());
+}
+
+TEST_F(FieldExtremes, AListOfAMillionLinesIsWalkedFromTheKeyboardAndByPresses) {
+    constexpr int32_t kLines = 1'000'000;
+    auto* shown = dynamic_cast<ListViewField*>(top().findField(8));
+    ASSERT_TRUE(shown && shown->list());
+    ListValue& lines = *shown->list();
+    for (int32_t row = 1; row <= kLines; ++row) (void)lines.setCellGrowing(row, 1, Value::ofText("line"));
+    constexpr int32_t kList = 8;
+    top().findField(kList)->redisplayValue();
+    clickField(kList);
+    pressKey(KeyNumber::End);
+    EXPECT_EQ(lines.currentLine(), kLines);
+    pressKey(KeyNumber::PageUp);
+    pressKey(KeyNumber::Up);
+    EXPECT_LT(lines.currentLine(), kLines);
+    EXPECT_GT(lines.currentLine(), kLines - 20);
+    // A press in the page shown now chooses a line of that page.
+    clickField(kList);
+    EXPECT_GT(lines.currentLine(), kLines - 20);
+    pressKey(KeyNumber::Home);
+    EXPECT_EQ(lines.currentLine(), 1);
+    EXPECT_TRUE(takeErrors().empty());
 }
 
 }  // namespace
