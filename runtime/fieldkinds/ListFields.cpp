@@ -580,8 +580,19 @@ void GridField::paintRow(NativeDrawing& record, ListValue& shown, int32_t row, c
     const ScreenPoint rowOrigin{left, line.top - definition().panes.headerBottom()};
     for (const BackgroundItem& item : m_background)
         if (!definition().panes.inHeader(item.rect.top)) paintBackgroundItem(record, item, rowOrigin);
-    for (size_t c = 0; c < m_columns.size(); ++c)
-        if (!isHeaderColumn(m_columns[c])) paintCell(record, shown, c, row, cellRect(m_columns[c], line, left), ink);
+    // A selected line's cells keep the selection's ink.
+    const bool chosen = shown.isRowFlagSet(row);
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        const Column& column = m_columns[c];
+        if (isHeaderColumn(column)) continue;
+        paintCell(record, shown, c, row, cellRect(column, line, left), chosen ? ink : columnInk(column.definition));
+    }
+}
+
+ColourValue GridField::columnInk(const FieldDefinition& column) const {
+    const ItemColours& own = column.colours;
+    const bool coloured = own.text != kDefaultColour || own.foreground != kDefaultColour;
+    return coloured ? column.look.text : attributes().textColour;
 }
 
 void GridField::paintCell(NativeDrawing& record, ListValue& shown, size_t c, int32_t row, const ScreenRect& cell,
@@ -623,7 +634,7 @@ void GridField::paintHeader(NativeDrawing& record, ScreenPoint origin, const Scr
             if (!isHeaderColumn(m_columns[c])) continue;
             ScreenRect cell = m_columns[c].definition.rect.translated(origin);
             cell.bottom = std::min(cell.bottom, whole.bottom);
-            paintCell(record, *shown, c, shown->currentLine(), cell, kBlackColour);
+            paintCell(record, *shown, c, shown->currentLine(), cell, columnInk(m_columns[c].definition));
         }
     }
     const int line = header.bottom - 1;

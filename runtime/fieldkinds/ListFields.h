@@ -273,6 +273,9 @@ private:
     };
     /// The ink of a column's cell in a line, by the line's settings of the column's field.
     ColourValue cellInk(const FieldDefinition& column, int32_t row, ColourValue ink) const;
+    /// A column whose item gives its text a colour writes in it; one without takes the grid's text colour, as a text
+    /// object inside a grid takes the grid's colours.
+    ColourValue columnInk(const FieldDefinition& column) const;
 
     struct Column {
         FieldDefinition definition;

@@ -79,8 +79,9 @@ TEST_F(FieldColours, ARunningButtonShowsItsFaceAndCaptionInTheColoursOfItsLayout
 }
 
 /// A field first, to find the running window's place by; then a list of towns, a combo box of a town, a pop-up menu
-/// and a pop-up list of the towns, and a grid without columns, each on colour 6, framed in colour 5, its text in
-/// colour 3. The pop-up list stands lowest, so that its dropped lines cover nothing.
+/// and a pop-up list of the towns, and a grid of the towns, each on colour 6, framed in colour 5, its text in colour
+/// 3. The grid's first column writes in colour 4, its second has no colours of its own. The pop-up list stands lowest,
+/// so that its dropped lines cover nothing.
 constexpr const char* kChoices = R"(library variables
     Library variable towns (List) = ""
     Library variable town (Character 30) = "Lund"
@@ -94,7 +95,9 @@ class 2 Choices
     item 7 140 10 22 100 data size look 2=6 12=5 13=3
         Small+Large
     item 9 170 10 22 100 data towns look 2=6 12=5 13=3
-    item 12 40 160 80 150 31 34 look 2=6 12=5 13=3
+    item 12 40 160 80 150 31 34 data towns look 2=6 12=5 13=3
+    item 0 16 0 16 70 in 6 look 13=4
+    item 0 16 75 16 70 in 6
 )";
 
 constexpr int kListField = 2;
@@ -105,6 +108,10 @@ const Rect16 kCombo = Rect16::of(10, 110, 110, 132);
 const Rect16 kMenu = Rect16::of(10, 140, 110, 162);
 const Rect16 kPopupList = Rect16::of(10, 170, 110, 192);
 const Rect16 kGrid = Rect16::of(160, 40, 310, 120);
+/// The cells of the grid's first line, below its header.
+const Rect16 kOwnColourCell = Rect16::of(160, 56, 230, 72);
+const Rect16 kPlainCell = Rect16::of(235, 56, 305, 72);
+constexpr int kColumnText = 4;
 /// The two lines that the pop-up list drops below its face.
 const Rect16 kDropped = Rect16::of(10, 192, 110, 224);
 
@@ -180,6 +187,16 @@ TEST_F(ChoiceColours, TheSelectedLineAndTheLitChoiceKeepTheSelectionsColours) {
     EXPECT_GT(count(dropped, kText), 0) << "its text";
     EXPECT_GT(pixels(dropped, DropDownField::kSelectionColour), lineArea / 2) << "the lit choice";
     EXPECT_GE(count(dropped, kFrame), kDropped.width()) << "the frame of the dropped lines";
+}
+
+TEST_F(ChoiceColours, AGridsColumnWritesInItsOwnTextColourOrWithoutOneInTheGrids) {
+    WindowInstance& window = runWithTowns();
+    const ColourCounts own = running(window, kOwnColourCell);
+    EXPECT_GT(count(own, kColumnText), 0);
+    EXPECT_EQ(count(own, kText), 0);
+    const ColourCounts plain = running(window, kPlainCell);
+    EXPECT_GT(count(plain, kText), 0);
+    EXPECT_EQ(count(plain, kColumnText), 0);
 }
 
 }  // namespace field_colours
