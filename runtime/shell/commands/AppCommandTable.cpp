@@ -176,12 +176,13 @@ Result closeLibrary(CommandCall& call) {
 }
 
 /// The library's own data file opens, and the file command of the common dialogs follows while both queues wait. A
-/// file that does not open ends the method that waits for it, which would otherwise ask for it again at once.
+/// file that does not open ends the method that waits for it, which would otherwise ask for it again at once; the
+/// file's alert has named it already.
 Result companionDataFile(CommandCall& call) {
     if (!call.app) return kNotDone;
     if (const Result opened = call.app->openCompanionDataFile(call.namedLibrary()); opened != kDone) {
         if (opened != kNotDone) call.app->companionDataFileChosen(true);
-        return opened;
+        return kNotDone;
     }
     const Result chosen = call.services.runFamilyCommand(CommandFamily::CommonDialogs, kFileCommand, 0, 0);
     call.app->companionDataFileChosen(chosen >= kFirstShownError);

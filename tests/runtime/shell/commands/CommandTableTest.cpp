@@ -130,6 +130,16 @@ TEST_F(Commands, ErrorsOfAHundredOrMoreAreShownOnce) {
     EXPECT_EQ(presenter.texts.size(), 2u);  // the run alone shows nothing
 }
 
+/// The library's own data file that is not there is named once, with its path, and the command gives up quietly.
+TEST_F(Commands, AMissingCompanionDataFileIsNamedOnce) {
+    open("MAIN.lbs");
+    dispatch(52);
+    ASSERT_EQ(presenter.texts.size(), 1u) << presenter.texts.back();
+    EXPECT_EQ(presenter.texts[0].find((folder / "MAIN.").native()), 0u) << presenter.texts[0];
+    EXPECT_TRUE(app.dataFiles().empty());
+    EXPECT_TRUE(subsystems.families.empty()) << "no file dialog follows";
+}
+
 TEST_F(Commands, ARefusingWindowStopsQuitAndCloseQuietly) {
     open("MAIN.lbs");
     subsystems.agree = false;
