@@ -107,6 +107,16 @@ TEST_F(Menus, StandardMenusAreBuiltFromTheirTexts) {
     EXPECT_EQ(menuTable().record(file.getItemSubmenu(114))->cascadeCount, 1);
 }
 
+// Command 1200 brings the stored classes in line with their definitions, 1250 opens the check window and 1400 the
+// window of the data file's classes.
+TEST_F(Menus, TheDataMenusLinesNameWhatTheirCommandsDo) {
+    MenuRef data;
+    data.open(106, 0);
+    EXPECT_EQ(data.getItemText(1200), "&Reorganise...");
+    EXPECT_EQ(data.getItemText(1250), "C&heck...");
+    EXPECT_EQ(data.getItemText(1400), "&Maintenance...");
+}
+
 TEST_F(Menus, ItemTextsGiveCommandsCascadesShortcutsAndSeparators) {
     struct Case {
         std::string_view text;
