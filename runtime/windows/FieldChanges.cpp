@@ -1,6 +1,8 @@
 // Fields added, made again and removed while a window instance is open.
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fields/FieldKinds.h"
@@ -96,6 +98,11 @@ void WindowInstance::showAddedField(FieldObject* field, bool open) {
 
 int32_t WindowInstance::addFieldFromItem(ItemList& source, FieldPlace place, const FieldMethodBinding& method,
                                          bool open) {
+    return addItemCopy(source, place, method, open, std::nullopt);
+}
+
+int32_t WindowInstance::addItemCopy(ItemList& source, FieldPlace place, const FieldMethodBinding& method, bool open,
+                                    std::optional<int32_t> grid) {
     ItemList items(*this);
     const bool append = place.position <= 0 || place.position > items.foregroundCount();
     if (!append) items.selectItem(place.position);
@@ -112,6 +119,7 @@ int32_t WindowInstance::addFieldFromItem(ItemList& source, FieldPlace place, con
         items.setItemIdent(identity);
     }
     items.selectItem(added);
+    if (grid) items.setItemOrder(*grid);
     if (items.isBackgroundKind()) {
         showBackgroundItem(items);
         return added;
@@ -250,12 +258,31 @@ void WindowInstance::removeField(int32_t n) {
     if (wasBackground) loadBackground(items);
 }
 
+void WindowInstance::copyGridItems(WindowInstance& source, int32_t sourceGrid, int32_t grid) {
+    // Identities stay while items are added, also when the source is this window.
+    std::vector<int32_t> members;
+    {
+        ItemList items(source);
+        items.selectItem(0);
+        while (items.nextItem(false))
+            if (items.itemOrder() == sourceGrid) members.push_back(items.itemIdent());
+    }
+    for (const int32_t member : members) {
+        ItemList items(source);
+        if (!items.selectItemByIdent(member)) continue;
+        (void)addItemCopy(items, {}, source.fieldMethod(items.currentItem()), false, grid);
+    }
+}
+
 ScreenObject* WindowInstance::copyDroppedField(ScreenObject& source, const ScreenRect& rect) {
     FieldObject* field = asField(&source);
     auto* home = field ? dynamic_cast<WindowInstance*>(field->window()) : nullptr;
-    // A grid's columns are items of their own, which a copy of the grid's item would leave behind.
-    if (!home || field->containerNumber() != 0 || field->itemKind() == item_kind::kGrid) return nullptr;
-    const int32_t added = copyFieldFrom(*home, field->fieldNumber(), {}, false);
+    if (!home || field->containerNumber() != 0) return nullptr;
+    const int32_t number = field->fieldNumber();
+    const bool grid = field->itemKind() == item_kind::kGrid;
+    const int32_t added = copyFieldFrom(*home, number, {}, false);
+    // A grid's columns and headings are items of their own, which follow the grid's item into the copy.
+    if (added != 0 && grid) copyGridItems(*home, number, added);
     FieldObject* made = added != 0 ? findField(added) : nullptr;
     if (!made) return nullptr;
     ItemList items(*this);

@@ -274,7 +274,8 @@ public:
     /// The window itself is never dragged.
     RectList dragRegion(DragKind /*mode*/) const override { return {}; }
     /// A field dropped here is copied into the class as a field of the window instance, with its method, and its
-    /// item takes the rectangle; a field from a grid, or from a window that is no window instance, is not.
+    /// item takes the rectangle; a grid takes its columns and headings with it. A field from a grid, or from a
+    /// window that is no window instance, is not copied.
     bool makesOwnFieldCopies() const override { return true; }
     ScreenObject* copyDroppedField(ScreenObject& source, const ScreenRect& rect) override;
     bool removeMovedField(ScreenObject& field) override;
@@ -297,6 +298,12 @@ private:
     void buildFromClass(ItemList& items);
     /// The class's background items, as the window draws them.
     void loadBackground(ItemList& items);
+    /// addFieldFromItem, the copy becoming a column of `grid` when one is given.
+    int32_t addItemCopy(ItemList& source, FieldPlace place, const FieldMethodBinding& method, bool open,
+                        std::optional<int32_t> grid);
+    /// Appends copies of the items of grid `sourceGrid` of the source window, its columns and the background items
+    /// that it holds, as items of grid `grid`.
+    void copyGridItems(WindowInstance& source, int32_t sourceGrid, int32_t grid);
     /// Makes the object of the list's current item and puts it among the children in item order; null for an item
     /// that has none.
     FieldObject* placeField(ItemList& items);

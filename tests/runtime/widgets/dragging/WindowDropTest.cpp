@@ -3,6 +3,7 @@
 #include "FieldDragBench.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
+#include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fields/FieldObject.h"
 #include "runtime/library/views/ItemList.h"
 #include "runtime/windows/WindowInstance.h"
@@ -241,6 +242,115 @@ TEST_F(WindowDrop, DataDroppedOntoAFieldTellsItsWindowOfThatField) {
     EXPECT_EQ(variable("Start", "log"), "27/1 ");
     EXPECT_EQ(variable("Start", "values"), "target ");
     EXPECT_EQ(dragSourceName(), "Field1");
+}
+
+// Source's grid, field 1, with its two columns and a heading; Target accepts every kind. Start's methods open both
+// windows with the grid dragged for a copy (2) or a move (3).
+const std::string kGridWindows = R"(library variables
+    Library variable shelf (List)
+    Library variable code (Long integer) = 0
+    Library variable name (Character 30) = ""
+    Library variable kind (Long integer) = 0
+    Library variable ok (Character 100) = ""
+class 2 Source
+    method 0 0
+        Calculate ok as $topwind.$objs.1.$dragkind.$assign(kind)
+    item 12 10 10 100 200 data shelf
+    item 0 16 0 20 80 data code in 1
+    item 0 16 80 20 120 data name in 1
+    item 16 1 2 15 76 in 1
+        Code
+class 2 Target
+    item 0 10 10 20 100 data name
+class 5 Start
+    method 1 1
+        Calculate ok as $clib.$classes.Source.$classdata.$option4.$assign(1)
+        Open window {Target}
+        Calculate ok as con(ok,$iwindows.Target.$left.$assign(330),$iwindows.Target.$width.$assign(280))
+        Calculate ok as $iwindows.Target.$userinfo.$assign(16384)
+        Open window {Source}
+        Calculate ok as con(ok,$iwindows.Source.$left.$assign(10),$iwindows.Source.$width.$assign(280))
+    method 2 2
+        Calculate kind as DragCopy
+        Do method Start/1
+    method 3 3
+        Calculate kind as DragMove
+        Do method Start/1
+)";
+
+class GridDrop : public FieldDragBench {
+protected:
+    GridDrop() { openLibrary(kGridWindows); }
+
+    void open(int32_t setup) {
+        runMethod("Start", setup);
+        ASSERT_EQ(windowInstances().size(), 2u);
+    }
+    WindowInstance& source() { return *windowInstances().at(0); }
+    WindowInstance& target() { return *windowInstances().at(1); }
+
+    /// The widths of the items that each grid of the window's class holds, its heading first, grid by grid.
+    static std::vector<std::vector<int>> gridColumns(WindowInstance& window) {
+        ItemList items(window);
+        std::vector<std::vector<int>> grids;
+        for (int n = 1; n <= items.foregroundCount(); ++n) {
+            if (!items.selectItem(n) || items.itemKind() != item_kind::kGrid) continue;
+            std::vector<int> widths;
+            items.selectItem(0);
+            while (items.nextItem(false))
+                if (items.itemOrder() == n) widths.push_back(items.getItemColumn(item_column::kWidth));
+            grids.push_back(widths);
+        }
+        return grids;
+    }
+    /// How many columns the grid objects of the window show, grid by grid.
+    static std::vector<size_t> shownColumns(WindowInstance& window) {
+        std::vector<size_t> counts;
+        for (FieldObject* field : window.fields())
+            if (const auto* grid = dynamic_cast<const GridField*>(field)) counts.push_back(grid->columnCount());
+        return counts;
+    }
+
+    /// A press among the grid's rows starts its drag; one on its header row does not.
+    ScreenPoint inGridRows() { return pointIn(1) + kIntoRows; }
+    void dragGridTo(ScreenPoint to) { dragField(inGridRows(), to); }
+    ScreenPoint inTarget(ScreenPoint local) {
+        const ScreenRect client = windowManager().clientRect(target().nativeWindow()->handle());
+        return {client.left + local.x, client.top + local.y};
+    }
+
+    using Columns = std::vector<std::vector<int>>;
+    /// The heading, 76 wide, the code column, 80, and the name column, 120.
+    const Columns kOneGrid{{76, 80, 120}};
+    static constexpr ScreenPoint kIntoRows{20, 50};
+};
+
+TEST_F(GridDrop, AGridCopiedIntoAnotherWindowTakesItsColumnsAndHeadings) {
+    open(2);
+    ASSERT_EQ(gridColumns(source()), kOneGrid);
+    dragGridTo(inTarget({40, 60}));
+    EXPECT_EQ(gridColumns(target()), kOneGrid);
+    EXPECT_EQ(shownColumns(target()), std::vector<size_t>{2});
+    EXPECT_EQ(gridColumns(source()), kOneGrid);
+    EXPECT_EQ(shownColumns(source()), std::vector<size_t>{2});
+}
+
+TEST_F(GridDrop, AGridMovedIntoAnotherWindowTakesItsColumnsAlong) {
+    open(3);
+    dragGridTo(inTarget({40, 60}));
+    EXPECT_EQ(gridColumns(target()), kOneGrid);
+    EXPECT_EQ(shownColumns(target()), std::vector<size_t>{2});
+    ItemList left(source());
+    EXPECT_EQ(left.foregroundCount(), 0);
+    EXPECT_TRUE(source().fields().empty());
+}
+
+TEST_F(GridDrop, AGridCopiedInItsOwnWindowIsASecondGridWithColumnsOfItsOwn) {
+    open(2);
+    const ScreenPoint start = inGridRows();
+    dragGridTo({start.x + 60, start.y + 20});
+    EXPECT_EQ(gridColumns(source()), (Columns{{76, 80, 120}, {76, 80, 120}}));
+    EXPECT_EQ(shownColumns(source()), (std::vector<size_t>{2, 2}));
 }
 
 }  // namespace
