@@ -48,10 +48,6 @@ ModeEvent* ModeEvent::firstQueued() {
     return nullptr;
 }
 
-void ModeEvent::takeStep(int32_t code) {
-    if (ModeEvent* entry = firstQueued()) (void)finishModeStep(*entry, code);
-}
-
 int32_t ModeEvent::queuedMode() {
     const ModeEvent* entry = firstQueued();
     return entry ? entry->m_mode : entry_mode::kNone;

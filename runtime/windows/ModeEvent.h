@@ -52,8 +52,6 @@ public:
     /// A step of data entry that neither accepts nor cancels: the application takes the mode of the first data entry
     /// that the method queue holds, and the top window instance takes it when it is in another.
     static void continueEntry();
-    /// The first data entry that the method queue holds takes the event code (finishModeStep); nothing without one.
-    static void takeStep(int32_t code);
 
 protected:
     void perform(std::unique_ptr<Event>& self) override;

@@ -7,7 +7,7 @@ namespace pardo {
 /// The open window instances as the application's run state sees them: the data entry that waits in the method
 /// queue gives its mode and result, the front window's class says whether it stays in entry, and every window takes
 /// the application's new run mode. Runs on the user-interface thread, as the window instances do.
-class RunStateWindows final : public WindowInstances {
+class RunStateWindows : public WindowInstances {
 public:
     /// The mode of an enter-data event; 0 for any other event.
     int32_t entryMode(const Event& enterData) const override;

@@ -196,9 +196,10 @@ public:
     /// Routes the event to the application's methods, then handles it as any window does.
     void processEvent(Event& event, EventSlot& slot) override;
     /// Queues the methods that an event of the window or of its field runs, with the event's parameters ahead of
-    /// them; the parameters of an event that runs none are the current ones at once. An event of the front window
-    /// ends the application's mode first. The activation of another window instance is routed by that one. False
-    /// when the event goes no further: the data client holds an error.
+    /// them; the parameters of an event that runs none are the current ones at once, with which the application
+    /// completes its data entry. An event of the front window ends the application's mode first. The activation of
+    /// another window instance is routed by that one. False when the event goes no further: the data client holds an
+    /// error, or the window is gone.
     bool routeEvent(Event& event);
     /// The number of the field directly in this window that holds the object, 0 for an object in none.
     int32_t outermostFieldNumber(const ScreenObject* object) const;
@@ -399,6 +400,9 @@ private:
     /// Puts the methods at the front of the method queue with the event's parameters ahead of them, and runs them at
     /// once when the plan has an event follow them.
     void queueRoutedMethods(const RoutedEvent& routed, const RoutedMethods& methods);
+    /// An event that runs no method is the current one, with which the application completes its data entry. False
+    /// when that destroyed the window.
+    bool completeUnheardEvent(const RoutedEvent& routed);
     void queueMethod(const FieldMethodBinding& method);
     EventParameters eventParameters(const RoutedEvent& routed);
     static int32_t routedEventCode(const RoutedEvent& routed);

@@ -118,16 +118,21 @@ bool WindowInstance::routeEvent(Event& event) {
     const RoutePlan plan = planRoute(routeInput(described, field, heldBehind));
     const RoutedEvent routed = routedEvent(*ui, described, plan, field);
     const RoutedMethods methods = methodsFor(routed);
-    if (!methods.any()) {
-        // An event that runs no method is the current event at once, and the data entry that waits takes its code
-        // at once: an accept or cancel can end it.
-        const EventParameters parameters = eventParameters(routed);
-        shellHost().setCurrentEventParameters(parameters);
-        ModeEvent::takeStep(parameters.eventCode);
-        return true;
-    }
+    if (!methods.any()) return completeUnheardEvent(routed);
     queueRoutedMethods(routed, methods);
     return true;
+}
+
+bool WindowInstance::completeUnheardEvent(const RoutedEvent& routed) {
+    // No method hears the event: it is the current event at once, and the application completes its data entry
+    // with it as it does after methods, so that an entry that waits takes its code once (an accept or cancel can end
+    // it) and the parameters are put back to none.
+    shellHost().setCurrentEventParameters(eventParameters(routed));
+    // Completing the entry destroys the windows that wait to close, which may be this one: the event then goes no
+    // further.
+    const Handle<ScreenObject> self = handleOf(this);
+    if (AppDialogs* dialogs = appDialogs()) dialogs->finishDataEntry(false);
+    return self.get() != nullptr;
 }
 
 int32_t WindowInstance::eventFieldNumber(const ScreenObject& child) const {

@@ -24,7 +24,7 @@ namespace {
 /// A window over a file class of people, whose control method notes the code of each event it hears and keeps the
 /// user in the field while `refuse` is set. Method 2 enters a new person, method 3 finds one by name, method 4 says
 /// whether a person of the name was stored; 6 forgets what the control method heard; 10
-/// opens the window again; 11 has the control method quit all methods.
+/// opens the window again; 11 has the control method quit all methods; 12 opens the window again without it.
 std::string peopleLibrary(const std::string& file) {
     return R"(library variables
     Library variable outcome (Character 40) = ""
@@ -85,6 +85,9 @@ class 5 Start
         Set control method {Start/5}
     method 11 11
         Calculate quit as 1
+    method 12 12
+        Close top window
+        Open window {Person}
 )";
 }
 
@@ -103,6 +106,20 @@ protected:
         return variable("Start", "found") == "1";
     }
     ScreenObject* field(int32_t n) { return top().findField(n); }
+    /// The name field takes two letters, a dash and four digits; the window opens again to show it.
+    void maskTheName(int32_t reopening) {
+        {
+            ItemList items(*library,
+                           library->findClass("Person", {.includeOrdinary = true, .includeAll = true})->number, false);
+            ASSERT_TRUE(items.selectItem(1));
+            const Value mask = Value::ofText(">AA-9999");
+            Value result;
+            PropertyRequest request{
+                .property = 725, .access = PropertyRequest::Access::Assign, .argument = &mask, .result = &result};
+            ASSERT_TRUE(fieldDefinitionAttribute(items, request));
+        }
+        runMethod("Start", reopening);
+    }
 
     /// The run state reads the mode of the entry that waits, as the program's does.
     RunStateWindows windows;
@@ -208,17 +225,7 @@ TEST_F(EntryEnd, TheMethodBehindAnEntryReadsItsOwnEventAgainOnceTheEntryEnds) {
 // A text that the mask refuses keeps the entry on when Return accepts it; Escape then cancels the entry, and the
 // refused text is neither stored nor asked about again.
 TEST_F(EntryEnd, EscapeCancelsAnEntryWhoseTextTheMaskRefused) {
-    {
-        ItemList items(*library, library->findClass("Person", {.includeOrdinary = true, .includeAll = true})->number,
-                       false);
-        ASSERT_TRUE(items.selectItem(1));
-        const Value mask = Value::ofText(">AA-9999");
-        Value result;
-        PropertyRequest request{
-            .property = 725, .access = PropertyRequest::Access::Assign, .argument = &mask, .result = &result};
-        ASSERT_TRUE(fieldDefinitionAttribute(items, request));
-    }
-    runMethod("Start", 10);
+    maskTheName(10);
     const Service<AlertPresenter>::Scope noted(alerts);
     runMethod("Start", 2);
     clickField(1);
@@ -238,6 +245,54 @@ TEST_F(EntryEnd, EscapeCancelsAnEntryWhoseTextTheMaskRefused) {
     EXPECT_EQ(alerts.texts.size(), 1u) << "the refused text was asked about again";
     EXPECT_EQ(variable("Start", "People.name"), "");
     EXPECT_EQ(currentField(), field(2));
+}
+
+// On a window without a control method Return and Escape run no method: the application completes the entry with
+// their codes at once, as it does after methods, and puts the event parameters back to none.
+TEST_F(EntryEnd, AcceptAndCancelThatNoMethodHearsEndTheEntryAndLeaveNoEventCurrent) {
+    runMethod("Start", 12);
+    struct Case {
+        KeyNumber key;
+        const char* outcome;
+        bool stored;
+    };
+    const Case cases[] = {{KeyNumber::Escape, "after entry 0", false}, {KeyNumber::Enter, "after entry 1", true}};
+    for (const Case& c : cases) {
+        runMethod("Start", 2);
+        clickField(1);
+        typeText("Lund");
+        pressKey(c.key);
+        EXPECT_EQ(ModeEvent::waitingFor(top()), nullptr);
+        runQueuedMethods();
+        EXPECT_EQ(variable("Start", "outcome"), c.outcome);
+        EXPECT_EQ(top().entryMode(), entry_mode::kNone);
+        EXPECT_EQ(lundStored(), c.stored);
+    }
+}
+
+// The entry takes an accept that no method hears once: the text that the mask refuses is told of once, and the
+// event is not current any more, so that a method run later (as the timer starts one) does not bring it back.
+TEST_F(EntryEnd, ARefusedAcceptThatNoMethodHearsIsToldOfOnce) {
+    maskTheName(12);
+    const Service<AlertPresenter>::Scope noted(alerts);
+    runMethod("Start", 2);
+    clickField(1);
+    typeText("1234");
+    pressKey(KeyNumber::Enter);
+    EXPECT_EQ(alerts.texts.size(), 1u);
+    const EventParameters* current = shellHost().currentEventParameters();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->kind, 0);
+    EXPECT_EQ(current->eventCode, EventParameters::kResetCode);
+    EXPECT_FALSE(current->detail);
+
+    runMethod("Start", 6);
+    EXPECT_EQ(alerts.texts.size(), 1u) << "the refused text was told of again";
+    EXPECT_NE(ModeEvent::waitingFor(top()), nullptr);
+    EXPECT_EQ(currentField(), field(1));
+    pressKey(KeyNumber::Escape);
+    runQueuedMethods();
+    EXPECT_EQ(variable("Start", "outcome"), "after entry 0");
 }
 
 // In find mode the cancel reaches no window method when the field has none: a control method that would quit all

@@ -17,6 +17,7 @@
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/windows/EventRouting.h"
+#include "runtime/windows/RunStateWindows.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -463,23 +464,47 @@ class 5 Start
         Open window {Plain}
 )";
 
+/// The run state as the program's, noting the event parameters that are current as the application completes the
+/// entry that waits with the code of an event.
+class NotedEntrySteps final : public RunStateWindows {
+public:
+    int32_t finishModeStep(Event& enterData, int32_t code) override {
+        if (const EventParameters* current = shellHost().currentEventParameters()) taken.assign(*current);
+        return RunStateWindows::finishModeStep(enterData, code);
+    }
+    EventParameters taken;
+};
+
 class Unheard : public WindowTestbed {
 protected:
     Unheard() { openLibrary(kUnheard); }
+    /// Whether the application holds no event as current.
+    static bool noEventCurrent() {
+        const EventParameters* current = shellHost().currentEventParameters();
+        return current && current->kind == 0 && !current->detail && current->eventCode == EventParameters::kResetCode;
+    }
+    NotedEntrySteps steps;
+    Service<WindowInstances>::Scope installedSteps{steps};
 };
 
-TEST_F(Unheard, AnEventThatRunsNoMethodIsTheCurrentEventAtOnce) {
-    runMethod("Start", 2);
+// An event that runs no method is current as the application completes the data entry with it, and once that is
+// done no event is current, with or without an entry that waits.
+TEST_F(Unheard, AnEventThatRunsNoMethodIsCurrentWhileTheApplicationCompletesTheEntry) {
+    runMethod("Start", 1);
     clickField(2);
-    const EventParameters* current = shellHost().currentEventParameters();
-    ASSERT_NE(current, nullptr);
-    EXPECT_EQ(current->itemNumber, 2);
-    EXPECT_TRUE(current->object.get() == &top());
-    EXPECT_EQ(current->text(), "second");
-    ASSERT_NE(current->detail, nullptr);
-    EXPECT_EQ(current->eventCode, 3);  // the field entered by a click, after the press on it
-    EXPECT_EQ(dynamic_cast<const UiEvent&>(*current->detail).code(), kUiClassFieldEntered);
-    EXPECT_EQ(shellHost().runState(), entry_mode::kNone);  // no data entry waits
+    const EventParameters& taken = steps.taken;
+    EXPECT_EQ(taken.itemNumber, 2);
+    EXPECT_TRUE(taken.object.get() == &top());
+    EXPECT_EQ(taken.text(), "second");
+    ASSERT_NE(taken.detail, nullptr);
+    EXPECT_EQ(taken.eventCode, 3);  // the field entered by a click, after the press on it
+    EXPECT_EQ(dynamic_cast<const UiEvent&>(*taken.detail).code(), kUiClassFieldEntered);
+    EXPECT_TRUE(noEventCurrent());
+    EXPECT_EQ(shellHost().runState(), entry_mode::kEntry);  // the entry goes on
+
+    runMethod("Start", 2);
+    clickField(1);
+    EXPECT_TRUE(noEventCurrent());
 }
 
 TEST_F(Unheard, DuringDataEntryAnEventThatRunsNoMethodPutsTheTopWindowBackInTheMode) {
@@ -490,7 +515,22 @@ TEST_F(Unheard, DuringDataEntryAnEventThatRunsNoMethodPutsTheTopWindowBackInTheM
     clickField(2);
     EXPECT_EQ(top().entryMode(), entry_mode::kEntry);
     EXPECT_EQ(shellHost().runState(), entry_mode::kEntry);
-    EXPECT_EQ(shellHost().currentEventParameters()->itemNumber, 2);
+    EXPECT_EQ(steps.taken.itemNumber, 2);
+}
+
+// A press may reach a window that waits to close; completing the entry with it destroys the window, and the press
+// goes no further.
+TEST_F(Unheard, APressOnAWindowThatWaitsToCloseGoesNoFurtherOnceTheWindowIsGone) {
+    runMethod("Start", 2);
+    WindowInstance& window = top();
+    const Handle<ScreenObject> shown = handleOf(&window);
+    const ScreenPoint press = pointIn(2);
+    window.nativeWindow()->closeWindow(false);
+    ASSERT_TRUE(shown.get());
+    desk.click(press);
+    desk.run();
+    EXPECT_FALSE(shown.get());
+    EXPECT_EQ(takeErrors(), std::vector<int32_t>{});
 }
 
 /// What a DDE conversation delivered: the item that it names.
@@ -508,32 +548,38 @@ protected:
 };
 
 TEST_F(Unheard, ADdeEventsTextIsTheItemThatItCarries) {
-    runMethod("Start", 2);
+    runMethod("Start", 1);
     UiEvent kept(kUiKeepDde);
     kept.setChained(std::make_unique<DeliveredItem>());
     top().routeEvent(kept);
-    const EventParameters* current = shellHost().currentEventParameters();
-    ASSERT_NE(current, nullptr);
-    EXPECT_EQ(current->kind, kDdeKind);
-    EXPECT_EQ(current->text(), "PRICE");
+    const EventParameters& taken = steps.taken;
+    EXPECT_EQ(taken.kind, kDdeKind);
+    EXPECT_EQ(taken.text(), "PRICE");
     // The event comes to the window in front through its current field, which it names.
     const auto* field = dynamic_cast<const FieldObject*>(currentField());
     ASSERT_NE(field, nullptr);
     EXPECT_GT(field->fieldNumber(), 0);
-    EXPECT_EQ(current->itemNumber, field->fieldNumber());
+    EXPECT_EQ(taken.itemNumber, field->fieldNumber());
 }
 
+// A list whose window's control method notes the code of each event it hears.
 const std::string kShelf = R"(library variables
     Library variable shelf (List)
+    Library variable code (Long integer) = 0
 class 2 Shelf
     item 5 10 10 100 100 data shelf
 class 5 Start
     method 1 1
         Open window {Shelf}
+        Set control method {Start/4}
     method 2 2
         Disable keyboard shortcuts
     method 3 3
         Enable keyboard shortcuts
+    method 4 4
+        Calculate code as #EF
+    method 5 5
+        Calculate code as -1
 )";
 
 class ListReturn : public WindowTestbed {
@@ -543,12 +589,12 @@ protected:
 
     /// The event code that a change of the list made by Return carries to the methods.
     int32_t codeOfReturn() {
+        runMethod("Start", 5);
         const std::unique_ptr<UiEvent> change = newTargetEventArg(
             top().findField(1), kListChange, static_cast<int32_t>(makeVirtualKeyCode(KeyNumber::Enter).bits()));
         top().routeEvent(*change);
-        const EventParameters* current = shellHost().currentEventParameters();
-        EXPECT_EQ(current->key.virtualKey(), KeyNumber::Enter);
-        return current->eventCode;
+        runQueuedMethods();
+        return std::stoi(variable("Start", "code"));
     }
     static constexpr int32_t kListChange = 4;
 };
@@ -556,6 +602,7 @@ protected:
 TEST_F(ListReturn, WhileTheShortcutsAreOffReturnOnAListAccepts) {
     runMethod("Start", 1);
     const int32_t plain = codeOfReturn();
+    EXPECT_GT(plain, 0);
     EXPECT_NE(plain, event_code::kAccept);
     runMethod("Start", 2);
     EXPECT_EQ(codeOfReturn(), event_code::kAccept);
