@@ -34,6 +34,16 @@ class 5 Start
 
 constexpr int32_t kHear = 2, kOpenForm = 3, kNote = 4;
 
+/// A window that holds the methods while it is active, coming up in the middle of a run: it sets the mode flag.
+class HoldingWindowComesUp final : public Event {
+public:
+    HoldingWindowComesUp() : Event(EventKind::Null) {}
+    std::unique_ptr<Event> clone() const override { return std::make_unique<HoldingWindowComesUp>(); }
+
+protected:
+    void perform(std::unique_ptr<Event>& /*self*/) override { appDialogs()->setModeFlag(true, false); }
+};
+
 class ModeFlag : public WindowTestbed {
 protected:
     ModeFlag() {
@@ -93,9 +103,9 @@ TEST_F(ModeFlag, ABuiltInWindowInFrontAfterTheMethodsHoldsThemUntilNoWindowIsLef
 TEST_F(ModeFlag, AWindowInstanceInFrontAfterTheMethodsLetsThemGo) {
     runMethod("Start", kOpenForm);
     ASSERT_TRUE(isInstanceWindow(frontWindow()));
-    // A window that holds the methods while it is active set the flag during the run; the instance stayed in front.
+    // A window that holds the methods while it is active sets the flag during the run; the instance stays in front.
+    methodQueue().postBack(std::make_unique<HoldingWindowComesUp>());
     postAtTheBack(kNote);
-    appDialogs()->setModeFlag(true, false);
     runQueuedMethods();
     EXPECT_EQ(log(), "ran ");
     EXPECT_FALSE(held());

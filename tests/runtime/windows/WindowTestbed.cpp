@@ -116,7 +116,8 @@ void WindowTestbed::pressKey(KeyNumber key) {
 }
 
 void WindowTestbed::runQueuedMethods() {
-    Service<MethodQueueHooks>::get().run(methodQueue());
+    // As the main loop does: a queue whose head waits is not run, so its run's upkeep does not follow either.
+    if (methodQueue().hasReadyEvent()) Service<MethodQueueHooks>::get().run(methodQueue());
     desk.run();
 }
 
