@@ -440,6 +440,7 @@ void PopupListField::pick(int32_t choice) {
     ListValue* shown = list();
     if (!shown || !shown->hasRow(choice)) return;
     chooseOnlyRow(*shown, choice);
+    showListChangedElsewhere(*shown, *this);
     valueChanged();
     invalidate(true, false);
 }

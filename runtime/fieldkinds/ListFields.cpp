@@ -123,16 +123,7 @@ void ListViewField::chooseRow(int32_t row) {
 }
 
 void ListViewField::tellOtherViews() {
-    const ListValue* shown = list();
-    if (!shown) return;
-    NativeWindow* cursor = nullptr;
-    while (nextWindow(cursor)) {
-        auto* window = dynamic_cast<WindowObject*>(cursor->windowObject());
-        if (!window) continue;
-        for (const auto& child : window->children())
-            if (auto* view = dynamic_cast<ListViewField*>(child.get()); view && view != this && view->list() == shown)
-                view->listChangedElsewhere();
-    }
+    if (const ListValue* shown = list()) showListChangedElsewhere(*shown, *this);
 }
 
 void ListViewField::listChangedElsewhere() {
@@ -214,6 +205,22 @@ void ListViewField::paintPane(const PaneView& view, const ScreenRect& clip) {
         if (chosen) record->fillRect(lineRect(line), kSelectionColour, kSelectionColour, 0, 0);
         paintRow(*record, *shown, row, line, chosen ? kWhiteColour : attributes().textColour);
         if (row == shown->currentLine()) record->drawRectangle(lineRect(line), kCurrentLineFrame, PenSpec{}, 0);
+    }
+}
+
+void showListChangedElsewhere(const ListValue& list, const FieldObject& changer) {
+    NativeWindow* cursor = nullptr;
+    while (nextWindow(cursor)) {
+        auto* window = dynamic_cast<WindowObject*>(cursor->windowObject());
+        if (!window) continue;
+        for (const auto& child : window->children()) {
+            auto* field = dynamic_cast<FieldObject*>(child.get());
+            if (!field || field == &changer || field->shownList() != &list) continue;
+            if (auto* view = dynamic_cast<ListViewField*>(field))
+                view->listChangedElsewhere();
+            else if (field->isOpen())
+                field->invalidate(true, false);
+        }
     }
 }
 

@@ -90,6 +90,9 @@ private:
 
 /// Makes the row the list's current line and its only selected row, as a user's choice does.
 void chooseOnlyRow(ListValue& list, int32_t row);
+/// The fields of open windows, other than the one that chose a row, that show the list draw it again: lists and
+/// grids with their current line in view, pop-up lists their current line.
+void showListChangedElsewhere(const ListValue& list, const FieldObject& changer);
 
 /// Gives the lines of a field bound to a list its text (its data parameter) as what each line shows, worked out in
 /// the scope of the field's window. A text that is no calculation is told to the user once, and the lines then show

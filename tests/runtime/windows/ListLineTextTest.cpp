@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 namespace pardo {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -73,6 +75,21 @@ protected:
         setScreenTextCapture(nullptr);
         return texts.seen;
     }
+    /// The texts drawn while the step runs, none drawn because the test asked for it.
+    std::vector<std::string> drawnWhile(const std::function<void()>& step) {
+        struct Texts : ScreenTextCapture {
+            void captureDrawnText(int, int, std::string_view text, const FontSpec&, uint8_t) override {
+                seen.emplace_back(text);
+            }
+            std::vector<std::string> seen;
+        } texts;
+        desk.run();
+        setScreenTextCapture(&texts);
+        step();
+        desk.run();
+        setScreenTextCapture(nullptr);
+        return texts.seen;
+    }
     ListValue& people() {
         auto* field = dynamic_cast<ListField*>(top().findField(1));
         EXPECT_TRUE(field && field->list());
@@ -105,6 +122,17 @@ TEST_F(ListLineTexts, EachLineShowsTheFieldsTextWorkedOutForThatLine) {
 }
 
 /// Typing in a list goes to the line whose text, as the list shows it, begins with what was typed.
+TEST_F(ListLineTexts, ALineChosenInAListShowsInThePopUpListOfTheSameListAndOnePickedThereInTheLists) {
+    runMethod("Start", 1);
+    auto* list = dynamic_cast<ListField*>(top().findField(4));
+    ASSERT_NE(list, nullptr);
+    EXPECT_THAT(drawnWhile([&] { list->setCurrentLine(3, true); }), Contains("Alan (41)"));
+
+    clickField(5);
+    EXPECT_THAT(drawnWhile([&] { pressKey(KeyNumber::Up); }), Contains("Grace"));  // the other lists' second line
+    EXPECT_EQ(people().currentLine(), 2);
+}
+
 TEST_F(ListLineTexts, TypingGoesToTheLineThatBeginsWithWhatWasTyped) {
     runMethod("Start", 1);
     clickField(3);  // "37/Ada", "46/Grace", "42/Alan"
