@@ -2,6 +2,7 @@
 
 #include "WindowTestbed.h"
 #include "runtime/datafiles/commands/ListCommands.h"
+#include "runtime/fieldkinds/ChoiceFields.h"
 #include "runtime/fieldkinds/EntryField.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/fields/FieldObject.h"
@@ -43,6 +44,8 @@ class 2 Extremes
     item 7 200 120 20 80 data pick
         One+Two
     item 0 0 0 20 120 data code in 11
+    item 8 260 10 20 300 data note
+        One+Two
 class 5 Start
     method 1 1
         Set current list empty
@@ -130,6 +133,13 @@ TEST_F(FieldExtremes, ValuesAtTheLimitsOfTheirTypesShowWhole) {
     tab();
     runMethod("Start", 3);
     EXPECT_EQ(variable("Start", "real"), "10000");
+    // A combo box shows it whole as well.
+    auto* combo = dynamic_cast<ComboField*>(top().findField(14));
+    ASSERT_TRUE(combo);
+    combo->redisplayValue();
+    std::string comboText;
+    (void)combo->getChoice(comboText);
+    EXPECT_EQ(comboText.size(), 10000u);
     EXPECT_TRUE(takeErrors().empty());
 }
 
