@@ -12,6 +12,7 @@
 #include "runtime/datafiles/maintenance/Redefinition.h"
 #include "runtime/datafiles/maintenance/SegmentMaintenance.h"
 #include "runtime/datafiles/maintenance/SlotCatalog.h"
+#include "runtime/foundation/core/Error.h"
 #include "runtime/foundation/items/ItemPlaces.h"
 #include "runtime/library/LibraryHost.h"
 #include "runtime/library/file/ClassRecord.h"
@@ -66,7 +67,14 @@ DataFileError LibraryFile::open(std::string_view name, const Folder& folder, con
     }
     if (result != DataFileError::None) return asLibraryError(result);
 
-    result = openFile(name, folder, options);
+    try {
+        result = openFile(name, folder, options);
+    } catch (const FatalError& error) {
+        // A record of the directory that cannot be read refuses the file as a damaged library, as reading the
+        // directory of an open one does.
+        if (error.code() == ErrorCode::OutOfMemory) throw;
+        result = DataFileError::LibraryDamaged;
+    }
     if (result == DataFileError::None) {
         if (options.loadSystemTables) libraryHost().loadSystemTables(*this);
         return result;

@@ -16,6 +16,9 @@ namespace pardo {
 namespace {
 
 constexpr int kMutations = 10000;
+/// A seed beyond the first ten thousand whose damage to the directory once escaped the library's open as an
+/// exception.
+constexpr uint32_t kDamagedDirectorySeed = 21633;
 /// More classes than a well-formed directory of this library can hold: a walk beyond it has gone round in a loop.
 constexpr int kMostClassesWalked = 1000;
 
@@ -49,7 +52,7 @@ TEST_F(MutatedFile, OpeningAndWalkingItsClassesNeverCrashesOrLoops) {
         whole = test::readFile(path);
     }
     int opened = 0;
-    for (uint32_t seed = 0; seed < kMutations; ++seed) {
+    for (const uint32_t seed : test::drillSeeds(kMutations, {kDamagedDirectorySeed})) {
         SCOPED_TRACE(seed);
         writeMutation(whole, seed);
         LibraryFile library{server.connect()};
@@ -74,7 +77,7 @@ TEST_F(MutatedFile, ADataFileOpensOrIsRefusedAndItsIndexesWalkToAnEnd) {
     }
     whole = test::readFile(path);
     int walked = 0;
-    for (uint32_t seed = 0; seed < kMutations; ++seed) {
+    for (const uint32_t seed : test::drillSeeds(kMutations)) {
         SCOPED_TRACE(seed);
         writeMutation(whole, seed);
         try {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "SeededDamage.h"
@@ -14,6 +16,7 @@
 namespace {
 
 constexpr int kMutations = 100;
+constexpr int kSettingsMutations = 40;
 /// How long a run may take before the session is ended: a library that did not open leaves the runtime waiting.
 constexpr std::chrono::seconds kOwnEnd{3};
 
@@ -64,7 +67,7 @@ TEST(MutatedRuns, ALibraryDamagedBySeedNeverCrashesOrHangsTheRuntime) {
     const std::string bytes = test::readFile(whole);
 
     const auto library = folder / "damaged.lbs";
-    for (uint32_t seed = 0; seed < kMutations; ++seed) {
+    for (const uint32_t seed : test::drillSeeds(kMutations)) {
         SCOPED_TRACE(seed);
         test::writeFile(library, test::damagedBySeed(bytes, seed));
         std::filesystem::remove_all(folder / "home");
@@ -74,6 +77,42 @@ TEST(MutatedRuns, ALibraryDamagedBySeedNeverCrashesOrHangsTheRuntime) {
         if (!test::eventually([&] { return !runtime.isRunning(); }, kOwnEnd)) runtime.signal(SIGTERM);
         const test::Outcome outcome = runtime.wait();
         EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    }
+}
+
+/// Every file that a run left under the folder, by path, with its bytes.
+std::map<std::filesystem::path, std::string> filesUnder(const std::filesystem::path& folder) {
+    std::map<std::filesystem::path, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files[entry.path()] = test::readFile(entry.path());
+    return files;
+}
+
+/// The settings and the window position that pardorun keeps in its home and its data folder, damaged before it
+/// starts: it starts with what it can read of them, runs the library and ends with 0.
+TEST(MutatedRuns, SettingsDamagedBySeedNeverKeepTheRuntimeFromStarting) {
+    test::TempDir folder;
+    const auto library = test::builtLibrary(folder.path(), "start", R"(class 5 Startup
+    method 0 0
+        OK message {Started}
+        Quit program
+)");
+    ASSERT_FALSE(HasFailure());
+    const test::Command command = test::pardorunCommand(folder.path(), library);
+    ASSERT_EQ(test::run(command).exitCode, 0);
+    std::map<std::filesystem::path, std::string> kept = filesUnder(folder / "home");
+    kept.merge(filesUnder(folder / "share"));
+    ASSERT_FALSE(kept.empty());
+
+    for (const uint32_t seed : test::drillSeeds(kSettingsMutations)) {
+        SCOPED_TRACE(seed);
+        uint32_t each = seed * static_cast<uint32_t>(kept.size());
+        for (const auto& [path, bytes] : kept) test::writeFile(path, test::damagedTextBySeed(bytes, each++));
+        test::Subprocess runtime(command);
+        if (!test::eventually([&] { return !runtime.isRunning(); }, kOwnEnd)) runtime.signal(SIGTERM);
+        const test::Outcome outcome = runtime.wait();
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+        EXPECT_NE(outcome.errors.find("Started"), std::string::npos) << outcome.errors;
     }
 }
 
