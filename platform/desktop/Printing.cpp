@@ -157,13 +157,13 @@ private:
 class PdfDocument final : public PainterDocument {
 public:
     PdfDocument(const std::string& path, std::string_view title, const PageOptions& options)
-        : PainterDocument(options), m_path(QString::fromStdString(path)), m_writer(m_path) {
+        : PainterDocument(options), m_file(QString::fromStdString(path)), m_writer(&m_file) {
         m_writer.setTitle(toQt(title));
         m_writer.setCreator(toQt(title));
         m_writer.setResolution(options.resolution > 0 ? options.resolution : kPdfResolution);
         m_writer.setPageLayout(pdfLayout(options));
     }
-    bool begin() { return beginOn(m_writer); }
+    bool begin() { return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate) && beginOn(m_writer); }
 
     PageMetrics metrics() const override {
         const int dots = m_writer.resolution();
@@ -171,13 +171,21 @@ public:
     }
     void abort() override {
         painter().end();
-        QFile::remove(m_path);
+        m_file.close();
+        m_file.remove();
     }
 
 private:
     void newDevicePage() override { m_writer.newPage(); }
+    /// The writer hands its bytes to the file as it goes: a write that failed on the way or at the end, on a full
+    /// disk say, leaves the file's error, which closing it would clear.
+    bool finished() override {
+        const bool written = m_file.flush() && m_file.error() == QFileDevice::NoError;
+        m_file.close();
+        return written;
+    }
 
-    QString m_path;
+    QFile m_file;
     QPdfWriter m_writer;
 };
 

@@ -59,8 +59,10 @@ DataFileError deleteFile(std::string_view name, const Folder& folder) {
         platform::removeFile(platform::toPath(prefixFolder(name, folder)));
         return DataFileError::None;
     } catch (const std::system_error& error) {
-        return error.code() == std::errc::no_such_file_or_directory ? DataFileError::FileNotFound
-                                                                    : DataFileError::DeleteFailed;
+        // A file behind a name that is no folder is not there either: nothing is left to delete.
+        const bool absent =
+            error.code() == std::errc::no_such_file_or_directory || error.code() == std::errc::not_a_directory;
+        return absent ? DataFileError::FileNotFound : DataFileError::DeleteFailed;
     }
 }
 

@@ -24,6 +24,7 @@ enum class OutputError : int16_t {
     SpoolFailed = 9111,
     ReadFailed = 10104,
     PortSettingsRefused = 16300,
+    DocumentNotFinished = 18300,  ///< the printer took the pages but could not finish the document
 };
 
 constexpr bool hasMessage(OutputError error) {

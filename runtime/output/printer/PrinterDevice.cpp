@@ -119,7 +119,7 @@ bool PrinterDevice::drawTexts(PrintJob& job, const Page& page, int32_t panel, pl
 
 void PrinterDevice::endPrinterJob(PrintJob& job) {
     if (m_printing != &job) return;
-    m_printers.endPrinterDocument(job.isCancelled());
+    if (!m_printers.endPrinterDocument(job.isCancelled())) m_host.showError(OutputError::DocumentNotFinished);
     m_document = nullptr;
     m_printing = nullptr;
     m_sheetResolution = 0;

@@ -225,18 +225,20 @@ std::unique_ptr<platform::desktop::PrintDocument> Printers::startDocument(std::s
     return platform::desktop::PrintDocument::toPdf(m_pdfPath.string(), title, currentOptions());
 }
 
-void Printers::endDocument(bool cancelled) {
-    if (!m_document) return;
-    const bool written = !cancelled && m_document->finish();
+bool Printers::endDocument(bool cancelled) {
+    if (!m_document) return true;
+    bool written = !cancelled && m_document->finish();
     if (cancelled) m_document->abort();
     m_document.reset();
-    if (m_pdfPath.empty()) return;
-    std::error_code ignored;
-    if (written)
-        std::filesystem::rename(m_pdfPath, m_pdfTarget, ignored);
-    else
-        std::filesystem::remove(m_pdfPath, ignored);
-    m_pdfPath.clear();
+    if (!m_pdfPath.empty()) {
+        std::error_code notRenamed;
+        if (written) std::filesystem::rename(m_pdfPath, m_pdfTarget, notRenamed);
+        written = written && !notRenamed;
+        std::error_code ignored;
+        if (!written) std::filesystem::remove(m_pdfPath, ignored);
+        m_pdfPath.clear();
+    }
+    return cancelled || written;
 }
 
 int16_t Printers::startPrinterDocument(std::string_view title, platform::desktop::PrintDocument*& document) {
@@ -245,8 +247,8 @@ int16_t Printers::startPrinterDocument(std::string_view title, platform::desktop
     return document ? 0 : printer_error::kNoPrinter;
 }
 
-void Printers::endPrinterDocument(bool cancelled) {
-    if (!m_held) endDocument(cancelled);
+bool Printers::endPrinterDocument(bool cancelled) {
+    return m_held || endDocument(cancelled);
 }
 
 void Printers::releasePrinter() {
@@ -268,8 +270,7 @@ int16_t Printers::beginHeldPrinterDocument(std::string_view title) {
 int16_t Printers::endHeldPrinterDocument() {
     if (!m_held) return printer_error::kHeldDocumentMissing;
     m_held = false;
-    endDocument(false);
-    return 0;
+    return endDocument(false) ? 0 : printer_error::kNotFinished;
 }
 
 }  // namespace pardo

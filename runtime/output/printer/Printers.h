@@ -40,6 +40,7 @@ constexpr int16_t kPrinterInUse = 1290;
 constexpr int16_t kHeldNoPrinter = 1291;
 constexpr int16_t kHeldNotStarted = 1292;
 constexpr int16_t kAnotherJobPrints = 9117;
+constexpr auto kNotFinished = static_cast<int16_t>(OutputError::DocumentNotFinished);
 constexpr int16_t kRefused = 1;
 }  // namespace printer_error
 
@@ -114,8 +115,9 @@ public:
 
     /// Opens a document on the current printer; the held one when a document is held. 1113 when none starts.
     int16_t startPrinterDocument(std::string_view title, platform::desktop::PrintDocument*& document);
-    /// Ends a document that is not held; a cancelled one prints nothing.
-    void endPrinterDocument(bool cancelled);
+    /// Ends a document that is not held; a cancelled one prints nothing. False when the document could not be
+    /// finished, on a full disk say: nothing of it is kept.
+    [[nodiscard]] bool endPrinterDocument(bool cancelled);
     bool isDocumentOpen() const { return m_document != nullptr; }
 
     /// Ends a held document, so that its pages print, and forgets the settings: at the end of the run.
@@ -139,7 +141,8 @@ private:
     bool isOwnPrinter() const { return m_current && m_current->device == kOwnPrinter; }
     platform::desktop::PageOptions currentOptions() const;
     std::unique_ptr<platform::desktop::PrintDocument> startDocument(std::string_view title);
-    void endDocument(bool cancelled);
+    /// False when a document that was not cancelled could not be finished.
+    bool endDocument(bool cancelled);
 
     bool runSetupDialog();
 

@@ -366,6 +366,66 @@ TEST_F(FailureDrill, ADataFileThatCannotGrowNamesTheFailureAndKeepsEveryRecordBe
     EXPECT_THAT(checked.errors, HasSubstr("Checked: 1\nRecords: 1 1\nInserted: 1\n"));
 }
 
+/// A report class over the items that prints the code and the name of each.
+constexpr std::string_view kCodesReport = R"(class 3 Codes
+    item 32 0 0 -1 30000 section 2 0 0 0 0
+    item 0 1 0 -1 1000 data Items.code
+    item 0 1 1000 -1 3000 data Items.name
+)";
+
+/// The report and a start-up that makes the data file with the records numbered from 1 to `last`, then runs
+/// `afterwards`.
+std::string printingText(int last, std::string_view afterwards) {
+    return std::string(kCodesReport) + fillerText("./items.df1", last, "", afterwards);
+}
+
+/// The print file in a folder that is a file, and the PDF printer's folder in the home a file too: neither can be
+/// made. The print file's name is refused with the name and the reason, the printer's document with its message.
+TEST_F(FailureDrill, AReportWhoseOutputCannotBeMadeIsNamedWithItsReason) {
+    test::writeFile(folder / "blocker", "a file where a folder would be");
+    test::writeFile(folder / "printing" / "print", "a file where a folder would be");
+    const auto library = built("printing", printingText(3, R"(        Set report name Codes
+        Send to file
+        Set print file name {./blocker/codes.txt}
+        OK message {Named: [#F] [#ERRTEXT]}
+        Set printer {PDF}
+        Send to printer
+        Print report
+        OK message {Printed}
+)"));
+    const auto runtime = start(library, "printing");
+    const std::string errors =
+        expectMessageThenCleanEnd(*runtime, "There is no printer, or the printer could not start the document.");
+    EXPECT_THAT(errors, HasSubstr("Named: 0 The file ./blocker/codes.txt cannot be written."));
+    EXPECT_THAT(errors, Not(HasSubstr("Printed")));
+}
+
+/// The PDF file of a report grows beyond the largest file the process may write, as on a full disk: the document is
+/// named as not finished, and no file of it is left to pass for the whole report.
+TEST_F(FailureDrill, APdfThatCannotBeWrittenWholeIsNamedAndNotKept) {
+    constexpr int kRecords = 300;
+    constexpr int kLargestFileBlocks = 120;
+    EXPECT_EQ(start(built("filling", printingText(kRecords, "        Quit program\n")), "printing")->wait().exitCode,
+              0);
+    const auto printer = built("printer", std::string(kIndexedItems) + std::string(kCodesReport) + R"(class 5 Startup
+    method 0 0
+        Open data file by name {./items.df1}
+        Set main file {Items}
+        Set report name Codes
+        Set printer {PDF}
+        Send to printer
+        Print report
+        Quit program
+)");
+    const test::Outcome outcome = startWithFilesUpTo(printer, "printing", kLargestFileBlocks)->wait();
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_THAT(outcome.errors, HasSubstr("The printer could not finish the document."));
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "printing" / "print", failed))
+        ADD_FAILURE() << "left " << entry.path();
+    EXPECT_FALSE(failed) << failed.message();
+}
+
 /// Each record is committed by its own update, so every record up to the last one written is there after the kill.
 TEST_F(FailureDrill, AfterAKillDuringInsertsTheDataFileChecksCleanAndKeepsEveryCommittedRecord) {
     const auto filler = built("filler", fillerText("./filled.df1", 100000000,
