@@ -134,7 +134,11 @@ std::vector<int> PackedRow::columnsStoredApart() const {
     for (size_t column = 1; column <= INT16_MAX;) {
         const CellStep step = readCellStep(rest);
         if (step.size == 0) break;
-        if (step.cell.cellClass == CellClass::Apart) columns.push_back(static_cast<int>(column));
+        // Where damage makes the cell that the column reads another than the one walked, the column has no
+        // reference that could be followed or freed.
+        const bool apart = step.cell.cellClass == CellClass::Apart;
+        if (apart && cell(static_cast<int>(column)).cellClass == CellClass::Apart)
+            columns.push_back(static_cast<int>(column));
         column += step.columns;
         rest = rest.subspan(step.size);
     }

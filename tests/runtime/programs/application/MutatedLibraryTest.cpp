@@ -16,9 +16,10 @@ namespace pardo {
 namespace {
 
 constexpr int kMutations = 10000;
-/// A seed beyond the first ten thousand whose damage to the directory once escaped the library's open as an
-/// exception.
+/// Seeds beyond the first ten thousand that once found a fault: damage to the directory that escaped the library's
+/// open as an exception, and damage to a record's cells that made its rewrite follow a reference that was not there.
 constexpr uint32_t kDamagedDirectorySeed = 21633;
+constexpr uint32_t kDamagedCellSeed = 27317;
 /// More classes than a well-formed directory of this library can hold: a walk beyond it has gone round in a loop.
 constexpr int kMostClassesWalked = 1000;
 
@@ -52,7 +53,7 @@ TEST_F(MutatedFile, OpeningAndWalkingItsClassesNeverCrashesOrLoops) {
         whole = test::readFile(path);
     }
     int opened = 0;
-    for (const uint32_t seed : test::drillSeeds(kMutations, {kDamagedDirectorySeed})) {
+    for (const uint32_t seed : test::drillSeeds(kMutations, {kDamagedDirectorySeed, kDamagedCellSeed})) {
         SCOPED_TRACE(seed);
         writeMutation(whole, seed);
         LibraryFile library{server.connect()};
