@@ -696,8 +696,7 @@ void GridField::mouseAction(int code, ScreenPoint point, int32_t column, int32_t
                             EventSlot& reply) {
     if (code != kPressed) return ListViewField::mouseAction(code, point, column, row, key, secondButton, reply);
     // The press leaves the cell being edited, which stores it; a text that it refuses keeps the cell, and the row.
-    if (const FieldCommit stored = commit(); !stored.stored) {
-        tellRefusal(stored);
+    if (!mayLeave()) {
         stopNextTracking();
         return;
     }
@@ -743,10 +742,7 @@ std::optional<size_t> GridField::aimedColumn(const UiEvent& event) const {
 
 bool GridField::moveEditTo(size_t column) {
     if (column == m_editedColumn) return true;
-    if (const FieldCommit stored = commit(); !stored.stored) {
-        tellRefusal(stored);
-        return false;
-    }
+    if (!mayLeave()) return false;
     m_editedColumn = column;
     invalidate(true, false);
     return true;
@@ -784,9 +780,7 @@ void GridField::processEvent(Event& event, EventSlot& slot) {
         const KeyNumber number = key->virtualKey();
         // The edited cell belongs to its row: leaving the row stores it, as Tab and Return do, or stays on a refusal.
         if (number == KeyNumber::Tab || number == KeyNumber::Enter || leavesRow(number, m_editing)) {
-            const FieldCommit stored = commit();
-            if (!stored.stored) {
-                tellRefusal(stored);
+            if (!mayLeave()) {
                 slot.setNull();
                 return;
             }
@@ -807,6 +801,12 @@ void GridField::processEvent(Event& event, EventSlot& slot) {
         }
     }
     ListViewField::processEvent(event, slot);
+}
+
+bool GridField::mayLeave() {
+    const FieldCommit stored = commit();
+    if (!stored.stored) tellRefusal(stored);
+    return stored.stored;
 }
 
 FieldCommit GridField::commit() {

@@ -241,6 +241,8 @@ public:
     /// The column that the event is aimed at, else the one under the event's point, else the edited one.
     int32_t cellFieldNumber(const UiEvent& event) const override;
     FieldCommit commit() override;
+    /// Stores the cell being edited; a text that its column refuses is told of, and keeps the cell.
+    bool mayLeave() override;
     void processEvent(Event& event, EventSlot& slot) override;
     void mouseAction(int code, ScreenPoint point, int32_t column, int32_t row, KeyCode key, bool secondButton,
                      EventSlot& reply) override;

@@ -32,6 +32,14 @@ NativeWindow* nextFrontBelow(NativeWindow* hidden) {
     return owner != nullptr && owner->isVisible() ? owner : next;
 }
 
+/// The object that a press on `next` takes the keyboard from: the active one, in the same window; none while the
+/// runtime is not the active program or the run is paused.
+ScreenObject* objectLeftFor(const ScreenObject* next) {
+    ScreenObject* left = state.active.get();
+    if (!left || left == next || left->nativeWindow() != next->nativeWindow() || isOtherWindowActive()) return nullptr;
+    return shellHost().runState() == ShellHost::kPausedRunState ? nullptr : left;
+}
+
 }  // namespace
 
 ScreenObject* currentField() {
@@ -67,11 +75,14 @@ void setActiveObject(ScreenObject* object) {
 }
 
 void leaveActiveObjectFor(const ScreenObject* next) {
-    ScreenObject* left = activeObject();
-    if (!left || left == next || left->nativeWindow() != next->nativeWindow() || isOtherWindowActive()) return;
-    if (shellHost().runState() == ShellHost::kPausedRunState) return;
+    if (!objectLeftFor(next)) return;
     // The object pressed gets the focus from the activation upkeep, as any new current field does.
     setActiveObject(nullptr);
+}
+
+bool activeObjectLetsGoFor(const ScreenObject* next) {
+    ScreenObject* left = objectLeftFor(next);
+    return !left || left->mayLeave();
 }
 
 WindowObject* activeWindowObject() {

@@ -20,6 +20,9 @@ void setActiveObject(ScreenObject* object);
 /// activation upkeep then gives `next` the focus. Nothing while the runtime is not the active program or the run is
 /// paused, as for the upkeep.
 void leaveActiveObjectFor(const ScreenObject* next);
+/// Whether the object that has the keyboard lets a press on `next` take it away, as `leaveActiveObjectFor` would
+/// leave it: false when it keeps the focus, having told the user why.
+bool activeObjectLetsGoFor(const ScreenObject* next);
 WindowObject* activeWindowObject();
 void setActiveWindow(WindowObject* window);
 /// The native window that was activated last.

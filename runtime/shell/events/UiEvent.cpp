@@ -214,13 +214,16 @@ void UiEvent::objectEventDefault(EventSlot& slot) {
         next = kUiNothing;
         if (targetGone()) return;
     }
+    const bool pressed = next == kUiClick || next == kUiDoubleClick;
+    // A field whose text cannot be stored keeps the keyboard, and the press goes no further.
+    if (pressed && !activeObjectLetsGoFor(target)) return;
     m_code = next;
     slot.release(clone());
     convertPendingEvent(kUiClassFieldEntered, slot);
     setCurrentField(target);
     // A press leaves the field that had the keyboard at once: what it holds is stored before the methods that the
     // press starts can read it.
-    if (next == kUiClick || next == kUiDoubleClick) leaveActiveObjectFor(target);
+    if (pressed) leaveActiveObjectFor(target);
 }
 
 void UiEvent::windowEventDefault(EventSlot& slot) {

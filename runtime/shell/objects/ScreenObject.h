@@ -331,6 +331,9 @@ public:
     virtual bool wantsEvent(int32_t code) const;
     virtual void gotFocus();
     virtual void lostFocus();
+    /// Asked before a press elsewhere in its window takes the focus from it: false keeps the focus, the object having
+    /// told the user why (a text that it cannot store).
+    virtual bool mayLeave() { return true; }
     virtual void mouseOver(ScreenPoint point, KeyCode key);
     /// The mouse moved over the object, at a point of its native window's client area: the cursor shows what lies
     /// there. The root object's is the arrow.

@@ -219,23 +219,31 @@ TEST_F(GridCellCodes, APressOnAnotherColumnOfTheCurrentGridEntersItsCell) {
     }
 }
 
-// A press elsewhere in the grid leaves the edited cell: a text that its column refuses is told, and the cell and its
-// row stay, holding the text, which a text of the column's type then replaces.
+// A press elsewhere in the grid, or on another field, leaves the edited cell: a text that its column refuses is told,
+// and the cell and its row stay, holding the text, which a text of the column's type then replaces.
 TEST_F(GridCellCodes, APressInTheGridKeepsACellWhoseTextIsRefused) {
     const ScreenPoint at = pointIn(kGrid);
     constexpr int kIntoNameColumn = 10;
+    const std::pair<const char*, ScreenPoint> presses[] = {
+        {"on Grace's name", {at.x + kIntoNameColumn, at.y + 2 * grid().lineHeight()}},
+        {"on the entry field", pointIn(1)},
+    };
     desk.click({at.x + kIntoNameColumn, at.y + grid().lineHeight()});
     runMethodsAndWhatFollows();
     pressButton(kAgeButton, 0);
     ASSERT_EQ(editedColumn(), kAgeColumn);
     typeText("old");
     const Service<AlertPresenter>::Scope noted(alerts);
-    desk.click({at.x + kIntoNameColumn, at.y + 2 * grid().lineHeight()});
-    runMethodsAndWhatFollows();
-    ASSERT_EQ(alerts.texts.size(), 1U);
-    EXPECT_NE(alerts.texts[0].find("old"), std::string::npos) << alerts.texts[0];
-    EXPECT_EQ(grid().list()->currentLine(), 1);
-    EXPECT_EQ(editedColumn(), kAgeColumn);
+    for (const auto& [where, point] : presses) {
+        alerts.texts.clear();
+        desk.click(point);
+        runMethodsAndWhatFollows();
+        ASSERT_EQ(alerts.texts.size(), 1U) << where;
+        EXPECT_NE(alerts.texts[0].find("old"), std::string::npos) << alerts.texts[0];
+        EXPECT_EQ(currentField(), &grid()) << where;
+        EXPECT_EQ(grid().list()->currentLine(), 1) << where;
+        EXPECT_EQ(editedColumn(), kAgeColumn) << where;
+    }
 
     for (int typed = 0; typed < 3; ++typed) pressKey(KeyNumber::Backspace);
     typeText("37");
