@@ -128,8 +128,8 @@ bool WindowInstance::completeUnheardEvent(const RoutedEvent& routed) {
     // with it as it does after methods, so that an entry that waits takes its code once (an accept or cancel can end
     // it) and the parameters are put back to none.
     shellHost().setCurrentEventParameters(eventParameters(routed));
-    // Completing the entry destroys the windows that wait to close, which may be this one: the event then goes no
-    // further.
+    // Completing the entry destroys the windows that wait to close, which may be this one (its field told of the
+    // activation moving on as it closed): the event then goes no further.
     const Handle<ScreenObject> self = handleOf(this);
     if (AppDialogs* dialogs = appDialogs()) dialogs->finishDataEntry(false);
     return self.get() != nullptr;

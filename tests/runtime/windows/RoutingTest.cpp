@@ -518,21 +518,6 @@ TEST_F(Unheard, DuringDataEntryAnEventThatRunsNoMethodPutsTheTopWindowBackInTheM
     EXPECT_EQ(steps.taken.itemNumber, 2);
 }
 
-// A press may reach a window that waits to close; completing the entry with it destroys the window, and the press
-// goes no further.
-TEST_F(Unheard, APressOnAWindowThatWaitsToCloseGoesNoFurtherOnceTheWindowIsGone) {
-    runMethod("Start", 2);
-    WindowInstance& window = top();
-    const Handle<ScreenObject> shown = handleOf(&window);
-    const ScreenPoint press = pointIn(2);
-    window.nativeWindow()->closeWindow(false);
-    ASSERT_TRUE(shown.get());
-    desk.click(press);
-    desk.run();
-    EXPECT_FALSE(shown.get());
-    EXPECT_EQ(takeErrors(), std::vector<int32_t>{});
-}
-
 /// What a DDE conversation delivered: the item that it names.
 class DeliveredItem final : public Event {
 public:

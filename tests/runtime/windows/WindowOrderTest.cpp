@@ -75,6 +75,19 @@ TEST_F(WindowOrder, TheFormatBrowserStaysBehindForSixSecondsAfterTheBrowserOpene
     EXPECT_EQ(frontClass(), "Form");
 }
 
+// Window instances that close while another window stays go as the application completes the entry with an event
+// that no method hears, which may be one that a field of theirs reports as the activation moves: the event then goes
+// no further.
+TEST_F(WindowOrder, WindowInstancesThatCloseAsTheirFieldReportsAnEventGoWithoutTheEventGoingOn) {
+    openOtherWindow();
+    noteLibraryBrowserOpenedClass(tickCount60ths());
+    bringWindowInstanceForward(0);
+    for (WindowInstance* window : windowInstances(true)) window->close(false);
+    desk.run();
+    EXPECT_TRUE(windowInstances(true).empty());
+    EXPECT_EQ(takeErrors(), std::vector<int32_t>{});
+}
+
 TEST_F(WindowOrder, QueuedCommands701AreCalledOffWhenTheBrowserOpensAClass) {
     mainEventQueue().postBack(std::make_unique<MenuCommandEvent>(window_order::kBringForwardCommand));
     mainEventQueue().postBack(std::make_unique<MenuCommandEvent>(702));
