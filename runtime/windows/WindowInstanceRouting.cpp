@@ -244,8 +244,12 @@ void WindowInstance::queueRoutedMethods(const RoutedEvent& routed, const RoutedM
 }
 
 void WindowInstance::queueMethod(const FieldMethodBinding& method) {
-    if (method.library && windowMethodExists(*method.library, method.classNumber, method.methodNumber))
-        methodQueue().postFront(ownedMethod(method));
+    if (!method.library || !windowMethodExists(*method.library, method.classNumber, method.methodNumber)) return;
+    std::unique_ptr<MethodInstance> made = ownedMethod(method);
+    // A click queues the methods of two events, the field's entering and its press: when the first closes the
+    // window, the second is an event of a window that has gone.
+    made->setHearsWindowEvent();
+    methodQueue().postFront(std::move(made));
 }
 
 std::unique_ptr<MethodInstance> WindowInstance::ownedMethod(const FieldMethodBinding& method) {

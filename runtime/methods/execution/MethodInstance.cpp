@@ -137,6 +137,7 @@ int16_t MethodInstance::executeWith(Value* holder) {
 
 int16_t MethodInstance::start() {
     if (m_loaded->code().codeLength() <= method_code::kReservedBytes) return result_code::kMethodEnded;
+    if (m_hearsWindowEvent && !ownerWindowOpen()) return result_code::kMethodEnded;
     if (!m_localsCreated)
         if (const int16_t error = createLocals(itemScope(), std::nullopt); error != 0) return error;
     if (!m_resultReference.isEmpty()) {
@@ -361,6 +362,12 @@ void MethodInstance::saveItemForUndo(const ItemRef& item) {
 
 void MethodInstance::restoreItemFromUndo(const ItemRef& item, const Value& saved) {
     currentItems().setItemValue(item, saved);
+}
+
+bool MethodInstance::ownerWindowOpen() const {
+    const WindowObject* window = m_ownerWindow.get();
+    const NativeWindow* native = window ? window->nativeWindow() : nullptr;
+    return native && !native->isClosing() && !native->isDestroyed();
 }
 
 void MethodInstance::replayUndoLog() {

@@ -135,6 +135,9 @@ public:
     /// The window whose method this is. While that window is open when the method ends, the undo records of its
     /// reversible blocks go to the window, which replays them when it closes.
     void setOwnerWindow(WindowObject& window) { m_ownerWindow = Handle<WindowObject>(window); }
+    /// The method hears an event of its owner window: it does not start once that window is closing or has gone,
+    /// since the window's events go with it.
+    void setHearsWindowEvent() { m_hearsWindowEvent = true; }
 
 protected:
     void perform(std::unique_ptr<Event>& self) override;
@@ -143,6 +146,7 @@ private:
     template <bool kDebuggerTest>
     int16_t executeWith(Value* holder);
     int16_t start();
+    bool ownerWindowOpen() const;
     template <bool kDebuggerTest>
     int16_t runLines();
     /// Gives the instance the method's local variable definitions, the method being loaded first; the locals count as
@@ -177,6 +181,7 @@ private:
     bool m_reversible = false;
     std::vector<std::function<void()>> m_undoLog;
     Handle<WindowObject> m_ownerWindow;
+    bool m_hearsWindowEvent = false;
     int32_t m_handlerDepth = 0;
     ErrorHandlerList m_localHandlers;
 };

@@ -95,8 +95,9 @@ TEST_F(HostileWindows, AWindowClosedByItsOwnFieldsMethodLetsTheMethodGoOn) {
     runMethod("Start", 1);
     clickField(2);
     runQueuedMethods();
-    // Once its window has closed, the method's class has none, and the method ends as written.
-    EXPECT_EQ(result().rfind("closed $cwind went on ", 0), 0u) << result();
+    // Once its window has closed, the method's class has none, and the method ends as written. It runs once: the
+    // press that follows the field's entering is an event of a window that has gone.
+    EXPECT_EQ(result(), "closed $cwind went on ");
     EXPECT_EQ(topWindowInstance(), nullptr);
     EXPECT_EQ(variable("Start", "name"), "after");
 }
