@@ -120,7 +120,8 @@ public:
         if (m_format.has(DateToken::DayOfYear) || m_format.has(DateToken::WeekOfYear) ||
             m_format.has(DateToken::WeekOfMonth))
             fillZerosFromClock();
-        if (m_read.bits == 0 || hasStrayNumber() || (hasDate() && !completeDate())) return std::nullopt;
+        if (m_read.bits == 0 || hasStrayNumber() || cutsDigitRun() || (hasDate() && !completeDate()))
+            return std::nullopt;
         return result();
     }
 
@@ -194,6 +195,16 @@ private:
 
     bool hasStrayNumber() const {
         return std::ranges::count(m_fields, kMissing) != 0 && !std::ranges::all_of(m_typed.numbers, &TypedNumber::used);
+    }
+
+    /// Digits that run on past the number a field took, as the fifth of a year 10000, belong to it: a field never
+    /// takes part of a run and leaves the rest.
+    bool cutsDigitRun() const {
+        for (size_t at = 1; at < m_typed.numbers.size(); ++at) {
+            const TypedNumber& before = m_typed.numbers[at - 1];
+            if (before.joinedToNext && before.used && !m_typed.numbers[at].used) return true;
+        }
+        return false;
     }
 
     bool completeDate() {

@@ -93,6 +93,8 @@ TEST_F(Dates, Parse) {
         {"D M Y", "29/2/1900", std::nullopt},
         {"H:N", "12:75", std::nullopt},
         {"D M Y", "soon", std::nullopt},
+        {"D M Y", "1/1/10000", std::nullopt},
+        {"D M Y", "1/1/9999", day(9999, 1, 1)},
     };
     for (const auto& [format, text, date] : cases)
         EXPECT_EQ(parseDateText(text, date_format::kDateAndTime, DateFormat(format)), date) << text;
