@@ -1,5 +1,6 @@
 #include "runtime/windows/ModeEvent.h"
 
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/shell/ShellHost.h"
 #include "runtime/shell/app/AppDialogs.h"
 #include "runtime/shell/events/EventQueue.h"
@@ -33,6 +34,19 @@ std::unique_ptr<Event> ModeEvent::clone() const {
     copy->m_result = m_result;
     copy->m_finished = m_finished;
     return copy;
+}
+
+bool ModeEvent::hasWindowOpen() const {
+    const WindowInstance* shown = window();
+    const NativeWindow* native = shown ? shown->nativeWindow() : nullptr;
+    return native && !native->isClosing() && !native->isDestroyed();
+}
+
+ModeEvent* ModeEvent::waitingWithoutWindow() {
+    for (Event* event = methodQueue().first(); event; event = event->next())
+        if (auto* entry = dynamic_cast<ModeEvent*>(event); entry && !entry->m_finished && !entry->hasWindowOpen())
+            return entry;
+    return nullptr;
 }
 
 ModeEvent* ModeEvent::waitingFor(const WindowInstance& window) {

@@ -27,7 +27,8 @@ public:
 /// code, and the entry that waits takes that code first. Running it deletes it, and its
 /// deletion puts back the event parameters and the application's mode that were in force when it was made, and its
 /// window takes that mode again while it is the top window instance. An entry dropped unfinished, as when the method
-/// queue is emptied, puts them back the same way.
+/// queue is emptied, puts them back the same way. An entry outlives its window while another window instance is open
+/// to carry it on; once none is, it ends as cancelled.
 class ModeEvent final : public Event {
 public:
     /// `saved` are the event parameters to put back when the entry ends; none leaves the current ones.
@@ -45,8 +46,13 @@ public:
     bool ready() const override { return m_finished; }
     std::unique_ptr<Event> clone() const override;
 
+    /// Whether its window is still open: neither closing nor gone.
+    bool hasWindowOpen() const;
+
     /// The unfinished entry that waits in the method queue for the window; null for none.
     static ModeEvent* waitingFor(const WindowInstance& window);
+    /// The first unfinished entry whose window has closed; the top window instance carries it on. Null for none.
+    static ModeEvent* waitingWithoutWindow();
     /// The mode of the first data entry that the method queue holds: the application's mode; 0 for none.
     static int32_t queuedMode();
     /// A step of data entry that neither accepts nor cancels: the application takes the mode of the first data entry

@@ -72,13 +72,17 @@ void WindowInstance::giveFocusForMode(FieldObject* candidate) {
 
 int32_t finishModeStep(ModeEvent& entry, int32_t code) {
     if (entry.isFinished()) return entry.result();
+    // An entry whose window has closed, with no window instance left to carry it on, can take no more input: it ends
+    // as cancelled, and the method behind it goes on.
+    const bool windowOpen = entry.hasWindowOpen();
+    if (!windowOpen && windowInstances().empty()) code = event_code::kCancel;
     const bool accept = code == event_code::kAccept;
     if (!accept && code != event_code::kCancel) {
         ModeEvent::continueEntry();
         return code;
     }
     // An entry whose window has gone ends as it is asked to.
-    if (WindowInstance* window = entry.window(); window && !window->endsEntry(entry, accept)) return code;
+    if (WindowInstance* window = entry.window(); windowOpen && !window->endsEntry(entry, accept)) return code;
     execution().commandFlag = accept;
     if (accept && entry.mode() == entry_mode::kEntry) Service<EntryAcceptance>::get().entryAccepted();
     entry.finish(code);

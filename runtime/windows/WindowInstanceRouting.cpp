@@ -89,7 +89,10 @@ void WindowInstance::processEvent(Event& event, EventSlot& slot) {
 bool WindowInstance::giveEntryKey(const AppEvent& key, EventSlot& slot) {
     const KeyNumber number = key.key().virtualKey();
     const bool accept = number == KeyNumber::Enter || number == KeyNumber::KeypadEnter;
-    if ((!accept && number != KeyNumber::Escape) || !ModeEvent::waitingFor(*this)) return false;
+    if (!accept && number != KeyNumber::Escape) return false;
+    // An entry whose window has closed goes on in the top window instance.
+    if (!ModeEvent::waitingFor(*this) && !(ModeEvent::waitingWithoutWindow() && topWindowInstance() == this))
+        return false;
     // While data entry waits on the window, Return and Escape are its accept and cancel, events of the window that
     // the control methods hear before the entry takes their codes.
     slot.release(

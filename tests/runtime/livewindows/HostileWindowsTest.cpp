@@ -5,6 +5,8 @@
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarCommands.h"
 #include "runtime/shell/toolbars/ToolbarManager.h"
+#include "runtime/windows/EventRouting.h"
+#include "runtime/windows/ModeEvent.h"
 #include "runtime/windows/WindowInstance.h"
 
 namespace pardo {
@@ -76,6 +78,17 @@ class 5 Start
             End if
         End for
         Calculate result as con(result,'installed')
+    method 5 5
+        Open window {Form}
+        Enter data
+        Calculate result as con(result,'resumed ',#F)
+    method 6 6
+        Open window {Spare}
+        Open window {Form}
+        Enter data
+        Calculate result as con(result,'resumed ',#F)
+class 2 Spare
+    item 0 10 10 20 100 data name
 )";
 
 class HostileWindows : public NotationTestbed {
@@ -100,6 +113,29 @@ TEST_F(HostileWindows, AWindowClosedByItsOwnFieldsMethodLetsTheMethodGoOn) {
     EXPECT_EQ(result(), "closed $cwind went on ");
     EXPECT_EQ(topWindowInstance(), nullptr);
     EXPECT_EQ(variable("Start", "name"), "after");
+}
+
+TEST_F(HostileWindows, DataEntryWhoseWindowClosesWithNoWindowLeftEndsAsCancelled) {
+    runMethod("Start", 5);
+    ASSERT_EQ(result(), "");
+    clickField(2);
+    runQueuedMethods();
+    // The method behind the entry goes on, with the flag false as after a cancel.
+    EXPECT_EQ(result(), "closed $cwind went on resumed 0");
+    EXPECT_EQ(ModeEvent::queuedMode(), entry_mode::kNone);
+}
+
+TEST_F(HostileWindows, DataEntryWhoseWindowClosesGoesOnInTheWindowLeft) {
+    runMethod("Start", 6);
+    clickField(2);
+    runQueuedMethods();
+    ASSERT_EQ(top().classNumber(), library->findClass("Spare", {.includeAll = true})->number);
+    EXPECT_EQ(result().find("resumed"), std::string::npos) << result();
+    EXPECT_EQ(top().entryMode(), entry_mode::kEntry);
+    // Return in the window left accepts the entry.
+    pressKey(KeyNumber::Enter);
+    runQueuedMethods();
+    EXPECT_TRUE(result().ends_with("went on resumed 1")) << result();
 }
 
 TEST_F(HostileWindows, AWindowClosedAndOpenedAgainByItsOwnFieldsMethodIsTheOneWindowOfItsClass) {
