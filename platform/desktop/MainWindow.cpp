@@ -134,7 +134,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         const InputEvent down = keyInput(InputKind::KeyDown, event);
         queue(down);
-        for (char32_t character : event->text().toStdU32String()) {
+        // The display reports Tab with Shift as a key of its own that types nothing; it types a tab, as Tab does.
+        const QString text =
+            event->key() == Qt::Key_Backtab && event->text().isEmpty() ? QStringLiteral("\t") : event->text();
+        for (char32_t character : text.toStdU32String()) {
             if (character == kDeleteCharacter) continue;
             InputEvent typed = down;
             typed.kind = InputKind::Character;
@@ -232,7 +235,10 @@ void injectThroughDesktop(const InputEvent& event) {
     };
     auto sendKey = [&](QEvent::Type type) {
         const QString text = event.character != 0 ? QString::fromUcs4(&event.character, 1) : QString();
-        QKeyEvent qt(type, qtKeyOf(event.key), modifiers, text, event.autoRepeat);
+        // Tab with Shift comes as the display's own back-tab key.
+        const int key = qtKeyOf(event.key);
+        const bool backTab = key == Qt::Key_Tab && modifiers.testFlag(Qt::ShiftModifier);
+        QKeyEvent qt(type, backTab ? Qt::Key_Backtab : key, modifiers, text, event.autoRepeat);
         QApplication::sendEvent(surface, &qt);
     };
     switch (event.kind) {

@@ -54,6 +54,30 @@ TEST_F(DisplayTest, InputThroughTheDesktopArrivesInOrder) {
     EXPECT_EQ(window.state(), WindowState::Normal);  // closing is the runtime's decision
 }
 
+TEST_F(DisplayTest, TabWithShiftTypesATabAsTabDoes) {
+    MainWindow window;
+    window.setGeometry({0, 0, 200, 100});
+    window.setState(WindowState::Normal);
+    Pump::processPending();
+    InputQueue::instance().clear();
+
+    // The display gives Tab with Shift a key of its own, with no text.
+    InputEvent backTab{InputKind::KeyDown};
+    backTab.key = static_cast<uint16_t>(KeyCode::Tab);
+    backTab.modifiers = kShift;
+    injectThroughDesktop(backTab);
+
+    InputQueue& queue = InputQueue::instance();
+    ASSERT_EQ(queue.size(), 2u);
+    const InputEvent down = *queue.pop();
+    EXPECT_EQ(down.kind, InputKind::KeyDown);
+    EXPECT_EQ(down.key, static_cast<uint16_t>(KeyCode::Tab));
+    const InputEvent typed = *queue.pop();
+    EXPECT_EQ(typed.kind, InputKind::Character);
+    EXPECT_EQ(typed.character, U'\t');
+    EXPECT_EQ(typed.modifiers, kShift);
+}
+
 TEST_F(DisplayTest, PlayedInputLetsKeysThroughAndAButtonWaitUntilTheOneBeforeIsTaken) {
     MainWindow window;
     window.setGeometry({0, 0, 200, 100});
