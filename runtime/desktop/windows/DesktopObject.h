@@ -73,8 +73,6 @@ public:
     virtual ScreenRect freeClientArea(const ScreenRect& mainClient) const { return mainClient; }
     /// The active object, which focus notifications and the activation upkeep set.
     virtual void activeOwnerChanged(DesktopObject* /*owner*/) {}
-    /// The design layer's answer to closing windows (for the window menu); true lets them close.
-    virtual bool mayCloseWindows(DesktopObject* /*with*/, DesktopObject* /*without*/) { return true; }
     /// An open window of id 670 stores its position before a standard placement.
     virtual void storeWindowPosition(NativeWindow& /*window*/) {}
     /// The standard placement `code` as a rectangle and whether it cascades; false when there is none.

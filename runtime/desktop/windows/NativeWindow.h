@@ -295,9 +295,11 @@ NativeWindow* firstVisibleFrom(NativeWindow* window);
 NativeWindow* topRuntimeWindow();
 /// Moves a cascading placement into the first free slot of `area`.
 ScreenRect findCascadeSlot(const ScreenRect& area, const ScreenRect& rect);
+/// Whether the windows of an owner (`with`), or all but its own (`without`), or all (neither) may close.
+using WindowsCloseCheck = bool (*)(DesktopObject* with, DesktopObject* without);
 /// Closes groups of windows for the window menu: "*" those of the reference window's owner, "/" the others, "0"
-/// all. 1 when the design layer refuses, else 0.
-int closeWindowsByCode(char code);
+/// all. 1 when `mayClose` (the design layer's answer) refuses, else 0.
+int closeWindowsByCode(char code, WindowsCloseCheck mayClose);
 /// Set while a move comes from minimising, maximising or restoring, which the application is not told of; the
 /// window procedures set it, the window's move handling clears it.
 bool& systemCommandMoveFlag();

@@ -339,13 +339,13 @@ ScreenRect findCascadeSlot(const ScreenRect& area, const ScreenRect& rect) {
             rect.bottom - kSlotIndent * (slots - slot)};
 }
 
-int closeWindowsByCode(char code) {
+int closeWindowsByCode(char code, WindowsCloseCheck mayClose) {
     NativeWindow* reference = frontWindow();
     if (isInstanceWindow(firstWindowList().front())) reference = firstWindowList().front();
     DesktopObject* owner = reference ? reference->ownerObject() : nullptr;
     DesktopObject* with = code == '*' ? owner : nullptr;
     DesktopObject* without = code == '/' ? owner : nullptr;
-    if (!windowSystemHooks().mayCloseWindows(with, without)) return 1;
+    if (!mayClose(with, without)) return 1;
     auto closes = [&](const NativeWindow& w) {
         switch (code) {
             case '*': return w.ownerObject() == owner;

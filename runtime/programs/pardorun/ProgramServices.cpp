@@ -564,12 +564,26 @@ int16_t openReportEditorOfCurrentClass(int32_t command) {
 
 }  // namespace
 
+namespace {
+
+/// The window menu's commands that close a group of windows, once the design editors among them agree: those of
+/// the front window's owner, those of the others, or every window.
+int16_t closeWindowGroup(int32_t command) {
+    constexpr int32_t kFrontOwnersWindows = 42;
+    constexpr int32_t kOtherOwnersWindows = 47;
+    const char code = command == kFrontOwnersWindows ? '*' : command == kOtherOwnersWindows ? '/' : '0';
+    return closeWindowsByCode(code, closeEditorWindows) == 0 ? CommandServices::kDone : CommandServices::kNotDone;
+}
+
+}  // namespace
+
 /// Commands of the trace-log family from this on are the text file's.
 constexpr int32_t kFirstTextFileCommand = 23901;
 constexpr int32_t kPasteFromFileCommand = 65;
 
 int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t command, int32_t first, int32_t second) {
     if (family == CommandFamily::ReportDestination) return selectReportDestination(command);
+    if (family == CommandFamily::WindowCommands) return closeWindowGroup(command);
     if (family == CommandFamily::WindowList) return handleWindowMenuCommand(command, false);
     if (family == CommandFamily::LibraryMenu) return applicationMenus().runRecentClassCommand(command, first != 0);
     if (family == CommandFamily::CurrentRecord) {

@@ -31,6 +31,7 @@ constexpr int32_t kProgramMenus = 112;
 constexpr int32_t kShowLibraryMenu = 40;
 constexpr int32_t kShowDesignMenu = 43;
 constexpr int32_t kLibraryOptionsWindow = 4000;
+constexpr int32_t kClassBrowser = 1500;
 /// Checked while the current library's preference flag 3 is set.
 constexpr int32_t kPreference3Line = 66;
 constexpr int kPreference3 = 3;
@@ -116,6 +117,19 @@ TEST_F(ProgramMenus, ItsDesignMenuLineBringsTheDesignMenuWhoseFirstLineOpensTheL
     choose('F', "PD");
     EXPECT_FALSE(inBar(kDesignMenu)) << "chosen again, the line takes the menu away";
     EXPECT_FALSE(optionsItem(kShowDesignMenu)->checked);
+}
+
+TEST_F(ProgramMenus, TheWindowMenusCloseAllLineClosesEveryWindow) {
+    ASSERT_EQ(commandServices.openWindow(kLibraryOptionsWindow, nullptr), CommandServices::kDone);
+    ASSERT_EQ(commandServices.openWindow(kClassBrowser, nullptr), CommandServices::kDone);
+    desk.run();
+    ASSERT_TRUE(findWindowById(kLibraryOptionsWindow));
+    ASSERT_TRUE(findWindowById(kClassBrowser));
+
+    choose('W', "A");  // &Window, Close &All
+    destroyPendingWindows();
+    EXPECT_FALSE(findWindowById(kLibraryOptionsWindow));
+    EXPECT_FALSE(findWindowById(kClassBrowser));
 }
 
 TEST_F(ProgramMenus, LinesReadThePreferencesAndTheClassesOfTheCurrentLibrary) {
