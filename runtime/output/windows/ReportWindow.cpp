@@ -18,6 +18,7 @@
 #include "runtime/foundation/core/Host.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/output/OutputRuntime.h"
+#include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/painting/DrawingPass.h"
 #include "runtime/shell/painting/PaneScrolling.h"
@@ -680,15 +681,18 @@ void ReportWindow::defaultEventAction(Event& event, EventSlot& slot) {
         return;
     }
     // Alt+P opens the context menu at the window's top right, as a press of the secondary button there would; the
-    // navigation keys scroll.
-    if (ui != nullptr && ui->code() == kUiKey) {
-        if (isOwnKey(ui->key())) {
+    // navigation keys scroll. With no field to take them, keys pressed on the window come as its own key events.
+    auto* app = dynamic_cast<AppEvent*>(&event);
+    const bool ownKey = app != nullptr && app->code() == AppEventCode::Key && app->window() == nativeWindow();
+    if (ownKey || (ui != nullptr && ui->code() == kUiKey)) {
+        const KeyCode key = ownKey ? app->key() : ui->key();
+        if (isOwnKey(key)) {
             if (m_shown && m_job != nullptr && m_placement.windowMenu)
                 showContextMenu({getContentRect().width() + 1, 1});
             slot.setNull();
             return;
         }
-        if (scrollByKey(ui->key())) {
+        if (scrollByKey(key)) {
             slot.setNull();
             return;
         }

@@ -473,6 +473,18 @@ TEST_F(ReportWindows, NavigationKeysScrollThePages) {
     EXPECT_GT(press(KeyNumber::Down), 0);
 }
 
+TEST_F(ReportWindows, KeysPressedOnTheWindowScrollThePages) {
+    ReportWindow* window = finishedReport(80);
+    ASSERT_NE(window, nullptr);
+    constexpr int kPageDown = 0x22, kHome = 0x24;
+    desk.tap(kPageDown);
+    desk.run();
+    EXPECT_GT(window->getScrollPosition().row, 0);
+    desk.tap(kHome);
+    desk.run();
+    EXPECT_EQ(window->getScrollPosition().row, 0);
+}
+
 TEST_F(ReportWindows, TheScrollBarsScrollThePages) {
     ReportWindow* window = finishedReport(80);
     ASSERT_NE(window, nullptr);
