@@ -132,6 +132,22 @@ TEST_F(ProgramMenus, TheWindowMenusCloseAllLineClosesEveryWindow) {
     EXPECT_FALSE(findWindowById(kClassBrowser));
 }
 
+TEST_F(ProgramMenus, TheDataMenusLinesSayWhatTheirCommandsDo) {
+    constexpr int32_t kDataMenu = 106;
+    MenuRecord* data = menuTable().findNumber(kDataMenu);
+    ASSERT_TRUE(data);
+    // 1200 brings the stored classes in line with the libraries, 1250 opens the check window, 1400 the maintenance
+    // window.
+    const std::pair<int32_t, std::string_view> lines[] = {{1200, "Reorganise"}, {1250, "Check"}, {1400, "Maintenance"}};
+    for (const auto& [command, name] : lines) {
+        const MenuItem* line = data->findCommand(command);
+        ASSERT_TRUE(line) << command;
+        std::string shown = line->text;
+        std::erase(shown, '&');
+        EXPECT_TRUE(shown.starts_with(name)) << command << " shows " << line->text;
+    }
+}
+
 TEST_F(ProgramMenus, LinesReadThePreferencesAndTheClassesOfTheCurrentLibrary) {
     EXPECT_FALSE(commands.menuCommandState(kPreference3Line).checked);
     shop->preferences().set(kPreference3, 1);
