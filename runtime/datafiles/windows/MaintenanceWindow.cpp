@@ -88,6 +88,8 @@ MaintenanceWindow::MaintenanceWindow(const BuiltInWindowRow& row, Library* libra
 }
 
 MaintenanceWindow::~MaintenanceWindow() {
+    // A window that closes while in front was never deactivated: its menu leaves the bar with it.
+    installMenu(false);
     maintenanceEnds();
 }
 

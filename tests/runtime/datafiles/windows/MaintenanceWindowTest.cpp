@@ -14,6 +14,7 @@
 #include "runtime/datafiles/windows/MaintenanceWindow.h"
 #include "runtime/fieldkinds/ListFields.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/widgets/menus/Menus.h"
 #include "tests/runtime/datafiles/support/Shop.h"
 #include "tests/support/Files.h"
 
@@ -194,6 +195,20 @@ TEST_F(MaintenanceWindowTest, ClosesWhenAnotherWindowComesInFront) {
     EXPECT_EQ(MaintenanceWindow::shown(), nullptr);
     MaintenanceReportWindow::shown()->closeWindow();
     desk.run();
+}
+
+TEST_F(MaintenanceWindowTest, ItsMenuShowsWhileItIsOpenAndGoesWithIt) {
+    constexpr int32_t kOwnMenu = 1400;
+    const auto inBar = [] {
+        MenuRef menu;
+        return menu.find(kOwnMenu) && menu.installKey() != 0;
+    };
+    MaintenanceWindow& window = open();
+    EXPECT_TRUE(inBar());
+    window.closeWindow();  // as its Cancel does
+    desk.run();
+    ASSERT_EQ(MaintenanceWindow::shown(), nullptr);
+    EXPECT_FALSE(inBar()) << "closed while in front";
 }
 
 TEST_F(MaintenanceWindowTest, SegmentsGrowToTheirWantedSizesAndTheLastOneGoes) {
