@@ -101,6 +101,9 @@ bool EntryField::handleKey(KeyCode key, EventSlot& slot) {
 }
 
 void EntryField::processEvent(Event& event, EventSlot& slot) {
+    if (const auto* ui = dynamic_cast<const UiEvent*>(&event); ui && ui->code() >= kUiCut && ui->code() <= kUiSelectAll)
+        if (!m_editing) startEditing();
+    if (takeEditMenuEvent(event, slot)) return;
     const std::optional<KeyCode> key = keyOfEvent(event);
     if (key && slot.isEmpty()) {
         if (!m_editing) startEditing();

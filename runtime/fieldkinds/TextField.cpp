@@ -11,6 +11,7 @@
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/fields/FieldFactory.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/widgets/menus/EditMenu.h"
 
 namespace pardo {
 namespace {
@@ -77,9 +78,10 @@ bool TextField::editWithClipboard(int32_t uiCode) {
     const std::string before = m_editor.text();
     switch (uiCode) {
         case kUiSelectAll: m_editor.selectAll(); break;
-        case kUiCopy: return !selected.empty() && copy();
+        // A masked text, such as a password, never leaves the field.
+        case kUiCopy: return !selected.empty() && !m_masked && copy();
         case kUiCut:
-            if (selected.empty() || m_readOnly || !copy()) return false;
+            if (selected.empty() || m_readOnly || m_masked || !copy()) return false;
             m_editor.deleteBackward();
             break;
         case kUiClear:
@@ -103,6 +105,34 @@ bool TextField::editWithClipboard(int32_t uiCode) {
     }
     invalidate(true, false);
     return true;
+}
+
+bool TextField::takeEditMenuEvent(const Event& event, EventSlot& slot) {
+    const auto* ui = dynamic_cast<const UiEvent*>(&event);
+    if (!ui || !slot.isEmpty() || (ui->target() != nullptr && ui->target() != this)) return false;
+    if (ui->code() == kUiMenuOpening) {
+        offerEditCommands();
+    } else if (ui->code() >= kUiCut && ui->code() <= kUiSelectAll) {
+        (void)editWithClipboard(ui->code());
+    } else {
+        return false;
+    }
+    slot.setNull();
+    return true;
+}
+
+void TextField::offerEditCommands() const {
+    constexpr int32_t kCut = 2, kCopy = 3, kPaste = 4, kDelete = 5, kSelectAll = 6;
+    const bool selected = m_editor.selectionEnd() > m_editor.selectionStart();
+    const bool changeable = !m_readOnly && !isDisabled();
+    EditMenuState& state = editMenuState();
+    state.setAll(false);
+    state.setEnabled(kCut, selected && changeable && !m_masked);
+    state.setEnabled(kCopy, selected && !m_masked);
+    state.setEnabled(kPaste, changeable && RuntimeClipboard().getFromClipboard(static_cast<int>(ClipboardKind::Text)));
+    state.setEnabled(kDelete, selected && changeable);
+    state.setEnabled(kSelectAll, !m_editor.text().empty());
+    updateEditMenu(state);
 }
 
 bool TextField::typeText(std::string_view text) {
@@ -163,6 +193,7 @@ bool TextField::editWithKey(KeyCode key) {
 }
 
 void TextField::processEvent(Event& event, EventSlot& slot) {
+    if (takeEditMenuEvent(event, slot)) return;
     const std::optional<KeyCode> key = keyOfEvent(event);
     if (key && slot.isEmpty() && key->virtualKey() != KeyNumber::Tab && editWithKey(*key)) {
         slot.setNull();

@@ -49,6 +49,9 @@ public:
     /// selection), clear and select all. False for any other event, and for one that the field cannot take now:
     /// nothing on the clipboard to paste, nothing selected to copy.
     bool editWithClipboard(int32_t uiCode);
+    /// The Edit menu's events for the field with the focus: the menu about to open offers what the field can do now,
+    /// and a command chosen from it works as `editWithClipboard`. False for any other event.
+    bool takeEditMenuEvent(const Event& event, EventSlot& slot);
     /// Replaces the selection by the text as typing would, as much of it as the field takes; a field of one line
     /// takes the first line. False when nothing went in.
     bool typeText(std::string_view text);
@@ -73,6 +76,8 @@ protected:
     void showText(std::string_view text);
     /// Applies an editing key; false for a key that does not edit, which the caller handles.
     bool editWithKey(KeyCode key);
+    /// The Edit menu's commands as the text and its selection allow them now.
+    void offerEditCommands() const;
     /// The user changed the text: a field that shows no item keeps its text block in step and tells its window.
     virtual void userEdited();
     // How the text is drawn. A field draws black text without style on what its frame painted, and its caret and

@@ -7,6 +7,8 @@
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/shell/events/Focus.h"
+#include "runtime/shell/events/UiEvent.h"
+#include "runtime/widgets/menus/EditMenu.h"
 #include "runtime/windows/ModeEvent.h"
 #include "runtime/windows/WindowInstance.h"
 
@@ -97,6 +99,31 @@ TEST_F(EntryFields, TheWindowOpensAtItsPlaceWithItsMethodsValueAndTypedTextReach
 
     runMethod("Start", 2);  // a second open brings the same window to the front
     EXPECT_EQ(windowInstances().size(), 1u);
+}
+
+TEST_F(EntryFields, TheEditMenuOffersWhatTheCurrentFieldCanDoAndCopiesAndPastesItsText) {
+    runMethod("Start", 1);
+    clickField(1);  // "Ada", selected as the field is entered
+    const auto offers = [&](int32_t command) {
+        editMenuState().setAll(false);
+        Event::run(std::make_unique<UiEvent>(kUiMenuOpening));
+        desk.run();
+        return editMenuState().isEnabled(command);
+    };
+    constexpr int32_t kCut = 2, kCopy = 3, kSelectAll = 6;
+    EXPECT_TRUE(offers(kCopy));
+    EXPECT_TRUE(offers(kCut));
+    EXPECT_TRUE(offers(kSelectAll));
+    Event::run(std::make_unique<UiEvent>(kUiCopy));
+    desk.run();
+
+    clickField(3);  // the phone, empty
+    EXPECT_FALSE(offers(kCopy)) << "nothing selected";
+    EXPECT_FALSE(offers(kSelectAll)) << "nothing to select";
+    Event::run(std::make_unique<UiEvent>(kUiPaste));
+    desk.run();
+    tab();
+    EXPECT_EQ(variable("Customer", "phone"), "Ada");
 }
 
 TEST_F(EntryFields, AValueOfTheWrongTypeIsRefusedAndTheFieldKeepsTheFocus) {
