@@ -63,6 +63,8 @@ QColor qtColour(Rgb colour) {
     return QColor::fromRgb(kOpaque | colour);
 }
 
+}  // namespace
+
 QBrush qtBrush(const Brush& brush) {
     switch (brush.kind) {
         case Brush::Kind::Hollow: return Qt::NoBrush;
@@ -77,6 +79,8 @@ QBrush qtBrush(const Brush& brush) {
     }
     return QBrush(tile);
 }
+
+namespace {
 
 bool sameBrush(const Brush& a, const Brush& b) {
     return a.kind == b.kind && a.fore == b.fore &&

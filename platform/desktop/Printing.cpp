@@ -90,6 +90,16 @@ public:
     void setFill(std::optional<Rgb> colour) override {
         m_painter.setBrush(colour ? QBrush(toColour(*colour)) : QBrush(Qt::NoBrush));
     }
+    void setBrush(const Brush& brush, int tileScale) override {
+        QBrush filling = qtBrush(brush);
+        // The tile is grown pixel by pixel: a scaled brush would leave the pattern's edges to be smoothed.
+        if (tileScale > 1 && filling.style() == Qt::TexturePattern) {
+            const QImage tile = filling.textureImage();
+            filling.setTextureImage(
+                tile.scaled(tile.size() * tileScale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        }
+        m_painter.setBrush(filling);
+    }
     void setFont(const Font& font) override {
         m_painter.setFont(FontAccess::qt(font));
         m_ascent = QFontMetrics(m_painter.font(), m_painter.device()).ascent();

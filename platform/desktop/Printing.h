@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/desktop/Canvas.h"
 #include "platform/desktop/Font.h"
 #include "platform/desktop/Geometry.h"
 #include "platform/desktop/Image.h"
@@ -59,6 +60,8 @@ public:
     virtual void setPen(Rgb colour, int width) = 0;
     /// Shapes are filled with it, or left hollow without one.
     virtual void setFill(std::optional<Rgb> colour) = 0;
+    /// Shapes are filled with the brush, each pixel of its pattern `tileScale` dots across.
+    virtual void setBrush(const Brush& brush, int tileScale) = 0;
     virtual void setFont(const Font& font) = 0;
     virtual void setTextColour(Rgb colour) = 0;
     virtual void setClip(const Rect& rect) = 0;

@@ -2,11 +2,13 @@
 
 // The Qt objects behind the desktop's classes, for the sources of this folder only.
 
+#include <QBrush>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QRegion>
 
+#include "platform/desktop/Canvas.h"
 #include "platform/desktop/Font.h"
 #include "platform/desktop/Image.h"
 #include "platform/desktop/Region.h"
@@ -48,5 +50,8 @@ inline Rect fromQt(const QRect& rect) {
 }
 
 constexpr uint32_t kOpaque = 0xFF000000;
+
+/// The Qt brush that fills as the brush does, its pattern's pixels one pixel each.
+QBrush qtBrush(const Brush& brush);
 
 }  // namespace platform::desktop

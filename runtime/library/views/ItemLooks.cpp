@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "runtime/desktop/drawing/NativeDrawing.h"
-#include "runtime/desktop/drawing/Patterns.h"
 #include "runtime/library/views/ItemBits.h"
 #include "runtime/library/views/ItemColumns.h"
 #include "runtime/library/views/ItemList.h"
@@ -82,34 +81,43 @@ Rect16 grown(const Rect16& r, int by) {
     return Rect16::of(r.left - by, r.top - by, r.right + by, r.bottom + by);
 }
 
-void drawBox(NativeDrawing& window, const Rect16& rect, const BackgroundLook& look, int scale) {
+using Outline = ShapeSurface::Outline;
+
+void fillSolid(ShapeSurface& surface, const Rect16& rect, ColourValue colour) {
+    surface.fill(Outline::Rectangle, rect, 0, colour, colour, 0);
+}
+
+void drawFrame(ShapeSurface& surface, const Rect16& r, int width, ColourValue colour) {
+    if (width <= 0) return;
+    fillSolid(surface, Rect16::of(r.left, r.top, r.right, r.top + width), colour);
+    fillSolid(surface, Rect16::of(r.left, r.bottom - width, r.right, r.bottom), colour);
+    fillSolid(surface, Rect16::of(r.left, r.top, r.left + width, r.bottom), colour);
+    fillSolid(surface, Rect16::of(r.right - width, r.top, r.right, r.bottom), colour);
+}
+
+void drawBox(ShapeSurface& surface, const Rect16& rect, const BackgroundLook& look, int scale) {
     using namespace box_border;
     const int style = look.border;
     const ItemColours& c = look.colours;
     if (style < kGreyFrame || style > kShadowed) return;
-    if (c.background != kDefaultColour) window.fillRect(rect, c.background, c.background, 0, 0);
+    if (c.background != kDefaultColour) fillSolid(surface, rect, c.background);
     const ColourValue frame = look.ink;
-    if (style == kGreyFrame) return drawFrameInside(window, rect, 1, kGrey);
+    if (style == kGreyFrame) return drawFrame(surface, rect, 1, kGrey);
     if (style <= kLastPlain) {
         const int inset = style >= kFirstInset ? (style - 2) * scale : 0;
-        return drawFrameInside(window, grown(rect, -inset), (style - 1) * scale, frame);
+        return drawFrame(surface, grown(rect, -inset), (style - 1) * scale, frame);
     }
     if (style <= kLastWide)
-        return drawFrameInside(window, style == kLastWide ? grown(rect, scale) : rect, (style - 4) * scale, frame);
+        return drawFrame(surface, style == kLastWide ? grown(rect, scale) : rect, (style - 4) * scale, frame);
     if (style == kThinDouble || style == kThickDouble) {
         const bool thick = style == kThickDouble;
-        drawFrameInside(window, grown(rect, (thick ? 3 : 2) * scale), (thick ? 2 : 1) * scale, frame);
-        return drawFrameInside(window, rect, scale, frame);
+        drawFrame(surface, grown(rect, (thick ? 3 : 2) * scale), (thick ? 2 : 1) * scale, frame);
+        return drawFrame(surface, rect, scale, frame);
     }
-    drawFrameInside(window, rect, scale, frame);
+    drawFrame(surface, rect, scale, frame);
     const int shadow = kShadowSteps * scale;
-    window.fillRect(Rect16::of(rect.right, rect.top + shadow, rect.right + shadow, rect.bottom + shadow), frame, frame,
-                    0, 0);
-    window.fillRect(Rect16::of(rect.left + shadow, rect.bottom, rect.right, rect.bottom + shadow), frame, frame, 0, 0);
-}
-
-bool isShape(int16_t kind) {
-    return kind == background_kind::kRoundRect || kind == item_kind::kEllipse || kind == background_kind::kRectangle;
+    fillSolid(surface, Rect16::of(rect.right, rect.top + shadow, rect.right + shadow, rect.bottom + shadow), frame);
+    fillSolid(surface, Rect16::of(rect.left + shadow, rect.bottom, rect.right, rect.bottom + shadow), frame);
 }
 
 /// The two colours of a shape's pattern.
@@ -126,29 +134,23 @@ ShapeFill shapeFill(const BackgroundLook& look) {
     return {orBlack(c.foreground), background};
 }
 
-void drawShape(NativeDrawing& window, const Rect16& rect, const BackgroundLook& look, int scale) {
+void drawShape(ShapeSurface& surface, const Rect16& rect, const BackgroundLook& look, int scale) {
     const auto [fore, back] = shapeFill(look);
-    const int pattern = look.colours.pattern;
-    const ColourValue outline = look.ink;
+    const Outline outline = look.kind == background_kind::kRoundRect ? Outline::RoundRect
+                            : look.kind == item_kind::kEllipse       ? Outline::Ellipse
+                                                                     : Outline::Rectangle;
+    const int corner = kRoundCorner * scale;
     PenSpec pen;
     pen.setWidth(look.penWidth * scale);
-    if (look.kind == background_kind::kRoundRect) {
-        window.fillRoundRect(rect, kRoundCorner, kRoundCorner, fore, back, pattern, 0);
-        window.drawRoundRect(rect, kRoundCorner, kRoundCorner, outline, pen, 0);
-    } else if (look.kind == item_kind::kEllipse) {
-        window.fillEllipse(rect, fore, back, pattern, 0);
-        window.drawEllipse(rect, outline, pen, 0);
-    } else {
-        window.fillRect(rect, fore, back, pattern, 0);
-        window.drawRectangle(rect, outline, pen, 0);
-    }
+    surface.fill(outline, rect, corner, fore, back, look.colours.pattern);
+    surface.frame(outline, rect, corner, look.ink, pen);
 }
 
-void drawLine(NativeDrawing& window, const Rect16& rect, const BackgroundLook& look, int scale) {
+void drawLine(ShapeSurface& surface, const Rect16& rect, const BackgroundLook& look, int scale) {
     const int y1 = look.falling ? rect.top : rect.bottom, y2 = look.falling ? rect.bottom : rect.top;
     PenSpec pen;
     pen.setWidth(look.penWidth * scale);
-    window.drawLine(rect.left, y1, rect.right, y2, look.ink, pen, 0);
+    surface.line(rect.left, y1, rect.right, y2, look.ink, pen);
 }
 
 }  // namespace
@@ -208,27 +210,21 @@ void fillTextObject(NativeDrawing& window, const Rect16& rect, const BackgroundL
     if (c.background != kDefaultColour) window.fillRect(rect, orBlack(c.foreground), c.background, c.pattern, 0);
 }
 
-void drawBackgroundShape(NativeDrawing& window, const Rect16& rect, const BackgroundLook& look, int scale) {
+void drawBackgroundShape(ShapeSurface& surface, const Rect16& rect, const BackgroundLook& look, int scale) {
     scale = std::max(1, scale);
     switch (look.kind) {
-        case background_kind::kBox: return drawBox(window, rect, look, scale);
+        case background_kind::kBox: return drawBox(surface, rect, look, scale);
         case background_kind::kRoundRect:
         case item_kind::kEllipse:
-        case background_kind::kRectangle: return drawShape(window, rect, look, scale);
-        case item_kind::kLine: return drawLine(window, rect, look, scale);
+        case background_kind::kRectangle: return drawShape(surface, rect, look, scale);
+        case item_kind::kLine: return drawLine(surface, rect, look, scale);
         default: return;
     }
 }
 
-std::optional<ColourValue> solidFill(const BackgroundLook& look) {
-    if (look.kind == background_kind::kBox) {
-        if (look.colours.background == kDefaultColour) return std::nullopt;
-        return look.colours.background;
-    }
-    const auto pattern = static_cast<BrushPattern>(look.colours.pattern);
-    if (!isShape(look.kind) || pattern == BrushPattern::None) return std::nullopt;
-    const ShapeFill fill = shapeFill(look);
-    return pattern == BrushPattern::Solid ? fill.fore : fill.back;
+void drawBackgroundShape(NativeDrawing& window, const Rect16& rect, const BackgroundLook& look, int scale) {
+    NativeShapes surface(window);
+    drawBackgroundShape(surface, rect, look, scale);
 }
 
 void drawPictureItem(NativeDrawing& window, const Rect16& rect, Bytes picture, const ItemColours& colours,
@@ -237,12 +233,9 @@ void drawPictureItem(NativeDrawing& window, const Rect16& rect, Bytes picture, c
     window.drawPicture(rect, picture, orBlack(colours.foreground), back, transparent);
 }
 
-void drawFrameInside(NativeDrawing& window, const Rect16& r, int width, ColourValue colour) {
-    if (width <= 0) return;
-    window.fillRect(Rect16::of(r.left, r.top, r.right, r.top + width), colour, colour, 0, 0);
-    window.fillRect(Rect16::of(r.left, r.bottom - width, r.right, r.bottom), colour, colour, 0, 0);
-    window.fillRect(Rect16::of(r.left, r.top, r.left + width, r.bottom), colour, colour, 0, 0);
-    window.fillRect(Rect16::of(r.right - width, r.top, r.right, r.bottom), colour, colour, 0, 0);
+void drawFrameInside(NativeDrawing& window, const Rect16& rect, int width, ColourValue colour) {
+    NativeShapes surface(window);
+    drawFrame(surface, rect, width, colour);
 }
 
 }  // namespace pardo

@@ -7,6 +7,8 @@
 
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/drawing/Geometry.h"
+#include "runtime/desktop/drawing/ShapeSurface.h"
+#include "runtime/foundation/core/Bytes.h"
 
 namespace pardo {
 
@@ -88,13 +90,9 @@ BackgroundLook backgroundLook(ItemList& items);
 void fillTextObject(NativeDrawing& window, const Rect16& rect, const BackgroundLook& look);
 
 /// Draws a box, a rounded rectangle, an ellipse, a rectangle or a line into `rect`; other kinds draw nothing. Pen
-/// widths and frame offsets are multiplied by `scale`, for printing at a finer resolution.
+/// widths, corners and frame offsets are multiplied by `scale`, for printing at a finer resolution.
+void drawBackgroundShape(ShapeSurface& surface, const Rect16& rect, const BackgroundLook& look, int scale);
 void drawBackgroundShape(NativeDrawing& window, const Rect16& rect, const BackgroundLook& look, int scale);
-
-/// The one colour that fills a drawn object where only solid fills are drawn, as on paper: a box's background; a
-/// rounded rectangle's, an ellipse's or a rectangle's pattern colour where its pattern is solid, else the colour
-/// that its pattern lies on. None for a box without a background, a pattern of none, a line and other kinds.
-std::optional<ColourValue> solidFill(const BackgroundLook& look);
 
 /// Draws a picture item's picture block into `rect` in the item's colours; `transparent` is its class's picture
 /// option.

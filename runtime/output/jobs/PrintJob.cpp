@@ -375,21 +375,15 @@ bool PrintJob::spoolPage(const Page& page) {
 }
 
 void PrintJob::renderObjects(PageCanvas& canvas, const Page& page, const PagePlacement& place, int32_t shift) {
-    constexpr int16_t kRoundBox = 20;
-    constexpr int16_t kEllipse = 21;
-    constexpr int16_t kLine = 22;
     for (const PageItem& item : page.objects()) {
         // Pictures come through their item, and objects still waiting for their height have none to draw.
         if (item.kind <= 0 || item.kind == PageItem::kPicture || item.isText()) continue;
+        const PageObject* object = pageObject(item.itemNumber);
+        if (object == nullptr) continue;
         const int32_t left = place.leftOffset + place.dx + item.left - shift;
         const int32_t top = m_topMargin + place.dy + item.top;
         if (top > place.clipBottom || top + item.height < place.clipTop) continue;
-        const PageCanvas::Shape shape = item.kind == kLine       ? PageCanvas::Shape::Line
-                                        : item.kind == kEllipse  ? PageCanvas::Shape::Ellipse
-                                        : item.kind == kRoundBox ? PageCanvas::Shape::RoundBox
-                                                                 : PageCanvas::Shape::Box;
-        canvas.drawShape(shape, left, top, left + item.width, top + item.height,
-                         {.outline = item.colour, .fill = objectFill(item.itemNumber)});
+        canvas.drawObject(*object, left, top, left + item.width, top + item.height);
     }
 }
 

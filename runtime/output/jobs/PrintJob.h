@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "runtime/desktop/drawing/FontSpec.h"
+#include "runtime/desktop/drawing/ShapeSurface.h"
 #include "runtime/library/LibraryClass.h"
 #include "runtime/output/destinations/DestinationCode.h"
 #include "runtime/output/destinations/OutputDestinations.h"
@@ -37,24 +38,23 @@ public:
     virtual void waitForWindows(const PrintJob& /*job*/) {}
 };
 
+/// A drawn object of a page, as the job that laid it out draws it.
+class PageObject {
+public:
+    virtual ~PageObject() = default;
+    /// Into `rect` of the surface; pens, corners and patterns are grown by `scale`, for surfaces finer than the
+    /// screen.
+    virtual void draw(ShapeSurface& surface, const Rect16& rect, int scale) const = 0;
+};
+
 /// What a page is drawn on: a printer's sheet, a report window, or the picture of a selection. Positions are in
 /// the units of the surface.
 class PageCanvas {
 public:
-    /// The outlines that a page's drawn objects have; a rounded box has corners of an eighth of an inch.
-    enum class Shape : uint8_t { Box, Line, Ellipse, RoundBox };
-    /// The RGB of a drawn object's outline, and of its inside; an inside of none stays as it is.
-    struct ShapeColours {
-        uint32_t outline = 0;
-        std::optional<uint32_t> fill;
-    };
-
     virtual ~PageCanvas() = default;
     virtual void drawText(int32_t x, int32_t y, std::string_view text, const FontSpec& font, uint8_t style,
                           uint32_t colour) = 0;
-    /// A line goes from the top left corner to the bottom right one.
-    virtual void drawShape(Shape shape, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                           const ShapeColours& colours) = 0;
+    virtual void drawObject(const PageObject& object, int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
 };
 
 /// Where a page lands on a canvas: its left offset, the shift of the whole page, the part to draw and the sheet
@@ -116,8 +116,8 @@ public:
     /// Ends the output. Hand on the last page (endPage(), flushPages()) before. `deleteJob` is set for every
     /// destination but the screen, whose windows keep the job.
     virtual void close(bool& deleteJob);
-    /// The RGB that fills a drawn object of the page, by its item's number; none for an object drawn as an outline.
-    virtual std::optional<uint32_t> objectFill(int16_t /*itemNumber*/) const { return std::nullopt; }
+    /// A drawn object of the page by its item's number; null for an item that is not one.
+    virtual const PageObject* pageObject(int16_t /*itemNumber*/) const { return nullptr; }
 
     void addItem(PageItem item, std::string_view data);
     /// Reserves a page's header and footer; items that continue onto it from the page before move below the

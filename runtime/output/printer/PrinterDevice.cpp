@@ -4,6 +4,8 @@
 
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/drawing/FontCache.h"
+#include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/drawing/Patterns.h"
 #include "runtime/desktop/drawing/WindowsText.h"
 #include "runtime/foundation/text/CodePage850.h"
 #include "runtime/foundation/text/Resources.h"
@@ -14,10 +16,6 @@ namespace {
 
 constexpr TextId kDocumentName{1};
 constexpr size_t kLongestDocumentName = 80;
-/// Outlines of drawn objects are a point wide.
-constexpr int kPointsPerInch = 72;
-/// A rounded box's corners are an eighth of an inch across, as its layout's 12 pixels are on the screen.
-constexpr int kCornersPerInch = 8;
 
 OutputError fromCode(int16_t code) {
     return static_cast<OutputError>(code);
@@ -65,15 +63,55 @@ void PrinterDevice::printPage(PrintJob& job, const Page& page) {
 
 namespace {
 
-/// A printer's sheet as pages are drawn on it, in fonts at the printer's resolution.
+/// A printer's sheet as a surface for drawn objects, in its dots; a pattern's pixels are `patternScale` dots wide.
+class SheetShapes final : public ShapeSurface {
+public:
+    SheetShapes(platform::desktop::PageSurface& surface, int patternScale)
+        : m_surface(surface), m_patternScale(patternScale) {}
+
+    void fill(Outline outline, const Rect16& rect, int corner, ColourValue fore, ColourValue back,
+              int pattern) override {
+        if (pattern == static_cast<int>(BrushPattern::None)) return;
+        NativeDrawing::resolveColours(fore, back, pattern);
+        m_surface.setPen({}, kNoOutline);
+        m_surface.setBrush(brushForPattern(pattern, fore, back), m_patternScale);
+        draw(outline, rect, corner);
+    }
+    void frame(Outline outline, const Rect16& rect, int corner, ColourValue colour, const PenSpec& pen) override {
+        m_surface.setPen(pixelOf(colour), std::max<int>(1, pen.horizontalWidth));
+        m_surface.setFill(std::nullopt);
+        draw(outline, rect, corner);
+    }
+    void line(int x1, int y1, int x2, int y2, ColourValue colour, const PenSpec& pen) override {
+        m_surface.setPen(pixelOf(colour), std::max<int>(1, pen.horizontalWidth));
+        m_surface.line({x1, y1}, {x2, y2});
+    }
+
+private:
+    static constexpr int kNoOutline = -1;
+
+    void draw(Outline outline, const Rect16& rect, int corner) {
+        const platform::desktop::Rect sheet{rect.left, rect.top, rect.right, rect.bottom};
+        switch (outline) {
+            case Outline::Rectangle: return m_surface.rectangle(sheet);
+            case Outline::RoundRect: return m_surface.roundRect(sheet, corner, corner);
+            case Outline::Ellipse: return m_surface.ellipse(sheet);
+        }
+    }
+
+    platform::desktop::PageSurface& m_surface;
+    int m_patternScale;
+};
+
+/// A printer's sheet as pages are drawn on it, in fonts at the printer's resolution. Drawn objects are drawn as on
+/// the screen, their pens and patterns grown to the sheet's dots.
 class SheetCanvas final : public PageCanvas {
 public:
     /// Positions of the page are multiplied by `scale`: its device's resolution to the sheet's.
     SheetCanvas(platform::desktop::PageSurface& surface, DeviceContext& context, int resolution, double scale)
         : m_surface(surface),
           m_context(context),
-          m_penWidth(std::max(1, resolution / kPointsPerInch)),
-          m_corner(resolution / kCornersPerInch),
+          m_objectScale(std::max(1, resolution / DeviceContext::kScreenPixelsPerInch)),
           m_scale(scale) {}
 
     void drawText(int32_t x, int32_t y, std::string_view text, const FontSpec& font, uint8_t style,
@@ -83,27 +121,17 @@ public:
         m_surface.text({scaled(x), scaled(y)}, toUtf16(text));
     }
 
-    void drawShape(Shape shape, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                   const ShapeColours& colours) override {
-        m_surface.setPen(pixelOf(static_cast<ColourValue>(colours.outline)), m_penWidth);
-        m_surface.setFill(colours.fill ? std::optional(pixelOf(static_cast<ColourValue>(*colours.fill)))
-                                       : std::nullopt);
-        const platform::desktop::Rect rect{scaled(left), scaled(top), scaled(right), scaled(bottom)};
-        switch (shape) {
-            case Shape::Line: m_surface.line({scaled(left), scaled(top)}, {scaled(right), scaled(bottom)}); break;
-            case Shape::Ellipse: m_surface.ellipse(rect); break;
-            case Shape::Box: m_surface.rectangle(rect); break;
-            case Shape::RoundBox: m_surface.roundRect(rect, m_corner, m_corner); break;
-        }
+    void drawObject(const PageObject& object, int32_t left, int32_t top, int32_t right, int32_t bottom) override {
+        SheetShapes shapes(m_surface, m_objectScale);
+        object.draw(shapes, Rect16::of(scaled(left), scaled(top), scaled(right), scaled(bottom)), m_objectScale);
     }
 
 private:
-    platform::desktop::PageSurface& m_surface;
     int scaled(int32_t value) const { return static_cast<int>(std::lround(value * m_scale)); }
 
+    platform::desktop::PageSurface& m_surface;
     DeviceContext& m_context;
-    int m_penWidth;
-    int m_corner;  ///< a rounded box's corners, in the sheet's dots
+    int m_objectScale;  ///< the sheet's dots to a screen pixel
     double m_scale;
 };
 

@@ -75,10 +75,10 @@ ReportInstance::ReportInstance(DestinationCode code, OutputDestinations& destina
 
 ReportInstance::~ReportInstance() = default;
 
-std::optional<uint32_t> ReportInstance::objectFill(int16_t itemNumber) const {
+const PageObject* ReportInstance::pageObject(int16_t itemNumber) const {
     const auto& items = m_layout.items();
     const auto drawn = std::ranges::find(items, itemNumber, &ReportItem::number);
-    return drawn == items.end() ? std::nullopt : drawn->fill;
+    return drawn == items.end() || !drawn->isGraphic() ? nullptr : &drawn->drawn;
 }
 
 OutputError ReportInstance::start(PrintJobs& jobs, TextPageSettings textSettings) {

@@ -62,8 +62,8 @@ public:
     ReportInstance(DestinationCode code, OutputDestinations& destinations, PageDevice* device, ItemList& report,
                    ReportRunSettings settings);
     ~ReportInstance() override;
-    /// The fill of the report's drawn object of that number, as its layout fills it.
-    std::optional<uint32_t> objectFill(int16_t itemNumber) const override;
+    /// The report's drawn object of that number.
+    const PageObject* pageObject(int16_t itemNumber) const override;
 
     /// Opens the job on its destination as the current one.
     OutputError start(PrintJobs& jobs, TextPageSettings textSettings);

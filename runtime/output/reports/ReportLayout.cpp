@@ -67,12 +67,10 @@ void readAppearance(ItemList& items, const Appearance* appearance, ReportItem& i
     item.colour = static_cast<uint32_t>(textObjectInk(items, itemColours(items)));
 }
 
-/// A drawn object prints its outline in the colour that its layout draws it in, and is filled as its layout fills it
-/// where that is one colour.
+/// A drawn object prints as its layout draws it, its outline in the colour of its ink.
 void readObjectLook(ItemList& items, ReportItem& item) {
-    const BackgroundLook look = backgroundLook(items);
-    item.colour = static_cast<uint32_t>(look.ink);
-    if (const std::optional<ColourValue> fill = solidFill(look)) item.fill = static_cast<uint32_t>(*fill);
+    item.drawn.look = backgroundLook(items);
+    item.colour = static_cast<uint32_t>(item.drawn.look.ink);
 }
 
 ReportItem readItem(ItemList& items, int number, const Appearance* appearance) {

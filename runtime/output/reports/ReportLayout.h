@@ -11,6 +11,8 @@
 #include "runtime/foundation/memory/BitSet.h"
 #include "runtime/foundation/values/Calculation.h"
 #include "runtime/library/LibraryClass.h"
+#include "runtime/library/views/ItemLooks.h"
+#include "runtime/output/jobs/PrintJob.h"
 
 namespace pardo {
 
@@ -61,6 +63,14 @@ constexpr int kFloating = 38;
 }  // namespace report_option
 
 /// One item of a report class as the run needs it: read once, before the first record.
+/// A drawn object of a report, with its look in the layout.
+struct PrintedObject final : PageObject {
+    BackgroundLook look;
+    void draw(ShapeSurface& surface, const Rect16& rect, int scale) const override {
+        drawBackgroundShape(surface, rect, look, scale);
+    }
+};
+
 struct ReportItem {
     int16_t number = 0;
     int16_t kind = 0;
@@ -82,8 +92,8 @@ struct ReportItem {
     bool hasFont = false;
     uint8_t style = 0;
     uint32_t colour = 0;
-    /// The RGB that fills a drawn object; none for one drawn as an outline.
-    std::optional<uint32_t> fill;
+    /// A drawn object prints as its layout draws it.
+    PrintedObject drawn;
     std::array<int16_t, 5> marker{};  ///< a section marker's kind, page-break mode, position mode, space, distance
 
     bool has(int option) const { return options.contains(option); }

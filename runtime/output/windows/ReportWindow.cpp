@@ -45,8 +45,6 @@ constexpr int kInsetRightBottom = 4;
 constexpr int kScrollStep = 16;
 constexpr int kScreenDots = 96;
 constexpr int kCopyMode = 0;
-/// A rounded box's corners, as its layout draws them.
-constexpr int kRoundCorner = 12;
 
 /// A report window's surface as the pages of its job are drawn on it.
 class WindowCanvas final : public PageCanvas {
@@ -56,27 +54,9 @@ public:
                   uint32_t colour) override {
         m_drawing.drawText(x, y, text, font, style, static_cast<ColourValue>(colour));
     }
-    void drawShape(Shape shape, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                   const ShapeColours& colours) override {
-        const PenSpec pen;
-        const auto value = static_cast<ColourValue>(colours.outline);
-        const Rect16 rect = Rect16::of(left, top, right, bottom);
-        const auto fill = colours.fill ? static_cast<ColourValue>(*colours.fill) : kDefaultColour;
-        switch (shape) {
-            case Shape::Line: m_drawing.drawLine(left, top, right, bottom, value, pen, 0); break;
-            case Shape::Ellipse:
-                if (colours.fill) m_drawing.fillEllipse(rect, fill, fill, 0, kCopyMode);
-                m_drawing.drawEllipse(rect, value, pen, kCopyMode);
-                break;
-            case Shape::Box:
-                if (colours.fill) m_drawing.fillRect(rect, fill, fill, 0, kCopyMode);
-                m_drawing.drawRectangle(rect, value, pen, kCopyMode);
-                break;
-            case Shape::RoundBox:
-                if (colours.fill) m_drawing.fillRoundRect(rect, kRoundCorner, kRoundCorner, fill, fill, 0, kCopyMode);
-                m_drawing.drawRoundRect(rect, kRoundCorner, kRoundCorner, value, pen, kCopyMode);
-                break;
-        }
+    void drawObject(const PageObject& object, int32_t left, int32_t top, int32_t right, int32_t bottom) override {
+        NativeShapes shapes(m_drawing);
+        object.draw(shapes, Rect16::of(left, top, right, bottom), 1);
     }
 
 private:
@@ -94,9 +74,8 @@ public:
         smaller.size = static_cast<uint8_t>(std::max(1L, std::lround(font.size * m_scale)));
         m_window.drawText(atX(x), atY(y), text, smaller, style, colour);
     }
-    void drawShape(Shape shape, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                   const ShapeColours& colours) override {
-        m_window.drawShape(shape, atX(left), atY(top), atX(right), atY(bottom), colours);
+    void drawObject(const PageObject& object, int32_t left, int32_t top, int32_t right, int32_t bottom) override {
+        m_window.drawObject(object, atX(left), atY(top), atX(right), atY(bottom));
     }
 
 private:

@@ -611,13 +611,13 @@ protected:
 
     static std::string tool(std::vector<std::string> arguments) { return test::run({std::move(arguments)}).output; }
 
-    /// The first page of a report printed once, as pixels at 72 dots an inch: a byte a pixel in grey, else three.
+    /// The first page of a report printed once, as pixels at `dotsPerInch`: a byte a pixel in grey, else three.
     struct PrintedPage {
         int width = 0;
         int height = 0;
         std::string pixels;
     };
-    PrintedPage printOnePage(const std::string& name, bool grey) {
+    PrintedPage printOnePage(const std::string& name, bool grey, int dotsPerInch = 72) {
         auto& job = static_cast<ReportInstance&>(output.jobs().add(std::make_unique<ReportInstance>(
             DestinationCode::Printer, output.destinations(), &output.printerDevice(), *report, ReportRunSettings{})));
         EXPECT_EQ(job.start(output.jobs(), {}), OutputError::None);
@@ -628,7 +628,8 @@ protected:
         EXPECT_EQ(files.size(), 1u);
         if (files.empty()) return {};
         const std::filesystem::path image = folder.path() / name;
-        std::vector<std::string> arguments = {"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-singlefile"};
+        const std::string dots = std::to_string(dotsPerInch);
+        std::vector<std::string> arguments = {"pdftoppm", "-r", dots, "-f", "1", "-l", "1", "-singlefile"};
         if (grey) arguments.emplace_back("-gray");
         arguments.insert(arguments.end(), {files[0].string(), image.string()});
         tool(std::move(arguments));
@@ -846,20 +847,19 @@ TEST_F(Reports, DrawnObjectsPrintInTheColoursThatTheirLayoutDrawsThemIn) {
         ++graphics;
         const int wanted = item.kind == kBox ? 5 : 3;
         EXPECT_EQ(item.colour, static_cast<uint32_t>(appearance.colour(wanted))) << "kind " << item.kind;
-        if (item.kind == item_kind::kLine)
-            EXPECT_FALSE(item.fill.has_value());
-        else
-            EXPECT_EQ(item.fill, std::optional(static_cast<uint32_t>(appearance.colour(6)))) << "kind " << item.kind;
+        if (item.kind != item_kind::kLine) {
+            EXPECT_EQ(item.drawn.look.colours.background, appearance.colour(6)) << "kind " << item.kind;
+        }
     }
     EXPECT_EQ(graphics, 5);
     system_tables::forget(library);
 }
 
-/// A record section with a box and a line beside its text.
+/// A record section with a framed box and a line beside its text.
 constexpr std::string_view kShapesLibrary =
     "class 3 Shapes\n"
     "    item 32 0 0 -1 30000 section 2 0 0 0 0\n"
-    "    item 17 1 1000 24 2000\n"
+    "    item 17 1 1000 24 2000 look 8=2\n"
     "    item 22 2 4000 0 5000\n"
     "    item 16 1 3500 -1 1000\n"
     "        Boxed\n";
@@ -909,6 +909,56 @@ TEST_F(PdfReports, DrawnObjectsPrintFilledAndOutlinedInTheirColours) {
     constexpr int kFilled = 4 * 12 * 60;
     EXPECT_GT(count(static_cast<uint32_t>(appearance.colour(6))), kFilled);
     EXPECT_GT(count(static_cast<uint32_t>(appearance.colour(3))), 0) << "the outlines";
+    system_tables::forget(library);
+}
+
+/// A rectangle hatched in colour 3 on colour 6, and a box framed twice, two inches wide and half an inch high.
+constexpr std::string_view kPatternedLibrary =
+    "class 3 Patterned\n"
+    "    item 32 0 0 -1 30000 section 2 0 0 0 0\n"
+    "    item 23 1 0 36 2000 look 1=3 2=6 3=2\n"
+    "    item 17 1 3000 36 2000 look 8=7 13=3\n";
+
+TEST_F(PdfReports, DrawnObjectsPrintTheirFillPatternAndBorderStyle) {
+    useLibrary(kPatternedLibrary, "patterned", "Patterned");
+    ASSERT_TRUE(report);
+    system_tables::loadSystemTables(library);
+    constexpr int kDotsPerInch = 300;
+    const auto [width, height, pixels] = printOnePage("patterned-page", false, kDotsPerInch);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(3 * width * height));
+    const auto at = [&](double xInch, double yPoint) {
+        const auto x = static_cast<int>((kPrintingOffset / kPointsPerInch + xInch) * kDotsPerInch);
+        const auto y = static_cast<int>((kPrintingOffset + yPoint) / kPointsPerInch * kDotsPerInch);
+        return static_cast<size_t>(3 * (y * width + x));
+    };
+    const auto is = [&](size_t pixel, uint32_t rgb) {
+        for (int channel = 0; channel < 3; ++channel)
+            if (std::abs(static_cast<uint8_t>(pixels[pixel + channel]) -
+                         static_cast<int>((rgb >> (8 * channel)) & 0xFF)) >= 24)
+                return false;
+        return true;
+    };
+    const LibraryAppearance appearance(library);
+    const auto hatch = static_cast<uint32_t>(appearance.colour(3));
+    const auto ground = static_cast<uint32_t>(appearance.colour(6));
+    // Inside the rectangle both colours of its pattern show, each over a good part of it.
+    int hatched = 0, grounded = 0, sampled = 0;
+    for (double x = 0.25; x < 1.75; x += 0.01)
+        for (double y = 6; y < 30; y += 0.5, ++sampled) {
+            hatched += is(at(x, y), hatch) ? 1 : 0;
+            grounded += is(at(x, y), ground) ? 1 : 0;
+        }
+    EXPECT_GT(hatched, sampled / 20) << "the pattern's lines";
+    EXPECT_GT(grounded, sampled / 2) << "the colour they lie on";
+    // Down through the box's top edge at four inches: two frames, the outer one standing off the inner.
+    int frames = 0;
+    bool inFrame = false;
+    for (double y = -8; y < 12; y += 0.1) {
+        const bool inked = is(at(4.0, y), hatch);
+        frames += inked && !inFrame ? 1 : 0;
+        inFrame = inked;
+    }
+    EXPECT_EQ(frames, 2);
     system_tables::forget(library);
 }
 
