@@ -24,6 +24,8 @@ public:
     void processEvent(Event& event, EventSlot& slot) override;
     void gotFocus() override;
     void lostFocus() override;
+    /// A press elsewhere leaves the field only when its text can be stored; a refused text is told of.
+    bool mayLeave() override { return commitOrComplain(); }
     /// Another item, display format, entry mask or data type shows at once; a text being edited stays as typed
     /// and is checked against what the field now has when it is left.
     bool handleAttribute(int16_t property, const FieldDefinition& changed) override;

@@ -328,6 +328,8 @@ private:
     void giveFocusForMode(FieldObject* candidate);
     /// Stores what was typed into the window's current field, telling the user of a refusal; false when refused.
     bool storesEntryField(const ModeEvent& entry);
+    /// The current field of the window shows its value again in place of a text typed and not stored.
+    void dropUnstoredText();
     /// Find mode's answer to accept or cancel: true when the mode ends. A find that fails keeps the mode on.
     bool findStepEnds(bool accept);
     /// Whether a field that checks for unique values holds one that its index has already.

@@ -96,8 +96,15 @@ bool WindowInstance::endsEntry(const ModeEvent& entry, bool accept) {
         alertMessage(static_cast<int32_t>(kDuplicateValue));
         return false;
     }
+    // A cancelled entry stores nothing: the field typed into shows its value again.
+    if (!accept) dropUnstoredText();
     if (ScreenObject* button = accept ? defaultButton() : cancelButton()) button->showPressed();
     return true;
+}
+
+void WindowInstance::dropUnstoredText() {
+    if (FieldObject* field = asField(currentField()); field && field->window() == this && field->isModified())
+        field->redisplayValue();
 }
 
 bool WindowInstance::storesEntryField(const ModeEvent& entry) {

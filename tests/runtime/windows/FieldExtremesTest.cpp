@@ -113,9 +113,14 @@ TEST_F(FieldExtremes, TypedValuesBeyondWhatTheirTypesHoldAreKeptInRangeOrRefused
         enter(c.field, c.typed);
         EXPECT_EQ(variable("Start", c.variable), c.stored) << c.typed;
         EXPECT_EQ(alerts.texts.size(), c.refused ? 1u : 0u) << c.typed;
-        // A refused text keeps the focus in its field; Escape lets it go.
+        // A refused text keeps the focus in its field, selected, until it is mended: a press elsewhere is refused
+        // as well, and an empty text is stored.
         EXPECT_EQ(currentField() == top().findField(c.field), c.refused) << c.typed;
-        if (c.refused) pressKey(KeyNumber::Escape);
+        if (!c.refused) continue;
+        clickField(c.field == 1 ? 2 : 1);
+        EXPECT_EQ(alerts.texts.size(), 2u) << c.typed;
+        EXPECT_EQ(currentField(), top().findField(c.field)) << c.typed;
+        pressKey(KeyNumber::Backspace);
     }
 }
 
