@@ -6,9 +6,11 @@
 
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/library/definitions/LibraryServices.h"
+#include "runtime/methods/code/CommandLayout.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/CommandNumbers.h"
 #include "runtime/methods/code/MethodCode.h"
+#include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
 #include "runtime/methods/compiler/MethodText.h"
 #include "runtime/methods/scope/MethodList.h"
@@ -425,8 +427,23 @@ Problem setClassFlags(Library& library, const LibraryEntry& entry) {
     return {};
 }
 
+/// Whether a method's name, shown in braces behind the parameter that calls the method, would not read back as only
+/// that: reading a line leaves out what follows the last " {", and a line end in the name would end the line.
+bool shownNameMisreads(std::string_view name) {
+    return name.find(" {") != std::string_view::npos || name.find_first_of("\r\n") != std::string_view::npos;
+}
+
+/// The line's text. The name of a called method is only shown, never read: it is left out where it would misread.
 std::string lineText(const CommandLine& line, const ClassRef& owner, const ItemScope& scope) {
-    return std::string(asText(line.renderText(owner, scope, true).bytes()));
+    std::string text(asText(line.renderText(owner, scope, true).bytes()));
+    const CommandLayout layout = getCommandLayout(line.command());
+    if (!layout.has(layout_position::kClassKind) && !layout.has(layout_position::kMethodName)) return text;
+    if (const std::optional<std::string> method = namedMethodOf(line, owner, scope);
+        method && shownNameMisreads(*method)) {
+        const std::string shown = " {" + *method + "}";
+        if (const size_t place = text.rfind(shown); place != std::string::npos) text.erase(place, shown.size());
+    }
+    return text;
 }
 
 /// A declaration line for variable n of a list, with its type and initial value.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,9 @@ namespace pardo {
 namespace {
 
 constexpr uint32_t kMutations = 1500;
+/// Seeds that once found a dump that did not build the same library again: a called method's name that holds a brace
+/// after a blank, or a line end.
+constexpr std::initializer_list<uint32_t> kFoundFaults = {2218, 12167, 12614, 13536, 21707};
 
 /// A library of every kind of class and of most of what the text can say of each.
 constexpr std::string_view kEveryPart = R"(# The stock of a small shop.
@@ -171,7 +175,7 @@ TEST_F(MutatedText, ADamagedTextIsRefusedAtItsPlaceOrBuildsALibraryThatDumpsAndB
     ASSERT_FALSE(whole) << whole.line << ":" << whole.column << ": " << whole.message;
     int refused = 0;
     int built = 0;
-    for (const uint32_t seed : test::drillSeeds(kMutations)) {
+    for (const uint32_t seed : test::drillSeeds(kMutations, kFoundFaults)) {
         SCOPED_TRACE(seed);
         const std::string text = test::damagedTextBySeed(std::string(kEveryPart), seed);
         const library_text::Problem problem = build(text, "damaged.lbs");

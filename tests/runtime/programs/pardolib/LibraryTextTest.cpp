@@ -214,6 +214,36 @@ TEST_F(LibraryTexts, TheProgramsTextBuildsTheSameLibraryAgain) {
     expectTheDumpBuildsTheSameAgain(program, first.output);
 }
 
+TEST_F(LibraryTexts, ACalledMethodsNameIsShownBehindTheCallOnlyWhereItReadsBackAsTheSameCall) {
+    struct Case {
+        std::string_view name;
+        std::string_view call;
+    };
+    const Case cases[] = {
+        {"Find the first item", "Do method 20 {Find the first item}"},
+        {"Find{item}", "Do method 20 {Find{item}}"},
+        // Reading a line leaves out only what follows its last " {", and a line end ends the line.
+        {"Find the first {item", "Do method 20\n"},
+        {"Find the first it\rem", "Do method 20\n"},
+    };
+    const std::string program = test::installedPath("pardolib").string();
+    for (const auto& [name, call] : cases) {
+        const std::string written = fmt::format(R"(class 5 Finder
+    method 2 2 Find
+        Do method 20
+    method 20 20 {}
+        Quit method
+)",
+                                                library_text::writtenText(name));
+        const auto library = builtAndDumpedAgain(written, "called");
+        ASSERT_FALSE(library.empty()) << name;
+        const test::Outcome dumped = test::run({{program, "dump", library.string()}});
+        ASSERT_EQ(dumped.exitCode, 0) << dumped.errors;
+        EXPECT_NE(dumped.output.find(call), std::string::npos) << dumped.output;
+        expectTheDumpBuildsTheSameAgain(program, dumped.output);
+    }
+}
+
 TEST_F(LibraryTexts, TheCommandsOfTheInstallationsExternalsBuildAndDumpUnderTheirNames) {
     const auto text = folder / "externals.txt";
     std::ofstream(text, std::ios::binary) << R"(class 5 Startup
