@@ -83,6 +83,11 @@ public:
         result.setText("");
         return false;
     }
+    /// The same in the scope given, whatever runs.
+    virtual bool evaluateIn(const ItemScope& /*scope*/, std::string_view /*calculation*/, Value& result) {
+        result.setText("");
+        return false;
+    }
 
     /// The desktop window ids that entries receive: the main window and the front window, 0 for none.
     virtual intptr_t mainWindow() { return 0; }

@@ -196,7 +196,10 @@ void EngineInteropHost::setCurrentList(const ItemRef& list) {
 }
 
 bool EngineInteropHost::evaluate(std::string_view calculation, Value& result) {
-    const ItemScope scope = callFrames().currentContext().value_or(ItemScope{});
+    return evaluateIn(callFrames().currentContext().value_or(ItemScope{}), calculation, result);
+}
+
+bool EngineInteropHost::evaluateIn(const ItemScope& scope, std::string_view calculation, Value& result) {
     MemHandle tokens;
     const TextError error = tokenizeParameter(scope, kindByte(ParameterKind::Calculation), calculation, tokens);
     if (error.code != ErrorCode::None) {

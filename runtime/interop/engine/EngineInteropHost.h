@@ -28,6 +28,7 @@ public:
     ItemRef currentList() override;
     void setCurrentList(const ItemRef& list) override;
     bool evaluate(std::string_view calculation, Value& result) override;
+    bool evaluateIn(const ItemScope& scope, std::string_view calculation, Value& result) override;
     bool userBroke() override;
     /// Only an open working message counts.
     void addWorking(int count) override;

@@ -16,6 +16,7 @@
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
+#include "runtime/interop/InteropHost.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/app/AppCommands.h"
@@ -672,6 +673,28 @@ bool AppLibraries::closeLibrary(std::string_view name) {
     if (!library) return false;
     closeLibrary(library);
     return true;
+}
+
+int32_t AppLibraries::executeCommand(std::string_view library, std::string_view command) {
+    constexpr int32_t kNotOpen = 0;
+    OpenLibrary* running = findByName(library);
+    if (!running) return kNotOpen;
+    OpenLibrary* previous = m_current;
+    setCurrentLibrary(running, false);
+    std::string message;
+    const int16_t result = interop::interopHost().runMethodText(command, message);
+    // The line may have closed the library that was current before it.
+    if (!previous || isOpen(previous)) setCurrentLibrary(previous, false);
+    return result;
+}
+
+std::optional<std::string> AppLibraries::evaluateItem(std::string_view item, std::string_view library) {
+    const OpenLibrary* scope = library.empty() ? nullptr : findByName(library);
+    if (!library.empty() && !scope) return std::nullopt;
+    Value value;
+    if (!interop::interopHost().evaluateIn({.library = scope ? &scope->file() : nullptr}, item, value))
+        return std::nullopt;
+    return std::string(value.toText().view());
 }
 
 void AppLibraries::abandonWork() {

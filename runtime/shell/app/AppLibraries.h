@@ -221,6 +221,9 @@ public:
     // The host protocol.
     int32_t openLibrary(std::string_view path, bool runStartup) override;
     bool closeLibrary(std::string_view name) override;
+    /// The line runs through the externals' command service with the library current for its length.
+    int32_t executeCommand(std::string_view library, std::string_view command) override;
+    std::optional<std::string> evaluateItem(std::string_view item, std::string_view library) override;
     void abandonWork() override;
     /// A hand-over brings the main window forward, restored when it was minimised.
     void bringForward() override;

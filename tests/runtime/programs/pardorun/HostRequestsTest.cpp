@@ -1,0 +1,128 @@
+// Another program of the same user drives the installed pardorun through its socket: command lines run with a library
+// made current, and calculations are evaluated in a library's scope.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/desktop/app/HostProtocol.h"
+#include "tests/support/Files.h"
+#include "tests/support/LibraryProgram.h"
+#include "tests/support/Subprocess.h"
+
+namespace pardo {
+namespace {
+
+/// Two libraries with a library variable of the same name: SHOP, whose start-up opens STOCK beside it.
+constexpr std::string_view kShop = R"(library variables
+    Library variable owner (Character 30) = "shop"
+class 5 Startup
+    method 0 0
+        Open library (Keep others without start-up menu) {@FOLDER@/stock.lbs}
+        OK message {Ready: [$curlib.$name]}
+)";
+constexpr std::string_view kStock = R"(library variables
+    Library variable owner (Character 30) = "stock"
+class 5 Other
+)";
+constexpr std::string_view kFolderMark = "@FOLDER@";
+constexpr std::string_view kReady = "Ready: ";
+
+/// The answer of a request that has none, as a host reads it.
+constexpr uint32_t kNo = 0;
+constexpr size_t kLongestText = 255;
+
+class HostRequestsOfRuntime : public testing::Test {
+protected:
+    void SetUp() override {
+        test::builtLibrary(folder.path(), "stock", kStock);
+        std::string shop(kShop);
+        shop.replace(shop.find(kFolderMark), kFolderMark.size(), folder.path().string());
+        const auto library = test::builtLibrary(folder.path(), "shop", shop);
+        const test::Command command = test::pardorunCommand(folder.path(), library);
+        // The socket lies in the runtime's home, where this process looks for it too.
+        ::setenv("QUELVANE_HOME", command.environment.at("QUELVANE_HOME").c_str(), 1);
+        runtime = std::make_unique<test::Subprocess>(command);
+        ASSERT_TRUE(test::eventually([&] { return runtime->errors().find(kReady) != std::string::npos; }))
+            << runtime->errors();
+        client = HostClient::connect(runtime->id());
+        ASSERT_TRUE(client) << runtime->errors();
+    }
+
+    void TearDown() override {
+        runtime->signal(SIGTERM);
+        const test::Outcome outcome = runtime->wait();
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+        ::unsetenv("QUELVANE_HOME");
+    }
+
+    /// The text that request 10 answers with; nothing when it answers 0.
+    std::optional<std::string> evaluated(std::string_view item, std::string_view library) const {
+        const auto answer = client->request(HostRequest::EvaluateItem, hostTexts(item, library));
+        EXPECT_TRUE(answer);
+        if (!answer || answer->code == kNo) {
+            EXPECT_TRUE(!answer || answer->bytes.empty());
+            return std::nullopt;
+        }
+        return std::string(answer->bytes.begin(), answer->bytes.end());
+    }
+
+    int32_t executed(std::string_view library, std::string_view command) const {
+        const auto answer = client->request(HostRequest::ExecuteCommand, hostTexts(library, command));
+        EXPECT_TRUE(answer);
+        return answer ? static_cast<int32_t>(answer->code) : kNo;
+    }
+
+    test::TempDir folder;
+    std::unique_ptr<test::Subprocess> runtime;
+    std::optional<HostClient> client;
+};
+
+TEST_F(HostRequestsOfRuntime, ACalculationIsEvaluatedInTheScopeOfTheLibraryNamed) {
+    struct Case {
+        std::string_view item;
+        std::string_view library;
+        std::optional<std::string> value;
+    };
+    const Case cases[] = {
+        {"owner", "SHOP", "shop"},
+        {"con(owner,'!')", "stock", "stock!"},
+        {"6*7", "", "42"},
+        // The value's text is cut where a runtime text ends.
+        {"jst('x',300)", "", "x" + std::string(kLongestText - 1, ' ')},
+        // A library that is not open, and a text that does not translate, give nothing.
+        {"owner", "CLOSED", std::nullopt},
+        {"6*(7", "SHOP", std::nullopt},
+        {"", "SHOP", std::nullopt},
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(evaluated(each.item, each.library), each.value) << each.item << " in " << each.library;
+}
+
+TEST_F(HostRequestsOfRuntime, ACommandLineRunsWithTheLibraryNamedCurrentWhichThenGoesBack) {
+    const std::optional<std::string> current = evaluated("$curlib.$name", "");
+    ASSERT_TRUE(current);
+    EXPECT_FALSE(current->empty());
+    // The line's names are read in the current library, so each library's own variable changes.
+    for (const std::string_view library : {"SHOP", "STOCK"})
+        EXPECT_EQ(executed(library, "Calculate owner as con(owner,' changed')"), 0) << library;
+    EXPECT_EQ(evaluated("owner", "SHOP"), "shop changed");
+    EXPECT_EQ(evaluated("owner", "STOCK"), "stock changed");
+    EXPECT_EQ(evaluated("$curlib.$name", ""), current);
+}
+
+TEST_F(HostRequestsOfRuntime, ACommandForALibraryNotOpenRunsNothingAndOneThatDoesNotCompileIsRefused) {
+    constexpr int32_t kRefused = -1;
+    EXPECT_EQ(executed("CLOSED", "Calculate owner as 'lost'"), 0);
+    EXPECT_EQ(executed("SHOP", "Calculate owner as ("), kRefused);
+    EXPECT_EQ(evaluated("owner", "SHOP"), "shop");
+}
+
+}  // namespace
+}  // namespace pardo
