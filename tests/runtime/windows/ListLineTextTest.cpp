@@ -62,20 +62,9 @@ protected:
 
     /// The texts that field n draws when it is drawn again, in the order drawn.
     std::vector<std::string> drawnBy(int32_t field) {
-        struct Texts : ScreenTextCapture {
-            void captureDrawnText(int, int, std::string_view text, const FontSpec&, uint8_t) override {
-                seen.emplace_back(text);
-            }
-            std::vector<std::string> seen;
-        } texts;
-        desk.run();
-        setScreenTextCapture(&texts);
-        top().findField(field)->invalidate(true, true);
-        desk.run();
-        setScreenTextCapture(nullptr);
-        return texts.seen;
+        return drawnWhile([&] { top().findField(field)->invalidate(true, true); });
     }
-    /// The texts drawn while the step runs, none drawn because the test asked for it.
+    /// The texts drawn while the step runs, in the order drawn.
     std::vector<std::string> drawnWhile(const std::function<void()>& step) {
         struct Texts : ScreenTextCapture {
             void captureDrawnText(int, int, std::string_view text, const FontSpec&, uint8_t) override {
