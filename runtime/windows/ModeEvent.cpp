@@ -37,9 +37,7 @@ std::unique_ptr<Event> ModeEvent::clone() const {
 }
 
 bool ModeEvent::hasWindowOpen() const {
-    const WindowInstance* shown = window();
-    const NativeWindow* native = shown ? shown->nativeWindow() : nullptr;
-    return native && !native->isClosing() && !native->isDestroyed();
+    return showsInLiveWindow(window());
 }
 
 ModeEvent* ModeEvent::waitingWithoutWindow() {

@@ -593,6 +593,11 @@ bool isOpenWindow(const NativeWindow* window) {
     return window->list() && !window->isClosing();
 }
 
+bool showsInLiveWindow(const DesktopObject* object) {
+    const NativeWindow* native = object ? object->nativeWindow() : nullptr;
+    return native && !native->isClosing() && !native->isDestroyed();
+}
+
 NativeWindow* windowsListHead(const NativeWindow& window) {
     return window.list() ? window.list()->front() : nullptr;
 }

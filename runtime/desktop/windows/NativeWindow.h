@@ -258,6 +258,8 @@ Object* findWindowObject(Match matches) {
 
 NativeWindow* findWindowById(int32_t id);
 bool isOpenWindow(const NativeWindow* window);
+/// The object shows in a native window that is neither closing nor destroyed.
+bool showsInLiveWindow(const DesktopObject* object);
 NativeWindow* windowsListHead(const NativeWindow& window);
 bool inSecondList(const NativeWindow* window);
 bool isInstanceWindow(const NativeWindow* window);

@@ -365,9 +365,7 @@ void MethodInstance::restoreItemFromUndo(const ItemRef& item, const Value& saved
 }
 
 bool MethodInstance::ownerWindowOpen() const {
-    const WindowObject* window = m_ownerWindow.get();
-    const NativeWindow* native = window ? window->nativeWindow() : nullptr;
-    return native && !native->isClosing() && !native->isDestroyed();
+    return showsInLiveWindow(m_ownerWindow.get());
 }
 
 void MethodInstance::replayUndoLog() {
