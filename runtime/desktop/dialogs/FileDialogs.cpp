@@ -9,6 +9,7 @@
 #include "platform/File.h"
 #include "platform/desktop/Display.h"
 #include "runtime/datafiles/DataFileHost.h"
+#include "runtime/datafiles/io/FileErrorMessage.h"
 #include "runtime/desktop/metafiles/MetafilePlayer.h"
 #include "runtime/foundation/core/Bytes.h"
 #include "runtime/foundation/text/Windows1252.h"
@@ -28,6 +29,12 @@ constexpr char kFilterSeparator = '|';
 constexpr std::string_view kChoicesVariable = "QUELVANE_FILE_CHOICES";
 
 int g_lastDialogResult = 0;
+
+/// The message of an error, or the one prepared for a file.
+std::string_view errorMessage(int error) {
+    if (error == static_cast<int>(DataFileError::PreparedMessage)) return preparedMessage().text.view();
+    return resourceText(TextId{error});
+}
 
 std::string utf8Text(TextId id) {
     return toUtf8(resourceText(id));
@@ -91,7 +98,9 @@ platform::desktop::FileDialogRequest requestOf(const FileDialogSetup& setup, con
                                                  .fileName = toUtf8(name),
                                                  .filters = parseFileFilter(filter),
                                                  .filterIndex = setup.filterIndex,
-                                                 .ownReplaceCheck = true};
+                                                 // Every save asks before it replaces a file; the hook then checks
+                                                 // that the file can be replaced.
+                                                 .ownReplaceCheck = false};
     if (setup.hook == FileDialogHook::OpenOrCreate) request.createLabel = utf8Text(kCreateButtonText);
     if (setup.hook == FileDialogHook::OpenMode)
         request.usageLabels = {utf8Text(kAskingModeText), utf8Text(kSilentModeText)};
@@ -238,15 +247,16 @@ FileDialogSetup exchangeDialogSetup(bool forSaving, int exporterKind) {
 }
 
 std::optional<int> runFileDialogUse(const FileDialogSetup& setup, std::string& name,
-                                    const std::function<int(const std::string&)>& work) {
+                                    const std::function<int(const std::string&)>& work,
+                                    const FileDialogUseOptions& options) {
     for (;;) {
-        if (!runFileDialog(setup, name)) {
+        if (!runFileDialog(setup, name, options.choice)) {
             g_lastDialogResult = 0;
             return std::nullopt;
         }
         const int result = work(name);
         if (result >= kFirstShownError) {
-            dataFileHost().alert(resourceText(TextId{result}));
+            if (!options.workShowsErrors) dataFileHost().alert(errorMessage(result));
             continue;
         }
         g_lastDialogResult = result == 0 ? 1 : 0;

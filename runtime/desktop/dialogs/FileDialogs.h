@@ -81,10 +81,20 @@ const FileDialogSetup& fileDialogSetup(FileDialogUse use);
 /// Exports and imports of exporter kind 1 to 8 have a filter and an extension of their own.
 FileDialogSetup exchangeDialogSetup(bool save, int exporterKind);
 
+/// How a use treats what the user chose and what the work answers.
+struct FileDialogUseOptions {
+    /// Filled before the work runs, which may read it.
+    FileDialogChoice* choice = nullptr;
+    /// The work has shown the message of its errors already: the dialog only comes back.
+    bool workShowsErrors = false;
+};
+
 /// Asks for a name and does the work on it, asking again while the work fails with an error of 100 or above, whose
-/// message is shown first. Answers the work's result, or nothing when the user cancelled.
+/// message is shown first; for PreparedMessage that is the message prepared for the file. Answers the work's result,
+/// or nothing when the user cancelled.
 std::optional<int> runFileDialogUse(const FileDialogSetup& setup, std::string& name,
-                                    const std::function<int(const std::string&)>& work);
+                                    const std::function<int(const std::string&)>& work,
+                                    const FileDialogUseOptions& options = {});
 /// 1 after a use whose work succeeded, 0 after a cancelled one.
 int lastFileDialogResult();
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "EngineMethods.h"
+#include "FileCommands.h"
 #include "platform/desktop/Display.h"
 #include "runtime/builtin/BuiltInServices.h"
 #include "runtime/builtin/BuiltInWindows.h"
@@ -36,7 +37,6 @@
 #include "runtime/interop/engine/DdeLinks.h"
 #include "runtime/interop/engine/ExternalCommands.h"
 #include "runtime/interop/engine/InterfaceResources.h"
-#include "runtime/interop/engine/PasteFromFile.h"
 #include "runtime/interop/plugins/PluginManager.h"
 #include "runtime/library/views/ClassOperationHost.h"
 #include "runtime/library/views/TempLibraryFile.h"
@@ -61,6 +61,7 @@
 #include "runtime/sql/CursorAccess.h"
 #include "runtime/widgets/help/HelpManager.h"
 #include "runtime/widgets/menus/Menus.h"
+#include "runtime/widgets/palette/ColourPaletteWindow.h"
 #include "runtime/windows/DevTools.h"
 #include "runtime/windows/ModeEvent.h"
 #include "runtime/windows/ReportOutput.h"
@@ -579,7 +580,6 @@ int16_t closeWindowGroup(int32_t command) {
 
 /// Commands of the trace-log family from this on are the text file's.
 constexpr int32_t kFirstTextFileCommand = 23901;
-constexpr int32_t kPasteFromFileCommand = 65;
 
 int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t command, int32_t first, int32_t second) {
     if (family == CommandFamily::ReportDestination) return selectReportDestination(command);
@@ -598,7 +598,7 @@ int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t c
     if (family == CommandFamily::Debugger) return methodDebugger().optionCommand(command, currentLibrary());
     if (family == CommandFamily::ClassKindEditor) return openReportEditorOfCurrentClass(command);
     if (family == CommandFamily::LayoutDesign) return designCurrentWindow();
-    if (family == CommandFamily::CommonDialogs && command == kPasteFromFileCommand) return interop::pasteFromFile();
+    if (const std::optional<int16_t> result = file_commands::run(family, command)) return *result;
     if (family == CommandFamily::ClassEditor) return runEditorCommand(command, first != 0);
     if (family == CommandFamily::TraceLog) {
         Library* library = currentLibrary();
@@ -653,6 +653,8 @@ int16_t ProgramCommandServices::openWindow(int32_t windowId, OpenLibrary* librar
             windowId == ClassBrowser::kReportsWindowId ? LibraryClassKind::Report : LibraryClassKind::RowTable;
         return ClassBrowser::openSingleKindBrowser(kind, file) ? kDone : kNotDone;
     }
+    if (windowId == ColourPaletteWindow::kWindowId)
+        return file ? static_cast<int16_t>(openColourPaletteWindow(*file)) : kNotDone;
     if (windowId == ExportWindow::kWindowId) return openExportDialog(file);
     if (windowId == ImportFormatWindow::kWindowId) return openImportFormatDialog(file);
     return openBuiltInWindow(windowId, library ? &library->file() : nullptr);

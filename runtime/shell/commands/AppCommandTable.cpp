@@ -42,7 +42,6 @@ constexpr int32_t kFirstPluginCommand = 9000;
 constexpr int32_t kLastPluginCommand = 9499;
 constexpr int32_t kFinishEntryCommand = 8000;
 constexpr int32_t kRefreshCommand = 4;
-constexpr int32_t kFileCommand = 50;
 constexpr int32_t kPrinterChangedNotification = 36;
 constexpr int32_t kTraceLogMenu = 23900;
 constexpr int32_t kTraceLogOptionItem = 23904;
@@ -175,7 +174,8 @@ Result closeLibrary(CommandCall& call) {
     return kDone;
 }
 
-/// The library's own data file opens, and the file command of the common dialogs follows while both queues wait. A
+/// The library's own data file opens, and the common dialogs' file command of this number follows while both queues
+/// wait: it is not the open dialog of command 50, since the file is open already. A
 /// file that does not open ends the method that waits for it, which would otherwise ask for it again at once; the
 /// file's alert has named it already.
 Result companionDataFile(CommandCall& call) {
@@ -184,7 +184,7 @@ Result companionDataFile(CommandCall& call) {
         if (opened != kNotDone) call.app->companionDataFileChosen(true);
         return kNotDone;
     }
-    const Result chosen = call.services.runFamilyCommand(CommandFamily::CommonDialogs, kFileCommand, 0, 0);
+    const Result chosen = call.services.runFamilyCommand(CommandFamily::CommonDialogs, call.command(), 0, 0);
     call.app->companionDataFileChosen(chosen >= kFirstShownError);
     return chosen;
 }

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ProgramServices.h"
+
+#include "../../output/destinations/RecordingHost.h"
+
+#include "platform/File.h"
+#include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/desktop/dialogs/FileDialogs.h"
+#include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/fieldkinds/ControlFields.h"
+#include "runtime/foundation/text/Resources.h"
+#include "runtime/library/file/LibraryFile.h"
+#include "runtime/output/OutputRuntime.h"
+#include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/app/Application.h"
+#include "runtime/shell/app/RuntimeHosts.h"
+#include "runtime/shell/commands/AppCommandTable.h"
+#include "runtime/shell/events/EventQueue.h"
+#include "runtime/widgets/palette/ColourPaletteWindow.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/support/Files.h"
+#include "tests/support/LibraryText.h"
+#include "tests/support/NotedAlerts.h"
+
+namespace pardo {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kOpenDataFile = 50;
+constexpr int32_t kOpenCompanionDataFile = 52;
+constexpr int32_t kColourMap = 70;
+constexpr int32_t kCopyLibrary = 71;
+constexpr int32_t kPrintFile = 91;
+constexpr int32_t kImportFile = 92;
+
+/// Commands of pardorun's menus as the menus send them, with the file dialogs answered by the test.
+class MenuCommands : public testing::Test {
+protected:
+    MenuCommands() {
+        EXPECT_TRUE(kit::openOffscreenDisplay());
+        library = openLibrary("STOCK.lbs", "class 1 Items\n    field code (Character 10)\n");
+    }
+    ~MenuCommands() override {
+        ::unsetenv("QUELVANE_FILE_CHOICES");
+        app.closeDataFile(nullptr);
+        while (!app.libraries().empty()) app.closeLibrary(app.libraries().back().get());
+        mainEventQueue().clear();
+    }
+
+    /// A new library with the classes of the text, open in the application.
+    OpenLibrary* openLibrary(const std::string& name, const std::string& text) {
+        const std::string path = (folder / name).native();
+        {
+            LibraryFile file(dataClient());
+            EXPECT_EQ(file.open(path, {}, {.create = true}), DataFileError::None);
+            test::buildLibraryText(file, text);
+            (void)file.close();
+        }
+        OpenLibrary* opened = nullptr;
+        EXPECT_EQ(app.openLibrary({.path = path}, &opened), 0);
+        return opened;
+    }
+
+    /// The answers of the dialogs to come, in order: an empty one cancels.
+    static void choose(const std::vector<std::string>& answers) {
+        std::string lines;
+        for (const std::string& answer : answers) lines += answer + '\n';
+        ::setenv("QUELVANE_FILE_CHOICES", lines.c_str(), 1);
+    }
+
+    /// Runs the command as its menu line does, with the message of a failed result shown.
+    int16_t dispatch(int32_t command) {
+        const int16_t result = dispatcher.runCommand(MenuCommandEvent(command));
+        if (result >= 100) alertMessage(result);
+        return result;
+    }
+
+    std::string libraryBytes() const { return platform::readFile(library->path()); }
+
+    kit::Desk desk;
+    test::TempDir folder;
+    Application app{folder.path()};
+    RuntimeHosts hosts{app};
+    ProgramCommandServices services;
+    Service<CommandServices>::Scope servicesScope{services};
+    AppCommandDispatcher dispatcher;
+    Service<CommandDispatcher>::Scope dispatcherScope{dispatcher};
+    test::NotedAlerts alerts;
+    Service<AlertPresenter>::Scope alerting{alerts};
+    test::RecordingHost outputHost;
+    OutputRuntime output{outputHost};
+    OutputRuntime::Scope outputScope{output};
+    OpenLibrary* library = nullptr;
+};
+
+TEST_F(MenuCommands, ACopyOfTheLibraryReplacesTheChosenFileAndTheLibraryStaysOpenAsItWas) {
+    ASSERT_NE(library, nullptr);
+    const fs::path copy = folder / "COPY.lbs";
+    platform::replaceFile(copy, "an older file of that name");
+    const std::string before = libraryBytes();
+    choose({(folder / "COPY").native()});  // the library's extension is added
+
+    EXPECT_EQ(dispatch(kCopyLibrary), 0);
+    EXPECT_TRUE(alerts.texts.empty()) << alerts.texts.front();
+    EXPECT_EQ(app.currentLibrary(), library);
+    EXPECT_EQ(libraryBytes(), before);
+    LibraryFile copied(dataClient());
+    ASSERT_EQ(copied.open(copy.native()), DataFileError::None);
+    EXPECT_TRUE(copied.findClass("Items", {}));
+    (void)copied.close();
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+}
+
+/// Each refused name is told of and the dialog comes back; nothing is written until a name is taken.
+TEST_F(MenuCommands, ACopyOntoAnOpenLibraryOrWhereNoFileCanBeMadeIsToldOfAndTheDialogComesBack) {
+    ASSERT_NE(library, nullptr);
+    OpenLibrary* other = openLibrary("OTHER.lbs", "class 1 Orders\n");
+    ASSERT_NE(other, nullptr);
+    app.setCurrentLibrary(library, false);
+    const std::string before = libraryBytes();
+    const std::string otherBefore = platform::readFile(other->path());
+    const fs::path noFolder = folder / "missing" / "COPY.lbs";
+    choose({library->path(), other->path(), noFolder.native(), ""});
+
+    EXPECT_EQ(dispatch(kCopyLibrary), CommandServices::kNotDone);
+    ASSERT_EQ(alerts.texts.size(), 3u);
+    EXPECT_EQ(alerts.texts[0], resourceText(TextId{18460}));
+    EXPECT_EQ(alerts.texts[1], resourceText(TextId{18461}));
+    EXPECT_NE(alerts.texts[2].find(noFolder.native()), std::string::npos) << alerts.texts[2];
+    EXPECT_EQ(libraryBytes(), before);
+    EXPECT_EQ(platform::readFile(other->path()), otherBefore);
+    EXPECT_EQ(lastFileDialogResult(), 0);
+}
+
+/// A copy that cannot be written whole, as on a full disk, leaves the file of that name as it was and no part behind.
+TEST_F(MenuCommands, ACopyThatFailsOnTheWayLeavesTheOldFileAndNoPartOfTheNewOne) {
+    ASSERT_NE(library, nullptr);
+    const fs::path copy = folder / "COPY.lbs";
+    platform::replaceFile(copy, "the copy of yesterday");
+    const std::string before = libraryBytes();
+    ASSERT_GT(before.size(), 4096u);
+    choose({copy.native(), ""});
+
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{.rlim_cur = 4096, .rlim_max = limit.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int16_t result = dispatch(kCopyLibrary);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(result, CommandServices::kNotDone);
+    EXPECT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(platform::readFile(copy), "the copy of yesterday");
+    EXPECT_EQ(libraryBytes(), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+}
+
+TEST_F(MenuCommands, TheDataFileCommandOpensTheChosenFileOrMakesANewOneAndTellsOfAFailureOnce) {
+    const fs::path existing = folder / "STOCK.df1";
+    ASSERT_EQ(createDataFile(existing.native()), DataFileError::None);
+    const fs::path junk = folder / "JUNK.df1";
+    platform::replaceFile(junk, "no data file");
+    choose({junk.native(), existing.native(), "typed\tcreate", (folder / "NEW").native()});
+
+    EXPECT_EQ(dispatch(kOpenDataFile), 0);
+    ASSERT_EQ(alerts.texts.size(), 1u);  // the junk, named once, before the dialog came back
+    EXPECT_NE(alerts.texts[0].find(junk.native()), std::string::npos) << alerts.texts[0];
+    ASSERT_EQ(app.dataFiles().size(), 1u);
+    EXPECT_EQ(app.dataFiles()[0].path, existing.native());
+
+    EXPECT_EQ(dispatch(kOpenDataFile), 0);
+    ASSERT_EQ(app.dataFiles().size(), 2u);
+    EXPECT_EQ(app.dataFiles()[1].path, (folder / "NEW.df1").native());
+    EXPECT_EQ(app.currentDataFile(), app.dataFiles()[1].handle);
+    EXPECT_TRUE(fs::exists(folder / "NEW.df1"));
+}
+
+/// The library's own data file asks for no other once it is open.
+TEST_F(MenuCommands, TheLibrarysOwnDataFileOpensWithoutADialog) {
+    ASSERT_NE(library, nullptr);
+    ASSERT_EQ(createDataFile((folder / "STOCK.YD1").native()), DataFileError::None);
+    choose({"left for the next dialog"});
+    dispatch(kOpenCompanionDataFile);
+    EXPECT_EQ(app.dataFiles().size(), 1u);
+    EXPECT_EQ(nextScriptedDialogLine(), "left for the next dialog");
+}
+
+TEST_F(MenuCommands, ThePrintFileAndTheImportFileAreTheFilesChosen) {
+    const fs::path printed = folder / "printed.txt";
+    const fs::path source = folder / "rows.txt";
+    const fs::path missing = folder / "missing.txt";
+    platform::replaceFile(source, "first row\r\nsecond row\r\n");
+    choose({(folder / "printed").native(), missing.native(), source.native()});
+
+    EXPECT_EQ(dispatch(kPrintFile), 0);
+    OutputDestinations& destinations = output.destinations();
+    EXPECT_EQ(destinations.destinationFileName(DestinationCode::File, true), printed.native());
+    ASSERT_EQ(destinations.writeDestination(DestinationCode::File, "a line", true), OutputError::None);
+    destinations.closeReportDestination(DestinationCode::File);
+    EXPECT_EQ(platform::readFile(printed), "a line\r\n");
+
+    EXPECT_EQ(dispatch(kImportFile), 0);
+    ASSERT_EQ(alerts.texts.size(), 1u);  // the missing file, before the dialog came back
+    EXPECT_NE(alerts.texts[0].find(missing.native()), std::string::npos) << alerts.texts[0];
+    std::string line;
+    ASSERT_EQ(destinations.readDestination(DestinationCode::ImportFile, 0, false, false, line), OutputError::None);
+    EXPECT_EQ(line, "first row");
+    destinations.closeReportDestination(DestinationCode::ImportFile);
+}
+
+TEST_F(MenuCommands, ACancelledDialogDoesNothing) {
+    choose({});
+    for (const int32_t command : {kOpenDataFile, kCopyLibrary, kPrintFile, kImportFile})
+        EXPECT_EQ(dispatch(command), CommandServices::kNotDone) << command;
+    EXPECT_TRUE(alerts.texts.empty());
+    EXPECT_TRUE(app.dataFiles().empty());
+    EXPECT_EQ(output.destinations().checkReportDestination(DestinationCode::File, true), OutputError::FileNotOpen);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(MenuCommands, TheColourMapCommandOpensThePaletteOfTheCurrentLibrary) {
+    ASSERT_NE(library, nullptr);
+    ControlFieldFactory fields;
+    const Service<FieldFactory>::Scope fieldScope(fields);
+    EXPECT_EQ(dispatch(kColourMap), 0);
+    NativeWindow* shown = findWindowById(ColourPaletteWindow::kWindowId);
+    ASSERT_NE(shown, nullptr);
+    auto* palette = dynamic_cast<ColourPaletteWindow*>(shown->windowObject());
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(&palette->library(), &library->file());
+    shown->closeWindow(true);
+}
+
+}  // namespace
+}  // namespace pardo
