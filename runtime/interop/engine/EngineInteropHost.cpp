@@ -16,6 +16,7 @@
 #include "runtime/methods/compiler/MethodText.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
+#include "runtime/methods/execution/LoadedMethod.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/notation/NotationHost.h"
@@ -230,6 +231,9 @@ void EngineInteropHost::addTraceLine(std::string_view line) {
 
 namespace {
 
+/// A method text is compiled into this method of a class of its own.
+constexpr int kCompiledMethod = 0;
+
 /// The queue of the method that runs the external, where the text's method runs in its turn.
 EventQueue& queueOfCaller(const ItemScope& scope) {
     MethodInstance* caller = MethodInstance::fromScope(scope);
@@ -251,14 +255,21 @@ int16_t EngineInteropHost::runMethodText(std::string_view text, std::string& mes
     if (!library) return kMethodTextRefused;
     ClassRef compiled;
     const CompileResult compile = compileMethodText(*library, text, compiled);
-    const auto drop = [&] { forgetClassInUse(compiled); };
+    const bool listed = paths::notationHost().isOpenLibrary(library);
+    // The next line compiled takes the same class number: the method read for this one goes with its class. A line
+    // that closed its own library took the class along.
+    const auto drop = [&] {
+        if (!compiled.library || (listed && !paths::notationHost().isOpenLibrary(library))) return;
+        discardLoadedMethod(*compiled.library, compiled.number, kCompiledMethod);
+        forgetClassInUse(compiled);
+    };
     if (compile.error != 0) {
         message = compile.message;
         drop();
         return kMethodTextRefused;
     }
     EventQueue& queue = queueOfCaller(scope);
-    auto instance = std::make_unique<MethodInstance>(library, compiled.number, 0);
+    auto instance = std::make_unique<MethodInstance>(library, compiled.number, kCompiledMethod);
     MethodInstance& started = *instance;
     queue.postFront(std::move(instance));
     const int32_t outcome = runUntil(queue, started, nullptr);

@@ -117,6 +117,23 @@ TEST_F(HostRequestsOfRuntime, ACommandLineRunsWithTheLibraryNamedCurrentWhichThe
     EXPECT_EQ(evaluated("$curlib.$name", ""), current);
 }
 
+TEST_F(HostRequestsOfRuntime, EachCommandLineRunsItsOwnTextAlsoAfterOthersInTheSameLibrary) {
+    const std::string_view lines[] = {"Calculate owner as 'first'", "Calculate owner as con(owner,' second')",
+                                      "Calculate owner as upp(owner)"};
+    const std::string_view values[] = {"first", "first second", "FIRST SECOND"};
+    for (size_t line = 0; line < std::size(lines); ++line) {
+        EXPECT_EQ(executed("SHOP", lines[line]), 0) << lines[line];
+        EXPECT_EQ(evaluated("owner", "SHOP"), values[line]) << lines[line];
+    }
+}
+
+TEST_F(HostRequestsOfRuntime, ACommandLineMayCloseTheLibraryItRunsIn) {
+    EXPECT_EQ(executed("STOCK", "Close library STOCK"), 0);
+    EXPECT_EQ(evaluated("owner", "STOCK"), std::nullopt);
+    EXPECT_EQ(executed("SHOP", "Calculate owner as 'still here'"), 0);
+    EXPECT_EQ(evaluated("owner", "SHOP"), "still here");
+}
+
 TEST_F(HostRequestsOfRuntime, ACommandForALibraryNotOpenRunsNothingAndOneThatDoesNotCompileIsRefused) {
     constexpr int32_t kRefused = -1;
     EXPECT_EQ(executed("CLOSED", "Calculate owner as 'lost'"), 0);
