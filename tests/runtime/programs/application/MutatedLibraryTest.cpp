@@ -3,12 +3,15 @@
 // AddressSanitizer, every read out of bounds shows too.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 #include "../../library/LibraryTesting.h"
 #include "SeededDamage.h"
 #include "runtime/datafiles/file/DataFileServer.h"
 #include "runtime/datafiles/records/FileClass.h"
+#include "runtime/foundation/core/Error.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
 
@@ -87,8 +90,12 @@ TEST_F(MutatedFile, ADataFileOpensOrIsRefusedAndItsIndexesWalkToAnEnd) {
             for (const int column : {test::kId, test::kName})
                 if (session.customers && session.customers->indexOnColumn(column)) (void)session.idsBy(column);
             ++walked;
-        } catch (const std::exception&) {
+        } catch (const FatalError&) {
             // The damage was found and named: that is what the drill asks.
+        } catch (const std::runtime_error& refused) {
+            // The session's own error for a file refused with a data-file result. Any other exception would pass
+            // the runtime's loops, which take only its own errors, and end the program.
+            EXPECT_EQ(typeid(refused), typeid(std::runtime_error)) << refused.what();
         }
     }
     EXPECT_GT(walked, 0);

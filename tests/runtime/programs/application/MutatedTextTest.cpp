@@ -133,6 +133,16 @@ int linesOf(std::string_view text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n')) + (text.ends_with('\n') ? 0 : 1);
 }
 
+/// The length of line `line` of the text, counted from 1; 0 for a line that it lacks.
+int lengthOfLine(std::string_view text, int line) {
+    for (int before = 1; before < line; ++before) {
+        const size_t end = text.find('\n');
+        if (end == std::string_view::npos) return 0;
+        text.remove_prefix(end + 1);
+    }
+    return static_cast<int>(std::min(text.find('\n'), text.size()));
+}
+
 /// One process of pardolib's: a data client, the engine's services and the notation, for library after library.
 class MutatedText : public testing::Test {
 protected:
@@ -184,6 +194,8 @@ TEST_F(MutatedText, ADamagedTextIsRefusedAtItsPlaceOrBuildsALibraryThatDumpsAndB
             EXPECT_GE(problem.line, 1) << problem.message << "\n" << text;
             EXPECT_LE(problem.line, linesOf(text)) << problem.message;
             EXPECT_GE(problem.column, 1) << problem.message;
+            // The column may stand just past the line's last character, where something is missing.
+            EXPECT_LE(problem.column, lengthOfLine(text, problem.line) + 1) << problem.message << "\n" << text;
             continue;
         }
         ++built;
