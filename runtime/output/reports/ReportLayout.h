@@ -62,7 +62,6 @@ constexpr int kFullStops = 37;
 constexpr int kFloating = 38;
 }  // namespace report_option
 
-/// One item of a report class as the run needs it: read once, before the first record.
 /// A drawn object of a report, with its look in the layout.
 struct PrintedObject final : PageObject {
     BackgroundLook look;
@@ -71,6 +70,7 @@ struct PrintedObject final : PageObject {
     }
 };
 
+/// One item of a report class as the run needs it: read once, before the first record.
 struct ReportItem {
     int16_t number = 0;
     int16_t kind = 0;

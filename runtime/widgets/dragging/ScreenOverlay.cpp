@@ -7,11 +7,16 @@
 namespace pardo {
 namespace {
 
-/// Where a frame shows in the main image, whose windows' area begins below the top strip and inside the client
-/// edge; with the pen's width around it.
-ScreenRect shownArea(const ScreenOverlay::Frame& frame) {
+/// Where a frame's rectangle lies in the main image, whose windows' area begins below the top strip and inside the
+/// client edge.
+ScreenRect shownRect(const ScreenOverlay::Frame& frame) {
     const ScreenPoint origin = windowManager().mainClientOrigin();
-    return frame.rect.translated(origin.x, origin.y).inset(-frame.width, -frame.width);
+    return frame.rect.translated(origin.x, origin.y);
+}
+
+/// The part of the main image that a frame covers, with the pen's width around it.
+ScreenRect shownArea(const ScreenOverlay::Frame& frame) {
+    return shownRect(frame).inset(-frame.width, -frame.width);
 }
 
 }  // namespace
@@ -63,9 +68,8 @@ Image ScreenOverlay::withFrames(const Image& image) const {
     platform::desktop::Canvas canvas(shown);
     canvas.setRasterMode(platform::desktop::RasterMode::NotXor);
     canvas.setBrush(platform::desktop::Brush::hollow());
-    const ScreenPoint origin = windowManager().mainClientOrigin();
     for (const Frame& frame : m_frames) {
-        const ScreenRect at = frame.rect.translated(origin.x, origin.y);
+        const ScreenRect at = shownRect(frame);
         canvas.setPen({.colour = kFrameColour, .width = frame.width});
         canvas.rectangle({at.left, at.top, at.right, at.bottom});
     }
