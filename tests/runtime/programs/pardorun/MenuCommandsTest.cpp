@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "platform/File.h"
 #include "runtime/datafiles/context/DataFileServices.h"
+#include "runtime/datafiles/file/DataFileServer.h"
 #include "runtime/desktop/dialogs/FileDialogs.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/fieldkinds/ControlFields.h"
@@ -25,6 +27,7 @@
 #include "runtime/shell/commands/AppCommandTable.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/widgets/palette/ColourPaletteWindow.h"
+#include "tests/runtime/datafiles/support/ForkedProcess.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/support/Files.h"
 #include "tests/support/LibraryText.h"
@@ -164,6 +167,36 @@ TEST_F(MenuCommands, ACopyThatFailsOnTheWayLeavesTheOldFileAndNoPartOfTheNewOne)
     EXPECT_EQ(platform::readFile(copy), "the copy of yesterday");
     EXPECT_EQ(libraryBytes(), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+}
+
+/// While another process has the library open it cannot be locked for the copy: the command says so and asks for no
+/// name.
+TEST_F(MenuCommands, ALibraryThatAnotherProcessUsesIsNotCopied) {
+    ASSERT_NE(library, nullptr);
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    test::ForkedProcess other([&] {
+        DataFileServer server;
+        LibraryFile opened(server.connect());
+        const char opening = opened.open(library->path(), {}, {.shared = true}) == DataFileError::None ? 'y' : 'n';
+        char released = 0;
+        if (::write(ready[1], &opening, 1) != 1 || ::read(go[0], &released, 1) != 1) return 1;
+        (void)opened.close();
+        return 0;
+    });
+    char opening = 0;
+    ASSERT_EQ(::read(ready[0], &opening, 1), 1);
+    ASSERT_EQ(opening, 'y');
+    choose({(folder / "COPY.lbs").native()});
+
+    EXPECT_EQ(dispatch(kCopyLibrary), static_cast<int16_t>(DataFileError::LibraryInUse));
+    EXPECT_EQ(alerts.texts, std::vector<std::string>{std::string(resourceText(TextId{1277}))});
+    EXPECT_EQ(nextScriptedDialogLine(), (folder / "COPY.lbs").native());
+    EXPECT_EQ(::write(go[1], "g", 1), 1);
+    EXPECT_EQ(other.wait(), 0);
+    for (const int end : {ready[0], ready[1], go[0], go[1]}) ::close(end);
 }
 
 TEST_F(MenuCommands, TheDataFileCommandOpensTheChosenFileOrMakesANewOneAndTellsOfAFailureOnce) {
