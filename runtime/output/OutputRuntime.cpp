@@ -50,11 +50,11 @@ OutputError OutputRuntime::openListing(ListingJob& job, const ClassRef& owner) {
     return job.start(m_jobs, TextPageSettings::fromWord(m_destinations.pageSettingsWord(code)));
 }
 
-void OutputRuntime::endListing(ListingJob& job) {
+bool OutputRuntime::endListing(ListingJob& job) {
     job.finish();
-    if (&job == m_listingBatch) return;
+    if (&job == m_listingBatch) return true;
     job.closeWorkingMessage();
-    m_jobs.closePrintJob(job, true);
+    return m_jobs.closePrintJob(job, true);
 }
 
 OutputError OutputRuntime::openListingBatch(DestinationCode code, TextId title) {

@@ -96,8 +96,9 @@ public:
     /// The same, showing an error that has a message.
     ListingJob* beginListingShown(DestinationCode code, TextId title, std::string_view titleOverride = {},
                                   const ClassRef& owner = {});
-    /// Finishes the listing and, unless a batch holds it, closes its job.
-    void endListing(ListingJob& job);
+    /// Finishes the listing and, unless a batch holds it, closes its job. False when its output could not be
+    /// finished (the device has said why).
+    bool endListing(ListingJob& job);
     /// One job for the listings until the batch closes; an open batch is closed first.
     OutputError openListingBatch(DestinationCode code, TextId title);
     void closeListingBatch();

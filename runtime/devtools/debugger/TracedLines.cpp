@@ -125,8 +125,7 @@ bool printTracedLines(TextId title, const std::vector<std::string>& lines) {
     if (!job) return false;
     for (const std::string& line : lines)
         if (!job->printLine(spacedLine(line))) break;
-    output->endListing(*job);
-    return true;
+    return output->endListing(*job);
 }
 
 }  // namespace pardo

@@ -323,10 +323,10 @@ OutputError PrintJob::writeText(std::string_view text, bool lineEnd) {
 
 // Closing.
 
-void PrintJob::close(bool& deleteJob) {
-    if (m_closed) return;
+bool PrintJob::close(bool& deleteJob) {
+    if (m_closed) return true;
     if (m_code != DestinationCode::Screen) deleteJob = true;
-    if (m_device != nullptr) m_device->close(*this);
+    const bool finished = m_device == nullptr || m_device->close(*this);
     if (deleteJob) m_closed = true;
     if (m_code == DestinationCode::File) {
         if (const auto error = m_destinations.flushDestination(m_code); hasMessage(error))
@@ -336,6 +336,7 @@ void PrintJob::close(bool& deleteJob) {
         m_destinations.closeReportDestination(m_code);
     }
     m_pages.clear();
+    return finished;
 }
 
 }  // namespace pardo

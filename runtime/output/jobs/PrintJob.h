@@ -26,7 +26,8 @@ public:
     virtual ~PageDevice() = default;
     virtual OutputError open(PrintJob& job) = 0;
     virtual void outputPage(PrintJob& job, const Page& page) = 0;
-    virtual void close(PrintJob& job) = 0;
+    /// False when the job's output could not be finished, on a full disk say; the device has said why.
+    [[nodiscard]] virtual bool close(PrintJob& job) = 0;
     /// In the device's units.
     virtual int32_t fontHeight(const FontSpec& font) = 0;
     virtual int32_t textWidth(std::string_view text, const FontSpec& font, uint8_t style) = 0;
@@ -114,8 +115,9 @@ public:
     OutputError open(TextPageSettings textSettings = {});
 
     /// Ends the output. Hand on the last page (endPage(), flushPages()) before. `deleteJob` is set for every
-    /// destination but the screen, whose windows keep the job.
-    virtual void close(bool& deleteJob);
+    /// destination but the screen, whose windows keep the job. False when the device could not finish the output:
+    /// what was printed is lost, as when the job is cancelled.
+    virtual bool close(bool& deleteJob);
     /// A drawn object of the page by its item's number; null for an item that is not one.
     virtual const PageObject* pageObject(int16_t /*itemNumber*/) const { return nullptr; }
 

@@ -54,11 +54,12 @@ OutputError PrintJobs::printLine(std::string_view text) {
     return OutputError::None;
 }
 
-void PrintJobs::closePrintJob(PrintJob& job, bool deleteJob) {
-    if (job.isClosed()) return;
-    job.close(deleteJob);
+bool PrintJobs::closePrintJob(PrintJob& job, bool deleteJob) {
+    if (job.isClosed()) return true;
+    const bool finished = job.close(deleteJob);
     if (m_current == &job) m_current = nullptr;
     if (deleteJob) destroy(job);
+    return finished;
 }
 
 void PrintJobs::deletePrintJob(PrintJob& job) {

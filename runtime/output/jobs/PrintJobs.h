@@ -42,8 +42,9 @@ public:
     /// A line of written text for the current job; UserBreak without one or when it is cancelled.
     OutputError printLine(std::string_view text);
 
-    /// Does nothing for a closed job. A job whose destination lets it go, or `deleteJob`, is deleted.
-    void closePrintJob(PrintJob& job, bool deleteJob);
+    /// Does nothing for a closed job. A job whose destination lets it go, or `deleteJob`, is deleted. False when
+    /// the job's output could not be finished.
+    bool closePrintJob(PrintJob& job, bool deleteJob);
     void closeCurrentPrintJob(bool deleteJob);
     /// Closes the job, when it is not yet, and deletes it: a screen job whose last window went.
     void deletePrintJob(PrintJob& job);

@@ -257,8 +257,7 @@ bool listFileClass(OutputRuntime& output, DestinationCode code, const ClassRef& 
         printed = print("");
         for (const std::string& line : statisticsLines(view)) printed = printed && print(line);
     }
-    output.endListing(*job);
-    return printed;
+    return output.endListing(*job) && printed;
 }
 
 bool listDataFile(OutputRuntime& output, DestinationCode code, DataFileHandle& file) {
@@ -293,8 +292,7 @@ bool listDataFile(OutputRuntime& output, DestinationCode code, DataFileHandle& f
     printed = printed && job->printLine(countLine(kFileBlocks, sizes.total));
     if (!uncounted) printed = printed && job->printLine(countLine(kClassBlocks, classBlocks));
     printed = printed && job->printLine(countLine(kFreeBlocks, sizes.free));
-    output.endListing(*job);
-    return printed;
+    return output.endListing(*job) && printed;
 }
 
 bool listVariables(OutputRuntime& output, DestinationCode code, const ClassRef& owner) {
@@ -318,8 +316,7 @@ bool listVariables(OutputRuntime& output, DestinationCode code, const ClassRef& 
             .at(stops[kInitialValue], variable->initialValue);
         printed = job->printLine(line.view());
     }
-    output.endListing(*job);
-    return printed;
+    return output.endListing(*job) && printed;
 }
 
 bool listListLines(OutputRuntime& output, DestinationCode code, TextId title, std::string_view titleOverride,
@@ -328,8 +325,7 @@ bool listListLines(OutputRuntime& output, DestinationCode code, TextId title, st
     if (!job) return false;
     bool printed = true;
     for (auto line = lines.begin(); printed && line != lines.end(); ++line) printed = job->printLine(*line);
-    output.endListing(*job);
-    return printed;
+    return output.endListing(*job) && printed;
 }
 
 }  // namespace pardo

@@ -205,8 +205,7 @@ bool listClassFields(OutputRuntime& output, DestinationCode code, const ClassRef
         printed = printMethodRow(row, true);
     printed = printed && printLegend(*job, kWindowLegend, kWindowLegendTexts);
     if (withMethods) printed = printed && methodPrinter.printErrorTotal();
-    output.endListing(*job);
-    return printed;
+    return output.endListing(*job) && printed;
 }
 
 bool listReportFields(OutputRuntime& output, DestinationCode code, const ClassRef& owner) {
@@ -232,8 +231,7 @@ bool listReportFields(OutputRuntime& output, DestinationCode code, const ClassRe
     }
     printed = printed && job->printLine("") && job->printLine(reportModeLine(items.readClassSettings()));
     printed = printed && printLegend(*job, kReportLegend, kReportLegendTexts);
-    output.endListing(*job);
-    return printed;
+    return output.endListing(*job) && printed;
 }
 
 }  // namespace pardo

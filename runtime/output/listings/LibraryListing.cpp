@@ -79,8 +79,7 @@ bool listLibrary(OutputRuntime& output, DestinationCode code, Library& library) 
                   job->printLine(countLine(kClassBlocks, usage.used)) &&
                   job->printLine(countLine(kFreeBlocks, usage.free));
     }
-    output.endListing(*job);
-    return printed;
+    return output.endListing(*job) && printed;
 }
 
 }  // namespace pardo

@@ -132,8 +132,7 @@ bool listMethods(OutputRuntime& output, DestinationCode code, const ClassRef& ow
         printed = printer.printMethod(methods, true);
     }
     printed = printed && printer.printErrorTotal();
-    output.endListing(*job);
-    return printed;
+    return output.endListing(*job) && printed;
 }
 
 }  // namespace pardo

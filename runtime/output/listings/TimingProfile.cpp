@@ -162,8 +162,7 @@ bool listTimingProfile(OutputRuntime& output, DestinationCode code) {
         if (printed) printed = job->printLine(recordLine(record, stops));
     printed = printed && job->printLine("") && job->printLine(totalLine(kTopLevelTotal, profile.topLevelTicks())) &&
               job->printLine(totalLine(kOverallTotal, profile.overallTicks()));
-    output.endListing(*job);
-    return printed;
+    return output.endListing(*job) && printed;
 }
 
 }  // namespace pardo

@@ -145,12 +145,14 @@ bool PrinterDevice::drawTexts(PrintJob& job, const Page& page, int32_t panel, pl
     return job.renderPage(canvas, page, {.leftOffset = job.leftOffset(), .panel = panel + 1}, nullptr, true);
 }
 
-void PrinterDevice::endPrinterJob(PrintJob& job) {
-    if (m_printing != &job) return;
-    if (!m_printers.endPrinterDocument(job.isCancelled())) m_host.showError(OutputError::DocumentNotFinished);
+bool PrinterDevice::endPrinterJob(PrintJob& job) {
+    if (m_printing != &job) return true;
+    const bool finished = m_printers.endPrinterDocument(job.isCancelled());
+    if (!finished) m_host.showError(OutputError::DocumentNotFinished);
     m_document = nullptr;
     m_printing = nullptr;
     m_sheetResolution = 0;
+    return finished;
 }
 
 int PrinterDevice::resolution() const {

@@ -17,7 +17,7 @@ public:
 
     OutputError open(PrintJob& job) override { return startPrinterJob(job); }
     void outputPage(PrintJob& job, const Page& page) override { printPage(job, page); }
-    void close(PrintJob& job) override { endPrinterJob(job); }
+    bool close(PrintJob& job) override { return endPrinterJob(job); }
     int32_t fontHeight(const FontSpec& font) override;
     int32_t textWidth(std::string_view text, const FontSpec& font, uint8_t style) override;
 
@@ -31,8 +31,9 @@ public:
     OutputError startPrinterJob(PrintJob& job);
     /// One sheet for each panel of the page.
     void printPage(PrintJob& job, const Page& page);
-    /// A cancelled job's document prints nothing.
-    void endPrinterJob(PrintJob& job);
+    /// A cancelled job's document prints nothing. False, after the message, when the document could not be
+    /// finished.
+    [[nodiscard]] bool endPrinterJob(PrintJob& job);
     bool isPrinterBusy() const { return m_printing != nullptr; }
     /// The job whose pages the printer prints now; null for none.
     const PrintJob* printingJob() const { return m_printing; }

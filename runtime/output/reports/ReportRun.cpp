@@ -37,10 +37,11 @@ PageDevice* deviceFor(OutputRuntime& output, DestinationCode code) {
     return nullptr;
 }
 
-/// Ends the job's output; a job that the screen's windows keep stays for them.
-void closeReport(OutputRuntime& output, ReportInstance& job) {
+/// Ends the job's output; a job that the screen's windows keep stays for them. False when the output could not be
+/// finished.
+bool closeReport(OutputRuntime& output, ReportInstance& job) {
     PageDevice* device = deviceFor(output, job.code());
-    output.jobs().closePrintJob(job, device == nullptr || !device->keepsJob(job));
+    return output.jobs().closePrintJob(job, device == nullptr || !device->keepsJob(job));
 }
 
 }  // namespace
@@ -113,8 +114,7 @@ bool endReportJob(OutputRuntime& output) {
         device->waitForWindows(*job);
         if (output.jobs().current() != job) return finished;
     }
-    closeReport(output, *job);
-    return finished;
+    return closeReport(output, *job) && finished;
 }
 
 namespace {
@@ -172,7 +172,8 @@ int16_t printEveryRecord(OutputRuntime& output, const ClassRef& report, const Ne
             break;
         }
     }
-    (void)endReportJob(output);
+    // A document that could not be finished was told of, as a write that failed on the way.
+    if (!endReportJob(output) && result == 0) result = kUserBreak;
     return result;
 }
 

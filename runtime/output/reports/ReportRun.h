@@ -31,7 +31,8 @@ int16_t startReport(OutputRuntime& output, const ClassRef& report, DestinationCo
 /// Prints the record that the report's fields now show; false without a current report, or once it is cancelled
 /// (the job is then closed).
 bool printReportRecord(OutputRuntime& output);
-/// Prints the totals and ends the current report; false when none runs or it had been cancelled.
+/// Prints the totals and ends the current report; false when none runs, it had been cancelled or its output could
+/// not be finished.
 bool endReportJob(OutputRuntime& output);
 /// The report over every record of its main file, sorted by its sort levels, on the current destination: 0, a
 /// user break (3) or an error. The main file is `chosen`, else the report's own, else `fallback`. With `askSearch`

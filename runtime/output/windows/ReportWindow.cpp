@@ -191,11 +191,12 @@ void ScreenDevice::outputPage(PrintJob& job, const Page& page) {
     refreshWindows(job);
 }
 
-void ScreenDevice::close(PrintJob& job) {
+bool ScreenDevice::close(PrintJob& job) {
     PrinterDevice& printer = m_output.printerDevice();
-    if (printer.printingJob() == &job) printer.endPrinterJob(job);
+    const bool finished = printer.printingJob() != &job || printer.endPrinterJob(job);
     refreshWindows(job);
     setReportWaitState(false);
+    return finished;
 }
 
 int32_t ScreenDevice::fontHeight(const FontSpec& font) {
@@ -584,7 +585,7 @@ void ReportWindow::printPages(bool all) {
     // A report still running goes on printing each page as it is flushed, and ends the document when it ends.
     const bool running =
         all && !wasComplete && !wasCancelled && !m_job->isCancelled() && output.jobs().current() == m_job;
-    if (!running) printer.endPrinterJob(*m_job);
+    if (!running) (void)printer.endPrinterJob(*m_job);  // a document not finished has been told of
     m_job->setCancelled(wasCancelled);
     m_job->setComplete(wasComplete);
 }

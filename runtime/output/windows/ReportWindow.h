@@ -53,7 +53,7 @@ public:
 
     OutputError open(PrintJob& job) override;
     void outputPage(PrintJob& job, const Page& page) override;
-    void close(PrintJob& job) override;
+    bool close(PrintJob& job) override;
     int32_t fontHeight(const FontSpec& font) override;
     int32_t textWidth(std::string_view text, const FontSpec& font, uint8_t style) override;
     bool keepsJob(const PrintJob& job) const override;

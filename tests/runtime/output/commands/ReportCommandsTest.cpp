@@ -8,6 +8,8 @@
 #include <tuple>
 
 #include "../destinations/RecordingHost.h"
+#include "../support/PrintedPages.h"
+#include "platform/Path.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/commands/ListCommands.h"
 #include "runtime/datafiles/context/RecordContexts.h"
@@ -28,6 +30,7 @@
 #include "runtime/shell/events/EventQueue.h"
 #include "tests/runtime/datafiles/support/AnsweringSearchPrompt.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
 #include "tests/runtime/methods/support/UnhandledErrors.h"
 #include "tests/support/ClassMethods.h"
 #include "tests/support/Files.h"
@@ -58,8 +61,11 @@ public:
         void abort() override {}
     };
 
-    std::vector<std::string> queues() override { return {"Office"}; }
-    std::string defaultQueue() override { return "Office"; }
+    std::vector<std::string> queues() override {
+        if (!offered) return {};
+        return {"Office"};
+    }
+    std::string defaultQueue() override { return offered ? "Office" : ""; }
     std::optional<platform::desktop::PageMetrics> metrics(const std::string&,
                                                           const platform::desktop::PageOptions&) override {
         return platform::desktop::PageMetrics{};
@@ -71,6 +77,8 @@ public:
     }
 
     int documents = 0;
+    /// Off: the service has no queue, and the own "PDF" printer is the one there is.
+    bool offered = true;
 };
 
 /// What a command line gives: its result and the flag after it.
@@ -502,6 +510,93 @@ TEST_F(ReportMethods, TheReportsPrinterSettingsBecomeTheCurrentOnes) {
             ASSERT_EQ(output.printers().getPrinterSettings(current), 0);
             EXPECT_EQ(current, stored);
         });
+}
+
+/// Reports on the own "PDF" printer, whose documents go to the print folder of the test's home.
+class PdfReportMethods : public ReportMethods {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(kit::openOffscreenDisplay()); }
+    PdfReportMethods() {
+        ::setenv(platform::kHomeVariable, folder.path().c_str(), 1);
+        queue.offered = false;
+        output.printers().setShowOwnPrinter(true);
+        host.breakAfter = std::numeric_limits<int>::max();
+    }
+    ~PdfReportMethods() override { ::unsetenv(platform::kHomeVariable); }
+
+    /// The print folder gives way to a plain file of its name once a document is being written into it: the
+    /// document cannot take its name there. The folder and what it held go aside.
+    void blockPrintFolder() {
+        const auto print = folder / "print";
+        if (std::filesystem::exists(aside()) || !std::filesystem::is_directory(print)) return;
+        std::filesystem::create_directory(aside());
+        std::filesystem::rename(print, aside() / "print");
+        test::writeFile(print, "a file where the folder was");
+    }
+    std::filesystem::path aside() const { return folder / "aside"; }
+
+    /// The lines that keep the flag of the line before them in `ended`: 1 when it is set, -1 when it is clear.
+    static constexpr std::string_view kFlagKept =
+        "        If flag true\n"
+        "            Calculate ended as 1\n"
+        "        Else\n"
+        "            Calculate ended as -1\n"
+        "        End if\n";
+
+    std::string ended(LibraryFile& library) {
+        const auto example = library.findClass("Example", {.includeOrdinary = true, .includeAll = true});
+        return example ? test::classVariableText(library, example->number, "ended").value_or("") : "";
+    }
+
+    /// A report of the words of a list, and a start that puts two in the list and sends reports to the printer.
+    static constexpr std::string_view kWordsOnPrinter = R"(library variables
+    Library variable rows (List)
+    Library variable word (Character 20)
+class 3 Words
+    item 32 0 0 -1 30000 section 2 0 0 0 0
+    item 0 1 0 -1 1000 data word
+class 5 Example
+    variables
+        Class variable ended (Long integer) = 0
+    method 0 0
+        Set current list rows
+        Define list {word}
+        Add line to list {('one')}
+        Add line to list {('two')}
+        Set report name {Words}
+        Send to printer
+)";
+};
+
+TEST_F(PdfReportMethods, EndReportClearsTheFlagWhenThePdfCannotBeFinished) {
+    for (const bool blocked : {false, true}) {
+        // The print folder goes once the document is begun, as the record prints.
+        if (blocked) host.onBreakCheck = [this] { blockPrintFolder(); };
+        runExample(std::string(kWordsOnPrinter) +
+                       "        Start report\n"
+                       "        Calculate word as 'one'\n"
+                       "        Print record\n"
+                       "        End report\n" +
+                       std::string(kFlagKept),
+                   [&](LibraryFile& library) { EXPECT_EQ(ended(library), blocked ? "-1" : "1"); });
+        EXPECT_EQ(reports.errors, "");
+        EXPECT_EQ(host.shown, blocked ? std::vector{OutputError::DocumentNotFinished} : std::vector<OutputError>{});
+    }
+    EXPECT_EQ(test::printedPdfs(aside()).size(), 1u) << "the first report alone is printed";
+}
+
+TEST_F(PdfReportMethods, PrintReportClearsTheFlagWhenThePdfCannotBeFinished) {
+    // The print folder goes once the document is begun, as the first record prints.
+    host.onBreakCheck = [this] { blockPrintFolder(); };
+    runExample(std::string(kWordsOnPrinter) +
+                   "        Set main list rows\n"
+                   "        Print report\n" +
+                   std::string(kFlagKept),
+               [&](LibraryFile& library) { EXPECT_EQ(ended(library), "-1"); });
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown.back(), OutputError::DocumentNotFinished);
+    EXPECT_TRUE(std::filesystem::exists(aside())) << "the folder went while the document was open";
+    EXPECT_TRUE(test::printedPdfs(aside()).empty());
 }
 
 TEST_F(ReportCommands, TheMainFileMustBeAFileClassAndAnEmptyNameClearsIt) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,10 @@ public:
         ddeSent.emplace_back(std::string(item) + "=" + std::string(data));
         return ddeConnected;
     }
-    bool checkUserBreak() override { return ++breakChecks >= breakAfter; }
+    bool checkUserBreak() override {
+        if (onBreakCheck) onBreakCheck();
+        return ++breakChecks >= breakAfter;
+    }
     void showError(OutputError error) override { shown.push_back(error); }
 
     bool jobCurrent = false;
@@ -41,6 +45,8 @@ public:
     int breakChecks = 0;
     int breakAfter = 1;
     OutputError featureTargetAnswer = OutputError::None;
+    /// Runs at every user-break check, before it is answered.
+    std::function<void()> onBreakCheck;
     std::vector<std::string> ddeSent, jobLines, clipboard, featureTarget, ddeArrivals;
     std::vector<OutputError> shown;
 };
