@@ -5,7 +5,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -259,17 +258,6 @@ std::vector<std::string> printQueues() {
 
 std::string defaultPrintQueue() {
     return QPrinterInfo::defaultPrinterName().toStdString();
-}
-
-std::optional<std::string> runPrintSetupDialog(std::string_view currentQueue) {
-    QPrinter printer(QPrinter::HighResolution);
-    if (const QPrinterInfo info = QPrinterInfo::printerInfo(toQt(currentQueue)); !info.isNull())
-        printer.setPrinterName(info.printerName());
-    QPrintDialog dialog(&printer);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return printer.printerName().toStdString();
 }
 
 std::unique_ptr<PrintDocument> PrintDocument::onQueue(std::string_view queue, std::string_view title,

@@ -19,10 +19,6 @@ std::vector<std::string> printQueues();
 /// The queue that the print service prints on by default; empty without one.
 std::string defaultPrintQueue();
 
-/// The desktop's print set-up dialog, which chooses a queue among the print service's; nothing when the user cancels.
-/// It cannot be answered on a display without a screen. Main thread only.
-std::optional<std::string> runPrintSetupDialog(std::string_view currentQueue);
-
 /// How a document's pages are laid out: what the stored printer settings can say. Zero and empty fields leave the
 /// printer's own choice.
 struct PageOptions {

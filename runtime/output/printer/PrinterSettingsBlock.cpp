@@ -43,6 +43,7 @@ constexpr uint32_t kFormName = 0x10000;
 }  // namespace field
 
 constexpr uint16_t kSpecVersion = 0x0401;
+constexpr int16_t kPortrait = 1;
 constexpr int16_t kLandscape = 2;
 constexpr int16_t kMonochrome = 1;
 constexpr int16_t kDuplexLongEdge = 2;
@@ -51,17 +52,18 @@ constexpr int16_t kSimplex = 1;
 constexpr int kTenthsPerMillimetre = 10;
 
 /// The standard papers by their number in the head.
-struct Paper {
-    int16_t number;
-    const char* name;
-};
-constexpr Paper kPapers[] = {
+constexpr StandardPaper kPapers[] = {
     {1, "Letter"}, {3, "Tabloid"}, {5, "Legal"}, {7, "Executive"}, {8, "A3"}, {9, "A4"}, {11, "A5"}, {13, "B5"},
 };
 
 void put16(std::vector<uint8_t>& bytes, size_t offset, uint16_t value) {
     bytes[offset] = static_cast<uint8_t>(value);
     bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void put32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
+    put16(bytes, offset, static_cast<uint16_t>(value));
+    put16(bytes, offset + 2, static_cast<uint16_t>(value >> 16));
 }
 
 void putName(std::vector<uint8_t>& bytes, std::string_view deviceName) {
@@ -104,20 +106,53 @@ uint32_t PrinterSettingsBlock::field32(size_t offset) const {
            (static_cast<uint32_t>(static_cast<uint16_t>(field16(offset + 2))) << 16);
 }
 
+bool PrinterSettingsBlock::isSet(uint32_t fieldBit) const {
+    return (field32(head::kFields) & fieldBit) != 0;
+}
+
 std::string PrinterSettingsBlock::text(size_t offset, size_t length) const {
     const auto* begin = reinterpret_cast<const char*>(m_bytes.data() + offset);
     return std::string(begin, strnlen(begin, length));
+}
+
+std::span<const StandardPaper> PrinterSettingsBlock::standardPapers() {
+    return kPapers;
 }
 
 std::string PrinterSettingsBlock::deviceName() const {
     return text(head::kDeviceName, head::kNameLength);
 }
 
+int16_t PrinterSettingsBlock::paperNumber() const {
+    if (!isSet(field::kPaperSize)) return 0;
+    const int16_t number = field16(head::kPaperSize);
+    const bool standard =
+        std::ranges::any_of(kPapers, [number](const StandardPaper& paper) { return paper.number == number; });
+    return standard ? number : 0;
+}
+
+bool PrinterSettingsBlock::isLandscape() const {
+    return isSet(field::kOrientation) && field16(head::kOrientation) == kLandscape;
+}
+
+PrinterSettingsBlock PrinterSettingsBlock::withPage(int16_t paperNumber, bool landscape) const {
+    std::vector<uint8_t> bytes = m_bytes;
+    uint32_t fields = field32(head::kFields) | field::kOrientation;
+    put16(bytes, head::kOrientation, static_cast<uint16_t>(landscape ? kLandscape : kPortrait));
+    // A paper of a size of its own, or a form, stays unless another paper is chosen.
+    if (paperNumber != this->paperNumber()) {
+        fields &= ~(field::kPaperSize | field::kPaperLength | field::kPaperWidth | field::kFormName);
+        if (paperNumber != 0) fields |= field::kPaperSize;
+        put16(bytes, head::kPaperSize, static_cast<uint16_t>(paperNumber));
+    }
+    put32(bytes, head::kFields, fields);
+    return PrinterSettingsBlock(std::move(bytes));
+}
+
 platform::desktop::PageOptions PrinterSettingsBlock::pageOptions() const {
     using platform::desktop::PageOptions;
     PageOptions options;
-    const uint32_t fields = field32(head::kFields);
-    const auto has = [fields](uint32_t bit) { return (fields & bit) != 0; };
+    const auto has = [this](uint32_t bit) { return isSet(bit); };
     if (has(field::kOrientation))
         options.orientation = field16(head::kOrientation) == kLandscape ? PageOptions::Orientation::Landscape
                                                                         : PageOptions::Orientation::Portrait;
@@ -127,7 +162,7 @@ platform::desktop::PageOptions PrinterSettingsBlock::pageOptions() const {
         options.paperHeightMm = field16(head::kPaperLength) / kTenthsPerMillimetre;
     } else if (has(field::kPaperSize)) {
         const int16_t number = field16(head::kPaperSize);
-        for (const Paper& paper : kPapers) {
+        for (const StandardPaper& paper : kPapers) {
             if (paper.number == number) options.paperName = paper.name;
         }
     }

@@ -18,6 +18,10 @@ constexpr const char* kPrintFolder = "print";
 constexpr const char* kPdfExtension = ".pdf";
 constexpr const char* kPartExtension = ".part";
 constexpr size_t kLongestTitle = 80;
+/// A line of the dialog script: the printer, then after tabs the name of a standard paper (another name leaves the
+/// paper to the printer) and "landscape" or "portrait".
+constexpr char kScriptSeparator = '\t';
+constexpr std::string_view kScriptLandscape = "landscape";
 
 /// Characters that a file name cannot hold become underscores.
 std::string fileNamePart(std::string_view text) {
@@ -142,18 +146,51 @@ bool Printers::editPrinterSettings(SettingsMode mode, bool reset) {
 }
 
 bool Printers::runSetupDialog() {
-    std::optional<std::string> choice;
     if (platform::desktop::Display::isOpen() && !platform::desktop::Display::isHeadless()) {
-        // The desktop's dialog offers the queues; with none, the own printer is all there is to confirm.
-        if (m_queues.queues().empty()) return true;
-        choice = platform::desktop::runPrintSetupDialog(isOwnPrinter() ? std::string() : m_current->device);
-        if (!choice) return false;
-    } else {
-        choice = nextScriptedDialogLine();
-        if (!choice) return true;
-        if (choice->empty()) return false;
+        if (m_setupDialog == nullptr) return false;
+        const std::optional<PrinterSetup> chosen = m_setupDialog->run(currentSetup());
+        return chosen && applySetup(*chosen);
     }
-    return selectPrinter(*choice, true, false);
+    const std::optional<std::string> line = nextScriptedDialogLine();
+    if (!line) return true;
+    if (line->empty()) return false;
+    return applySetup(scriptedSetup(*line));
+}
+
+PrinterSetup Printers::scriptedSetup(std::string_view line) {
+    PrinterSetup setup = currentSetup();
+    std::vector<std::string_view> parts;
+    for (size_t at = 0; at <= line.size();) {
+        const size_t tab = std::min(line.find(kScriptSeparator, at), line.size());
+        parts.push_back(line.substr(at, tab - at));
+        at = tab + 1;
+    }
+    setup.printer = parts[0];
+    if (parts.size() > 1) {
+        const auto papers = PrinterSettingsBlock::standardPapers();
+        const auto named =
+            std::ranges::find_if(papers, [&](const StandardPaper& paper) { return parts[1] == paper.name; });
+        setup.paper = named != papers.end() ? named->number : int16_t{0};
+    }
+    if (parts.size() > 2) setup.landscape = parts[2] == kScriptLandscape;
+    return setup;
+}
+
+PrinterSetup Printers::currentSetup() {
+    PrinterSetup setup{.printer = currentPrinterName()};
+    if (setup.printer.empty()) return setup;
+    if (!m_settings) loadPrinterDefaults();
+    setup.paper = m_settings->paperNumber();
+    setup.landscape = m_settings->isLandscape();
+    return setup;
+}
+
+bool Printers::applySetup(const PrinterSetup& setup) {
+    if (!selectPrinter(setup.printer, true, false)) return false;
+    // Settings that already say so stay as they are, byte for byte.
+    if (setup.paper != m_settings->paperNumber() || setup.landscape != m_settings->isLandscape())
+        m_settings = m_settings->withPage(setup.paper, setup.landscape);
+    return true;
 }
 
 int16_t Printers::openPrinterDc(bool showDialog) {

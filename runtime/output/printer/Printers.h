@@ -44,6 +44,24 @@ constexpr auto kNotFinished = static_cast<int16_t>(OutputError::DocumentNotFinis
 constexpr int16_t kRefused = 1;
 }  // namespace printer_error
 
+/// What the printer set-up shows and the user chooses: the printer ("device,port"), its paper (a standard paper's
+/// number, 0 for the printer's own) and how the pages lie on it.
+struct PrinterSetup {
+    std::string printer;
+    int16_t paper = 0;
+    bool landscape = false;
+
+    bool operator==(const PrinterSetup&) const = default;
+};
+
+/// The printer set-up dialog on a screen, given by the layer of the runtime's windows.
+class PrintSetupDialog {
+public:
+    virtual ~PrintSetupDialog() = default;
+    /// The user's choice, starting from `current`; nothing when the user cancels.
+    virtual std::optional<PrinterSetup> run(const PrinterSetup& current) = 0;
+};
+
 /// Told when another printer becomes current: the window that shows the current printer.
 class PrinterChangeListener {
 public:
@@ -85,15 +103,24 @@ public:
     bool selectPrinter(std::string_view text, bool loadSettings, bool resetSettings);
     /// Forgets the choice and the settings.
     void resetPrinterChoice();
+    /// The set-up dialog on a screen; null removes it, and the dialog then cannot be shown there.
+    void setSetupDialog(PrintSetupDialog* dialog) { m_setupDialog = dialog; }
+    /// The current printer with its paper and orientation; an empty printer without one.
+    PrinterSetup currentSetup();
+    /// Makes the set-up's printer current, with its settings, and gives them its paper and orientation; false, and
+    /// nothing changed, when the printer is not there.
+    bool applySetup(const PrinterSetup& setup);
+
     /// At most one listener; null removes it.
     void setChangeListener(PrinterChangeListener* listener) { m_listener = listener; }
     PrinterChangeListener* changeListener() const { return m_listener; }
 
     enum class SettingsMode { Dialog, Driver };
-    /// `Dialog` runs the set-up dialog, or on a display without a screen the next line of the dialog script (none
-    /// left confirms the current printer, an empty one cancels). `Driver` gives the current printer settings of its
-    /// own that keep what the settings held so far say of the pages, unless `reset` drops them first. True when
-    /// settings are held afterwards: after the dialog, when a printer was confirmed and made current.
+    /// `Dialog` runs the set-up dialog, or on a display without a screen the next line of the dialog script, which
+    /// names the printer and may go on, after tabs, with a standard paper's name and "landscape" or "portrait"
+    /// ("PDF\tA5\tlandscape"); none left confirms the current printer, an empty one cancels. `Driver` gives the current
+    /// printer settings of its own that keep what the settings held so far say of the pages, unless `reset` drops them
+    /// first. True when settings are held afterwards: after the dialog, when a printer was confirmed and made current.
     bool editPrinterSettings(SettingsMode mode, bool reset);
     /// The current printer's settings, at start-up.
     void loadPrinterDefaults() { (void)editPrinterSettings(SettingsMode::Driver, false); }
@@ -145,9 +172,12 @@ private:
     bool endDocument(bool cancelled);
 
     bool runSetupDialog();
+    /// The set-up that a line of the dialog script gives, from the current one.
+    PrinterSetup scriptedSetup(std::string_view line);
 
     PrintQueues& m_queues;
     PrinterChangeListener* m_listener = nullptr;
+    PrintSetupDialog* m_setupDialog = nullptr;
     bool m_showOwnPrinter;
     std::optional<std::string> m_chosenDevice;
     std::optional<Choice> m_current;

@@ -3,6 +3,7 @@
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/listings/OutputListingFunctions.h"
+#include "runtime/output/windows/PrintSetupWindow.h"
 #include "runtime/output/windows/ReportWindow.h"
 #include "runtime/windows/ReportOutput.h"
 
@@ -77,8 +78,14 @@ private:
 /// The output side of the run, on the program's destination host.
 class ProgramOutput {
 public:
-    ProgramOutput() { m_runtime.setScreenDevice(&m_screen); }
-    ~ProgramOutput() { m_runtime.setScreenDevice(nullptr); }
+    ProgramOutput() {
+        m_runtime.setScreenDevice(&m_screen);
+        m_runtime.printers().setSetupDialog(&m_setupDialog);
+    }
+    ~ProgramOutput() {
+        m_runtime.printers().setSetupDialog(nullptr);
+        m_runtime.setScreenDevice(nullptr);
+    }
     ProgramOutput(const ProgramOutput&) = delete;
     ProgramOutput& operator=(const ProgramOutput&) = delete;
 
@@ -88,6 +95,7 @@ private:
     ProgramDestinationHost m_host;
     OutputRuntime m_runtime{m_host};
     ScreenDevice m_screen{m_runtime};
+    WindowPrintSetupDialog m_setupDialog{m_runtime.printers()};
     OutputRuntime::Scope m_scope{m_runtime};
     ProgramReportOutput m_reportOutput{m_runtime};
     Service<ReportOutput>::Scope m_reportOutputScope{m_reportOutput};

@@ -48,6 +48,7 @@
 #include "runtime/methods/execution/MethodExecution.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/output/OutputRuntime.h"
+#include "runtime/output/windows/PrintSetupWindow.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/app/MainLoop.h"
@@ -583,6 +584,7 @@ constexpr int32_t kFirstTextFileCommand = 23901;
 
 int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t command, int32_t first, int32_t second) {
     if (family == CommandFamily::ReportDestination) return selectReportDestination(command);
+    if (family == CommandFamily::PrinterSetup) return showPrinterSetup();
     if (family == CommandFamily::WindowCommands) return closeWindowGroup(command);
     if (family == CommandFamily::WindowList) return handleWindowMenuCommand(command, false);
     if (family == CommandFamily::LibraryMenu) return applicationMenus().runRecentClassCommand(command, first != 0);

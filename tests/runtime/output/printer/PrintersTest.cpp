@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -66,6 +67,33 @@ TEST(PrinterSettings, TheHeadSaysOrientationPaperCopiesAndDuplex) {
     EXPECT_EQ(options.duplex, platform::desktop::PageOptions::Duplex::LongEdge);
     EXPECT_EQ(options.resolution, 0);  // not marked as set
     EXPECT_EQ(block->bytes(), bytes);
+}
+
+TEST(PrinterSettings, APaperChosenTakesThePlaceOfASizeOfItsOwnOnlyWhenItIsAnother) {
+    std::vector<uint8_t> bytes = settingsBytes(156, 156);
+    bytes[40] = 0x4 | 0x8;  // a paper of 100 by 200 millimetres
+    bytes[48] = 2000 & 0xFF;
+    bytes[49] = 2000 >> 8;
+    bytes[50] = 1000 & 0xFF;
+    bytes[51] = 1000 >> 8;
+    const auto own = PrinterSettingsBlock::fromBytes(bytes);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->paperNumber(), 0);
+    EXPECT_FALSE(own->isLandscape());
+    const struct {
+        int16_t paper;
+        bool landscape;
+        int widthMm;
+        const char* name;
+    } cases[] = {{0, true, 100, ""}, {11, false, 0, "A5"}};
+    for (const auto& test : cases) {
+        const PrinterSettingsBlock chosen = own->withPage(test.paper, test.landscape);
+        EXPECT_EQ(chosen.paperNumber(), test.paper);
+        EXPECT_EQ(chosen.isLandscape(), test.landscape);
+        EXPECT_EQ(chosen.pageOptions().paperWidthMm, test.widthMm) << test.paper;
+        EXPECT_EQ(chosen.pageOptions().paperName, test.name) << test.paper;
+        EXPECT_EQ(chosen.bytes().size(), bytes.size());
+    }
 }
 
 TEST(PrinterSettings, AnotherPrinterTakesTheSettingsUnlessTheyAreReset) {
@@ -225,6 +253,36 @@ TEST_F(PdfPrinting, AJobBecomesOnePdfWhoseTextsStandWhereTheUnitsSay) {
     // The page as a picture, for whoever collects what the runtime shows.
     if (const auto shot = test::shotFile("printed-page"))
         run({"pdftoppm", "-png", "-r", "72", "-singlefile", files[0].string(), shot->string()});
+}
+
+TEST_F(PdfPrinting, TheSetUpChosenIsKeptAndTheNextDocumentPrintsOnIt) {
+    ::setenv("QUELVANE_FILE_CHOICES", "PDF,PDF:\tA5\tlandscape\n", 1);
+    ASSERT_EQ(printers.showPrintSetup(), 0);
+    ::unsetenv("QUELVANE_FILE_CHOICES");
+    constexpr int16_t kA5 = 11;
+    const PrinterSetup across{.printer = "PDF,PDF:", .paper = kA5, .landscape = true};
+    EXPECT_EQ(printers.currentSetup(), across);
+
+    printJob({"Across"});
+    const auto files = printed();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string info = run({"pdfinfo", files[0].string()});
+    const size_t size = info.find("Page size:");
+    ASSERT_NE(size, std::string::npos) << info;
+    double width = 0;
+    double height = 0;
+    ASSERT_EQ(std::sscanf(info.c_str() + size, "Page size: %lf x %lf", &width, &height), 2) << info;
+    // A5 across: 210 by 148 millimetres.
+    EXPECT_NEAR(width, 595.3, 0.5);
+    EXPECT_NEAR(height, 419.5, 0.5);
+
+    // The settings as a report class stores them bring the set-up back.
+    std::vector<uint8_t> stored;
+    ASSERT_EQ(printers.getPrinterSettings(stored), 0);
+    ASSERT_TRUE(printers.applySetup({.printer = "PDF,PDF:"}));
+    EXPECT_EQ(printers.currentSetup(), (PrinterSetup{.printer = "PDF,PDF:"}));
+    ASSERT_EQ(printers.setPrinterSettings(stored, true), 0);
+    EXPECT_EQ(printers.currentSetup(), across);
 }
 
 TEST_F(PdfPrinting, AHeldDocumentTakesTwoJobsAndACancelledJobLeavesNothing) {

@@ -12,6 +12,7 @@
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/output/windows/DeviceWindows.h"
+#include "runtime/output/windows/PrintSetupWindow.h"
 #include "runtime/shell/app/Alerts.h"
 #include "tests/support/NotedAlerts.h"
 
@@ -183,6 +184,43 @@ TEST_F(DeviceWindows, ThePrinterWindowListsThePrintersAndMakesTheChosenOneCurren
     EXPECT_EQ(output.printers().currentPrinterName(), "PDF,PDF:");
     EXPECT_EQ(output.destinations().settings().code, DestinationCode::Printer);
     EXPECT_TRUE(output.destinations().portSettings().dialogConfirmed);
+}
+
+TEST_F(DeviceWindows, ThePrintSetUpShowsThePrinterItsPaperAndOrientationAndGivesTheChoiceOnlyWhenConfirmed) {
+    constexpr int16_t kA4 = 9;
+    constexpr int16_t kA5 = 11;
+    const PrinterSetup opening{.printer = "PDF,PDF:", .paper = kA4};
+    const BuiltInWindowRow row{.windowId = PrintSetupWindow::kWindowId, .templateId = PrintSetupWindow::kWindowId};
+    for (const int32_t button : {WindowAction::kCancelButton, WindowAction::kDefaultButton}) {
+        const auto answer = std::make_shared<PrintSetupWindow::Answer>(PrintSetupWindow::Answer{.setup = opening});
+        auto* window = BuiltInWindow::openWindow<PrintSetupWindow>(row, nullptr, output.printers(), answer);
+        ASSERT_NE(window, nullptr);
+        desk.run();
+        auto& printers = field<ListField>(*window, PrintSetupWindow::kPrinterList);
+        ASSERT_EQ(printers.lineCount(), 2);
+        EXPECT_EQ(printers.lineText(1), "Office,CUPS:");
+        EXPECT_EQ(printers.lineText(printers.currentLine()), "PDF,PDF:");
+        auto& papers = field<ListField>(*window, PrintSetupWindow::kPaperList);
+        EXPECT_EQ(papers.lineText(1), resourceText(TextId{18481}));
+        EXPECT_EQ(papers.lineText(papers.currentLine()), "A4");
+        EXPECT_TRUE(checked(*window, PrintSetupWindow::kPortrait));
+        EXPECT_FALSE(checked(*window, PrintSetupWindow::kLandscape));
+
+        chooseLine(*window, PrintSetupWindow::kPrinterList, 1);
+        chooseLine(*window, PrintSetupWindow::kPaperList, papers.findLineByText("A5"));
+        clickControl(*window, PrintSetupWindow::kLandscape);
+        EXPECT_TRUE(checked(*window, PrintSetupWindow::kLandscape));
+        EXPECT_FALSE(checked(*window, PrintSetupWindow::kPortrait));
+        clickControl(*window, button);
+        EXPECT_EQ(BuiltInWindow::find<PrintSetupWindow>(PrintSetupWindow::kWindowId), nullptr);
+        if (button == WindowAction::kCancelButton) {
+            EXPECT_EQ(answer->outcome, PrintSetupWindow::Outcome::Cancelled);
+            EXPECT_EQ(answer->setup, opening);
+        } else {
+            EXPECT_EQ(answer->outcome, PrintSetupWindow::Outcome::Confirmed);
+            EXPECT_EQ(answer->setup, (PrinterSetup{.printer = "Office,CUPS:", .paper = kA5, .landscape = true}));
+        }
+    }
 }
 
 TEST_F(DeviceWindows, ThePrinterWindowFollowsAPrinterChosenElsewhereWhileItIsOpen) {

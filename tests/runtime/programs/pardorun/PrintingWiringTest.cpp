@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ProgramServices.h"
 
 #include "../../output/destinations/RecordingHost.h"
 
 #include "platform/Path.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/interop/engine/OsCommands.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/library/views/ClassOpeners.h"
@@ -20,6 +24,7 @@
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/app/Application.h"
 #include "runtime/shell/commands/AppCommandTable.h"
+#include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/menus/RecentClasses.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
@@ -80,6 +85,42 @@ TEST_F(PrintingCommands, ThePrinterItemIsDisabledWhileAJobPrints) {
     bool deleteJob = false;
     job.close(deleteJob);
     EXPECT_FALSE(commands.menuCommandState(kPrinterCommand).disabled);
+}
+
+/// A window that keeps the notifications it is told.
+class NoticeKeeper final : public kit::KitWindow {
+public:
+    explicit NoticeKeeper(kit::Log& log) : KitWindow("keeper", 0xFFFFFF, log) {}
+    void notify(int32_t code, int32_t a, int32_t b) override {
+        told.push_back(code);
+        KitWindow::notify(code, a, b);
+    }
+    std::vector<int32_t> told;
+};
+
+TEST_F(PrintingCommands, PrintSetupChoosesThePrinterItsPaperAndOrientationAndTellsEveryWindow) {
+    constexpr int32_t kPrintSetupCommand = 64;
+    constexpr int32_t kPrinterChanged = 36;
+    constexpr uint16_t kDocument = static_cast<uint16_t>(WindowKind::Document) | kSystemMenu;
+    ASSERT_TRUE(openNewLibrary());
+    auto made = std::make_unique<NoticeKeeper>(desk.log);
+    NoticeKeeper& keeper = *made;
+    desk.open(std::move(made), {20, 20, 320, 260}, kDocument);
+    const auto told = [&] { return std::ranges::count(keeper.told, kPrinterChanged); };
+
+    // Without a screen the dialog script answers: a cancelled set-up tells nobody and changes nothing.
+    ::setenv("QUELVANE_FILE_CHOICES", "\nPDF,PDF:\tA5\tlandscape\n", 1);
+    EXPECT_EQ(commands.runCommand(MenuCommandEvent(kPrintSetupCommand)), CommandServices::kNotDone);
+    EXPECT_EQ(told(), 0);
+    EXPECT_EQ(output.printers().currentSetup(), (PrinterSetup{.printer = "PDF,PDF:"}));
+    EXPECT_EQ(commands.runCommand(MenuCommandEvent(kPrintSetupCommand)), CommandServices::kDone);
+    ::unsetenv("QUELVANE_FILE_CHOICES");
+    EXPECT_EQ(told(), 1);
+    constexpr int16_t kA5 = 11;
+    EXPECT_EQ(output.printers().currentSetup(), (PrinterSetup{.printer = "PDF,PDF:", .paper = kA5, .landscape = true}));
+    const auto metrics = output.printers().currentMetrics();
+    ASSERT_TRUE(metrics);
+    EXPECT_GT(metrics->sheet.width, metrics->sheet.height) << "the next document prints across its sheets";
 }
 
 TEST_F(PrintingCommands, TheOutputOptionItemShowsWhatTheOptionCommandSet) {
