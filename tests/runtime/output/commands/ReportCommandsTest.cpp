@@ -524,15 +524,7 @@ protected:
     }
     ~PdfReportMethods() override { ::unsetenv(platform::kHomeVariable); }
 
-    /// The print folder gives way to a plain file of its name once a document is being written into it: the
-    /// document cannot take its name there. The folder and what it held go aside.
-    void blockPrintFolder() {
-        const auto print = folder / "print";
-        if (std::filesystem::exists(aside()) || !std::filesystem::is_directory(print)) return;
-        std::filesystem::create_directory(aside());
-        std::filesystem::rename(print, aside() / "print");
-        test::writeFile(print, "a file where the folder was");
-    }
+    void blockPrintFolder() { test::blockPrintFolder(folder.path(), aside()); }
     std::filesystem::path aside() const { return folder / "aside"; }
 
     /// The lines that keep the flag of the line before them in `ended`: 1 when it is set, -1 when it is clear.

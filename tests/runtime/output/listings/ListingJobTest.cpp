@@ -6,9 +6,11 @@
 
 #include "../destinations/RecordingHost.h"
 #include "../support/PrintedPages.h"
+#include "platform/Path.h"
 #include "runtime/foundation/core/Host.h"
 #include "runtime/output/OutputRuntime.h"
 #include "tests/runtime/datafiles/support/DataFileTest.h"
+#include "tests/runtime/desktop/kit/DeskKit.h"
 
 namespace pardo {
 namespace {
@@ -131,6 +133,29 @@ TEST_F(Listings, APrinterListingWhoseSetUpIsCancelledIsNotMade) {
     EXPECT_EQ(error, OutputError::EndOfData);
     EXPECT_EQ(output.jobs().size(), 0u);
     EXPECT_TRUE(host.shown.empty()) << "a cancel is quiet";
+}
+
+TEST_F(Listings, APrinterListingWhosePdfCannotBeFinishedIsNotPrinted) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    struct NoQueues : PrintQueues {
+        std::vector<std::string> queues() override { return {}; }
+        std::string defaultQueue() override { return {}; }
+    } none;
+    OutputRuntime onPdf{host, &none};
+    const auto home = folder / "home";
+    ::setenv(platform::kHomeVariable, home.c_str(), 1);
+    // The print folder goes once the document is begun, as the first page prints.
+    host.onBreakCheck = [&] { test::blockPrintFolder(home, folder / "aside"); };
+    OutputError error = OutputError::None;
+    ListingJob* job = onPdf.beginListing(DestinationCode::Printer, kNoTitle, "Fields", error);
+    ASSERT_NE(job, nullptr) << static_cast<int>(error);
+    constexpr int kLines = 30;
+    for (int line = 1; line <= kLines; ++line) EXPECT_TRUE(job->printLine("field " + std::to_string(line)));
+    EXPECT_FALSE(onPdf.endListing(*job));
+    ::unsetenv(platform::kHomeVariable);
+    EXPECT_EQ(host.shown, std::vector{OutputError::DocumentNotFinished});
+    EXPECT_TRUE(std::filesystem::exists(folder / "aside")) << "the folder went while the document was open";
+    EXPECT_TRUE(test::printedPdfs(folder / "aside").empty());
 }
 
 }  // namespace

@@ -26,6 +26,17 @@ inline std::vector<std::vector<std::string>> printedPages(const std::filesystem:
     return result;
 }
 
+/// The home's print folder gives way to a plain file of its name, so that a document being written into it cannot
+/// take its name there: the folder and what it held go to `aside`, as aside/print. Once, and only while the folder is
+/// there.
+inline void blockPrintFolder(const std::filesystem::path& home, const std::filesystem::path& aside) {
+    const auto print = home / "print";
+    if (std::filesystem::exists(aside) || !std::filesystem::is_directory(print)) return;
+    std::filesystem::create_directory(aside);
+    std::filesystem::rename(print, aside / "print");
+    std::ofstream(print) << "a file where the folder was";
+}
+
 /// The documents that the own "PDF" printer made in the home's print folder.
 inline std::vector<std::filesystem::path> printedPdfs(const std::filesystem::path& home) {
     std::vector<std::filesystem::path> files;
