@@ -40,8 +40,9 @@ constexpr unsigned char kFirstPrintable = 0x20;
 constexpr ColourValue kHeaderLineColour = 0x808080;
 constexpr ColourValue kSplitLineColour = 0xC0C0C0;
 
-/// The frame that marks the list's current line.
+/// The frame that marks the list's current line, and how far inside it the focus mark stands.
 constexpr ColourValue kCurrentLineFrame = 0x000000;
+constexpr int kFocusMarkInset = 1;
 
 /// A list's rows scroll by the one bar along the field's right edge.
 constexpr ObjectScrollBars::Directions kListBars{.horizontal = false, .vertical = true, .splittable = false};
@@ -206,6 +207,19 @@ void ListViewField::paintPane(const PaneView& view, const ScreenRect& clip) {
         paintRow(*record, *shown, row, line, chosen ? kWhiteColour : attributes().textColour);
         if (row == shown->currentLine()) record->drawRectangle(lineRect(line), kCurrentLineFrame, PenSpec{}, 0);
     }
+    if (hasFocus()) paintFocusMark(*record, *shown, inside, first, last);
+}
+
+void ListViewField::paintFocusMark(NativeDrawing& record, const ListValue& shown, const ScreenRect& inside,
+                                   int32_t first, int32_t last) const {
+    const int32_t current = shown.currentLine();
+    const int32_t marked = current >= first && current <= last ? current : first;
+    const int top = inside.top + (marked - first) * m_lineHeight;
+    const ScreenRect around =
+        focusMarkOf({inside.left, top, inside.right, std::min(top + m_lineHeight, inside.bottom)});
+    const ScreenRect mark{around.left + kFocusMarkInset, around.top + kFocusMarkInset, around.right - kFocusMarkInset,
+                          around.bottom - kFocusMarkInset};
+    if (!mark.isEmpty()) record.drawFocusRect(lineRect(mark), kWhiteColour);
 }
 
 void showListChangedElsewhere(const ListValue& list, const FieldObject& changer) {
@@ -594,6 +608,12 @@ void GridField::paintRow(NativeDrawing& record, ListValue& shown, int32_t row, c
         if (isHeaderColumn(column)) continue;
         paintCell(record, shown, c, row, cellRect(column, line, left), chosen ? ink : columnInk(column.definition));
     }
+}
+
+ScreenRect GridField::focusMarkOf(const ScreenRect& line) const {
+    const std::optional<size_t> column = editableColumn();
+    if (!column) return line;
+    return cellRect(m_columns[*column], line, rect().left + viewShift(line)).intersected(line);
 }
 
 ColourValue GridField::columnInk(const FieldDefinition& column) const {

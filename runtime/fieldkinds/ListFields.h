@@ -75,6 +75,9 @@ protected:
     /// Draws one row's line across `line`, its text in `ink`.
     virtual void paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,
                           ColourValue ink) = 0;
+    /// What the focus mark surrounds while the field has the keyboard, its current line drawn across `line`: the
+    /// whole line.
+    virtual ScreenRect focusMarkOf(const ScreenRect& line) const { return line; }
     /// The text of one column of a row: the column named by the field's parameter, else the row's text.
     std::string cellText(ListValue& list, int32_t row, int column) const;
     /// The other fields of open windows that show this field's list draw it again.
@@ -83,6 +86,10 @@ protected:
 private:
     /// Gives the field its scroll bar while its rows do not fit, and takes it away when they do.
     void showScrollBarWhenNeeded();
+    /// Marks the field that has the keyboard, as a button shows it: the focus rectangle just inside the current
+    /// line's frame, or where the current line is not among the rows in view (`first` to `last`), on the first line.
+    void paintFocusMark(NativeDrawing& record, const ListValue& list, const ScreenRect& inside, int32_t first,
+                        int32_t last) const;
 
     int m_lineHeight = 0;
     int32_t m_shownRows = 0;
@@ -268,6 +275,8 @@ public:
 protected:
     void paintRow(NativeDrawing& record, ListValue& list, int32_t row, const ScreenRect& line,
                   ColourValue ink) override;
+    /// The cell that typing goes to: the edited column's in the current line.
+    ScreenRect focusMarkOf(const ScreenRect& line) const override;
 
 private:
     struct ElementKey {

@@ -308,6 +308,32 @@ TEST_F(FieldKinds, AListAndAGridOverOneListShowItsCurrentLineAndSelectionAsTheOt
     saveShot("list-and-grid-over-one-list");
 }
 
+TEST_F(FieldKinds, TheListOrGridThatHasTheKeyboardMarksItsCurrentLineJustInsideItsFrame) {
+    // The pixels along the top of line 2, one inside its frame, that differ from the line's fill: the focus mark's
+    // dots, in the list's blank part of the line and in the grid's first cell, where typing goes.
+    constexpr int32_t kList = 5;
+    constexpr int32_t kLineTwo = 2;
+    const auto dotsOnLineTwo = [&](int32_t field) {
+        const auto [from, to] = field == kList ? std::pair{80, 140} : std::pair{60, 110};
+        const int y = linesTop(field) + (kLineTwo - 1) * kLine + 1;
+        const Rgb fill = shownAt(field, to, lineMiddle(kLineTwo, field));
+        int dots = 0;
+        for (int x = from; x < to; ++x) dots += shownAt(field, x, y) != fill ? 1 : 0;
+        return dots;
+    };
+    const ScreenPoint at = pointIn(kList);
+    desk.click({at.x, at.y + kLine});
+    desk.run();
+    ASSERT_EQ(peopleState(), (ListState{kLineTwo, {kLineTwo}}));
+    EXPECT_GT(dotsOnLineTwo(kList), 0) << "the list has the keyboard";
+    EXPECT_EQ(dotsOnLineTwo(kGrid), 0);
+    tab();
+    ASSERT_EQ(activeObject(), top().findField(kGrid));
+    EXPECT_EQ(dotsOnLineTwo(kList), 0);
+    EXPECT_GT(dotsOnLineTwo(kGrid), 0) << "the grid has the keyboard";
+    saveShot("grid-with-the-keyboard");
+}
+
 TEST_F(FieldKinds, AListAndAGridShowAScrollBarWhileTheirRowsDoNotFitAndScrollByItOrToTheCurrentLine) {
     EXPECT_EQ(top().findField(5)->scrollBars(), nullptr);
     EXPECT_EQ(top().findField(6)->scrollBars(), nullptr);
