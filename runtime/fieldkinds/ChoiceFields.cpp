@@ -12,26 +12,9 @@
 #include "runtime/shell/events/UiEvent.h"
 #include "runtime/shell/fields/FieldFactory.h"
 #include "runtime/shell/painting/DrawingPass.h"
+#include "runtime/widgets/fieldpainting/FieldPictures.h"
 
 namespace pardo {
-namespace {
-
-/// The width of the drop button at the right of a folded field, and the inset of its arrow.
-constexpr int kButtonWidth = 16;
-constexpr int kArrowInset = 5;
-
-void paintDropButton(NativeDrawing& record, const ScreenRect& face) {
-    const ScreenRect button{face.right - kButtonWidth, face.top, face.right, face.bottom};
-    record.fillRect(rect16(button), kLightGreyColour, kLightGreyColour, 0, 0);
-    record.drawRectangle(rect16(button), kBlackColour, PenSpec{}, 0);
-    const int middle = (button.left + button.right) / 2;
-    const int top = button.top + (button.height() - kArrowInset) / 2;
-    for (int step = 0; step < kArrowInset; ++step)
-        record.drawLine(middle - (kArrowInset - step), top + step, middle + (kArrowInset - step), top + step,
-                        kBlackColour, PenSpec{}, 0);
-}
-
-}  // namespace
 
 std::vector<std::string> splitChoices(std::string_view text, char separator) {
     std::vector<std::string> parts;
@@ -214,11 +197,26 @@ void DropDownField::lostFocus() {
 }
 
 void DropDownField::paintFace(NativeDrawing& record, const ScreenRect& face) {
+    const Rect16 button = paintDropButton(record, face);
     const FontSpec& font = attributes().font;
+    const int left = face.left + kTextInset;
     const int y = face.top + std::max(0, (face.height() - record.fontHeight(font)) / 2);
-    record.drawText(face.left + kTextInset, y, shownText(), font, 0,
+    // The text stops short of the button rather than run under it.
+    const std::string text = shownText();
+    int length = static_cast<int>(text.size());
+    (void)record.fitText(std::max(button.left - left, 0), text, length, font, 0);
+    record.drawText(left, y, std::string_view(text).substr(0, static_cast<size_t>(length)), font, 0,
                     isDisabled() ? kLightGreyColour : attributes().textColour);
-    paintDropButton(record, face);
+}
+
+Rect16 DropDownField::paintDropButton(NativeDrawing& record, const ScreenRect& face) const {
+    // The button is laid out over the whole folded field, its frame included, as the field's layout draws it.
+    const int frame = getContentRect().left - rect().left;
+    const int top = m_droppedUp ? face.bottom + frame - m_faceHeight : face.top - frame;
+    FieldPicture picture;
+    picture.rect = rect16({face.left - frame, top, face.right + frame, top + m_faceHeight});
+    picture.frameColour = orBlack(definition().look.frame);
+    return paintPopupButton(record, picture);
 }
 
 void DropDownField::paintDroppedLines(NativeDrawing& record, const ScreenRect& area) {
@@ -472,11 +470,15 @@ void PopupMenuField::pick(int32_t choice) {
 }
 
 void PopupMenuField::paintFace(NativeDrawing& record, const ScreenRect& face) {
-    // A menu's face is grey unless its item gives it colours of its own.
     const FieldLook& look = definition().look;
-    if (look.fill == kDefaultColour && look.background == kDefaultColour)
-        record.fillRect(rect16(face), kLightGreyColour, kLightGreyColour, 0, 0);
+    if (look.fill != kDefaultColour || look.background != kDefaultColour) return DropDownField::paintFace(record, face);
+    // A menu's face is grey unless its item gives it colours of its own; the button's arrow, which takes the
+    // drawing's background, stands on the same grey.
+    record.fillRect(rect16(face), kLightGreyColour, kLightGreyColour, 0, 0);
+    const ColourValue background = record.background();
+    record.setBackground(kLightGreyColour, record.pattern());
     DropDownField::paintFace(record, face);
+    record.setBackground(background, record.pattern());
 }
 
 }  // namespace pardo

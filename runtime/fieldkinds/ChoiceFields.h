@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/datafiles/context/ListLineText.h"
+#include "runtime/desktop/drawing/Geometry.h"
 #include "runtime/fields/FieldObject.h"
 #include "runtime/fields/TextEngine.h"
 #include "runtime/widgets/scrolling/ScrollBar.h"
@@ -67,6 +68,8 @@ private:
     /// Places the scroll bar at the right of the dropped lines, given in the window's coordinates.
     void placeScrollBar(const ScreenRect& lines);
     void paintDroppedLines(NativeDrawing& record, const ScreenRect& area);
+    /// Draws the drop button at the right of the face as a pop-up list's box shows it; gives where it lies.
+    Rect16 paintDropButton(NativeDrawing& record, const ScreenRect& face) const;
     /// Shows the lines from `first` on, kept within the choices.
     void scrollTo(int32_t first);
     /// Scrolls as little as shows the choice.

@@ -273,10 +273,9 @@ void paintButtonLike(NativeDrawing& window, ButtonLikeKind kind, const FieldPict
     window.setClip(saved, true);
 }
 
-void paintPopupBox(NativeDrawing& window, const FieldPicture& source) {
+Rect16 paintPopupButton(NativeDrawing& window, const FieldPicture& source) {
     const FieldPicture picture = source.resolved();
     const Rect16& r = picture.rect;
-    window.fillRect(r, picture.foreground, picture.background, picture.pattern, kCopy);
     const bool newLook = NativeWindow::newLook();
     const int buttonWidth = newLook ? r.height() * kButtonEighths / 8 : r.width();
     const Rect16 button = Rect16::of(r.right - buttonWidth, r.top, r.right, r.bottom);
@@ -285,17 +284,23 @@ void paintPopupBox(NativeDrawing& window, const FieldPicture& source) {
     } else {
         window.drawInsetRectangle(button, picture.frameColour, picture.framePen, kCopy);
     }
-    drawFrame(window, picture);
-    if (r.height() > kArrowMinimumHeight) {
-        const int32_t arrow = newLook ? kNewLookArrow : kOldLookArrow;
-        if (const auto image = bitmapImage(arrow)) {
-            const int left = button.left + (button.width() - image->width()) / 2;
-            const int top = button.top + (button.height() - image->height()) / 2;
-            drawResourceBitmap(window, Rect16::of(left, top, left + image->width(), top + image->height()), arrow,
-                               false);
-        }
+    if (r.height() <= kArrowMinimumHeight) return button;
+    const int32_t arrow = newLook ? kNewLookArrow : kOldLookArrow;
+    if (const auto image = bitmapImage(arrow)) {
+        const int left = button.left + (button.width() - image->width()) / 2;
+        const int top = button.top + (button.height() - image->height()) / 2;
+        drawResourceBitmap(window, Rect16::of(left, top, left + image->width(), top + image->height()), arrow, false);
     }
-    const int textRight = std::max<int>(r.left, button.left - (newLook ? 0 : kTextSpare));
+    return button;
+}
+
+void paintPopupBox(NativeDrawing& window, const FieldPicture& source) {
+    const FieldPicture picture = source.resolved();
+    const Rect16& r = picture.rect;
+    window.fillRect(r, picture.foreground, picture.background, picture.pattern, kCopy);
+    const Rect16 button = paintPopupButton(window, picture);
+    drawFrame(window, picture);
+    const int textRight = std::max<int>(r.left, button.left - (NativeWindow::newLook() ? 0 : kTextSpare));
     drawFittedText(window, picture, inset(Rect16::of(r.left, r.top, textRight, r.bottom), kTextInsetX, kTextInsetY));
 }
 

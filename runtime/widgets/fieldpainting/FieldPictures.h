@@ -58,6 +58,10 @@ void paintTextBox(NativeDrawing& window, const FieldPicture& picture);
 void paintScrollBox(NativeDrawing& window, const FieldPicture& picture);
 void paintButtonLike(NativeDrawing& window, ButtonLikeKind kind, const FieldPicture& picture);
 void paintPopupBox(NativeDrawing& window, const FieldPicture& picture);
+/// The drop button of a pop-up list's box, `picture.rect`: at its right, five eighths of the box's height wide (the
+/// whole box in the old look), framed in the box's frame colour and pen or its bevel, with the arrow bitmap centred
+/// in it when the box is more than 13 pixels high. Gives where the button lies.
+Rect16 paintPopupButton(NativeDrawing& window, const FieldPicture& picture);
 /// A bitmap of the runtime's pictures stretched into the rectangle, its black taking the window's foreground and
 /// its white the background; greyed lays the stipple of bitmap 34 over it.
 void drawResourceBitmap(NativeDrawing& window, const Rect16& rect, int32_t number, bool greyed);

@@ -334,6 +334,17 @@ TEST_F(FieldKinds, TheListOrGridThatHasTheKeyboardMarksItsCurrentLineJustInsideI
     saveShot("grid-with-the-keyboard");
 }
 
+TEST_F(FieldKinds, APopupMenuWithoutColoursOfItsOwnIsGreyUnderItsButtonsArrowToo) {
+    // The pop-up menu of the Kinds window; its drop button at its right, five eighths of its height wide.
+    constexpr int32_t kMenu = 11;
+    const ScreenRect shown = top().findField(kMenu)->visibleRect();
+    const int buttonLeft = shown.width() - shown.height() * 5 / 8;
+    int white = 0;
+    for (int y = kFrame; y < shown.height() - kFrame; ++y)
+        for (int x = buttonLeft + 1; x < shown.width() - kFrame; ++x) white += shownAt(kMenu, x, y) == kWhite ? 1 : 0;
+    EXPECT_EQ(white, 0);
+}
+
 TEST_F(FieldKinds, AListAndAGridShowAScrollBarWhileTheirRowsDoNotFitAndScrollByItOrToTheCurrentLine) {
     EXPECT_EQ(top().findField(5)->scrollBars(), nullptr);
     EXPECT_EQ(top().findField(6)->scrollBars(), nullptr);

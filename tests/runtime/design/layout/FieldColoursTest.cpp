@@ -189,6 +189,33 @@ TEST_F(ChoiceColours, TheSelectedLineAndTheLitChoiceKeepTheSelectionsColours) {
     EXPECT_GE(count(dropped, kFrame), kDropped.width()) << "the frame of the dropped lines";
 }
 
+TEST_F(ChoiceColours, ARunningDropDownShowsTheDropButtonThatItsLayoutDraws) {
+    // The right end of each box, where its button stands, pixel for pixel: the button five eighths of the box's
+    // height wide, framed in the box's frame colour, with the arrow in its middle.
+    constexpr int kButtonEnd = 16;
+    const auto buttonEnd = [](const Rect16& box) {
+        return Rect16::of(box.right - kButtonEnd, box.top, box.right, box.bottom);
+    };
+    const auto pixelsAt = [&](ScreenPoint topLeft, const Rect16& area) {
+        std::vector<uint32_t> pixels;
+        const Image& shown = desk.grab();
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                pixels.push_back(shown.pixel(topLeft.x + x, topLeft.y + y) & 0xFFFFFF);
+        return pixels;
+    };
+    const std::pair<const char*, Rect16> boxes[] = {
+        {"combo box", kCombo}, {"pop-up menu", kMenu}, {"pop-up list", kPopupList}};
+    std::vector<std::vector<uint32_t>> designed;
+    for (const auto& [kind, box] : boxes)
+        designed.push_back(pixelsAt(onDesk(buttonEnd(box).left, box.top), buttonEnd(box)));
+    WindowInstance& window = runWithTowns();
+    for (size_t i = 0; i < std::size(boxes); ++i) {
+        const Rect16 end = buttonEnd(boxes[i].second);
+        EXPECT_EQ(pixelsAt(runningPlace(window, end, kPlaceField), end), designed[i]) << boxes[i].first;
+    }
+}
+
 TEST_F(ChoiceColours, AGridsColumnWritesInItsOwnTextColourOrWithoutOneInTheGrids) {
     WindowInstance& window = runWithTowns();
     const ColourCounts own = running(window, kOwnColourCell);
