@@ -150,6 +150,23 @@ TEST_F(AlertShown, ShowsItsTextOnLinesWithItsButtonsNearTheBottom) {
     EXPECT_EQ(alert.client.bottom, main.bottom + AlertDialog::kAboveBottom);
 }
 
+TEST_F(AlertShown, StandsThirtyPixelsFromTheLeftOfTheMainClientAreaAndFortyFromItsTopOrTwentyFiveAboveItsBottom) {
+    for (const bool atTop : {true, false}) {
+        WatchedAlert alert({.style = {.atTop = atTop, .buttons = AlertButtons::Ok}, .text = "The order is saved."});
+        alert.position = alert.m_alert.position;
+        desk.tap(kReturn);
+        (void)showDialogFromTemplate(nullptr, alert.m_alert.templateNumber(), TextId{0}, alert);
+        // The dialog's client area, below its caption, stands there; `client` is where the dialog showed it.
+        const ScreenRect main = windowManager().mainClient();
+        EXPECT_EQ(alert.client.left, main.left + AlertDialog::kLeft) << atTop;
+        if (atTop) {
+            EXPECT_EQ(alert.client.top, main.top + AlertDialog::kTop);
+        } else {
+            EXPECT_EQ(alert.client.bottom, main.bottom + AlertDialog::kAboveBottom);
+        }
+    }
+}
+
 TEST_F(AlertShown, ALongTextGrowsItSoThatEveryLineShowsAboveItsButtons) {
     std::string text;
     // Lines end in every way that texts end them.
