@@ -138,16 +138,18 @@ Result startupScreen(CommandCall& call) {
     return call.services.openTimedWindow(window::kAbout);
 }
 
-/// Asks for a library's file name and opens it, or creates it; the dialog asks again after an error.
+/// Asks for a library's file name and opens it, or creates it; the dialog asks again after an error, which the
+/// opening has told of with the file's name.
 Result libraryFromDialog(CommandCall& call, FileDialogUse use, bool create) {
     if (!call.app) return kNotDone;
     std::string name;
-    const std::optional<int> result = runFileDialogUse(fileDialogSetup(use), name, [&](const std::string& path) {
+    const auto opened = [&](const std::string& path) {
         LibraryOpenRequest request;
         request.path = path;
         request.create = create;
         return static_cast<int>(call.app->openLibrary(request));
-    });
+    };
+    const std::optional<int> result = runFileDialogUse(fileDialogSetup(use), name, opened, {.workShowsErrors = true});
     return result ? static_cast<Result>(*result) : kNotDone;
 }
 

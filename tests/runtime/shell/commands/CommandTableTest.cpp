@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/File.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/foundation/text/Resources.h"
@@ -138,6 +141,18 @@ TEST_F(Commands, AMissingCompanionDataFileIsNamedOnce) {
     EXPECT_EQ(presenter.texts[0].find((folder / "MAIN.").native()), 0u) << presenter.texts[0];
     EXPECT_TRUE(app.dataFiles().empty());
     EXPECT_TRUE(subsystems.families.empty()) << "no file dialog follows";
+}
+
+/// A file that does not open as a library is named once, with its path, before the dialog asks again.
+TEST_F(Commands, ALibraryChosenInTheDialogThatDoesNotOpenIsNamedOnce) {
+    const std::filesystem::path junk = folder / "JUNK.lbs";
+    platform::replaceFile(junk, "no library");
+    ::setenv("QUELVANE_FILE_CHOICES", (junk.native() + "\n\n").c_str(), 1);
+    dispatch(20);
+    ::unsetenv("QUELVANE_FILE_CHOICES");
+    ASSERT_EQ(presenter.texts.size(), 1u) << presenter.texts.back();
+    EXPECT_EQ(presenter.texts[0].find(junk.native()), 0u) << presenter.texts[0];
+    EXPECT_TRUE(app.libraries().empty());
 }
 
 TEST_F(Commands, ARefusingWindowStopsQuitAndCloseQuietly) {
