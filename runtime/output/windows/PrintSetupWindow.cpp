@@ -33,6 +33,14 @@ int32_t lineOfPaper(int16_t paper) {
     return kOwnPaperLine;
 }
 
+/// The paper of a line of the paper list: 0 for the first, which leaves the paper to the printer.
+int16_t paperOfLine(int32_t line) {
+    const auto papers = PrinterSettingsBlock::standardPapers();
+    const int32_t index = line - kOwnPaperLine - 1;
+    return index >= 0 && index < static_cast<int32_t>(papers.size()) ? papers[static_cast<size_t>(index)].number
+                                                                     : int16_t{0};
+}
+
 }  // namespace
 
 PrintSetupWindow::PrintSetupWindow(const BuiltInWindowRow& row, Library* library, Printers& printers,
@@ -41,13 +49,6 @@ PrintSetupWindow::PrintSetupWindow(const BuiltInWindowRow& row, Library* library
 
 PrintSetupWindow::~PrintSetupWindow() {
     if (m_answer->outcome == Outcome::Open) m_answer->outcome = Outcome::Cancelled;
-}
-
-int16_t PrintSetupWindow::paperOfLine(int32_t line) {
-    const auto papers = PrinterSettingsBlock::standardPapers();
-    const int32_t index = line - kOwnPaperLine - 1;
-    return index >= 0 && index < static_cast<int32_t>(papers.size()) ? papers[static_cast<size_t>(index)].number
-                                                                     : int16_t{0};
 }
 
 ListField* PrintSetupWindow::list(int32_t id) const {

@@ -38,9 +38,6 @@ public:
     PrintSetupWindow(const PrintSetupWindow&) = delete;
     PrintSetupWindow& operator=(const PrintSetupWindow&) = delete;
 
-    /// The paper of each line of the paper list after the first, which leaves the paper to the printer.
-    static int16_t paperOfLine(int32_t line);
-
 protected:
     void build() override;
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
