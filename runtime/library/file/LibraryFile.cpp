@@ -99,7 +99,12 @@ DataFileError LibraryFile::openFile(std::string_view name, const Folder& folder,
     m_handle = handle;
     result = openDirectory(options.create);
     if (result == DataFileError::None && options.create) result = createHeader();
+    // The header is read through the stored directory, so that a file that is no library, or a damaged one, is
+    // refused before bringing its directory up to date has changed a byte of it.
     if (result == DataFileError::None) result = loadHeader();
+    if (result == DataFileError::None && !options.create && !dataFile().isReadOnly()) {
+        result = updateDirectoryDefinitions();
+    }
     if (result == DataFileError::None && options.create && m_lifetime == Lifetime::Lasting) {
         result = dataFile().segments().flushToDisk();
     }
@@ -116,11 +121,12 @@ DataFileError LibraryFile::openDirectory(bool create) {
     m_directory = create ? dataFile().createClass(operation, name, ClassRecord::builtInDefinitions(), NameCase::Ignore)
                          : dataFile().findClassByName(operation, name, NameCase::Ignore);
     if (!m_directory) return operation.failed() ? operation.error() : DataFileError::NotALibrary;
-    return create || dataFile().isReadOnly() ? DataFileError::None : updateDirectoryDefinitions(operation);
+    return DataFileError::None;
 }
 
-DataFileError LibraryFile::updateDirectoryDefinitions(Operation& operation) {
+DataFileError LibraryFile::updateDirectoryDefinitions() {
     const NewDefinitions builtIn{.definitions = ClassRecord::builtInDefinitions()};
+    Operation operation;
     ChangeAnalysis analysis;
     const DataFileError result =
         analyseDefinitionChange(operation, dataFile(), m_directory->number(), builtIn, analysis);

@@ -113,7 +113,8 @@ private:
     DataFile& dataFile() const;
     DataFileError openFile(std::string_view name, const Folder& folder, const LibraryOpenOptions& options);
     DataFileError openDirectory(bool create);
-    DataFileError updateDirectoryDefinitions(Operation& operation);
+    /// Converts a stored directory whose definitions are not the built-in ones; all of it or nothing.
+    DataFileError updateDirectoryDefinitions();
     void closeFile();
 
     DataFileError createHeader();

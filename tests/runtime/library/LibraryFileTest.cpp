@@ -127,6 +127,26 @@ TEST_F(Libraries, ADirectoryOfAnEarlierVersionIsBroughtUpToDate) {
     EXPECT_EQ(slotInfo(session.context, session.file(), {}, slot).value().fieldCount, 12);
 }
 
+TEST_F(Libraries, ARefusedOpenLeavesTheFileAsItWasEvenWhereItsDirectoryIsOfAnEarlierVersion) {
+    create("Window");
+    {
+        const ClassDataUse header(library, class_number::kHeader);
+        header.row().cellValue(root_column::kHeaderBlock, true)->mutableBytes()[4 * 167 % 512] ^= 1;
+    }
+    require(library.close());
+    {
+        Session session(path);
+        const uint32_t slot = findSlotByName(session.context, session.file(), "Class directory");
+        const auto earlier = session.file().findClassByNumber(session.context, slot)->readDefinitions(session.context);
+        earlier->deleteDefinition(class_field::kDataSize);
+        require(changeDefinitions(session.context, session.file(), slot, {*earlier}));
+    }
+    const std::string before = readFile(path);
+    EXPECT_EQ(library.open(path.native()), NotALibrary);
+    EXPECT_FALSE(library.isOpen());
+    EXPECT_TRUE(readFile(path) == before) << "the directory was converted before the header was read";
+}
+
 TEST_F(Libraries, TheHeaderKeepsNamesNumbersPropertiesAndTheLock) {
     require(library.setHeaderName(8, "a password that is too long"));
     require(library.setHeaderNumber(8, 0xBEEF));

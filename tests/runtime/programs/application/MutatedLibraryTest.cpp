@@ -23,6 +23,9 @@ constexpr int kMutations = 10000;
 /// open as an exception, and damage to a record's cells that made its rewrite follow a reference that was not there.
 constexpr uint32_t kDamagedDirectorySeed = 21633;
 constexpr uint32_t kDamagedCellSeed = 27317;
+/// Damage that a read-write open once met only after it had brought the directory's definitions up to date, writing
+/// the whole directory again, and that it then refused.
+constexpr uint32_t kRefusedAfterAChange[] = {986, 989, 1640, 1662};
 /// More classes than a well-formed directory of this library can hold: a walk beyond it has gone round in a loop.
 constexpr int kMostClassesWalked = 1000;
 
@@ -71,6 +74,25 @@ TEST_F(MutatedFile, OpeningAndWalkingItsClassesNeverCrashesOrLoops) {
     }
     // Most single changes fall into free space or class data: the damage is not all caught at the header.
     EXPECT_GT(opened, 0);
+}
+
+TEST_F(MutatedFile, ARefusedOpenForWritingLeavesTheFileAsItWas) {
+    std::string whole;
+    {
+        LibraryFile library{server.connect()};
+        library_test::buildLibrary(library, path, kLibrary);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(library.close(), DataFileError::None);
+        whole = test::readFile(path);
+    }
+    for (const uint32_t seed : kRefusedAfterAChange) {
+        SCOPED_TRACE(seed);
+        const std::string damaged = test::damagedBySeed(whole, seed);
+        test::writeFile(path, damaged);
+        LibraryFile library{server.connect()};
+        EXPECT_NE(library.open(path.native()), DataFileError::None);
+        EXPECT_TRUE(test::readFile(path) == damaged);
+    }
 }
 
 TEST_F(MutatedFile, ADataFileOpensOrIsRefusedAndItsIndexesWalkToAnEnd) {
