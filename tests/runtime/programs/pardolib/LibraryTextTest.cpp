@@ -225,6 +225,15 @@ TEST_F(LibraryTexts, ACalledMethodsNameIsShownBehindTheCallOnlyWhereItReadsBackA
         // Reading a line leaves out only what follows its last " {", and a line end ends the line.
         {"Find the first {item", "Do method 20\n"},
         {"Find the first it\rem", "Do method 20\n"},
+        // A comment mark where a word begins would start the line's comment; inside a word it is only text.
+        {"Find ;; the first", "Do method 20\n"},
+        {"Find\t;;first", "Do method 20\n"},
+        {"Find;;;first", "Do method 20\n"},
+        {"Find;;first", "Do method 20 {Find;;first}"},
+        {";; Find", "Do method 20 {;; Find}"},
+        // Nothing else that the text gives a meaning reads as more than the name.
+        {"Say \"hi\" \\ // \t&", "Do method 20 {Say \"hi\" \\ // \t&}"},
+        {"   ", "Do method 20 {   }"},
     };
     const std::string program = test::installedPath("pardolib").string();
     for (const auto& [name, call] : cases) {
