@@ -1,7 +1,9 @@
 #include "runtime/interop/engine/DdeLinks.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "platform/ScopeExit.h"
 #include "platform/desktop/Display.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/interop/dde/DdeData.h"
@@ -29,6 +31,11 @@ constexpr int kStateWaitingForUser = 3;
 
 /// The export formats that are text, which DDE transfers carry.
 constexpr int kTextExportFormats[] = {5, 6, 7};
+
+/// While the advice of a server is stored and shown, nothing is advised: told on, it would start the advice over
+/// between links that watch each other, or a link that watches its own service, without end. A poke is a change
+/// that a client asks of this library, which its own clients hear of.
+bool g_storingAdvice = false;
 
 }  // namespace
 
@@ -151,7 +158,7 @@ dde::DdeLink* getLibraryDdeLink() {
 
 void adviseOn(AdviseOccasion occasion) {
     dde::DdeLink* link = getLibraryDdeLink();
-    if (!link) return;
+    if (!link || g_storingAdvice) return;
     const dde::LinkOptions& options = link->options();
     const bool on = occasion == AdviseOccasion::FieldChange ? options.adviseOnFieldChange
                     : occasion == AdviseOccasion::EntryEnd  ? options.adviseOnEntryEnd
@@ -186,6 +193,9 @@ bool DdeEvent::describeParameters(EventParameters& out) const {
 
 void DdeEvent::perform(std::unique_ptr<Event>& /*self*/) {
     if (!dde::DdeLink::claimReceivedId(m_data.id)) return;
+    const bool advice = m_data.kind == dde::ReceivedData::Kind::AdviseData;
+    const bool wasStoring = std::exchange(g_storingAdvice, g_storingAdvice || advice);
+    const platform::ScopeExit restore([&] { g_storingAdvice = wasStoring; });
     currentItems().setItemValue(m_data.item, m_data.value);
     redisplayItemFields(m_data.item, true);
 }

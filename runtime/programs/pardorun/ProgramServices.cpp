@@ -36,6 +36,7 @@
 #include "runtime/foundation/system/Keyboard.h"
 #include "runtime/interop/engine/DdeLinks.h"
 #include "runtime/interop/engine/ExternalCommands.h"
+#include "runtime/interop/engine/FieldLinks.h"
 #include "runtime/interop/engine/InterfaceResources.h"
 #include "runtime/interop/plugins/PluginManager.h"
 #include "runtime/library/views/ClassOperationHost.h"
@@ -445,6 +446,10 @@ CommandItemState CommandMenuHost::commandState(int32_t command) {
     return {.greyed = state.disabled || state.unavailable, .checked = state.checked};
 }
 
+bool CommandMenuHost::fieldAllows(int32_t command) const {
+    return interop::fieldLinkAvailable(command, currentField());
+}
+
 bool CommandMenuHost::addWindowItems(MenuRef& menu) {
     fillWindowMenu(menu);
     return true;
@@ -602,6 +607,8 @@ int16_t ProgramCommandServices::runFamilyCommand(CommandFamily family, int32_t c
     if (family == CommandFamily::LayoutDesign) return designCurrentWindow();
     if (const std::optional<int16_t> result = file_commands::run(family, command)) return *result;
     if (family == CommandFamily::ClassEditor) return runEditorCommand(command, first != 0);
+    if (family == CommandFamily::DdeCopyLink) return interop::ddeCopyLink(currentField());
+    if (family == CommandFamily::Clipboard) return interop::pasteDdeLink(currentField());
     if (family == CommandFamily::TraceLog) {
         Library* library = currentLibrary();
         if (!library) return kNotDone;

@@ -140,6 +140,8 @@ public:
         return m_libraryMenus.findMenuByName(ownerKey, name);
     }
     void fillLibraryMenu(MenuRef& menu) override { m_libraryMenus.recentClasses().fill(menu); }
+    /// The current field copies and pastes links to its item.
+    bool fieldAllows(int32_t command) const override;
     /// The window menu names the open windows.
     bool addWindowItems(MenuRef& menu) override;
     /// The tools menu names the class editor frames.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -10,8 +11,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "runtime/desktop/app/HostProtocol.h"
+#include "runtime/desktop/app/LocalSocket.h"
 #include "tests/support/Files.h"
 #include "tests/support/LibraryProgram.h"
 #include "tests/support/Subprocess.h"
@@ -26,6 +29,12 @@ class 5 Startup
     method 0 0
         Open library (Keep others without start-up menu) {@FOLDER@/stock.lbs}
         OK message {Ready: [$curlib.$name]}
+    method 1 1 Wait
+        OK message {Waiting}
+        Repeat
+            Test for file {@FOLDER@/go}
+        Until flag true
+        Calculate owner as 'after the wait'
 )";
 constexpr std::string_view kStock = R"(library variables
     Library variable owner (Character 30) = "stock"
@@ -43,7 +52,8 @@ protected:
     void SetUp() override {
         test::builtLibrary(folder.path(), "stock", kStock);
         std::string shop(kShop);
-        shop.replace(shop.find(kFolderMark), kFolderMark.size(), folder.path().string());
+        for (size_t at = shop.find(kFolderMark); at != std::string::npos; at = shop.find(kFolderMark))
+            shop.replace(at, kFolderMark.size(), folder.path().string());
         const auto library = test::builtLibrary(folder.path(), "shop", shop);
         const test::Command command = test::pardorunCommand(folder.path(), library);
         // The socket lies in the runtime's home, where this process looks for it too.
@@ -139,6 +149,46 @@ TEST_F(HostRequestsOfRuntime, ACommandForALibraryNotOpenRunsNothingAndOneThatDoe
     EXPECT_EQ(executed("CLOSED", "Calculate owner as 'lost'"), 0);
     EXPECT_EQ(executed("SHOP", "Calculate owner as ("), kRefused);
     EXPECT_EQ(evaluated("owner", "SHOP"), "shop");
+}
+
+/// While one peer's request runs a method that waits, a second peer's requests wait until the first has its answer:
+/// the server does not serve them meanwhile, so each peer gets its own answers, in order, and the second reads what
+/// the first request's method left.
+TEST_F(HostRequestsOfRuntime, ASecondPeersRequestsWaitUntilTheRequestThatRunsHasItsAnswer) {
+    std::optional<HostFrame> firstAnswer;
+    std::atomic<bool> answered = false;
+    std::thread first([&] {
+        const auto waiting = HostClient::connect(runtime->id());
+        if (waiting)
+            firstAnswer = waiting->request(HostRequest::ExecuteCommand, hostTexts("SHOP", "Do method Startup/Wait"));
+        answered = true;
+    });
+    EXPECT_TRUE(test::eventually([&] { return runtime->errors().find("Waiting") != std::string::npos; }))
+        << runtime->errors();
+
+    // The second peer sends a hello and two requests at once, without reading an answer in between.
+    const std::optional<LocalSocket> second = LocalSocket::connect(instanceSocketPath(runtime->id()));
+    if (second) {
+        sendFrame(*second, {static_cast<uint32_t>(HostRequest::Hello), hostNumber(0)});
+        sendFrame(*second, {static_cast<uint32_t>(HostRequest::EvaluateItem), hostTexts("owner", "SHOP")});
+        sendFrame(*second, {static_cast<uint32_t>(HostRequest::ProcessId), {}});
+    }
+    EXPECT_FALSE(answered) << "the line waits for its file";
+    test::writeFile(folder.path() / "go", "");
+    first.join();
+    ASSERT_TRUE(second);
+
+    ASSERT_TRUE(firstAnswer);
+    EXPECT_EQ(firstAnswer->code, 0u) << "the line ran";
+    const std::optional<HostFrame> hello = receiveFrame(*second);
+    ASSERT_TRUE(hello);
+    EXPECT_EQ(hello->code, static_cast<uint32_t>(runtime->id()));
+    const std::optional<HostFrame> evaluated = receiveFrame(*second);
+    ASSERT_TRUE(evaluated);
+    EXPECT_EQ(std::string(evaluated->bytes.begin(), evaluated->bytes.end()), "after the wait");
+    const std::optional<HostFrame> process = receiveFrame(*second);
+    ASSERT_TRUE(process);
+    EXPECT_EQ(process->code, static_cast<uint32_t>(runtime->id()));
 }
 
 }  // namespace
