@@ -40,6 +40,8 @@ public:
     virtual void closeClassViews(Library& /*library*/, ClassNumber /*number*/) {}
     /// The library closes: its loaded methods and the tables that were read from it are to go.
     virtual void forgetLibrary(Library& /*library*/) {}
+    /// A temporary class is dropped, and its number will serve the next one: whatever was loaded from it is to go.
+    virtual void forgetTemporaryClass(Library& /*library*/, ClassNumber /*number*/) {}
 };
 
 inline LibraryHost& libraryHost() {

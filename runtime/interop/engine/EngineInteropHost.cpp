@@ -16,7 +16,6 @@
 #include "runtime/methods/compiler/MethodText.h"
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
-#include "runtime/methods/execution/LoadedMethod.h"
 #include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/methods/execution/MethodQueueRun.h"
 #include "runtime/notation/NotationHost.h"
@@ -256,11 +255,9 @@ int16_t EngineInteropHost::runMethodText(std::string_view text, std::string& mes
     ClassRef compiled;
     const CompileResult compile = compileMethodText(*library, text, compiled);
     const bool listed = paths::notationHost().isOpenLibrary(library);
-    // The next line compiled takes the same class number: the method read for this one goes with its class. A line
-    // that closed its own library took the class along.
+    // Dropping the class drops the method read for it too. A line that closed its own library took the class along.
     const auto drop = [&] {
         if (!compiled.library || (listed && !paths::notationHost().isOpenLibrary(library))) return;
-        discardLoadedMethod(*compiled.library, compiled.number, kCompiledMethod);
         forgetClassInUse(compiled);
     };
     if (compile.error != 0) {

@@ -62,8 +62,9 @@ void LibraryFile::releaseClassData(ClassNumber number) {
 }
 
 void LibraryFile::forgetClass(ClassNumber number) {
-    if (isTemporaryClass(number) && loaded(number)) {
-        client().removeClass(makeScopeRef(this, number), item_group::kClassVariables);
+    if (isTemporaryClass(number)) {
+        if (loaded(number)) client().removeClass(makeScopeRef(this, number), item_group::kClassVariables);
+        libraryHost().forgetTemporaryClass(*this, number);
     }
     // Whoever still shares the copy learns from the change count that it is no longer the class's.
     if (const ClassCache::Entry* entry = loaded(number); entry && entry->data.use_count() > 1)

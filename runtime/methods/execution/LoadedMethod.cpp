@@ -1,6 +1,7 @@
 #include "runtime/methods/execution/LoadedMethod.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -107,6 +108,13 @@ void discardLoadedMethodsOf(const Library& library) {
         const auto entry = at++;
         if (std::get<0>(entry->first) == &library) freeLoadedMethod(entry);
     }
+}
+
+void discardLoadedMethodsOf(const Library& library, ClassNumber number) {
+    auto& methods = methodCache();
+    const auto end = methods.upper_bound({&library, number, std::numeric_limits<int>::max()});
+    for (auto at = methods.lower_bound({&library, number, std::numeric_limits<int>::min()}); at != end;)
+        freeLoadedMethod(at++);
 }
 
 void discardAllLoadedMethods() {

@@ -126,6 +126,8 @@ std::shared_ptr<LoadedMethod> acquireLoadedMethod(Library& library, ClassNumber 
 void discardLoadedMethod(const Library& library, ClassNumber number, int method);
 /// The same for every method of a library: the library changed or closes.
 void discardLoadedMethodsOf(const Library& library);
+/// The same for every method of one class of a library.
+void discardLoadedMethodsOf(const Library& library, ClassNumber number);
 /// Empties the cache.
 void discardAllLoadedMethods();
 

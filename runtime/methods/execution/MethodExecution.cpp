@@ -62,6 +62,10 @@ void EngineLibraryHost::forgetLibrary(Library& library) {
     MethodLibraryHost::forgetLibrary(library);
 }
 
+void EngineLibraryHost::forgetTemporaryClass(Library& library, ClassNumber number) {
+    discardLoadedMethodsOf(library, number);
+}
+
 void EngineLibraryHost::loadSystemTables(Library& library) {
     system_tables::loadSystemTables(library);
 }

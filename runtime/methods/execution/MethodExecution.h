@@ -54,11 +54,12 @@ public:
 };
 
 /// The engine's part of what libraries ask: a library that closes, however it is closed, takes its loaded methods,
-/// its error handlers, its data-file aliases and its system tables along. Older libraries are converted when they are
-/// opened.
+/// its error handlers, its data-file aliases and its system tables along, and a temporary class that is dropped its
+/// loaded methods. Older libraries are converted when they are opened.
 class EngineLibraryHost : public MethodLibraryHost {
 public:
     void forgetLibrary(Library& library) override;
+    void forgetTemporaryClass(Library& library, ClassNumber number) override;
     void loadSystemTables(Library& library) override;
     int dateFormatCount(const Library* library) const override;
     std::string dateFormatText(const Library* library, int number) const override;
