@@ -15,6 +15,12 @@
 #include "runtime/widgets/fieldpainting/FieldPictures.h"
 
 namespace pardo {
+namespace {
+
+/// How far inside the face the focus mark stands.
+constexpr int kFaceMarkInset = 1;
+
+}  // namespace
 
 std::vector<std::string> splitChoices(std::string_view text, char separator) {
     std::vector<std::string> parts;
@@ -207,6 +213,10 @@ void DropDownField::paintFace(NativeDrawing& record, const ScreenRect& face) {
     (void)record.fitText(std::max(button.left - left, 0), text, length, font, 0);
     record.drawText(left, y, std::string_view(text).substr(0, static_cast<size_t>(length)), font, 0,
                     isDisabled() ? kLightGreyColour : attributes().textColour);
+    // The folded field that has the keyboard marks its text, as a list marks its current line.
+    const Rect16 mark = Rect16::of(face.left + kFaceMarkInset, face.top + kFaceMarkInset, button.left - kFaceMarkInset,
+                                   face.bottom - kFaceMarkInset);
+    if (hasFocus() && !m_dropped && mark.width() > 0 && mark.height() > 0) record.drawFocusRect(mark, kWhiteColour);
 }
 
 Rect16 DropDownField::paintDropButton(NativeDrawing& record, const ScreenRect& face) const {

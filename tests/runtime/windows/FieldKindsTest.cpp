@@ -334,6 +334,24 @@ TEST_F(FieldKinds, TheListOrGridThatHasTheKeyboardMarksItsCurrentLineJustInsideI
     saveShot("grid-with-the-keyboard");
 }
 
+TEST_F(FieldKinds, APopupListThatHasTheKeyboardMarksItsText) {
+    // The pixels along the top of the pop-up list's face, one inside its frame, that are not its white.
+    constexpr int32_t kPopupList = 10;
+    const auto dotsOnFace = [&] {
+        const ScreenRect shown = top().findField(kPopupList)->visibleRect();
+        int dots = 0;
+        for (int x = kFrame + 1; x < shown.width() / 2; ++x)
+            dots += shownAt(kPopupList, x, kFrame + 1) != kWhite ? 1 : 0;
+        return dots;
+    };
+    clickField(5);
+    EXPECT_EQ(dotsOnFace(), 0);
+    constexpr int kMostTabs = 12;
+    for (int tabs = 0; tabs < kMostTabs && activeObject() != top().findField(kPopupList); ++tabs) tab();
+    ASSERT_EQ(activeObject(), top().findField(kPopupList));
+    EXPECT_GT(dotsOnFace(), 0);
+}
+
 TEST_F(FieldKinds, APopupMenuWithoutColoursOfItsOwnIsGreyUnderItsButtonsArrowToo) {
     // The pop-up menu of the Kinds window; its drop button at its right, five eighths of its height wide.
     constexpr int32_t kMenu = 11;
