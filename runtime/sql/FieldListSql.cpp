@@ -8,6 +8,7 @@
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/calculation/FieldListWords.h"
+#include "runtime/methods/calculation/ParameterText.h"
 #include "runtime/sql/ServerCursor.h"
 #include "runtime/sql/SqlCursor.h"
 #include "runtime/sql/SqlCursorList.h"

@@ -250,15 +250,6 @@ std::optional<int> bound_marker::at(std::string_view text, size_t position) {
     return static_cast<uint8_t>(text[position + 3]) | (static_cast<uint8_t>(text[position + 4]) << kByteBits);
 }
 
-bool evaluateCalculationText(const ItemScope& scope, std::string_view calculation, Value& result) {
-    MemHandle tokens;
-    const uint8_t kind = kindByte(ParameterKind::Calculation);
-    if (tokenizeParameter(scope, kind, calculation, tokens).code != ErrorCode::None) return false;
-    evaluator().evaluateParameter(currentItems(), scope, {static_cast<CalculationKind>(kind), tokens.bytes()}, result);
-    result.makeOwned();
-    return true;
-}
-
 int16_t appendStatement(SqlCursor& cursor, std::string_view given, const ItemScope& scope) {
     std::string text(given);
     const int bindsBefore = cursor.bindItemCount();

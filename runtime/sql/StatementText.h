@@ -27,9 +27,6 @@ std::string text(int number);
 std::optional<int> at(std::string_view text, size_t position);
 }  // namespace bound_marker
 
-/// A calculation's text evaluated in the scope, as text. False when it does not translate.
-bool evaluateCalculationText(const ItemScope& scope, std::string_view calculation, Value& result);
-
 /// Appends statement text to the cursor's statement, one carriage return after what is there: bracketed
 /// calculations become their values, and "@[" name "]" markers bind the named items. A status of the runtime's
 /// scale; on failure nothing is appended.

@@ -200,16 +200,9 @@ bool EngineInteropHost::evaluate(std::string_view calculation, Value& result) {
 }
 
 bool EngineInteropHost::evaluateIn(const ItemScope& scope, std::string_view calculation, Value& result) {
-    MemHandle tokens;
-    const TextError error = tokenizeParameter(scope, kindByte(ParameterKind::Calculation), calculation, tokens);
-    if (error.code != ErrorCode::None) {
-        result.setText("");
-        return false;
-    }
-    const Calculation tokenized{static_cast<CalculationKind>(kindByte(ParameterKind::Calculation)), tokens.bytes()};
-    evaluator().evaluateParameter(currentItems(), scope, tokenized, result);
-    result.makeOwned();
-    return true;
+    if (evaluateCalculationText(scope, calculation, result)) return true;
+    result.setText("");
+    return false;
 }
 
 bool EngineInteropHost::userBroke() {

@@ -1,4 +1,6 @@
+#include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/items/SqlTextCheck.h"
+#include "runtime/foundation/values/Value.h"
 #include "runtime/methods/calculation/MethodCalculationText.h"
 #include "runtime/methods/calculation/MultiPart.h"
 #include "runtime/methods/calculation/TextScan.h"
@@ -70,6 +72,15 @@ TextError tokenizeParameter(const ItemScope& scope, uint8_t kind, std::string_vi
     const TextError error = tokenizeByKind(scope, kind, text, out);
     if (failed(error)) block.setSize(0);
     return error;
+}
+
+bool evaluateCalculationText(const ItemScope& scope, std::string_view calculation, Value& result) {
+    MemHandle tokens;
+    const uint8_t kind = kindByte(ParameterKind::Calculation);
+    if (failed(tokenizeParameter(scope, kind, calculation, tokens))) return false;
+    evaluator().evaluateParameter(currentItems(), scope, {static_cast<CalculationKind>(kind), tokens.bytes()}, result);
+    result.makeOwned();
+    return true;
 }
 
 void detokenizeParameter(const ItemScope& scope, uint8_t kind, Bytes stored, MemHandle& block) {

@@ -26,6 +26,9 @@ inline constexpr char kDotsTerminator = 31;
 
 /// Empties the block and stores the text by the kind's converter. On an error the block is left empty.
 TextError tokenizeParameter(const ItemScope& scope, uint8_t kind, std::string_view text, MemHandle& block);
+/// Translates a calculation's text in the scope and evaluates it into `result`, which then owns its value. False,
+/// with `result` untouched, when the text does not translate.
+bool evaluateCalculationText(const ItemScope& scope, std::string_view calculation, Value& result);
 /// Empties the block and writes the display text. Kinds from kFirstPartKind show one part of a multi-part parameter.
 void detokenizeParameter(const ItemScope& scope, uint8_t kind, Bytes stored, MemHandle& block);
 /// Sizes the block to the stored length plus 4 zero bytes and writes the kind map: the ByteKind of each stored byte
