@@ -149,11 +149,32 @@ void Pump::wake() {
     [[maybe_unused]] const ssize_t written = ::write(descriptor, &one, sizeof one);
 }
 
-void Pump::watch(int descriptor, std::function<void()> onReadable) {
+namespace {
+
+void watchDescriptor(int descriptor, std::function<void()> onReadable, bool once) {
     if (!Display::isOpen()) return;
     auto notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, [callback = std::move(onReadable)] { callback(); });
+    QSocketNotifier* watched = notifier.get();
+    QObject::connect(watched, &QSocketNotifier::activated, [watched, once, callback = std::move(onReadable)] {
+        if (once) watched->setEnabled(false);
+        callback();
+    });
     displayState().watches[descriptor] = std::move(notifier);
+}
+
+}  // namespace
+
+void Pump::watch(int descriptor, std::function<void()> onReadable) {
+    watchDescriptor(descriptor, std::move(onReadable), false);
+}
+
+void Pump::watchOnce(int descriptor, std::function<void()> onReadable) {
+    watchDescriptor(descriptor, std::move(onReadable), true);
+}
+
+void Pump::rearm(int descriptor) {
+    const auto found = displayState().watches.find(descriptor);
+    if (found != displayState().watches.end()) found->second->setEnabled(true);
 }
 
 void Pump::unwatch(int descriptor) {

@@ -47,6 +47,12 @@ public:
     /// Calls onReadable from the pump whenever the descriptor can be read, until unwatch(). The callback must
     /// only queue work and wake the loop.
     static void watch(int descriptor, std::function<void()> onReadable);
+    /// As watch(), but onReadable runs once, when the descriptor can next be read, until rearm(). For data that a
+    /// later pass of the loop takes: a loop nested in between, which does not take it, is woken once, not on every
+    /// turn.
+    static void watchOnce(int descriptor, std::function<void()> onReadable);
+    /// Watches a descriptor of watchOnce() again; nothing for one that is not watched.
+    static void rearm(int descriptor);
     static void unwatch(int descriptor);
 };
 

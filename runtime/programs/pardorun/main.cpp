@@ -281,9 +281,13 @@ private:
         for (const int descriptor : m_watched) {
             if (!current.contains(descriptor)) platform::desktop::Pump::unwatch(descriptor);
         }
+        // Each wakes the loop once until a pass has served it: a modal window's loop, which serves no connection,
+        // would otherwise be woken on every turn while a peer's request waits.
         for (const int descriptor : current) {
-            if (!m_watched.contains(descriptor))
-                platform::desktop::Pump::watch(descriptor, [] { platform::desktop::Pump::wake(); });
+            if (m_watched.contains(descriptor))
+                platform::desktop::Pump::rearm(descriptor);
+            else
+                platform::desktop::Pump::watchOnce(descriptor, [] { platform::desktop::Pump::wake(); });
         }
         m_watched = std::move(current);
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <optional>
 #include <thread>
@@ -19,6 +20,28 @@ protected:
     static void SetUpTestSuite() { test::openOffscreenDisplay(); }
     void SetUp() override { InputQueue::instance().clear(); }
 };
+
+/// A descriptor whose data waits unread tells a plain watch on every turn of the pump, and a watch once on the first
+/// only, until it is rearmed.
+TEST_F(DisplayTest, AWatchOnceTellsOfDataThatWaitsOnceUntilItIsRearmed) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const char byte = 'x';
+    ASSERT_EQ(::write(ends[1], &byte, 1), 1);
+    constexpr int kTurns = 3;
+    for (const bool once : {false, true}) {
+        int told = 0;
+        once ? Pump::watchOnce(ends[0], [&] { ++told; }) : Pump::watch(ends[0], [&] { ++told; });
+        for (int turn = 0; turn < kTurns; ++turn) Pump::processPending();
+        EXPECT_EQ(told, once ? 1 : kTurns) << (once ? "once" : "plain");
+        Pump::rearm(ends[0]);
+        Pump::processPending();
+        EXPECT_EQ(told, once ? 2 : kTurns + 1) << (once ? "once" : "plain");
+        Pump::unwatch(ends[0]);
+    }
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
 
 TEST_F(DisplayTest, InputThroughTheDesktopArrivesInOrder) {
     MainWindow window;
