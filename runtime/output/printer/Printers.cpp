@@ -8,6 +8,7 @@
 #include "platform/desktop/Display.h"
 #include "platform/settings/UserFolders.h"
 #include "runtime/desktop/dialogs/FileDialogs.h"
+#include "runtime/desktop/windows/NativeWindow.h"
 
 namespace pardo {
 
@@ -191,6 +192,12 @@ bool Printers::applySetup(const PrinterSetup& setup) {
     if (setup.paper != m_settings->paperNumber() || setup.landscape != m_settings->isLandscape())
         m_settings = m_settings->withPage(setup.paper, setup.landscape);
     return true;
+}
+
+int16_t Printers::showPrintSetup() {
+    const int16_t result = openPrinterDc(true);
+    updateAllWindows();
+    return result;
 }
 
 int16_t Printers::openPrinterDc(bool showDialog) {

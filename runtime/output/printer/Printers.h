@@ -127,8 +127,9 @@ public:
     /// The step before a document: 1113 without a printer; with `showDialog` the set-up dialog, 1 when it is
     /// cancelled or the choice is not a printer; else 0.
     int16_t openPrinterDc(bool showDialog);
-    /// The set-up dialog: `openPrinterDc` with the dialog.
-    int16_t showPrintSetup() { return openPrinterDc(true); }
+    /// The set-up dialog: `openPrinterDc` with the dialog, after which every window shows again at once, also where
+    /// the dialog covered it.
+    int16_t showPrintSetup();
 
     /// A copy of the current settings: 1113 without a printer.
     int16_t getPrinterSettings(std::vector<uint8_t>& block);

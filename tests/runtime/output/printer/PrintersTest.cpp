@@ -184,6 +184,24 @@ TEST(PrintSetup, WithoutAScreenTheDialogScriptChoosesConfirmsOrCancels) {
     ::unsetenv("QUELVANE_FILE_CHOICES");
 }
 
+TEST(PrintSetup, EveryWindowShowsAgainAtOnceHoweverTheSetUpEnds) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());
+    kit::Desk desk;
+    NativeWindow& window = desk.open(std::make_unique<kit::KitWindow>("behind", 0x00FF00, desk.log), {40, 40, 240, 200},
+                                     static_cast<uint16_t>(WindowKind::Document));
+    desk.run();
+    FixedQueues queues({}, {});
+    Printers printers(queues);
+    for (const char* script : {"PDF,PDF:\n", "\n"}) {
+        // The part that the dialog covered waits to be painted.
+        windowManager().invalidateAll(window.handle());
+        ::setenv("QUELVANE_FILE_CHOICES", script, 1);
+        (void)printers.showPrintSetup();
+        EXPECT_TRUE(windowManager().damage(window.handle()).isEmpty()) << script;
+    }
+    ::unsetenv("QUELVANE_FILE_CHOICES");
+}
+
 /// Jobs printed on the PDF printer into a home of the test's own.
 class PdfPrinting : public ::testing::Test {
 protected:
