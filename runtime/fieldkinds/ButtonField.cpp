@@ -204,8 +204,9 @@ void ButtonField::takeItemColours(FieldPicture& picture) const {
     picture.text = isDisabled() ? kLightGreyColour : look.text;
     if (look.background != kDefaultColour) {
         picture.background = look.background;
-    } else if (m_style == kCheckBox || m_style == kRadio) {
-        // A check box or a radio button without a colour of its own stands on the background of its window.
+    } else if (m_style == kCheckBox || m_style == kRadio || m_style == kGroupBox) {
+        // A check box, a radio button or a group box without a colour of its own stands on the background of its
+        // window.
         picture.background = attributes().background;
     }
 }
@@ -219,6 +220,11 @@ void ButtonField::paintPane(const PaneView& view, const ScreenRect& clip) {
     picture.font = attributes().font;
     picture.caption = keepsOwnState() ? std::string(text()) : definition().text;
     takeItemColours(picture);
+    if (m_style == kGroupBox) {
+        // A group box is disabled only so that it takes no input: its caption keeps its colour.
+        picture.text = orBlack(definition().look.text);
+        return paintGroupBox(*record, picture);
+    }
     picture.disabled = isDisabled();
     picture.pressed = m_pressedLook;
     picture.focused = hasFocus();

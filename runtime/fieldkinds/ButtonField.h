@@ -16,8 +16,9 @@ struct FieldPicture;
 /// is an event for the application's methods.
 class ButtonField : public FieldObject {
 public:
-    /// kOther, the button of field type 4, presses as a push button does and keeps no state.
-    enum Style : int32_t { kPush = 0, kDefaultPush = 1, kCheckBox = 2, kRadio = 3, kOther = 4 };
+    /// kOther, the button of field type 4, presses as a push button does and keeps no state. A group box, only ever
+    /// a template's, frames the controls that it groups and takes no input.
+    enum Style : int32_t { kPush = 0, kDefaultPush = 1, kCheckBox = 2, kRadio = 3, kOther = 4, kGroupBox = 5 };
 
     ButtonField(FieldDefinition definition, Style style);
     /// A button of another object kind, as an icon button is.

@@ -37,6 +37,9 @@ constexpr int kTextSpare = 20;
 constexpr int32_t kNewLookArrow = 380;
 constexpr int32_t kOldLookArrow = 340;
 constexpr int32_t kStippleBitmap = 34;
+/// A group box's caption begins this far right of its frame, with this gap in the frame on either side of it.
+constexpr int kGroupCaptionIndent = 8;
+constexpr int kGroupCaptionGap = 2;
 
 const PenSpec kOnePixel{};
 
@@ -292,6 +295,29 @@ Rect16 paintPopupButton(NativeDrawing& window, const FieldPicture& source) {
         drawResourceBitmap(window, Rect16::of(left, top, left + image->width(), top + image->height()), arrow, false);
     }
     return button;
+}
+
+void paintGroupBox(NativeDrawing& window, const FieldPicture& source) {
+    const FieldPicture picture = source.resolved();
+    const Rect16& r = picture.rect;
+    const Rect16 saved = window.getClip();
+    window.setClip(r, true);
+    const int captionHeight = window.fontHeight(picture.font);
+    // The frame is etched: a shadow line with a highlight line one pixel inside and below it.
+    const Rect16 frame = Rect16::of(r.left, r.top + captionHeight / 2, r.right, r.bottom);
+    window.drawInsetRectangle(Rect16::of(frame.left + 1, frame.top + 1, frame.right, frame.bottom),
+                              tokens::kButtonHighlight, kOnePixel, kCopy);
+    window.drawInsetRectangle(Rect16::of(frame.left, frame.top, frame.right - 1, frame.bottom - 1),
+                              tokens::kButtonShadow, kOnePixel, kCopy);
+    const auto [text, mnemonic] = stripMnemonic(picture.caption);
+    if (!text.empty()) {
+        const int x = r.left + kGroupCaptionIndent;
+        const int width = window.textWidth(text, picture.font, picture.fontStyle);
+        window.fillRect(Rect16::of(x - kGroupCaptionGap, r.top, x + width + kGroupCaptionGap, r.top + captionHeight),
+                        picture.background, picture.background, 0, kCopy);
+        window.drawMnemonicText(x, r.top, text, picture.font, picture.fontStyle, picture.text, mnemonic);
+    }
+    window.setClip(saved, true);
 }
 
 void paintPopupBox(NativeDrawing& window, const FieldPicture& source) {

@@ -58,6 +58,9 @@ void paintTextBox(NativeDrawing& window, const FieldPicture& picture);
 void paintScrollBox(NativeDrawing& window, const FieldPicture& picture);
 void paintButtonLike(NativeDrawing& window, ButtonLikeKind kind, const FieldPicture& picture);
 void paintPopupBox(NativeDrawing& window, const FieldPicture& picture);
+/// A group box: an etched frame whose top line runs through the middle of the caption, which stands near its left
+/// on the picture's background. The inside is left as it is, for the fields that the box groups.
+void paintGroupBox(NativeDrawing& window, const FieldPicture& picture);
 /// The drop button of a pop-up list's box, `picture.rect`: at its right, five eighths of the box's height wide (the
 /// whole box in the old look), framed in the box's frame colour and pen or its bevel, with the arrow bitmap centred
 /// in it when the box is more than 13 pixels high. Gives where the button lies.

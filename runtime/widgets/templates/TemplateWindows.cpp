@@ -45,6 +45,7 @@ constexpr ColourValue kWhite = 0xFFFFFF;
 
 constexpr int kGroupBoxRaise = 5;
 constexpr int kSingleLineStaticHeight = 12;
+constexpr int32_t kGroupBoxStyle = 5;
 constexpr int32_t kBitmapButtonStyle = 8;
 
 /// The new look's 3-D glyphs come from bitmap 3000, the old look's from 26567; buttons draw 3-D only with them.
@@ -82,7 +83,7 @@ int32_t buttonStyleOf(uint32_t style) {
         case kAutoCheckBox: return 2;
         case kRadioButton:
         case kAutoRadioButton: return 3;
-        case kGroupBox: return 5;
+        case kGroupBox: return kGroupBoxStyle;
         case kBitmapButton: return kBitmapButtonStyle;
         default: return (style & kIconButton) != 0 ? 6 : 4;
     }
@@ -117,7 +118,7 @@ void setButtonOptions(const TemplateReading& reading, uint32_t style, ControlFie
     request.textOnLeft = (style & kLeftText) != 0;
     request.startsGroup = (style & kGroup) != 0;
     request.faceOption = request.buttonStyle != kBitmapButtonStyle;
-    if (request.buttonStyle == 5) request.rect.top -= kGroupBoxRaise;
+    if (request.buttonStyle == kGroupBoxStyle) request.rect.top -= kGroupBoxRaise;
     if (request.text.empty() && (request.id == kDefaultButtonId || request.id == kCancelButtonId))
         request.text = resourceText(request.id == kDefaultButtonId ? kDefaultButtonText : kCancelButtonText);
     if (!reading.glyphs) return;
@@ -126,7 +127,7 @@ void setButtonOptions(const TemplateReading& reading, uint32_t style, ControlFie
         request.background = kGrey;
     } else if (kind == 0 || kind == 1 || kind == 6) {
         request.background = request.face = buttonFace();
-    } else if (kind == 2 || kind == 3 || kind == 5 || kind == kBitmapButtonStyle) {
+    } else if (kind == 2 || kind == 3 || kind == kGroupBoxStyle || kind == kBitmapButtonStyle) {
         request.background = buttonFace();
     } else {
         request.background = kWhite;
@@ -217,7 +218,7 @@ void convertControl(const TemplateReading& reading, const TemplateControl& contr
     std::unique_ptr<ScreenObject> made = fieldFactory().makeControlField(*request, reading.window);
     if (!made) outOfMemory();
     const bool shown = (control.style & kVisible) != 0 && reading.showFields;
-    const bool disabled = (control.style & kDisabled) != 0 || request->label || request->buttonStyle == 5;
+    const bool disabled = (control.style & kDisabled) != 0 || request->label || request->buttonStyle == kGroupBoxStyle;
     made->setNumber(request->id);
     ScreenObject& field = reading.window.insertChild(std::move(made));
     field.setStateAttributes(disabled, !shown);

@@ -123,6 +123,33 @@ TEST_F(DeviceWindows, ThePortWindowShowsTheStoredSettingsAndDisablesTheBaudBeyon
     EXPECT_FALSE(output.destinations().portSettings().dialogConfirmed);
 }
 
+TEST_F(DeviceWindows, AGroupBoxsCaptionStandsInItsTopLineNotAcrossItsMiddle) {
+    constexpr int32_t kParityBox = 992;
+    PortSettingsWindow* window = openPortSettings(output, nullptr);
+    ASSERT_NE(window, nullptr);
+    desk.run();
+    const ScreenObject* box = window->findChild(kParityBox);
+    ASSERT_NE(box, nullptr);
+    const ScreenRect shown = box->visibleRect();
+    const ScreenPoint topLeft = window->nativeWindow()->toMainClient(shown.topLeft());
+    const int width = shown.right - shown.left, height = shown.bottom - shown.top;
+    const auto darkPixels = [&](int fromRow, int toRow) {
+        constexpr uint32_t kDark = 0x40;
+        int count = 0;
+        for (int y = fromRow; y < toRow; ++y)
+            for (int x = 2; x < width - 2; ++x) {
+                const uint32_t rgb = desk.grab().pixel(topLeft.x + x, topLeft.y + y);
+                const bool dark = (rgb >> 16 & 0xFF) < kDark && (rgb >> 8 & 0xFF) < kDark && (rgb & 0xFF) < kDark;
+                count += dark ? 1 : 0;
+            }
+        return count;
+    };
+    shoot("group-box");
+    // Below the frame's own lines, the upper quarter holds the caption's letters.
+    constexpr int kBelowFrameLines = 4;
+    EXPECT_GT(darkPixels(kBelowFrameLines, height / 4), 0);
+}
+
 TEST_F(DeviceWindows, OkOpensThePortMakesItTheDestinationAndGivesNewJobsItsTextMetrics) {
     PseudoTerminal terminal;
     ASSERT_FALSE(terminal.path().empty());
