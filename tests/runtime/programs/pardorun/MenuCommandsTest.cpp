@@ -144,6 +144,22 @@ TEST_F(MenuCommands, ACopyOntoAnOpenLibraryOrWhereNoFileCanBeMadeIsToldOfAndTheD
     EXPECT_EQ(lastFileDialogResult(), 0);
 }
 
+/// A data file that the run has open is no place for a copy: its records would go where the run no longer reads.
+TEST_F(MenuCommands, ACopyOntoAnOpenDataFileIsToldOfAndTheFileKeepsItsRecords) {
+    ASSERT_NE(library, nullptr);
+    const fs::path data = folder / "STOCK.df1";
+    ASSERT_EQ(createDataFile(data.native()), DataFileError::None);
+    choose({data.native()});
+    ASSERT_EQ(dispatch(kOpenDataFile), 0);
+    const std::string before = platform::readFile(data);
+    choose({data.native(), ""});
+
+    EXPECT_EQ(dispatch(kCopyLibrary), CommandServices::kNotDone);
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_NE(alerts.texts[0].find(data.native()), std::string::npos) << alerts.texts[0];
+    EXPECT_EQ(platform::readFile(data), before);
+}
+
 /// A copy that cannot be written whole, as on a full disk, leaves the file of that name as it was and no part behind.
 TEST_F(MenuCommands, ACopyThatFailsOnTheWayLeavesTheOldFileAndNoPartOfTheNewOne) {
     ASSERT_NE(library, nullptr);
