@@ -8,18 +8,25 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
+#include <string>
+#include <string_view>
 
 #include "platform/desktop/Display.h"
 
 namespace platform::desktop {
-namespace {
 
-QString filterText(const FileFilter& filter) {
-    QStringList patterns;
-    for (const std::string& pattern : filter.patterns) patterns << QString::fromStdString(pattern);
-    if (patterns.isEmpty()) patterns << "*";
-    return QString::fromStdString(filter.label) + " (" + patterns.join(' ') + ")";
+std::string filterText(const FileFilter& filter) {
+    std::string patterns;
+    for (const std::string& pattern : filter.patterns) patterns += (patterns.empty() ? "" : " ") + pattern;
+    if (patterns.empty()) patterns = "*";
+    std::string_view label = filter.label;
+    const size_t open = label.rfind(" (");
+    if (open != std::string_view::npos && label.ends_with(')') && label.find('*', open) != std::string_view::npos)
+        label = label.substr(0, open);
+    return std::string(label) + " (" + patterns + ")";
 }
+
+namespace {
 
 /// The dialog's end when the create button took the name.
 constexpr int kCreateResult = QDialog::Accepted + 1;
@@ -85,7 +92,7 @@ std::optional<FileDialogAnswer> runFileDialog(const FileDialogRequest& request) 
             break;
     }
     QStringList filters;
-    for (const FileFilter& filter : request.filters) filters << filterText(filter);
+    for (const FileFilter& filter : request.filters) filters << QString::fromStdString(filterText(filter));
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         if (request.filterIndex >= 0 && request.filterIndex < filters.size())

@@ -37,6 +37,10 @@ struct FileDialogAnswer {
     int usage = 0;
 };
 
+/// The filter as the dialog lists it and reads it: its label, then its patterns in brackets, which take the place
+/// of the patterns that the label may end in ("Libraries (*.lbs)" stays as it is).
+std::string filterText(const FileFilter& filter);
+
 /// Shows the desktop's modal file dialog; nothing when the user cancels. It cannot be answered on a headless
 /// display, where callers take their choices from elsewhere. Main thread only.
 std::optional<FileDialogAnswer> runFileDialog(const FileDialogRequest& request);
