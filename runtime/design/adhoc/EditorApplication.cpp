@@ -10,6 +10,7 @@
 #include "runtime/design/adhoc/DataFileWait.h"
 #include "runtime/design/adhoc/DocumentPrint.h"
 #include "runtime/design/adhoc/NewReportDialog.h"
+#include "runtime/design/adhoc/Templates.h"
 #include "runtime/desktop/dialogs/FileDialogs.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/system/Desktop.h"
@@ -72,6 +73,15 @@ ClassEditorFrame* frameEditing(const std::filesystem::path& path) {
     return nullptr;
 }
 
+/// The message of a file chosen for printing that is a library but no report document.
+constexpr int16_t kNoReportToPrint = 18620;
+
+/// A report document has its report class; any other library has nothing to print.
+bool holdsReport(TempLibraryFile& document) {
+    const auto report = document.findClass(resourceText(document_class::kReport), TempLibraryFile::kEveryClass);
+    return report && report->kind == LibraryClassKind::Report;
+}
+
 /// Asks for the document's file; printing it waits for a data file first.
 int16_t openDocumentFile(int32_t command) {
     if (command != kOpenDocument && !dataFileIsOpen()) {
@@ -80,7 +90,8 @@ int16_t openDocumentFile(int32_t command) {
     }
     std::string name;
     if (!runFileDialog(documentDialog(), name)) return 0;
-    return openReportDocumentFile(command, name);
+    const int16_t result = openReportDocumentFile(command, name);
+    return result == TempLibraryFile::kNotAReport ? kNoReportToPrint : result;
 }
 
 }  // namespace
@@ -97,6 +108,10 @@ int16_t openReportDocumentFile(int32_t command, const std::string& path) {
     if (const DataFileError error = document->openCopy(path); error != DataFileError::None)
         return static_cast<int16_t>(error);
     if (!printing) return ClassEditorFrame::openOn(std::move(document), false);
+    if (!holdsReport(*document)) {
+        (void)document->close();
+        return TempLibraryFile::kNotAReport;
+    }
     if (command == kPrintDocumentAsking) {
         askDocumentDestination(std::move(document));
         return 0;

@@ -58,7 +58,8 @@ int16_t runEditorCommand(int32_t command, bool shift);
 bool closeEditorWindows(DesktopObject* owner, DesktopObject* except);
 /// Opens the report document of the file: for 7003 and 7004 it prints its report (7004 asking where to), else it
 /// opens in a frame. A document that a frame edits already is not opened twice: its frame comes to the front and,
-/// for 7003 and 7004, prints. 0 or the error.
+/// for 7003 and 7004, prints. 0 or the error; `TempLibraryFile::kNotAReport` when a library without a report is to
+/// be printed, before any destination is asked for.
 int16_t openReportDocumentFile(int32_t command, const std::string& path);
 /// Every frame's document renames its file class of the old name.
 void renameFileClassInDocuments(std::string_view oldName, std::string_view newName);

@@ -52,6 +52,10 @@ struct MenuItem {
     bool needsRecord = false;
     bool separator = false;
     bool greyedByState = false;
+    /// What the command's state last said, so that a line that a method greyed or checked keeps that until the
+    /// state itself changes.
+    bool stateGreyed = false;
+    bool stateChecked = false;
 
     uint16_t identifier() const { return static_cast<uint16_t>(menuIndex * 256 + position); }
     /// Before the test of a current record, which the menus ask for themselves.

@@ -489,7 +489,10 @@ void MenuRef::buildFromTexts(int32_t firstText, bool applyCommandStates) {
         const CommandItemState state =
             applyCommandStates ? menuHost().commandState(parsed.command) : CommandItemState{};
         addItem(parsed.command, parsed.text, parsed.key, true, state.checked);
-        record()->items.back().greyedByState = state.greyed;
+        MenuItem& added = record()->items.back();
+        added.greyedByState = state.greyed;
+        added.stateGreyed = state.greyed;
+        added.stateChecked = state.checked;
         if (parsed.cascade != 0) {
             MenuRef cascade;
             cascade.open(parsed.cascade, static_cast<int32_t>(standardMenuText(parsed.cascade)));
@@ -583,6 +586,24 @@ void MenuRef::refresh() {
 
 bool isItemEnabledNow(const MenuItem& item) {
     return item.isEnabledAlone() && (!item.needsRecord || menuHost().hasCurrentRecord());
+}
+
+void followCommandStates() {
+    MenuTable& table = menuTable();
+    for (int index = 1; index <= table.highestIndex(); ++index) {
+        MenuRecord* menu = table.record(static_cast<uint16_t>(index));
+        // Only the standard menus built from texts take their lines' states; the library list is the library
+        // layer's.
+        if (!menu || !menu->standard || menu->ownerKey != 0 || menu->textNumber == 0 ||
+            menu->number == menu::kLibraries)
+            continue;
+        for (MenuItem& item : menu->items) {
+            if (item.separator || item.command == 0) continue;
+            const CommandItemState state = menuHost().commandState(item.command);
+            if (state.greyed != item.stateGreyed) item.greyedByState = item.stateGreyed = state.greyed;
+            if (state.checked != item.stateChecked) item.checked = item.stateChecked = state.checked;
+        }
+    }
 }
 
 std::unique_ptr<Event> itemEvent(const MenuRecord& menu, const MenuItem& item) {

@@ -72,6 +72,7 @@ bool isPress(MessageKind kind) {
 }  // namespace
 
 void prepareMenusForUse() {
+    followCommandStates();
     updateEditMenu(editMenuState());
     // The current field answers, or the window in front when the field lies in another window or there is none (a
     // layout view has no fields of its own).

@@ -150,6 +150,9 @@ MenuItem* itemOfIdentifier(uint16_t identifier);
 int32_t commandOfIdentifier(uint16_t identifier);
 /// The item is enabled, the current record counted for items that need one.
 bool isItemEnabledNow(const MenuItem& item);
+/// The lines of the standard menus take their commands' states as they are now (a check mark moves with the
+/// report destination, a line greys as its command stops being possible): a menu asks for them before it shows.
+void followCommandStates();
 
 /// One item text of a standard menu, as the resource texts write it.
 struct ParsedItemText {
