@@ -11,7 +11,6 @@
 #include "runtime/datafiles/commands/CommandFrame.h"
 #include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/context/DataFileServices.h"
-#include "runtime/desktop/dialogs/FileDialogs.h"
 #include "runtime/library/definitions/LibraryServices.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/CommandNumbers.h"
@@ -19,6 +18,8 @@
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/methods/execution/MethodInstance.h"
+#include "runtime/shell/app/Application.h"
+#include "runtime/shell/app/OpenByDialog.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/events/EventQueue.h"
 
@@ -130,22 +131,16 @@ int16_t openDataFile(CommandLine& line, const ItemScope& scope) {
     return 0;
 }
 
-/// The file dialog, shown again after an open that failed, until a data file opens under the internal name or the
-/// user cancels (nothing). A name of a file that is not there creates it.
-std::optional<int> openDataFileDialog(bool closeOthers, const std::string& internalName) {
-    std::string chosen;
-    return runFileDialogUse(fileDialogSetup(FileDialogUse::OpenDataFile), chosen, [&](const std::string& path) {
-        std::error_code ignored;
-        const bool create = !std::filesystem::exists(path, ignored);
-        return static_cast<int>(openApplicationDataFile(path, create, closeOthers, internalName));
-    });
-}
-
 /// 166: the file that the user chooses opens under the line's internal name.
 int16_t openChosenDataFile(CommandLine& line, const ItemScope& scope) {
     endPrintJobUnlessKept(line, scope);
     const std::string internalName(trimmed(line.getTextParameter(scope, true).view()));
-    const std::optional<int> result = openDataFileDialog(!line.testOption(kKeepOthersOption), internalName);
+    Application* app = application();
+    if (!app) {
+        setFlag(false);
+        return 0;
+    }
+    const std::optional<int> result = openDataFileFromDialog(*app, !line.testOption(kKeepOthersOption), internalName);
     setFlag(result && *result == 0);
     if (!result || *result == 0 || *result == kNameTaken || *result == kOutOfMemory)
         return result ? static_cast<int16_t>(*result) : 0;

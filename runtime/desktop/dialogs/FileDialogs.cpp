@@ -328,6 +328,9 @@ ReplacingFile::~ReplacingFile() {
 
 bool ReplacingFile::commit() {
     std::error_code error;
+    // The new file keeps the permissions of the one it replaces; a new name keeps those it was made with.
+    const fs::file_status replaced = fs::status(m_target, error);
+    if (!error && fs::exists(replaced)) fs::permissions(m_temporary, replaced.permissions(), error);
     fs::rename(m_temporary, m_target, error);
     m_committed = !error;
     return m_committed;

@@ -119,7 +119,7 @@ std::optional<PastedData> readPastedFile(const std::filesystem::path& file, int 
                                          const std::vector<PasteFormat>& formats);
 
 /// Work that writes a file that may already exist writes a new one beside it, which takes the old one's place only
-/// when the work succeeds: work that fails leaves the old file as it was.
+/// when the work succeeds, with the old one's permissions: work that fails leaves the old file as it was.
 class ReplacingFile {
 public:
     explicit ReplacingFile(std::filesystem::path target);

@@ -17,6 +17,7 @@
 #include "runtime/library/windows/LibraryWindowsCommon.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/app/Application.h"
+#include "runtime/shell/app/OpenByDialog.h"
 
 namespace pardo {
 namespace {
@@ -374,13 +375,8 @@ void ClassBrowser::runLibraryControl(int32_t control) {
         case kOpen:
         case kNew: {
             if (!app) return beep();
-            std::string name;
             OpenLibrary* opened = nullptr;
-            (void)runFileDialogUse(
-                fileDialogSetup(control == kNew ? FileDialogUse::NewLibrary : FileDialogUse::OpenLibrary), name,
-                [&](const std::string& path) {
-                    return static_cast<int>(app->openLibrary({.path = path, .create = control == kNew}, &opened));
-                });
+            (void)openLibraryFromDialog(*app, {.create = control == kNew}, {}, &opened);
             if (opened) m_library = &opened->file();
             break;
         }
@@ -412,13 +408,7 @@ void ClassBrowser::runDataFileControl(int32_t control) {
             app->setCurrentGlobalContext(chosen);
             break;
         case kNew:
-        case kOpen: {
-            std::string name;
-            (void)runFileDialogUse(fileDialogSetup(FileDialogUse::OpenDataFile), name, [&](const std::string& path) {
-                return static_cast<int>(app->openDataFile(path, control == kNew, false));
-            });
-            break;
-        }
+        case kOpen: (void)openDataFileFromDialog(*app); break;
         case kClose:
             if (!chosen) return beep();
             app->closeDataFile(chosen);

@@ -1,7 +1,5 @@
 #include "FileCommands.h"
 
-#include <filesystem>
-
 #include "platform/ScopeExit.h"
 #include "runtime/datafiles/io/FileErrorMessage.h"
 #include "runtime/datafiles/io/FileObject.h"
@@ -10,6 +8,7 @@
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/shell/app/Application.h"
+#include "runtime/shell/app/OpenByDialog.h"
 
 namespace pardo::file_commands {
 namespace {
@@ -86,17 +85,7 @@ std::optional<int16_t> run(CommandFamily family, int32_t command) {
 }
 
 int16_t openChosenDataFile(Application& app) {
-    std::string name;
-    FileDialogChoice choice;
-    const auto opened = [&](const std::string& path) {
-        std::error_code missing;
-        const bool create = choice.create || !std::filesystem::exists(path, missing);
-        const int16_t result = app.openDataFile(path, create, false);
-        // A file that the user chose not to convert is no failure to be told of.
-        return result == static_cast<int16_t>(DataFileError::ConversionDeclined) ? kNotDone : result;
-    };
-    return commandResult(runFileDialogUse(fileDialogSetup(FileDialogUse::OpenDataFile), name, opened,
-                                          {.choice = &choice, .workShowsErrors = true}));
+    return commandResult(openDataFileFromDialog(app));
 }
 
 int16_t copyCurrentLibrary(Application& app) {

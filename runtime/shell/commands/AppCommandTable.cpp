@@ -5,11 +5,11 @@
 #include <span>
 #include <string>
 
-#include "runtime/desktop/dialogs/FileDialogs.h"
 #include "runtime/desktop/windows/Message.h"
 #include "runtime/foundation/system/Desktop.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/app/Application.h"
+#include "runtime/shell/app/OpenByDialog.h"
 #include "runtime/shell/events/EventQueue.h"
 #include "runtime/shell/events/Focus.h"
 #include "runtime/shell/events/UiEvent.h"
@@ -140,25 +140,18 @@ Result startupScreen(CommandCall& call) {
 
 /// Asks for a library's file name and opens it, or creates it; the dialog asks again after an error, which the
 /// opening has told of with the file's name.
-Result libraryFromDialog(CommandCall& call, FileDialogUse use, bool create) {
+Result libraryFromDialog(CommandCall& call, bool create) {
     if (!call.app) return kNotDone;
-    std::string name;
-    const auto opened = [&](const std::string& path) {
-        LibraryOpenRequest request;
-        request.path = path;
-        request.create = create;
-        return static_cast<int>(call.app->openLibrary(request));
-    };
-    const std::optional<int> result = runFileDialogUse(fileDialogSetup(use), name, opened, {.workShowsErrors = true});
+    const std::optional<int> result = openLibraryFromDialog(*call.app, {.create = create});
     return result ? static_cast<Result>(*result) : kNotDone;
 }
 
 Result openLibraryChosen(CommandCall& call) {
-    return libraryFromDialog(call, FileDialogUse::OpenLibrary, false);
+    return libraryFromDialog(call, false);
 }
 
 Result newLibraryChosen(CommandCall& call) {
-    return libraryFromDialog(call, FileDialogUse::NewLibrary, true);
+    return libraryFromDialog(call, true);
 }
 
 Result openStartupLibraries(CommandCall& call) {

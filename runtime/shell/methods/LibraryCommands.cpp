@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/desktop/dialogs/FileDialogs.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/methods/calculation/MultiPart.h"
@@ -14,6 +13,7 @@
 #include "runtime/methods/execution/CommandTable.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/shell/app/LibraryOpening.h"
+#include "runtime/shell/app/OpenByDialog.h"
 
 namespace pardo {
 namespace {
@@ -111,13 +111,8 @@ int16_t openNamedLibrary(CommandLine& line, const ItemScope& scope, bool create)
 
 int16_t openLibraryByDialog(CommandLine& line, const ItemScope& scope) {
     std::string name(line.getTextParameter(scope, true).view());
-    const std::optional<int> result =
-        runFileDialogUse(fileDialogSetup(FileDialogUse::OpenLibrary), name, [&](const std::string& path) {
-            LibraryOpenRequest request;
-            request.path = path;
-            request.closeOthers = !line.testOption(kKeepOthersOption);
-            return static_cast<int>(openAndStartLibrary(request, startOptions(line, scope)));
-        });
+    const LibraryOpenRequest request{.closeOthers = !line.testOption(kKeepOthersOption)};
+    const std::optional<int> result = openAndStartLibraryFromDialog(request, name, startOptions(line, scope));
     if (!result) {
         execution().commandFlag = false;
         return result_code::kGoOn;

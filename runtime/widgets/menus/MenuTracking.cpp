@@ -105,6 +105,10 @@ MenuTracker::~MenuTracker() {
     windowManager().setFocus(m_previousFocus);
     menuTable().trackingPopup = false;
     activeTracker() = m_outer;
+    // The chosen item's command may run a modal dialog at once, whose loop draws nothing of ours: the closed menu
+    // leaves the screen now.
+    windowManager().updateScreen();
+    if (platform::desktop::MainWindow* main = platform::desktop::MainWindow::current()) main->flush();
 }
 
 MenuChoice MenuTracker::trackBar(uint16_t menu, bool byKeyboard) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../shell/methods/ApplicationHarness.h"
+#include "platform/File.h"
 #include "runtime/datafiles/commands/ApplicationState.h"
 #include "runtime/datafiles/commands/DataFileCommands.h"
 #include "runtime/datafiles/commands/FindCommands.h"
@@ -34,6 +35,7 @@
 #include "tests/runtime/datafiles/support/DispatchedCommands.h"
 #include "tests/support/Files.h"
 #include "tests/support/LibraryProgram.h"
+#include "tests/support/NotedAlerts.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo {
@@ -461,6 +463,34 @@ TEST_F(DataFileCommands, TheFileDialogOpensOrCreatesTheChosenFile) {
     EXPECT_NE(applicationDataFileNamed("PICKED"), nullptr);
     ASSERT_EQ(run(datafile_command::kOpenChosen), 0);  // the next answer cancels
     EXPECT_FALSE(flag());
+    ::unsetenv("QUELVANE_FILE_CHOICES");
+}
+
+/// A file that does not open is named once before the dialog asks again; an internal name that another data file
+/// has ends the dialog with its error, told of by the method.
+TEST_F(DataFileCommands, TheFileDialogTellsOfAFileThatDoesNotOpenOnceAndEndsAtATakenName) {
+    test::NotedAlerts alerts;
+    Service<AlertPresenter>::Scope alerting{alerts};
+    const std::string junk = (folder / "junk.df1").native();
+    platform::replaceFile(junk, "no data file");
+    const std::string chosen = (folder / "chosen.df1").native();
+    const std::string other = (folder / "other.df1").native();
+    ::setenv("QUELVANE_FILE_CHOICES", (junk + "\n" + chosen + "\n" + other + "\n\n").c_str(), 1);
+    const auto picked = [this] { return parameter(ParameterKind::Calculation, "'Picked'"); };
+
+    ASSERT_EQ(run(datafile_command::kOpenChosen, picked()), 0);
+    EXPECT_TRUE(flag());
+    ASSERT_EQ(alerts.texts.size(), 1u) << alerts.texts.back();
+    EXPECT_NE(alerts.texts[0].find(junk), std::string::npos) << alerts.texts[0];
+
+    EXPECT_EQ(run(datafile_command::kOpenChosen,
+                  [&](EditableCommandLine& line) {
+                      picked()(line);
+                      line.setOption(1);  // the first stays open, under the name
+                  }),
+              25205);
+    EXPECT_FALSE(flag());
+    EXPECT_EQ(alerts.texts.size(), 1u) << alerts.texts.back();
     ::unsetenv("QUELVANE_FILE_CHOICES");
 }
 

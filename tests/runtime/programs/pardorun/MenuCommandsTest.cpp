@@ -20,6 +20,8 @@
 #include "runtime/fieldkinds/ControlFields.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/file/LibraryFile.h"
+#include "runtime/library/windows/ClassBrowser.h"
+#include "runtime/library/windows/ClassBrowserLines.h"
 #include "runtime/output/OutputRuntime.h"
 #include "runtime/shell/app/Alerts.h"
 #include "runtime/shell/app/Application.h"
@@ -105,10 +107,12 @@ protected:
     OpenLibrary* library = nullptr;
 };
 
-TEST_F(MenuCommands, ACopyOfTheLibraryReplacesTheChosenFileAndTheLibraryStaysOpenAsItWas) {
+TEST_F(MenuCommands, ACopyOfTheLibraryReplacesTheChosenFileWithItsPermissionsAndTheLibraryStaysOpenAsItWas) {
     ASSERT_NE(library, nullptr);
     const fs::path copy = folder / "COPY.lbs";
     platform::replaceFile(copy, "an older file of that name");
+    constexpr fs::perms kKept = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
+    fs::permissions(copy, kKept);
     const std::string before = libraryBytes();
     choose({(folder / "COPY").native()});  // the library's extension is added
 
@@ -121,6 +125,7 @@ TEST_F(MenuCommands, ACopyOfTheLibraryReplacesTheChosenFileAndTheLibraryStaysOpe
     EXPECT_TRUE(copied.findClass("Items", {}));
     (void)copied.close();
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+    EXPECT_EQ(fs::status(copy).permissions(), kKept);
 }
 
 /// Each refused name is told of and the dialog comes back; nothing is written until a name is taken.
@@ -233,6 +238,35 @@ TEST_F(MenuCommands, TheDataFileCommandOpensTheChosenFileOrMakesANewOneAndTellsO
     EXPECT_EQ(app.dataFiles()[1].path, (folder / "NEW.df1").native());
     EXPECT_EQ(app.currentDataFile(), app.dataFiles()[1].handle);
     EXPECT_TRUE(fs::exists(folder / "NEW.df1"));
+}
+
+/// The class browser's buttons open through the same dialogs as the menu lines: a file that does not open is named
+/// once before the dialog comes back, and the data-file dialog's create button makes a new file.
+TEST_F(MenuCommands, TheClassBrowserTellsOfAFileThatDoesNotOpenOnceAndCreatesADataFileThroughTheDialog) {
+    ASSERT_NE(library, nullptr);
+    ControlFieldFactory fields;
+    const Service<FieldFactory>::Scope fieldScope(fields);
+    ClassBrowser* browser = ClassBrowser::openClassBrowser(&library->file());
+    ASSERT_NE(browser, nullptr);
+    const fs::path junk = folder / "JUNK.lbs";
+    platform::replaceFile(junk, "neither a library nor a data file");
+
+    browser->setFilter(browser_filter::kLibraries);
+    choose({junk.native(), ""});
+    browser->runControl(ClassBrowser::kOpen, false);
+    ASSERT_EQ(alerts.texts.size(), 1u) << alerts.texts.back();
+    EXPECT_NE(alerts.texts[0].find(junk.native()), std::string::npos) << alerts.texts[0];
+    EXPECT_EQ(app.libraries().size(), 1u);
+
+    alerts.texts.clear();
+    browser->setFilter(browser_filter::kDataFiles);
+    choose({junk.native(), "typed\tcreate", (folder / "NEW").native()});
+    browser->runControl(ClassBrowser::kOpen, false);
+    ASSERT_EQ(alerts.texts.size(), 1u) << alerts.texts.back();
+    EXPECT_NE(alerts.texts[0].find(junk.native()), std::string::npos) << alerts.texts[0];
+    ASSERT_EQ(app.dataFiles().size(), 1u);
+    EXPECT_EQ(app.dataFiles()[0].path, (folder / "NEW.df1").native());
+    browser->closeWindow();
 }
 
 /// The library's own data file asks for no other once it is open.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ApplicationHarness.h"
+#include "platform/File.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/library/file/LibraryFile.h"
@@ -20,6 +22,7 @@
 #include "tests/support/ClassMethods.h"
 #include "tests/support/Files.h"
 #include "tests/support/LibraryProgram.h"
+#include "tests/support/NotedAlerts.h"
 #include "tests/support/Subprocess.h"
 
 namespace pardo {
@@ -83,7 +86,11 @@ protected:
                   "        Calculate result as #F\n"
                   "    method 5 5\n"
                   "        Open library (Keep others without start-up menu) {" +
-                  at + "/greeted.lbs,GREETED (\"from \",2+3)}\n");
+                  at +
+                  "/greeted.lbs,GREETED (\"from \",2+3)}\n"
+                  "    method 6 6\n"
+                  "        Prompt for library (Keep others without start-up menu) {}\n"
+                  "        Calculate result as #F\n");
         build("greeted",
               "class 5 Startup\n"
               "    variables\n"
@@ -144,6 +151,20 @@ TEST_F(LibraryCommands, AFileThatDoesNotOpenSetsTheErrorItemsAndAnEmptyNameStops
     EXPECT_TRUE(reports.errors.empty());
     (void)run(3);
     EXPECT_EQ(reports.errors, std::vector<int32_t>{kStandardErrorBase + 8115});
+}
+
+/// A file chosen in the dialog that does not open is named once before the dialog asks again.
+TEST_F(LibraryCommands, PromptingTellsOfAFileThatDoesNotOpenOnceAndOpensTheNextChosen) {
+    test::NotedAlerts alerts;
+    Service<AlertPresenter>::Scope alerting{alerts};
+    const std::filesystem::path junk = folder / "junk.lbs";
+    platform::replaceFile(junk, "no library");
+    ::setenv("QUELVANE_FILE_CHOICES", (junk.native() + "\n" + (folder / "second.lbs").native() + "\n").c_str(), 1);
+    EXPECT_EQ(run(6), "1");
+    ::unsetenv("QUELVANE_FILE_CHOICES");
+    ASSERT_EQ(alerts.texts.size(), 1u) << alerts.texts.back();
+    EXPECT_NE(alerts.texts[0].find(junk.native()), std::string::npos) << alerts.texts[0];
+    EXPECT_EQ(application.libraryNames(), (std::vector<std::string>{"OPENER", "SECOND"}));
 }
 
 TEST_F(LibraryCommands, TheListAfterTheLibraryTextGoesToItsStartupMethod) {

@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/desktop/MainWindow.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/shell/events/AppEvent.h"
 #include "runtime/shell/events/CommandEvent.h"
@@ -25,8 +27,13 @@ constexpr int kEnter = 0x0D, kDown = 0x28, kRight = 0x27, kEscape = 0x1B;
 /// Records the commands that reach the dispatcher.
 class RecordingDispatcher : public CommandDispatcher {
 public:
-    void dispatchAppCommand(MenuCommandEvent& event) override { commands.push_back(event.command()); }
+    void dispatchAppCommand(MenuCommandEvent& event) override {
+        commands.push_back(event.command());
+        if (whenRun) whenRun();
+    }
     std::vector<int32_t> commands;
+    /// Runs as each command does, as a command that opens a modal dialog would.
+    std::function<void()> whenRun;
 };
 
 /// Passes application events on, and remembers what the screen showed at each menu selection.
@@ -66,6 +73,7 @@ public:
 
 class MenuTracking : public ::testing::Test {
 protected:
+    explicit MenuTracking(kit::Desk::Road road = kit::Desk::Road::Direct) : desk(kDeskWidth, kDeskHeight, road) {}
     void SetUp() override {
         ASSERT_TRUE(kit::openOffscreenDisplay());
         freeAllMenus();
@@ -110,6 +118,7 @@ protected:
         desk.run();
     }
 
+    static constexpr int kDeskWidth = 640, kDeskHeight = 480;
     kit::Desk desk;
     MenuBarStrip strip;
     MenuLayer layer;
@@ -141,6 +150,29 @@ TEST_F(MenuTracking, AClickOnATitleAndOnAnItemRunsItsCommand) {
     EXPECT_NE(runner.shown.pixel(item.x, item.y), desk.grab().pixel(item.x, item.y));
     if (const char* folder = std::getenv("QUELVANE_WINDOW_SHOTS"))
         runner.shown.savePng(std::string(folder) + "/menu-file.png");
+}
+
+/// The main window of the offscreen display shows what the window manager presents.
+class MenuTrackingOnTheDesktop : public MenuTracking {
+protected:
+    MenuTrackingOnTheDesktop() : MenuTracking(kit::Desk::Road::Desktop) {}
+};
+
+/// A command that opens a modal dialog leaves our drawing until the dialog closes: the main window has lost the menu
+/// before the command runs.
+TEST_F(MenuTrackingOnTheDesktop, TheMenuIsGoneFromTheMainWindowBeforeTheChosenCommandRuns) {
+    platform::desktop::MainWindow* main = platform::desktop::MainWindow::current();
+    ASSERT_NE(main, nullptr);
+    const ScreenPoint item = itemPoint(102, 9);
+    const platform::desktop::Rgb without = desk.grab().pixel(item.x, item.y);
+    std::optional<platform::desktop::Rgb> underDialog;
+    dispatcher.whenRun = [&] { underDialog = main->frame().pixel(item.x, item.y); };
+    press(titlePoint(102));
+    press(item);
+    desk.run();
+    ASSERT_TRUE(underDialog);
+    EXPECT_NE(runner.shown.pixel(item.x, item.y), without) << "the menu showed over the point while it was open";
+    EXPECT_EQ(*underDialog, without);
 }
 
 TEST_F(MenuTracking, AltWithAMnemonicArrowsAndEnterRunTheItem) {
