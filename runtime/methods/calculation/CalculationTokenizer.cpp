@@ -361,6 +361,9 @@ TextError tokenizeNotationPath(const ItemScope& scope, std::string_view text, si
     const size_t stop =
         terminatorOutside(text.substr(0, std::min(end, text.size())), start, terminators, Brackets::RoundAndSquare);
     const std::string_view path = text.substr(start, stop - start);
+    // A quote that the path leaves open would take in every terminator behind it, the text's end included.
+    if (const std::optional<size_t> quote = unclosedQuote(path))
+        return errorAt(text_error::kUnclosedLiteral, start + *quote + 1, stop);
     Notation::TextError error;
     Notation::Path parsed = notation().parseNotationPath(scope, path, true, 0, error);
     if (failed(error)) return errorAt(error.code, start + error.start, start + error.end);

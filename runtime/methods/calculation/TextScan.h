@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "runtime/foundation/core/Settings.h"
@@ -74,6 +75,24 @@ inline size_t terminatorOutside(std::string_view text, size_t start, std::string
         }
     }
     return text.size();
+}
+
+/// Where the quote opens that the text leaves open at its end, after the quotes that it closes; none when it closes
+/// every quote.
+inline std::optional<size_t> unclosedQuote(std::string_view text) {
+    char quote = 0;
+    size_t opened = 0;
+    for (size_t position = 0; position < text.size(); ++position) {
+        const char character = text[position];
+        if (quote != 0) {
+            if (character == quote) quote = 0;
+        } else if (character == '\'' || character == '"') {
+            quote = character;
+            opened = position;
+        }
+    }
+    if (quote == 0) return std::nullopt;
+    return opened;
 }
 
 inline bool isDigit(char character) {

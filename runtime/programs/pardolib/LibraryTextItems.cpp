@@ -8,8 +8,11 @@
 #include <map>
 #include <vector>
 
+#include "runtime/datafiles/client/DataClient.h"
+#include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/exchange/ExchangeFormats.h"
+#include "runtime/foundation/definitions/DefinitionList.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/views/ItemBits.h"
@@ -180,23 +183,49 @@ std::optional<std::string> unquoted(std::string_view word) {
     return text;
 }
 
-/// The name of the file class that has the record; empty for none.
-std::string fileClassName(Library& library, int32_t record) {
+/// The file classes of the library, by name and by the record that their fields are grouped by.
+struct FileClassRecord {
+    std::string name;
+    int32_t record;
+};
+
+std::vector<FileClassRecord> fileClassRecords(Library& library) {
     // Locked file classes too: locking hides a class.
     constexpr ClassFilter kEvery{.includeAll = true};
+    std::vector<FileClassRecord> files;
     for (auto listed = library.findClassOfKind(0, LibraryClassKind::File, kEvery); listed;
          listed = library.findClassOfKind(listed->number, LibraryClassKind::File, kEvery))
-        if (static_cast<int32_t>(library.fileClassRecord(listed->number)) == record)
-            return std::string(listed->name.view());
+        files.push_back(
+            {std::string(listed->name.view()), static_cast<int32_t>(library.fileClassRecord(listed->number))});
+    return files;
+}
+
+/// The name of the file class that has the record; empty for none.
+std::string fileClassName(Library& library, int32_t record) {
+    for (const FileClassRecord& file : fileClassRecords(library))
+        if (file.record == record) return file.name;
     return {};
 }
 
-/// The name of the item that a field shows as it reads back: alone, unless it then names another, as a field of
-/// another file class of the same name does; then with its file class in front.
+/// Whether a file class of the library other than the field's own has a field of the name.
+bool anotherFileHasField(Library& library, const ItemScope& scope, const ItemRef& field, std::string_view name) {
+    const bool ignoreCase = libraryFieldNamesIgnoreCase(&library);
+    for (const FileClassRecord& file : fileClassRecords(library)) {
+        if (file.record == field.groupCode()) continue;
+        const DefinitionList* fields = library.client().classDefinitions(scope, file.record);
+        if (fields && fields->findByName(name, ignoreCase) != 0) return true;
+    }
+    return false;
+}
+
+/// The name of the item that a field shows as it reads back: alone, unless it then names another, as a variable of
+/// the same name does, or could name another, as a field of the same name in another file class does (which of them
+/// a name alone finds depends on the names looked up before); then with its file class in front.
 std::string dataNameText(Library& library, ItemList& items, const ItemRef& data) {
     std::string name(itemNames().getItemName(data).view());
     const std::optional<ItemRef> named = itemNames().resolveItemName(items.getScope(), name);
-    if (named && named->groupCode() == data.groupCode() && named->itemNumber() == data.itemNumber()) return name;
+    const bool readsBack = named && named->groupCode() == data.groupCode() && named->itemNumber() == data.itemNumber();
+    if (readsBack && !anotherFileHasField(library, items.getScope(), data, name)) return name;
     const std::string file = fileClassName(library, data.groupCode());
     return file.empty() ? name : fmt::format("{}.{}", file, name);
 }
@@ -757,7 +786,7 @@ void dumpSortFields(std::string& out, Library& library, ClassNumber number, int 
     for (const ReportSortField& field : settings.sortFields) {
         if (field.field.isEmpty() || field.field.groupCode() == 0) continue;
         std::string line =
-            fmt::format("{:{}}{} {}", "", indent, kSortHeader, itemNames().getItemName(field.field).view());
+            fmt::format("{:{}}{} {}", "", indent, kSortHeader, dataNameText(library, items, field.field));
         for (size_t flag = 0; flag < field.flags.size(); ++flag)
             if (field.flags[flag]) line += fmt::format(" {}", flag + 1);
         out += line + "\n";

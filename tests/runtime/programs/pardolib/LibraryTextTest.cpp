@@ -88,6 +88,7 @@ public:
     }
 
     LibraryFile& library() { return m_library; }
+    DataClient& client() { return m_client; }
 
 private:
     test::LiteralNumbers m_evaluator;
@@ -199,6 +200,59 @@ TEST_F(LibraryTexts, MethodsBuiltInOneProcessReadBackTheSameInAnother) {
     const DefinitionList libraryVariables = readLibraryVariables(library);
     ASSERT_EQ(libraryVariables.count(), 2);
     EXPECT_EQ(libraryVariables.getName(2).view(), "visits");
+}
+
+/// Builds the text into a new library file beside the runtime's own; the problem that stopped it.
+library_text::Problem builtBeside(Runtime& runtime, std::string_view text, const std::filesystem::path& file) {
+    library_text::LibraryEntry entry;
+    if (library_text::Problem problem = library_text::parse(text, entry)) return problem;
+    LibraryFile library(runtime.client());
+    test::require(library.open(file.native(), {}, {.create = true}));
+    library_text::Problem problem = library_text::build(library, entry);
+    if (!problem) test::require(library.saveChangedClasses());
+    (void)library.close();
+    return problem;
+}
+
+std::string dumpedBeside(Runtime& runtime, const std::filesystem::path& file) {
+    LibraryFile library(runtime.client());
+    test::require(library.open(file.native(), {}, {.readOnly = true}));
+    std::string text = library_text::dump(library);
+    (void)library.close();
+    return text;
+}
+
+TEST_F(LibraryTexts, ADumpDependsOnTheLibraryAloneNotOnWhatOtherLibrariesNamedBeforeIt) {
+    // Two file classes have a field "code", and a field name alone finds the one of the file last named.
+    constexpr std::string_view kStock = R"(class 1 Items
+    field code (Long integer)
+    field price (Number 2 dp)
+class 1 Received
+    field code (Long integer)
+class 3 Price list
+    sort Received.code
+    item 0 1 0 -1 1000 data Items.code
+    item 0 1 1000 -1 1000 data Received.code
+    item 0 1 2000 -1 1000 data price
+)";
+    constexpr std::string_view kOther = R"(class 1 Notes
+    field text (Character 40)
+class 1 Moves
+    field code (Long integer)
+class 3 Moves list
+    item 0 1 0 -1 1000 data code
+)";
+    Runtime runtime;
+    const auto stock = folder / "stock.lbs";
+    ASSERT_FALSE(builtBeside(runtime, kStock, stock));
+    const std::string alone = dumpedBeside(runtime, stock);
+    EXPECT_NE(alone.find("    sort Received.code\n"), std::string::npos) << alone;
+    EXPECT_NE(alone.find("data Items.code\n"), std::string::npos) << alone;
+    EXPECT_NE(alone.find("data Received.code\n"), std::string::npos) << alone;
+    EXPECT_NE(alone.find("data price\n"), std::string::npos) << alone;
+
+    ASSERT_FALSE(builtBeside(runtime, kOther, folder / "other.lbs"));
+    EXPECT_EQ(dumpedBeside(runtime, stock), alone);
 }
 
 TEST_F(LibraryTexts, TheProgramsTextBuildsTheSameLibraryAgain) {
@@ -591,15 +645,25 @@ TEST_F(LibraryTexts, ComputedSegmentsShowTheVariablesThatTheyName) {
 }
 
 TEST_F(LibraryTexts, AMethodThatDoesNotCompileIsRefusedWithItsPlace) {
+    struct Case {
+        std::string_view method;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {"        End if\n\n          Frobnicate\n", "5:11: No command has this name."},
+        // The quote in the bracket is never closed: it may not take in the bracket's end and what follows it.
+        {"        OK message {[#L'N] [#LN]}\n", "3:9: A quoted text is not closed.: OK message {[#L'N] [#LN]}"},
+    };
     const auto text = folder / "bad.txt";
-    std::ofstream(text, std::ios::binary)
-        << "class 5 Startup\n    method 0 0\n        End if\n\n          Frobnicate\n";
     const auto library = folder / "bad.lbs";
-    const test::Outcome outcome =
-        test::run({{test::installedPath("pardolib").string(), "build", text.string(), "-o", library.string()}});
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.errors, fmt::format("pardolib: {}:5:11: No command has this name.\n", text.string()));
-    EXPECT_FALSE(std::filesystem::exists(library));
+    for (const auto& [method, message] : cases) {
+        std::ofstream(text, std::ios::binary) << "class 5 Startup\n    method 0 0\n" << method;
+        const test::Outcome outcome =
+            test::run({{test::installedPath("pardolib").string(), "build", text.string(), "-o", library.string()}});
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.errors, fmt::format("pardolib: {}:{}\n", text.string(), message));
+        EXPECT_FALSE(std::filesystem::exists(library));
+    }
 }
 
 TEST_F(LibraryTexts, WhatTheLibraryCouldNotKeepAsWrittenIsRefused) {
