@@ -12,6 +12,7 @@
 #include "runtime/methods/code/CommandLayout.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/CommandNumbers.h"
+#include "runtime/methods/code/CommentMark.h"
 #include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/scope/ExternalsRegistry.h"
 #include "runtime/methods/scope/MethodScope.h"
@@ -277,6 +278,11 @@ void LineWriter::writeMain() {
         parameter = fillTemplate(resourceText(kMainTemplate), std::array{parameter});
     bool plain = m_layout.hasFlag(CommandLayout::PlainMain);
     if (m_layout.has(kClassKind) || m_layout.has(kMethodName)) {
+        // Written plain, a comment mark in the name would start the line's comment; in braces the line reads it whole.
+        if (holdsCommentStart(parameter, true)) {
+            m_output += " {" + parameter + "}";
+            return;
+        }
         if (const std::optional<std::string> method = namedMethodOf(m_line, m_owner, m_context)) {
             parameter += " {" + *method + "}";
             plain = true;

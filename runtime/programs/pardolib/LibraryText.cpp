@@ -9,6 +9,7 @@
 #include "runtime/methods/code/CommandLayout.h"
 #include "runtime/methods/code/CommandLine.h"
 #include "runtime/methods/code/CommandNumbers.h"
+#include "runtime/methods/code/CommentMark.h"
 #include "runtime/methods/code/MethodCode.h"
 #include "runtime/methods/code/MethodReferences.h"
 #include "runtime/methods/compiler/MethodEngineServices.h"
@@ -427,24 +428,12 @@ Problem setClassFlags(Library& library, const LibraryEntry& entry) {
     return {};
 }
 
-/// Whether the name holds ";;" where a word of the line begins, behind a blank or a control character or behind a ";"
-/// (which ends a word): reading the line would take the rest of it for the line's comment.
-bool holdsACommentStart(std::string_view name) {
-    constexpr std::string_view kCommentMark = ";;";
-    constexpr auto kLastSpace = static_cast<uint8_t>(' ');
-    for (size_t at = name.find(kCommentMark, 1); at != std::string_view::npos; at = name.find(kCommentMark, at + 1)) {
-        const auto before = static_cast<uint8_t>(name[at - 1]);
-        if (before <= kLastSpace || before == static_cast<uint8_t>(';')) return true;
-    }
-    return false;
-}
-
 /// Whether a method's name, shown in braces behind the parameter that calls the method, would not read back as only
 /// that: reading a line leaves out what follows the last " {", a line end in the name would end the line, and a
 /// comment mark would start the line's comment.
 bool shownNameMisreads(std::string_view name) {
     return name.find(" {") != std::string_view::npos || name.find_first_of("\r\n") != std::string_view::npos ||
-           holdsACommentStart(name);
+           holdsCommentStart(name, false);
 }
 
 /// The line's text. The name of a called method is only shown, never read: it is left out where it would misread.

@@ -307,6 +307,42 @@ TEST_F(LibraryTexts, ACalledMethodsNameIsShownBehindTheCallOnlyWhereItReadsBackA
     }
 }
 
+TEST_F(LibraryTexts, ACallOfAClassWhoseNameTheLineCouldNotHoldPlainIsDumpedInBraces) {
+    struct Case {
+        std::string name;
+        std::string call;
+    };
+    const Case cases[] = {
+        {"Stock", "Do method Stock/20 {Go}\n"},
+        // A comment mark where a word begins would start the line's comment; inside a word it is only text.
+        {"Stock ;; old", "Do method {Stock ;; old/20}\n"},
+        {";;Stock", "Do method {;;Stock/20}\n"},
+        {"Stock;;old", "Do method Stock;;old/20 {Go}\n"},
+        // Nothing else that the line gives a meaning reads as more than the name.
+        {"Stock {old}", "Do method Stock {old}/20 {Go}\n"},
+        {"Say \"hi\" // \\ .", "Do method Say \"hi\" // \\ ./20 {Go}\n"},
+        {std::string(CountedString::kMaxCapacity, 'S'),
+         fmt::format("Do method {}/20 {{Go}}\n", std::string(CountedString::kMaxCapacity, 'S'))},
+    };
+    const std::string program = test::installedPath("pardolib").string();
+    for (const auto& [name, call] : cases) {
+        const std::string written = fmt::format(R"(class 5 {}
+    method 20 20 Go
+        Quit method
+class 5 Caller
+    method 1 1 Call
+        Do method {{{}/20}}
+)",
+                                                library_text::writtenText(name), name);
+        const auto library = builtAndDumpedAgain(written, "calling");
+        ASSERT_FALSE(library.empty()) << name;
+        const test::Outcome dumped = test::run({{program, "dump", library.string()}});
+        ASSERT_EQ(dumped.exitCode, 0) << dumped.errors;
+        EXPECT_NE(dumped.output.find("        " + call), std::string::npos) << dumped.output;
+        expectTheDumpBuildsTheSameAgain(program, dumped.output);
+    }
+}
+
 TEST_F(LibraryTexts, TheCommandsOfTheInstallationsExternalsBuildAndDumpUnderTheirNames) {
     const auto text = folder / "externals.txt";
     std::ofstream(text, std::ios::binary) << R"(class 5 Startup
