@@ -8,6 +8,7 @@
 #include "runtime/datafiles/DataFileHost.h"
 #include "runtime/desktop/metafiles/MetafilePlayer.h"
 #include "tests/runtime/datafiles/support/ForkedProcess.h"
+#include "tests/support/FileChoices.h"
 #include "tests/support/Files.h"
 
 namespace pardo {
@@ -24,13 +25,6 @@ public:
 
 class FileDialogs : public testing::Test {
 protected:
-    /// The names that the dialogs of this process will be given, in order.
-    void choose(const std::vector<std::string>& names) {
-        std::string lines;
-        for (const auto& name : names) lines += name + '\n';
-        ::setenv("QUELVANE_FILE_CHOICES", lines.c_str(), 1);
-    }
-
     test::TempDir folder;
     RecordedAlerts host;
     Service<DataFileHost>::Scope scope{host};
@@ -39,7 +33,7 @@ protected:
 TEST_F(FileDialogs, ASaveWhoseWorkFailsLeavesTheOldFile) {
     const fs::path stock = folder / "stock.lbs";
     platform::replaceFile(stock, "the old library");
-    choose({stock.native(), stock.native(), ""});
+    test::chooseFiles({stock.native(), stock.native(), ""});
     const auto copyInto = [](bool succeed) {
         return [succeed](const std::string& name) {
             ReplacingFile file(name);
@@ -75,7 +69,7 @@ TEST_F(FileDialogs, AFileThatCannotBeReplacedIsRefusedAndTheDialogComesBack) {
     fs::create_directories(free.parent_path());
     ::chmod(folder.path().c_str(), 0755);
     ::chmod(free.parent_path().c_str(), 0777);
-    choose({locked.native(), free.native()});
+    test::chooseFiles({locked.native(), free.native()});
     test::ForkedProcess other([&] {
         constexpr uid_t kNobody = 65534;
         if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) return 3;
@@ -88,7 +82,7 @@ TEST_F(FileDialogs, AFileThatCannotBeReplacedIsRefusedAndTheDialogComesBack) {
 }
 
 TEST_F(FileDialogs, ACancelEndsTheUseWithoutWork) {
-    choose({});
+    test::chooseFiles({});
     std::string name = "proposed";
     bool worked = false;
     EXPECT_FALSE(runFileDialogUse(fileDialogSetup(FileDialogUse::OpenLibrary), name, [&](const std::string&) {
@@ -102,7 +96,7 @@ TEST_F(FileDialogs, ACancelEndsTheUseWithoutWork) {
 TEST_F(FileDialogs, TheCreateButtonAsksForANewFileAndACancelBringsTheOpenDialogBack) {
     const fs::path existing = folder / "stock.df1";
     platform::replaceFile(existing, "records");
-    choose({"typed\tcreate", "", existing.native(), "typed\tcreate", (folder / "new").native()});
+    test::chooseFiles({"typed\tcreate", "", existing.native(), "typed\tcreate", (folder / "new").native()});
     const FileDialogSetup& setup = fileDialogSetup(FileDialogUse::OpenDataFile);
     std::string name;
     FileDialogChoice choice;
@@ -116,7 +110,7 @@ TEST_F(FileDialogs, TheCreateButtonAsksForANewFileAndACancelBringsTheOpenDialogB
 
 TEST_F(FileDialogs, TheOpenModeIsChosenAndTheCurrentLibrarysFileIsOnlyPointedOut) {
     const fs::path current = folder / "current.lbs";
-    choose({current.native() + "\t1", (folder / "other.lbs").native()});
+    test::chooseFiles({current.native() + "\t1", (folder / "other.lbs").native()});
     const auto isCurrent = [&](const std::string& name) { return name == current.native(); };
     const FileDialogSetup& setup = fileDialogSetup(FileDialogUse::CopyClassesTarget);
     std::string name;

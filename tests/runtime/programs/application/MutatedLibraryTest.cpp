@@ -41,6 +41,15 @@ constexpr int kCustomers = 200;
 
 class MutatedFile : public test::DataFileTest {
 protected:
+    /// The bytes of the library built whole at the path.
+    std::string builtLibrary() {
+        LibraryFile library{server.connect()};
+        library_test::buildLibrary(library, path, kLibrary);
+        if (HasFatalFailure()) return {};
+        EXPECT_EQ(library.close(), DataFileError::None);
+        return test::readFile(path);
+    }
+
     /// The file with a few bytes of the whole file changed, as the seed picks them.
     void writeMutation(const std::string& whole, uint32_t seed) {
         test::writeFile(path, test::damagedBySeed(whole, seed));
@@ -50,14 +59,8 @@ protected:
 };
 
 TEST_F(MutatedFile, OpeningAndWalkingItsClassesNeverCrashesOrLoops) {
-    std::string whole;
-    {
-        LibraryFile library{server.connect()};
-        library_test::buildLibrary(library, path, kLibrary);
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(library.close(), DataFileError::None);
-        whole = test::readFile(path);
-    }
+    const std::string whole = builtLibrary();
+    if (HasFatalFailure()) return;
     int opened = 0;
     for (const uint32_t seed : test::drillSeeds(kMutations, {kDamagedDirectorySeed, kDamagedCellSeed})) {
         SCOPED_TRACE(seed);
@@ -77,14 +80,8 @@ TEST_F(MutatedFile, OpeningAndWalkingItsClassesNeverCrashesOrLoops) {
 }
 
 TEST_F(MutatedFile, ARefusedOpenForWritingLeavesTheFileAsItWas) {
-    std::string whole;
-    {
-        LibraryFile library{server.connect()};
-        library_test::buildLibrary(library, path, kLibrary);
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(library.close(), DataFileError::None);
-        whole = test::readFile(path);
-    }
+    const std::string whole = builtLibrary();
+    if (HasFatalFailure()) return;
     for (const uint32_t seed : kRefusedAfterAChange) {
         SCOPED_TRACE(seed);
         const std::string damaged = test::damagedBySeed(whole, seed);

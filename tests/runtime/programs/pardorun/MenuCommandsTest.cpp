@@ -31,6 +31,7 @@
 #include "runtime/widgets/palette/ColourPaletteWindow.h"
 #include "tests/runtime/datafiles/support/ForkedProcess.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/support/FileChoices.h"
 #include "tests/support/Files.h"
 #include "tests/support/LibraryText.h"
 #include "tests/support/NotedAlerts.h"
@@ -55,7 +56,7 @@ protected:
         library = openLibrary("STOCK.lbs", "class 1 Items\n    field code (Character 10)\n");
     }
     ~MenuCommands() override {
-        ::unsetenv("QUELVANE_FILE_CHOICES");
+        test::forgetFileChoices();
         app.closeDataFile(nullptr);
         while (!app.libraries().empty()) app.closeLibrary(app.libraries().back().get());
         mainEventQueue().clear();
@@ -73,13 +74,6 @@ protected:
         OpenLibrary* opened = nullptr;
         EXPECT_EQ(app.openLibrary({.path = path}, &opened), 0);
         return opened;
-    }
-
-    /// The answers of the dialogs to come, in order: an empty one cancels.
-    static void choose(const std::vector<std::string>& answers) {
-        std::string lines;
-        for (const std::string& answer : answers) lines += answer + '\n';
-        ::setenv("QUELVANE_FILE_CHOICES", lines.c_str(), 1);
     }
 
     /// Runs the command as its menu line does, with the message of a failed result shown.
@@ -114,7 +108,7 @@ TEST_F(MenuCommands, ACopyOfTheLibraryReplacesTheChosenFileWithItsPermissionsAnd
     constexpr fs::perms kKept = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
     fs::permissions(copy, kKept);
     const std::string before = libraryBytes();
-    choose({(folder / "COPY").native()});  // the library's extension is added
+    test::chooseFiles({(folder / "COPY").native()});  // the library's extension is added
 
     EXPECT_EQ(dispatch(kCopyLibrary), 0);
     EXPECT_TRUE(alerts.texts.empty()) << alerts.texts.front();
@@ -137,7 +131,7 @@ TEST_F(MenuCommands, ACopyOntoAnOpenLibraryOrWhereNoFileCanBeMadeIsToldOfAndTheD
     const std::string before = libraryBytes();
     const std::string otherBefore = platform::readFile(other->path());
     const fs::path noFolder = folder / "missing" / "COPY.lbs";
-    choose({library->path(), other->path(), noFolder.native(), ""});
+    test::chooseFiles({library->path(), other->path(), noFolder.native(), ""});
 
     EXPECT_EQ(dispatch(kCopyLibrary), CommandServices::kNotDone);
     ASSERT_EQ(alerts.texts.size(), 3u);
@@ -154,10 +148,10 @@ TEST_F(MenuCommands, ACopyOntoAnOpenDataFileIsToldOfAndTheFileKeepsItsRecords) {
     ASSERT_NE(library, nullptr);
     const fs::path data = folder / "STOCK.df1";
     ASSERT_EQ(createDataFile(data.native()), DataFileError::None);
-    choose({data.native()});
+    test::chooseFiles({data.native()});
     ASSERT_EQ(dispatch(kOpenDataFile), 0);
     const std::string before = platform::readFile(data);
-    choose({data.native(), ""});
+    test::chooseFiles({data.native(), ""});
 
     EXPECT_EQ(dispatch(kCopyLibrary), CommandServices::kNotDone);
     ASSERT_EQ(alerts.texts.size(), 1u);
@@ -172,7 +166,7 @@ TEST_F(MenuCommands, ACopyThatFailsOnTheWayLeavesTheOldFileAndNoPartOfTheNewOne)
     platform::replaceFile(copy, "the copy of yesterday");
     const std::string before = libraryBytes();
     ASSERT_GT(before.size(), 4096u);
-    choose({copy.native(), ""});
+    test::chooseFiles({copy.native(), ""});
 
     rlimit limit{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
@@ -210,7 +204,7 @@ TEST_F(MenuCommands, ALibraryThatAnotherProcessUsesIsNotCopied) {
     char opening = 0;
     ASSERT_EQ(::read(ready[0], &opening, 1), 1);
     ASSERT_EQ(opening, 'y');
-    choose({(folder / "COPY.lbs").native()});
+    test::chooseFiles({(folder / "COPY.lbs").native()});
 
     EXPECT_EQ(dispatch(kCopyLibrary), static_cast<int16_t>(DataFileError::LibraryInUse));
     EXPECT_EQ(alerts.texts, std::vector<std::string>{std::string(resourceText(TextId{1277}))});
@@ -225,7 +219,7 @@ TEST_F(MenuCommands, TheDataFileCommandOpensTheChosenFileOrMakesANewOneAndTellsO
     ASSERT_EQ(createDataFile(existing.native()), DataFileError::None);
     const fs::path junk = folder / "JUNK.df1";
     platform::replaceFile(junk, "no data file");
-    choose({junk.native(), existing.native(), "typed\tcreate", (folder / "NEW").native()});
+    test::chooseFiles({junk.native(), existing.native(), "typed\tcreate", (folder / "NEW").native()});
 
     EXPECT_EQ(dispatch(kOpenDataFile), 0);
     ASSERT_EQ(alerts.texts.size(), 1u);  // the junk, named once, before the dialog came back
@@ -252,7 +246,7 @@ TEST_F(MenuCommands, TheClassBrowserTellsOfAFileThatDoesNotOpenOnceAndCreatesADa
     platform::replaceFile(junk, "neither a library nor a data file");
 
     browser->setFilter(browser_filter::kLibraries);
-    choose({junk.native(), ""});
+    test::chooseFiles({junk.native(), ""});
     browser->runControl(ClassBrowser::kOpen, false);
     ASSERT_EQ(alerts.texts.size(), 1u) << alerts.texts.back();
     EXPECT_NE(alerts.texts[0].find(junk.native()), std::string::npos) << alerts.texts[0];
@@ -260,7 +254,7 @@ TEST_F(MenuCommands, TheClassBrowserTellsOfAFileThatDoesNotOpenOnceAndCreatesADa
 
     alerts.texts.clear();
     browser->setFilter(browser_filter::kDataFiles);
-    choose({junk.native(), "typed\tcreate", (folder / "NEW").native()});
+    test::chooseFiles({junk.native(), "typed\tcreate", (folder / "NEW").native()});
     browser->runControl(ClassBrowser::kOpen, false);
     ASSERT_EQ(alerts.texts.size(), 1u) << alerts.texts.back();
     EXPECT_NE(alerts.texts[0].find(junk.native()), std::string::npos) << alerts.texts[0];
@@ -273,7 +267,7 @@ TEST_F(MenuCommands, TheClassBrowserTellsOfAFileThatDoesNotOpenOnceAndCreatesADa
 TEST_F(MenuCommands, TheLibrarysOwnDataFileOpensWithoutADialog) {
     ASSERT_NE(library, nullptr);
     ASSERT_EQ(createDataFile((folder / "STOCK.YD1").native()), DataFileError::None);
-    choose({"left for the next dialog"});
+    test::chooseFiles({"left for the next dialog"});
     dispatch(kOpenCompanionDataFile);
     EXPECT_EQ(app.dataFiles().size(), 1u);
     EXPECT_EQ(nextScriptedDialogLine(), "left for the next dialog");
@@ -284,7 +278,7 @@ TEST_F(MenuCommands, ThePrintFileAndTheImportFileAreTheFilesChosen) {
     const fs::path source = folder / "rows.txt";
     const fs::path missing = folder / "missing.txt";
     platform::replaceFile(source, "first row\r\nsecond row\r\n");
-    choose({(folder / "printed").native(), missing.native(), source.native()});
+    test::chooseFiles({(folder / "printed").native(), missing.native(), source.native()});
 
     EXPECT_EQ(dispatch(kPrintFile), 0);
     OutputDestinations& destinations = output.destinations();
@@ -303,7 +297,7 @@ TEST_F(MenuCommands, ThePrintFileAndTheImportFileAreTheFilesChosen) {
 }
 
 TEST_F(MenuCommands, ACancelledDialogDoesNothing) {
-    choose({});
+    test::chooseFiles({});
     for (const int32_t command : {kOpenDataFile, kCopyLibrary, kPrintFile, kImportFile})
         EXPECT_EQ(dispatch(command), CommandServices::kNotDone) << command;
     EXPECT_TRUE(alerts.texts.empty());

@@ -32,6 +32,7 @@
 #include "runtime/widgets/menus/Menus.h"
 #include "runtime/windows/ReportOutput.h"
 #include "tests/runtime/desktop/kit/DeskKit.h"
+#include "tests/support/FileChoices.h"
 #include "tests/support/Files.h"
 #include "tests/support/LibraryText.h"
 #include "tests/support/NotedAlerts.h"
@@ -188,17 +189,10 @@ protected:
         EXPECT_EQ(createDataFile(dataFile.native()), DataFileError::None);
     }
     ~ReportFileLines() override {
-        ::unsetenv("QUELVANE_FILE_CHOICES");
+        test::forgetFileChoices();
         if (NativeWindow* window = findWindowById(DestinationWindow::kWindowId)) window->closeWindow(true);
         app.closeDataFile(nullptr);
         mainEventQueue().clear();
-    }
-
-    /// The answers of the dialogs to come, in order.
-    static void choose(const std::vector<std::string>& answers) {
-        std::string lines;
-        for (const std::string& answer : answers) lines += answer + '\n';
-        ::setenv("QUELVANE_FILE_CHOICES", lines.c_str(), 1);
     }
 
     /// Runs the command as its menu line does.
@@ -230,7 +224,7 @@ TEST_F(ReportFileLines, ALibraryWithoutAReportIsToldOfAndNoDestinationIsAskedFor
     constexpr int32_t kPrintReportFile = 7003;
     constexpr int32_t kPrintReportFileTo = 7004;
     constexpr int32_t kNoReportToPrint = 18620;
-    choose({dataFile.native(), library.native(), library.native()});
+    test::chooseFiles({dataFile.native(), library.native(), library.native()});
     ASSERT_EQ(dispatch(kOpenDataFile), 0);
     ASSERT_EQ(app.dataFiles().size(), 1u);
     for (const int32_t command : {kPrintReportFile, kPrintReportFileTo}) {
