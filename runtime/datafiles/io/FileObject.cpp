@@ -72,6 +72,12 @@ struct FileObject::OpenFile {
     uint64_t moveTo(int64_t offset) { return offset < 0 ? position : position = static_cast<uint64_t>(offset); }
 };
 
+DataFileError checkReplaceable(const std::string& path) {
+    FileObject existing;
+    const DataFileError error = existing.open(path, {}, OpenMode::Exclusive);
+    return error == DataFileError::FileNotFound ? DataFileError::None : error;
+}
+
 DataFileError mapSystemError(std::error_code code, DataFileError otherwise) {
     static constexpr std::pair<std::errc, DataFileError> kErrors[] = {
         {std::errc::no_such_file_or_directory, DataFileError::FileNotFound},

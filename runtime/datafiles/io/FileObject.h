@@ -119,4 +119,8 @@ private:
 /// The file error for an error of the system; `otherwise` for those that have none of their own.
 DataFileError mapSystemError(std::error_code code, DataFileError otherwise);
 
+/// Whether a new file may take the place of the one at `path`: only one that opens for this process alone, or none,
+/// may be replaced; one that a run has open as a data file or a library keeps its contents (FileInUse).
+DataFileError checkReplaceable(const std::string& path);
+
 }  // namespace pardo

@@ -200,6 +200,7 @@ DataFileError TempLibraryFile::saveTo(const std::filesystem::path& target) {
     if (!isOpen()) return DataFileError::Declined;
     if (const DataFileError error = saveChangedClasses(); error != DataFileError::None) return error;
     const std::filesystem::path destination = std::filesystem::absolute(target);
+    if (const DataFileError error = checkReplaceable(destination.string()); error != DataFileError::None) return error;
     std::filesystem::path beside;
     DataFileError error = guarded(DataFileError::CreateFailed, [&] {
         beside = newFileNamed(destination.parent_path() / ("." + destination.filename().string() + "." + kCopyPrefix));

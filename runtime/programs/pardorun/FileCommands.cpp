@@ -48,14 +48,6 @@ DataFileError writeCopy(LibraryFile& library, const std::string& path) {
     return error;
 }
 
-/// A file of that name is replaced only when it opens for this run alone: one that a run has open as a data file or a
-/// library keeps its contents.
-DataFileError checkReplaceable(const std::string& path) {
-    FileObject existing;
-    const DataFileError error = existing.open(path, {}, OpenMode::Exclusive);
-    return error == DataFileError::FileNotFound ? DataFileError::None : error;
-}
-
 int copyLibraryInto(Application& app, LibraryFile& library, const std::string& path) {
     if (library.isSameFile(path, {})) return kCopyOntoItself;
     for (const auto& open : app.libraries())

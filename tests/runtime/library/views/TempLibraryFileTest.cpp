@@ -99,6 +99,26 @@ TEST_F(WorkingCopies, AnUntitledLibraryIsSavedUnderAName) {
     EXPECT_TRUE(saved.findClass("Menu", {.includeAll = true}));
 }
 
+/// A document saved over a library that the run has open would take the file from under it: the save is refused
+/// and the library keeps its file and classes, whether the document came from that file or was saved to it by name.
+TEST_F(WorkingCopies, ASaveOverALibraryThatIsOpenIsRefusedAndTheLibraryKeepsItsFile) {
+    LibraryFile inUse(client);
+    ASSERT_EQ(inUse.open(path.native(), {}, {.shared = true}), DataFileError::None);
+    TempLibraryFile document(client);
+    ASSERT_EQ(document.openCopy(path), DataFileError::None);
+    add(document, "Added");
+    EXPECT_EQ(document.save(), DataFileError::FileInUse);
+    TempLibraryFile untitled(client);
+    ASSERT_EQ(untitled.createUntitled(1), DataFileError::None);
+    EXPECT_EQ(untitled.saveTo(path), DataFileError::FileInUse);
+    EXPECT_TRUE(inUse.findClass("Orders", {.includeAll = true}));
+    ASSERT_EQ(inUse.close(), DataFileError::None);
+    EXPECT_EQ(classesInFile(), std::vector<std::string>{"Orders"});
+
+    ASSERT_EQ(document.save(), DataFileError::None);
+    EXPECT_EQ(classesInFile(), (std::vector<std::string>{"Added", "Orders"}));
+}
+
 TEST_F(WorkingCopies, AKillDuringTheSaveLeavesTheFileWhole) {
     // The last kill waits for a finished save, which a busy machine may not reach within any of the delays.
     constexpr int kAfterTheFirstSave = -1;
