@@ -2,11 +2,14 @@
 
 #include "platform/desktop/QtAccess.h"
 
+#include <dlfcn.h>
 #include <strings.h>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QString>
 #include <array>
+#include <memory>
+#include <string>
 
 namespace platform::desktop {
 namespace {
@@ -27,6 +30,42 @@ bool sameName(std::string_view a, const char* b) {
     return a.size() == std::strlen(b) && strncasecmp(a.data(), b, a.size()) == 0;
 }
 
+/// Drawn in one colour at up to 13 pixels (10 points), the sans-serif substitute's own hints round each advance down
+/// to whole pixels while its characters keep their unfitted breadth, so that neighbours share a column ("00", "oo").
+/// At those sizes the font library's own hinter fits each character and its advance to the pixels together:
+/// neighbours keep a clear column, heights and the average character width stay as they are, and some texts grow by
+/// a pixel or two. Larger sizes, where the face's own hints keep neighbours apart, keep its widths. Qt offers no
+/// setting for that hinter, so the rule goes to the font configuration that Qt's font database has loaded; where
+/// none is loaded, nothing changes.
+constexpr int kLargestFittedPixels = 13;
+constexpr const char* kFontConfigLibrary = "libfontconfig.so.1";
+constexpr int kComplainOfErrors = 1;
+
+std::string fitToPixelsRule(std::string_view family) {
+    return std::string(R"(<fontconfig><match target="font"><test name="family"><string>)")
+        .append(family)
+        .append(R"(</string></test><test name="pixelsize" compare="less_eq"><double>)")
+        .append(std::to_string(kLargestFittedPixels))
+        .append(R"(</double></test><edit name="autohint" mode="assign"><bool>true</bool></edit></match></fontconfig>)");
+}
+
+struct LibraryCloser {
+    void operator()(void* library) const { dlclose(library); }
+};
+
+void fitToPixelsByTheFontLibrary(std::string_view family) {
+    const std::unique_ptr<void, LibraryCloser> library(dlopen(kFontConfigLibrary, RTLD_LAZY | RTLD_NOLOAD));
+    if (!library) return;
+    using CurrentConfig = void* (*)();
+    using LoadFromMemory = int (*)(void* config, const unsigned char* text, int complain);
+    auto current = reinterpret_cast<CurrentConfig>(dlsym(library.get(), "FcConfigGetCurrent"));
+    auto load = reinterpret_cast<LoadFromMemory>(dlsym(library.get(), "FcConfigParseAndLoadFromMemory"));
+    void* config = current != nullptr ? current() : nullptr;
+    if (config == nullptr || load == nullptr) return;
+    const std::string rule = fitToPixelsRule(family);
+    load(config, reinterpret_cast<const unsigned char*>(rule.c_str()), kComplainOfErrors);
+}
+
 }  // namespace
 
 struct Font::Data {
@@ -44,6 +83,7 @@ struct Font::Data {
     }
 
     static QFont makeFont(const FontRequest& asked) {
+        [[maybe_unused]] static const bool fitted = (fitToPixelsByTheFontLibrary(kSans), true);
         QFont font(QString::fromStdString(Font::familyFor(asked.face, asked.fixedPitch)));
         font.setPixelSize(std::max(1, asked.pixelHeight));
         font.setBold(asked.bold);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "DesktopTesting.h"
 #include "platform/desktop/Canvas.h"
 
@@ -125,6 +127,53 @@ TEST_F(CanvasTest, FontsAreSubstitutedAndMeasured) {
     EXPECT_LT(sans.textWidth(u"iiii"), sans.textWidth(u"WWWW"));
     EXPECT_EQ(sans.metrics().height, sans.metrics().ascent + sans.metrics().descent);
     EXPECT_GE(sans.metrics().height, 13);
+}
+
+/// The number of separate runs of ink from left to right, and the columns where the ink begins and ends.
+struct InkColumns {
+    int runs = 0;
+    int first = -1;
+    int last = -1;
+};
+
+InkColumns inkColumns(const Image& image) {
+    InkColumns found;
+    for (int x = 0; x < image.width(); ++x) {
+        bool ink = false;
+        for (int y = 0; y < image.height() && !ink; ++y) ink = image.pixel(x, y) != kWhite;
+        if (!ink) continue;
+        if (found.last != x - 1 || found.first < 0) ++found.runs;
+        if (found.first < 0) found.first = x;
+        found.last = x;
+    }
+    return found;
+}
+
+/// Repeats of one character at the small sizes that fields use, from 7 points (9 pixels) to 12, leave a clear column
+/// between neighbours, and the ink keeps within the measured width.
+TEST_F(CanvasTest, RepeatedCharactersNeverTouch) {
+    constexpr int kRepeats = 6;
+    constexpr int kInset = 2;
+    constexpr int kSmallest = 9;
+    constexpr int kLargest = 16;
+    const std::array faces{FontRequest{.face = "Helv"}, FontRequest{.face = "Courier", .fixedPitch = true}};
+    for (FontRequest request : faces)
+        for (request.pixelHeight = kSmallest; request.pixelHeight <= kLargest; ++request.pixelHeight)
+            for (const char16_t character : {u'0', u'o', u'5'}) {
+                const std::u16string text(kRepeats, character);
+                const Font font(request);
+                const int width = font.textWidth(text);
+                Image image(width + 2 * kInset, font.metrics().height + 2 * kInset);
+                Canvas canvas(image);
+                canvas.setFont(font);
+                canvas.text({kInset, kInset}, text);
+                const InkColumns ink = inkColumns(image);
+                const auto label = testing::Message()
+                                   << request.face << " " << request.pixelHeight << "px '" << char(character) << "'";
+                EXPECT_EQ(ink.runs, kRepeats) << label;
+                EXPECT_GE(ink.first, kInset) << label;
+                EXPECT_LT(ink.last, kInset + width) << label;
+            }
 }
 
 TEST_F(CanvasTest, ImagesSurviveEncodingAndScroll) {
