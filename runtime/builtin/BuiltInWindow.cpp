@@ -149,6 +149,10 @@ void BuiltInWindow::defaultEventAction(Event& event, EventSlot& slot) {
         return;
     }
     const WindowAction action = WindowAction::of(event);
+    if (!focusedFieldLetsGo(action)) {
+        slot.setNull();
+        return;
+    }
     if (letControlTakeClick(action)) return WindowObject::defaultEventAction(event, slot);
     const bool handled = handleAction(action, event, slot);
     if (handled)
@@ -181,6 +185,14 @@ void BuiltInWindow::notePress(const AppEvent& press) {
     const ScreenObject* hit = objectAt(press.point(), HitMode::Press);
     if (dynamic_cast<const ListViewField*>(hit) && hit->parent() == this && !listTellsItsClicks(hit->number()))
         m_pressedList = hit->number();
+}
+
+bool BuiltInWindow::focusedFieldLetsGo(const WindowAction& action) {
+    if (!action.asksLeaveToClick()) return true;
+    const ScreenObject* focused = currentField();
+    if (focused == nullptr || focused->number() == action.control || findChild(focused->number(), true) != focused)
+        return true;
+    return fieldLeftByClick(focused->number());
 }
 
 bool BuiltInWindow::letControlTakeClick(const WindowAction& action) {

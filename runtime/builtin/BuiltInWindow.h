@@ -97,6 +97,9 @@ protected:
     virtual void build() {}
     /// True when the window is done with the event and nothing else may handle it.
     virtual bool handleAction(const WindowAction& /*action*/, Event& /*event*/, EventSlot& /*slot*/) { return false; }
+    /// A click on another control asks the window's field that has the focus to be left, as Tab would: false keeps
+    /// the focus in it, and the click does nothing.
+    virtual bool fieldLeftByClick(int32_t /*field*/) { return true; }
     /// Shows, hides, enables and disables controls from the current choices; runs after every event, so that it
     /// follows buttons that change themselves as they are pressed.
     virtual void updateControls() {}
@@ -141,6 +144,8 @@ private:
     /// A press of the first button on a list of the window: the list chooses its line, and the window hears of the
     /// click as the button is released.
     void notePress(const AppEvent& press);
+    /// False when a click on another control asks leave of the window's focused field and the window keeps it.
+    bool focusedFieldLetsGo(const WindowAction& action);
     /// A click that asks leave to reach a list, a check box, a radio button or a combo of the window goes on to
     /// the control, which takes it and tells the window afterwards; true for such a click.
     bool letControlTakeClick(const WindowAction& action);

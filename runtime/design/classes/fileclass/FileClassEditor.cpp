@@ -386,6 +386,12 @@ bool FileClassEditor::uniqueFieldNames() const {
     return preferences && preferences->flag(name_preference::kUniqueFieldNames);
 }
 
+bool FileClassEditor::fieldLeftByClick(int32_t field) {
+    if (applyField(field)) return true;
+    keepFocusIn(field);
+    return false;
+}
+
 void FileClassEditor::keepFocusIn(int32_t id) {
     if (activeWindowObject() == this) return setCurrentField(&control(id));
     if (NativeWindow* native = nativeWindow()) native->setCurrentField(&control(id));
@@ -533,7 +539,8 @@ bool FileClassEditor::handleAction(const WindowAction& action, Event& /*event*/,
     const bool left = action.is(Kind::Edited) || action.is(Kind::LeftForwards);
     if ((id == kType || id == kSubtype) && (left || action.is(Kind::Click))) {
         (void)storeType();
-        return true;
+        // Tab goes on from the list, as from any other control.
+        return action.is(Kind::Click);
     }
     if (left && id != kIndexFlag && id != kIndexed) {
         if (applyField(id)) {

@@ -115,6 +115,8 @@ protected:
     void build() override;
     bool handleAction(const WindowAction& action, Event& event, EventSlot& slot) override;
     void updateControls() override;
+    /// What was typed into the field counts once a click leaves it, as once Tab does.
+    bool fieldLeftByClick(int32_t field) override;
     void activationChanged(bool active) override;
     std::unique_ptr<ScreenObject> makePlaceholderField(const PlaceholderRow& placeholder,
                                                        const ScreenRect& rect) override;

@@ -25,6 +25,7 @@
 #include "runtime/library/views/ClassOpeners.h"
 #include "runtime/programs/pardolib/LibraryText.h"
 #include "runtime/shell/app/Alerts.h"
+#include "runtime/shell/events/Focus.h"
 #include "runtime/widgets/menus/MenuEvents.h"
 #include "runtime/widgets/menus/MenuTracking.h"
 #include "runtime/widgets/menus/Menus.h"
@@ -222,6 +223,40 @@ TEST_F(FileClassEditing, NamesAreCheckedBeforeTheyAreStored) {
     EXPECT_EQ(view().count(), 7);
 }
 
+TEST_F(FileClassEditing, WhatIsTypedIsStoredWhenAClickLeavesItAndTabLeavesTheTypeList) {
+    // A name and a description left with a click on another of the editor's controls count as one left with Tab.
+    selectField(7);
+    hand.typeOver(*editor(), kName, "price");
+    choose(kType, type_choice::kDate);
+    EXPECT_EQ(nameOf(7), "price");
+    EXPECT_EQ(typeOf(7).type.type, DataType::Date);
+    hand.typeOver(*editor(), kName, "cost");
+    selectField(9);
+    EXPECT_EQ(nameOf(7), "cost");
+    selectField(7);
+    hand.typeOver(*editor(), kDescription, "What it costs");
+    selectField(8);
+    ClassDefinitions definitions = view();
+    ASSERT_TRUE(definitions.select(7));
+    EXPECT_EQ(definitions.getDescription(true), "What it costs");
+    EXPECT_EQ(fieldLine(7).substr(0, 7), "7\tcost\t");
+
+    // A name refused as the click leaves it is told of once and keeps the focus.
+    hand.typeOver(*editor(), kName, "1st");
+    hand.click(*editor(), kDescription);
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{messageOf(1546)});
+    EXPECT_EQ(currentField(), editor()->findChild(kName, true));
+    EXPECT_EQ(nameOf(7), "cost");
+    hand.typeOver(*editor(), kName, "cost");
+
+    // Tab on the type list goes on to the next field, as on any other.
+    selectField(7);
+    choose(kType, type_choice::kNumber);
+    ASSERT_EQ(currentField(), editor()->findChild(kType, true));
+    hand.tab();
+    EXPECT_NE(currentField(), editor()->findChild(kType, true));
+}
+
 TEST_F(FileClassEditing, TheIndexedBoxFollowsTheNameKeyByKey) {
     selectField(7);
     const ScreenObject& indexed = *editor()->findChild(kIndexed, true);
@@ -299,6 +334,7 @@ TEST_F(FileClassEditing, LengthsAndTypesKeepTheIndexesInStep) {
     enter(kLength, "-1");
     EXPECT_EQ(takeAlerts(), (std::vector<std::string>(2, messageOf(3001))));
     EXPECT_EQ(typeOf(kNameField).type.length, 100);
+    enter(kLength, "100");
 
     // A key length of 12 and a length of 10.
     press(kIndexed);
@@ -392,6 +428,7 @@ TEST_F(FileClassEditing, IndexFieldsAreCheckedInTheirOrder) {
     auto& typed = controlOf<TextField>(*editor(), kIndexFields);
     EXPECT_EQ(typed.editor().selectionStart(), 5U);
     EXPECT_EQ(typed.editor().selectionEnd(), 9U);
+    enter(kIndexFields, "amount,name");
 
     // The index of a field starts with that field.
     selectField(kCode);
@@ -399,6 +436,7 @@ TEST_F(FileClassEditing, IndexFieldsAreCheckedInTheirOrder) {
     ASSERT_FALSE(editor()->inFieldMode());
     enter(kIndexFields, "amount,code");
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{messageOf(3284)});
+    enter(kIndexFields, "code");
     enter(kKeyLength, "11");
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{messageOf(3007, "10")});
 }
@@ -639,18 +677,20 @@ TEST_F(DesignedFileClassMatchesText, EveryKindOfFieldIndexAndSettingIsStoredAsTh
     const std::string designed = dumped();
     EXPECT_EQ(designed, expected.str());
 
-    // Each refusal leaves the class as it was.
+    // Each refusal leaves the class as it was; the field keeps the focus until what it held is typed back.
+    const auto refuse = [this](int32_t id, std::initializer_list<std::string_view> refused, std::string_view kept) {
+        for (const std::string_view text : refused) enter(id, text);
+        enter(id, kept);
+    };
     selectField(3);
-    for (const std::string_view name : {"9lives", "title"}) enter(kName, name);
+    refuse(kName, {"9lives", "title"}, "n1");
     selectField(1);
-    enter(kLength, "10000001");
+    refuse(kLength, {"10000001"}, "12");
     press(kModeButton);
-    enter(kKeyLength, "13");
-    enter(kIndexFields, "title");
-    enter(kIndexFields, "code,nothing");
-    enter(kIndexFields, "code,n1,n2,n3,n4,n5,n6,n7,n8,n9");
+    refuse(kKeyLength, {"13"}, "8");
+    refuse(kIndexFields, {"title", "code,nothing", "code,n1,n2,n3,n4,n5,n6,n7,n8,n9"}, "code");
     editor()->runCommand(file_class_command::kNewIndex);
-    enter(kIndexFields, "title,code");
+    refuse(kIndexFields, {"title,code"}, "");
     selectField(1);
     alerts.answers = {AlertChoice::No};
     press(kIndexed);  // code is the second field of the index by title
