@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "../output/destinations/RecordingHost.h"
 #include "EditorFixture.h"
 #include "runtime/desktop/app/SystemMetrics.h"
@@ -100,6 +103,35 @@ TEST_F(MethodEditor, OpenCodeTwoHundredOpensTheEditorWithItsMenu) {
     ASSERT_NE(item, menu->items.end());
     Event::run(itemEvent(*menu, *item));
     EXPECT_FALSE(editor->isTextMode());
+}
+
+/// Alt and a letter reach every line of the editor's menu, for a window class and for a menu class, and the line
+/// that switches the view keeps its letter in both views.
+TEST_F(MethodEditor, EveryLineOfItsMenuHasALetterOfItsOwn) {
+    addClasses("class 5 Empty\n");
+    for (const char* className : {"Orders", "Empty"}) {
+        MethodEditorWindow* editor = openEditor(className, 0);
+        ASSERT_NE(editor, nullptr);
+        MenuRecord* menu = menuTable().findNumber(200);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->mnemonic, 'M') << className;
+        for (const bool textMode : {false, true}) {
+            if (textMode) {
+                EXPECT_TRUE(editor->runCommand(editor_command::kTextMode));
+            }
+            std::map<char, std::string> letters;
+            for (const MenuItem& item : menu->items) {
+                if (item.separator) continue;
+                const char letter = mnemonicOf(item.text);
+                EXPECT_NE(letter, 0) << className << ": \"" << item.text << "\" has no letter";
+                if (letter == 0) continue;
+                const auto [first, added] = letters.emplace(letter, item.text);
+                EXPECT_TRUE(added) << className << ": \"" << item.text << "\" and \"" << first->second << "\" share "
+                                   << letter;
+            }
+        }
+        EXPECT_TRUE(editor->runCommand(editor_command::kTextMode));
+    }
 }
 
 TEST_F(MethodEditor, ALineChosenByTypeAheadAndFilledIsStoredAndSaved) {
