@@ -798,6 +798,11 @@ void GridField::processEvent(Event& event, EventSlot& slot) {
     const std::optional<size_t> editable = editableColumn();
     if (key && slot.isEmpty() && shown && shown->hasRow(shown->currentLine()) && editable) {
         const KeyNumber number = key->virtualKey();
+        if (number == KeyNumber::Escape && m_editing) {
+            cancelEdit();
+            slot.setNull();
+            return;
+        }
         // The edited cell belongs to its row: leaving the row stores it, as Tab and Return do, or stays on a refusal.
         if (number == KeyNumber::Tab || number == KeyNumber::Enter || leavesRow(number, m_editing)) {
             if (!mayLeave()) {
@@ -821,6 +826,12 @@ void GridField::processEvent(Event& event, EventSlot& slot) {
         }
     }
     ListViewField::processEvent(event, slot);
+}
+
+void GridField::cancelEdit() {
+    m_editing = false;
+    setModified(false);
+    invalidate(true, false);
 }
 
 bool GridField::mayLeave() {

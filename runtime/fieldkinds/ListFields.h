@@ -230,7 +230,7 @@ std::vector<std::string_view> tabColumns(std::string_view text);
 /// top down to the first boundary holds its headings and the fields placed there, which show the current line; below
 /// it each row repeats the first row's pane, every column field at its own place from the grid's left, and the split
 /// lines stand over the rows where the layout's tables put them. A cell is edited in place: typing into the current
-/// row's chosen cell replaces its text, and Tab or Return stores it in the list.
+/// row's chosen cell replaces its text, Tab or Return stores it in the list and Escape leaves it as it was.
 class GridField : public ListViewField {
 public:
     explicit GridField(FieldDefinition definition);
@@ -313,6 +313,8 @@ private:
     /// The column whose cell an event entering or pressing the grid is aimed at; none when it is aimed at none, or
     /// at a column of another grid, and while the grid is disabled, since then it is not entered.
     std::optional<size_t> aimedColumn(const UiEvent& event) const;
+    /// Leaves the cell being edited as the list has it.
+    void cancelEdit();
     /// Moves editing to the column, storing the cell being edited first; false when that is refused.
     bool moveEditTo(size_t column);
     /// Draws the split lines over the rows pane `rows`, the grid's top left corner at `origin`.

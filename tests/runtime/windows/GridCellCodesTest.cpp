@@ -252,6 +252,29 @@ TEST_F(GridCellCodes, APressInTheGridKeepsACellWhoseTextIsRefused) {
     EXPECT_EQ(cell(2, 1), "Grace");
 }
 
+// Escape leaves the cell being edited as the list has it: what was typed is dropped, and leaving the row stores
+// nothing. Typing again edits the cell anew.
+TEST_F(GridCellCodes, EscapeLeavesTheEditedCellAsItWas) {
+    const ScreenPoint at = pointIn(kGrid);
+    constexpr int kIntoNameColumn = 10;
+    const ScreenPoint graceName{at.x + kIntoNameColumn, at.y + 2 * grid().lineHeight()};
+    desk.click(graceName);
+    runMethodsAndWhatFollows();
+    ASSERT_EQ(editedColumn(), kNameColumn);
+    typeText("Zed");
+    pressKey(KeyNumber::Escape);
+    EXPECT_FALSE(grid().isModified());
+    tab();
+    runMethodsAndWhatFollows();
+    EXPECT_EQ(cell(2, 1), "Grace");
+
+    desk.click(graceName);
+    runMethodsAndWhatFollows();
+    typeText("Hopper");
+    tab();
+    EXPECT_EQ(cell(2, 1), "Hopper");
+}
+
 // Go to field looks through the windows in their order, and the columns of a grid where the grid lies: the column
 // of the top window is found before a field of the same item in a window behind, whose number means another field
 // here.
