@@ -126,6 +126,54 @@ TEST_F(StockroomWindow, FindSaysSoWhenNoNameBeginsWithTheTypedTextAndLeavesTheLi
     EXPECT_EQ(shownLine(), std::make_pair(std::string("item 50"), 4447));
 }
 
+/// The item window's fields and buttons, by their numbers in its window.
+constexpr int32_t kItemCode = 1, kItemName = 2, kFindItem = 5, kInsertItem = 8, kDeleteItem = 10;
+
+/// The item window as a person uses it: an item inserted in data entry, where a code that another item has already
+/// is refused and corrected, then found by its name and deleted after the question, after which it is found no more.
+TEST_F(StockroomWindow, TheItemWindowInsertsFindsAndDeletesAnItem) {
+    const Service<AlertPresenter>::Scope noted(alerts);
+    runMethod("Startup", 11);
+    const auto press = [&](int32_t button) {
+        clickField(button);
+        runQueuedMethods();
+    };
+    const auto accept = [&] {
+        pressKey(KeyNumber::Enter);
+        runQueuedMethods();
+    };
+    press(kInsertItem);
+    typeText("7");
+    tab();
+    typeText("spare part");
+    accept();
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_NE(alerts.texts[0].find("in the index already"), std::string::npos) << alerts.texts[0];
+    clickField(kItemCode);
+    pressKey(KeyNumber::End);
+    pressKey(KeyNumber::Backspace);
+    typeText("20001");
+    accept();
+
+    press(kFindItem);
+    clickField(kItemName);
+    typeText("spare");
+    accept();
+    EXPECT_EQ(variable("Startup", "Items.code"), "20001");
+    EXPECT_EQ(variable("Startup", "Items.name"), "spare part");
+
+    press(kDeleteItem);
+    ASSERT_EQ(alerts.texts.size(), 2u);
+    EXPECT_EQ(alerts.texts[1], "Delete item 20001, spare part?");
+    EXPECT_EQ(variable("Startup", "Items.code"), "0");
+    press(kFindItem);
+    clickField(kItemName);
+    typeText("spare");
+    accept();
+    EXPECT_EQ(alerts.texts.size(), 3u);
+    EXPECT_EQ(variable("Startup", "Items.name"), "");
+}
+
 /// The grid's headings and columns in their fonts, which the window and its layout view take alike: each heading one
 /// line high inside the header, each column's line no higher than a row.
 TEST_F(StockroomWindow, TheGridsHeadingsFitItsHeaderAndItsColumnsItsRows) {
