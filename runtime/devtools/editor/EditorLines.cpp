@@ -41,11 +41,17 @@ constexpr int32_t kDeleteMethodQuestion = 2863;
 }  // namespace
 
 void MethodEditorWindow::storeMethod() {
-    if (m_edited->currentMethod() < 0 || isDisabledWindow()) return;
+    const int method = m_edited->currentMethod();
+    if (method < 0 || isDisabledWindow()) return;
     if (const int16_t error = m_edited->takeRunningLocals(m_pendingItem); error != 0) return alertMessage(error);
+    // The name field holds the method's name as typed, however the field was left.
+    const std::string name = controlText(kNameField);
+    const bool renamed = name != m_edited->buffer().name().view();
+    if (renamed) m_edited->setMethodName(name);
     const bool changed = m_edited->buffer().isChanged();
     if (const int16_t error = m_edited->storeMethod(); error != 0) alertMessage(error);
     if (changed) writeBackMarks();
+    if (renamed) redrawMethodLines(method, method);
 }
 
 void MethodEditorWindow::attachMethodInstance() {

@@ -409,11 +409,7 @@ bool MethodEditorWindow::handleAction(const WindowAction& action, Event& event, 
         return !isPressOnField(event);
     }
     if (action.editedOrLeft() && id == kNameField && currentMethod() >= 0) {
-        if (const std::string name = controlText(kNameField); name != m_edited->buffer().name().view()) {
-            m_edited->setMethodName(name);
-            storeMethod();
-            redrawMethodLines(currentMethod(), currentMethod());
-        }
+        if (controlText(kNameField) != m_edited->buffer().name().view()) storeMethod();
         // Tab goes on to the next control once the name is stored.
         return action.is(Kind::Edited);
     }

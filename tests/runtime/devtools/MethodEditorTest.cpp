@@ -134,6 +134,28 @@ TEST_F(MethodEditor, EveryLineOfItsMenuHasALetterOfItsOwn) {
     }
 }
 
+/// However the name field is left, by Tab, Return, a click on a list or a switch of the view, the name typed into
+/// it is the method's once the method is stored.
+TEST_F(MethodEditor, ANameTypedIsTheMethodsHoweverItsFieldIsLeft) {
+    MethodEditorWindow* editor = openEditor("Orders", 3);
+    ASSERT_NE(editor, nullptr);
+    typeInto(*editor, kNameField, "With Return");
+    pressReturn();
+    clickLine(*editor, kMethodList, 6);  // method 5
+    EXPECT_EQ(editor->edited().methodName(3), "With Return");
+
+    typeInto(*editor, kNameField, "With a click");
+    clickLine(*editor, kLineList, 1);
+    EXPECT_TRUE(editor->runCommand(editor_command::kSave));
+    EXPECT_EQ(editor->edited().methodName(5), "With a click");
+
+    typeInto(*editor, kNameField, "Before the text");
+    EXPECT_TRUE(editor->runCommand(editor_command::kTextMode));
+    clickLine(*editor, kMethodList, 4);
+    EXPECT_EQ(editor->edited().methodName(5), "Before the text");
+    EXPECT_EQ(controlText(*editor, kNameField), "With Return");
+}
+
 TEST_F(MethodEditor, ALineChosenByTypeAheadAndFilledIsStoredAndSaved) {
     MethodEditorWindow* editor = openEditor("Orders", 2);
     ASSERT_NE(editor, nullptr);
