@@ -332,8 +332,8 @@ private:
     void dropUnstoredText();
     /// Find mode's answer to accept or cancel: true when the mode ends. A find that fails keeps the mode on.
     bool findStepEnds(bool accept);
-    /// Whether a field that checks for unique values holds one that its index has already.
-    bool holdsDuplicate();
+    /// The first field that checks for unique values and holds one that its index has already; null when none.
+    FieldObject* fieldHoldingDuplicate();
     /// A column field of a grid goes to its grid, which shows it; true when it went.
     bool adoptedByGrid(const FieldObject& field);
     /// A grid made again takes its columns from the class's items, and its background items.

@@ -92,9 +92,13 @@ int32_t finishModeStep(ModeEvent& entry, int32_t code) {
 bool WindowInstance::endsEntry(const ModeEvent& entry, bool accept) {
     if (accept && !storesEntryField(entry)) return false;
     if (entry.mode() == entry_mode::kFind && !findStepEnds(accept)) return false;
-    if (accept && entry.mode() == entry_mode::kEntry && holdsDuplicate()) {
-        alertMessage(static_cast<int32_t>(kDuplicateValue));
-        return false;
+    if (accept && entry.mode() == entry_mode::kEntry) {
+        if (FieldObject* duplicate = fieldHoldingDuplicate()) {
+            // The message speaks of "this field": entry goes on in the one whose value the index holds.
+            giveFocusForMode(duplicate);
+            alertMessage(static_cast<int32_t>(kDuplicateValue));
+            return false;
+        }
     }
     // A cancelled entry stores nothing: the field typed into shows its value again.
     if (!accept) dropUnstoredText();
@@ -133,18 +137,18 @@ bool WindowInstance::findStepEnds(bool accept) {
     return !accept;
 }
 
-bool WindowInstance::holdsDuplicate() {
+FieldObject* WindowInstance::fieldHoldingDuplicate() {
     RecordContext& context = currentRecordContext();
-    if (!context.isPrepareInForce()) return false;
+    if (!context.isPrepareInForce()) return nullptr;
     const bool editing = recordCommandState().prepareMode == 0;
     for (FieldObject* field : fields()) {
         const bool checked = field->objectKind() == kTextField &&
                              field->definition().option(field_option::kUniqueCheck) &&
                              !field->definition().option(field_option::kUniqueExempt);
         if (!checked || field->valueItem().isEmpty() || !isIndexedField(context, field->valueItem())) continue;
-        if (context.indexValueExists(field->valueItem(), editing)) return true;
+        if (context.indexValueExists(field->valueItem(), editing)) return field;
     }
-    return false;
+    return nullptr;
 }
 
 }  // namespace pardo

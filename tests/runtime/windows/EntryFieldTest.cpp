@@ -213,8 +213,10 @@ protected:
     Library variable outcome (Character 30) = ""
 class 1 Items
     field code (Long integer) indexed unique
+    field name (Character 20)
 class 2 Item
     item 0 10 90 20 150 29 data Items.code
+    item 0 40 90 20 150 data Items.name
 class 5 Start
     method 1 1
         Create data file {)" +
@@ -277,6 +279,27 @@ TEST_F(UniqueEntry, AValueThatTheIndexHoldsAlreadyIsRefusedAndEntryGoesOn) {
     runQueuedMethods();
     EXPECT_EQ(alerts.texts.size(), 1u);
     EXPECT_EQ(variable("Start", "outcome"), "after entry 1");
+}
+
+// The message speaks of the field whose value the index holds: entry goes on in that field, its text selected to be
+// typed over, wherever the user accepted from.
+TEST_F(UniqueEntry, EntryGoesOnInTheFieldWhoseValueTheIndexHolds) {
+    const Service<AlertPresenter>::Scope noted(alerts);
+    runMethod("Start", 1);
+    runMethod("Start", 2);
+    typeText("12");
+    tab();
+    typeText("bolt");
+    pressKey(KeyNumber::Enter);
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(currentField(), top().findField(1));
+    typeText("13");
+    pressKey(KeyNumber::Enter);
+    runQueuedMethods();
+    EXPECT_EQ(alerts.texts.size(), 1u);
+    EXPECT_EQ(variable("Start", "outcome"), "after entry 1");
+    EXPECT_EQ(variable("Start", "Items.code"), "13");
+    EXPECT_EQ(variable("Start", "Items.name"), "bolt");
 }
 
 TEST_F(EntryFields, InputQueuedBeforeDataEntryStartsIsTakenByIt) {
