@@ -293,6 +293,8 @@ private:
     /// Compiles a text line into its method line; false when it was rejected and is kept as a text line.
     bool compileTextLine(size_t textLine);
     void compileCaretLine();
+    /// After a replacement: the caret's line compiled at once, the replacement still selected.
+    void compileReplacedLine();
     /// The text's edit, told by the text view, made to the method's lines.
     void textEdited(const std::string& before, size_t caretLineBefore);
 

@@ -108,6 +108,18 @@ void MethodEditorWindow::compileCaretLine() {
     if (MethodTextField* field = textField(); m_textMode && field) (void)compileTextLine(field->caretLine());
 }
 
+void MethodEditorWindow::compileReplacedLine() {
+    // A search window in front replaces while the editor is not current; the editor reads its method again as it
+    // comes to the front, which would take back a replacement in the caret's line not yet compiled.
+    MethodTextField* field = textField();
+    const TextEngine& text = field->editor();
+    const size_t start = text.selectionStart(), end = text.selectionEnd(), length = text.text().size();
+    compileCaretLine();
+    // A line marked as rejected moves the replacement along.
+    const size_t moved = text.text().size() - length;
+    field->setSelection(start + moved, end + moved);
+}
+
 bool MethodEditorWindow::insertOrDeleteLineAt(bool insert, int line) {
     if (!MethodEditBuffer::isSlot(line)) {
         beep();
@@ -266,16 +278,19 @@ bool MethodEditorWindow::search(bool fromDialog, bool replace, bool all) {
             alertMessage(kNotFound);
             return false;
         }
-        if (replace)
+        if (replace) {
             replaceHit(*hit);
-        else
+            compileReplacedLine();
+        } else {
             field->setSelection(*hit, *hit + wanted.size());
+        }
         syncLineFromText();
         return true;
     }
     const size_t replaced =
         options.backwards ? replaceAllBackwards(position, options) : replaceAllForwards(position, options);
     if (replaced == 0) alertMessage(kNotFound);
+    if (replaced > 0) compileReplacedLine();
     syncLineFromText();
     return replaced > 0;
 }

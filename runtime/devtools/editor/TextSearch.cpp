@@ -99,13 +99,17 @@ bool TextSearchWindow::handleAction(const WindowAction& action, Event& /*event*/
         startSearch(replaces(), false);
         return true;
     }
-    if (action.is(WindowAction::Kind::Click)) {
-        if (action.control >= kFromTop && action.control <= kWrapAround) checkBoxClicked(action.control);
-        if (replaces() && action.control == kReplaceAll) startSearch(true, true);
-        if (replaces() && action.control == kFindOnly) startSearch(false, false);
-        return true;
-    }
-    return false;
+    if (!action.is(WindowAction::Kind::Click)) return false;
+    // A click on a text field goes on to it, which then has the keys.
+    if (action.control >= kFromTop && action.control <= kWrapAround)
+        checkBoxClicked(action.control);
+    else if (replaces() && action.control == kReplaceAll)
+        startSearch(true, true);
+    else if (replaces() && action.control == kFindOnly)
+        startSearch(false, false);
+    else
+        return false;
+    return true;
 }
 
 }  // namespace pardo

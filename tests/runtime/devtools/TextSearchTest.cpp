@@ -92,7 +92,8 @@ TEST_F(TextSearch, ReplacingAllKeepsItsPlaceWhenALineLeftIsMarkedRejected) {
     editor.searchState() = {.searchText = "as", .replaceText = "as (as", .options = {.fromTop = true}};
     EXPECT_TRUE(editor.search(true, true, true));
     EXPECT_EQ(text(editor),
-              "Local variable step (Number)\n; Calculate total as (as step\nCalculate total as (as total+step\n");
+              "Local variable step (Number)\n; Calculate total as (as step\n; Calculate total as (as total+step\n")
+        << "the line last replaced in is compiled as the run ends";
     editor.searchState() = {.searchText = "step", .replaceText = "(step", .options = {.wrapAround = true}};
     auto* view = dynamic_cast<MethodTextField*>(editor.findChild(kTextView, false));
     view->setSelection(text(editor).find("total+"), text(editor).find("total+"));
@@ -100,6 +101,30 @@ TEST_F(TextSearch, ReplacingAllKeepsItsPlaceWhenALineLeftIsMarkedRejected) {
     EXPECT_EQ(text(editor),
               "; Local variable (step (Number)\n; Calculate total as (as (step\n"
               "; Calculate total as (as total+(step\n");
+}
+
+/// The replace window's text fields take a click, and what it replaces in the caret's line while it is in front
+/// is still there once the editor is in front again and has read its method anew.
+TEST_F(TextSearch, WhatTheReplaceWindowReplacedInTheCaretsLineStaysOnceTheEditorIsInFrontAgain) {
+    MethodEditorWindow& editor = textEditor();
+    auto* view = dynamic_cast<MethodTextField*>(editor.findChild(kTextView, false));
+    const size_t lastLine = MethodTextField::lineStart(text(editor), 2);
+    view->setSelection(lastLine, lastLine);
+    editor.syncLineFromText();
+    editor.textViewCommand(MethodTextField::kShowReplace);
+    desk.run();
+    auto* replace = shown<TextSearchWindow>(TextSearchWindow::kReplaceWindow);
+    ASSERT_NE(replace, nullptr);
+    typeInto(*replace, TextSearchWindow::kSearchText, "total+step");
+    typeInto(*replace, TextSearchWindow::kReplaceText, "step+step");
+    clickControl(*replace, TextSearchWindow::kReplaceAll);
+    desk.run();
+    EXPECT_EQ(editor.searchState().searchText, "total+step");
+    EXPECT_EQ(editor.searchState().replaceText, "step+step");
+    EXPECT_EQ(frontWindow(), editor.nativeWindow());
+    EXPECT_EQ(text(editor), "Local variable step (Number)\nCalculate total as step\nCalculate total as step+step\n");
+    EXPECT_TRUE(editor.runCommand(editor_command::kTextMode));
+    EXPECT_EQ(shownLine(editor, 3), "Calculate total as step+step");
 }
 
 TEST_F(TextSearch, ReplacingAllBackwardsGoesToTheTopAndWithWrapAroundOnFromTheEnd) {
