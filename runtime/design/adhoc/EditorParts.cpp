@@ -27,7 +27,7 @@ namespace {
 /// The titles of the buttons that drop the view's menus.
 constexpr std::pair<int32_t, TextId> kMenuButtonTitles[] = {
     {EditorLayoutPart::kDesignMenuButton, TextId{23600}},
-    {EditorLayoutPart::kTextMenuButton, TextId{28120}},
+    {EditorLayoutPart::kTextMenuButton, TextId{18660}},
 };
 
 /// The first of the texts of the part's own items in the text menu.

@@ -11,6 +11,7 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/foundation/system/Cursor.h"
 #include "runtime/foundation/system/Desktop.h"
+#include "runtime/widgets/menus/Menus.h"
 
 namespace pardo {
 namespace {
@@ -461,6 +462,9 @@ void LayoutView::nudge(KeyCode key, int dx, int dy) {
 }
 
 ScreenObject* LayoutView::findAccelerator(KeyCode key) {
+    // Alt and the letter of a menu of the bar open that menu, as in every window, also while a label is edited; Alt
+    // with an arrow snaps.
+    if (key.hasAlt() && !key.hasControl() && barMnemonicMatches(key)) return nullptr;
     const KeyNumber number = key.virtualKey();
     const bool arrow =
         number == KeyNumber::Up || number == KeyNumber::Down || number == KeyNumber::Left || number == KeyNumber::Right;

@@ -1167,7 +1167,7 @@ TEST_F(WindowLayout, TheDesignMenusFollowTheOptionsAndTheSelection) {
     EXPECT_EQ(menus.options.number(), 401);
     EXPECT_EQ(menus.text.number(), 403);
     const MenuRef& options = menus.options;
-    EXPECT_EQ(options.getItemText(2431).substr(0, 9), "Show Grid");
+    EXPECT_EQ(options.getItemText(2431).substr(0, 10), "Show &Grid");
     EXPECT_FALSE(options.isItemChecked(2431));
     view->doCommand(2431, 0, 0);
     EXPECT_TRUE(view->grid().showGrid);
@@ -1239,7 +1239,7 @@ TEST_F(WindowLayout, TheTextMenusSetTheSelectionsFontSizeStyleAlignmentAndFloats
         int32_t command;
         const char* text;
         int32_t stored;
-    } kAlignments[] = {{2486, "Align Right", 1}, {2487, "Centre", 2}, {2485, "Align Left", 0}};
+    } kAlignments[] = {{2486, "Align &Right", 1}, {2487, "&Centre", 2}, {2485, "Align &Left", 0}};
     for (const auto& a : kAlignments) {
         SCOPED_TRACE(a.text);
         EXPECT_EQ(menus.text.getItemText(a.command), a.text);
@@ -1280,7 +1280,7 @@ TEST_F(WindowLayout, TheFontMenuListsTheLibrarysWindowFonts) {
     const char* const faces[] = {"Arial", "Courier", "Helv", "MS Sans Serif", "System"};
     for (int n = 0; n < 5; ++n) EXPECT_EQ(font.getItemText(4400 + n), faces[n]) << n;
     EXPECT_EQ(font.itemCount(), 5 + 3) << "the fonts, a separator, the font tables and another size";
-    EXPECT_EQ(font.getItemText(2451).substr(0, 11), "Font Tables");
+    EXPECT_EQ(font.getItemText(2451).substr(0, 12), "Font &Tables");
 
     click(20, 85);  // the label
     const int label = view->selectedItemNumber();
@@ -1438,7 +1438,7 @@ TEST_F(WindowLayout, TheMethodsCommandOpensTheEditorAtTheSelectedFieldsMethod) {
     click(20, 85);  // the label
     view->runCommand(WindowLayoutView::kCommandBase + 6);
     EXPECT_EQ(opened, (std::vector<int>{2, 0}));
-    EXPECT_EQ(view->menus().main.getItemText(2406).substr(0, 7), "Methods");
+    EXPECT_EQ(view->menus().main.getItemText(2406).substr(0, 8), "&Methods");
     registerClassOpener(200, nullptr);
 }
 
