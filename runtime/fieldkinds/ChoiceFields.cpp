@@ -54,7 +54,7 @@ void DropDownField::drop(bool on) {
         m_faceHeight = area.height();
         // The lines lie within the frame, each whole.
         const int frame = area.height() - getContentRect().height();
-        const int height = droppedLineCount() * kLineHeight + frame;
+        const int height = droppedLineCount() * lineHeight() + frame;
         // The lines drop above the field where the window has no room for them below it but has room above: lines
         // cut off by the window's edge could be neither seen nor pressed.
         const ScreenObject* holder = parent();
@@ -80,6 +80,28 @@ void DropDownField::drop(bool on) {
 
 int32_t DropDownField::droppedLineCount() const {
     return std::clamp(choiceCount(), 1, kDroppedLines);
+}
+
+int DropDownField::lineHeight() const {
+    NativeDrawing measure;
+    return measure.fontHeight(attributes().font) + 2 * kLineGap;
+}
+
+ScreenRect DropDownField::faceArea(const ScreenRect& inside) const {
+    if (m_dropped && m_droppedUp)
+        return {inside.left, std::max(inside.top, inside.bottom - m_faceHeight), inside.right, inside.bottom};
+    return {inside.left, inside.top, inside.right, std::min(inside.bottom, inside.top + m_faceHeight)};
+}
+
+ScreenRect DropDownField::droppedLinesArea(const ScreenRect& inside) const {
+    const ScreenRect face = faceArea(inside);
+    if (m_droppedUp) return {inside.left, inside.top, inside.right, face.top};
+    return {inside.left, face.bottom, inside.right, inside.bottom};
+}
+
+ScreenRect DropDownField::droppedLine(const ScreenRect& lines, int32_t n, int height) const {
+    const int right = hasScrollBar() ? lines.right - ScrollBar::kThickness : lines.right - 1;
+    return {lines.left + 1, lines.top + n * height, right, lines.top + (n + 1) * height};
 }
 
 void DropDownField::scrollTo(int32_t first) {
@@ -175,24 +197,21 @@ void DropDownField::processEvent(Event& event, EventSlot& slot) {
 void DropDownField::mouseAction(int code, ScreenPoint point, int32_t /*column*/, int32_t /*row*/, KeyCode /*key*/,
                                 bool /*secondButton*/, EventSlot& reply) {
     if (code != kPressed && code != kPressedWithShift) return;
-    const ScreenRect shown = visibleRect();
-    // How far into the dropped lines the press lies; below 0 on the face.
-    const int intoLines = !m_dropped ? -1 : m_droppedUp ? point.y - shown.top : point.y - shown.top - m_faceHeight;
-    const bool onLines = intoLines >= 0 && (!m_droppedUp || point.y < shown.bottom - m_faceHeight);
-    if (!onLines) {
+    // The press lies in the coordinates that the field is painted in, shifted by what its holders scrolled.
+    const ScreenRect lines = droppedLinesArea(getContentRect().translated(panePathRect().offset));
+    if (!m_dropped || point.y < lines.top || point.y >= lines.bottom) {
         drop(!m_dropped);
         return;
     }
     if (hasScrollBar()) {
-        const int linesTop = m_droppedUp ? shown.top : shown.top + m_faceHeight;
-        placeScrollBar({shown.left, linesTop, shown.right, linesTop + droppedLineCount() * kLineHeight});
+        placeScrollBar(lines);
         if (const NativeWindow* window = nativeWindow(); window && m_scrollBar.partAt(point) != ScrollBar::Part::None) {
             // The bar follows the button until it is released; the list stays dropped.
             m_scrollBar.track(*window, point);
             return;
         }
     }
-    const int32_t choice = m_firstShown + intoLines / kLineHeight;
+    const int32_t choice = m_firstShown + (point.y - lines.top) / lineHeight();
     drop(false);
     if (choice <= choiceCount()) pickByUser(choice, reply);
 }
@@ -229,26 +248,26 @@ Rect16 DropDownField::paintDropButton(NativeDrawing& record, const ScreenRect& f
     return paintPopupButton(record, picture);
 }
 
-void DropDownField::paintDroppedLines(NativeDrawing& record, const ScreenRect& area) {
+void DropDownField::paintDroppedLines(NativeDrawing& record, const ScreenRect& lines) {
     // The choices stand on the field's own colours, its background under its pattern, since they cover what lies
     // below; the choice under the pointer or the keys keeps the selection's.
     const DrawingAttributes& look = attributes();
-    record.fillRect(rect16(area), look.background, look.background, 0, 0);
-    record.fillRect(rect16(area), look.foreground, look.background, look.pattern, 0);
-    record.drawRectangle(rect16(area), orBlack(definition().look.frame), PenSpec{}, 0);
+    record.fillRect(rect16(lines), look.background, look.background, 0, 0);
+    record.fillRect(rect16(lines), look.foreground, look.background, look.pattern, 0);
+    record.drawRectangle(rect16(lines), orBlack(definition().look.frame), PenSpec{}, 0);
     const int32_t shown = std::min(choiceCount(), kDroppedLines);
-    const int linesRight = hasScrollBar() ? area.right - ScrollBar::kThickness : area.right - 1;
+    const int height = lineHeight();
     for (int32_t n = 0; n < shown; ++n) {
         const int32_t choice = m_firstShown + n;
-        const ScreenRect line{area.left + 1, area.top + n * kLineHeight, linesRight, area.top + (n + 1) * kLineHeight};
+        const ScreenRect line = droppedLine(lines, n, height);
         const bool lit = choice == m_highlighted;
         if (lit) record.fillRect(rect16(line), kSelectionColour, kSelectionColour, 0, 0);
-        record.drawText(line.left + kTextInset, line.top + 1, choiceText(choice), look.font, 0,
+        record.drawText(line.left + kTextInset, line.top + kLineGap, choiceText(choice), look.font, 0,
                         lit ? kWhiteColour : look.textColour);
     }
     if (!hasScrollBar()) return;
-    placeScrollBar(area);
-    m_scrollBar.paint(record, area);
+    placeScrollBar(lines);
+    m_scrollBar.paint(record, lines);
 }
 
 void DropDownField::paintPane(const PaneView& view, const ScreenRect& clip) {
@@ -256,16 +275,8 @@ void DropDownField::paintPane(const PaneView& view, const ScreenRect& clip) {
     if (!record) return;
     DrawingPass pass(*record, clip);
     const ScreenRect inside = getContentRect().translated(view.offset);
-    if (m_dropped && m_droppedUp) {
-        const ScreenRect face{inside.left, std::max(inside.top, inside.bottom - m_faceHeight), inside.right,
-                              inside.bottom};
-        paintFace(*record, face);
-        paintDroppedLines(*record, {inside.left, inside.top, inside.right, face.top});
-        return;
-    }
-    const ScreenRect face{inside.left, inside.top, inside.right, std::min(inside.bottom, inside.top + m_faceHeight)};
-    paintFace(*record, face);
-    if (m_dropped) paintDroppedLines(*record, {inside.left, face.bottom, inside.right, inside.bottom});
+    paintFace(*record, faceArea(inside));
+    if (m_dropped) paintDroppedLines(*record, droppedLinesArea(inside));
 }
 
 // --- the combo field ---

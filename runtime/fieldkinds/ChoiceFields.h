@@ -48,8 +48,11 @@ public:
 
     /// The most lines that the dropped list shows.
     static constexpr int32_t kDroppedLines = 8;
-    static constexpr int kLineHeight = 16;
     static constexpr int kTextInset = 2;
+    /// The space above and below the text of a dropped line.
+    static constexpr int kLineGap = 1;
+    /// The height of each dropped line: a line of the field's font and its gaps.
+    int lineHeight() const;
     static constexpr ColourValue kSelectionColour = 0xD77800;
 
 protected:
@@ -65,9 +68,16 @@ protected:
 private:
     int32_t droppedLineCount() const;
     bool hasScrollBar() const { return choiceCount() > kDroppedLines; }
+    /// Where the face lies, given where the field's inside lies: at its top, or at its bottom below lines dropped up.
+    ScreenRect faceArea(const ScreenRect& inside) const;
+    /// Where the dropped lines lie, below the face or above it, given where the field's inside lies: drawing and
+    /// presses both place the lines by it.
+    ScreenRect droppedLinesArea(const ScreenRect& inside) const;
+    /// Line n of the dropped lines, from 0, each `height` high.
+    ScreenRect droppedLine(const ScreenRect& lines, int32_t n, int height) const;
     /// Places the scroll bar at the right of the dropped lines, given in the window's coordinates.
     void placeScrollBar(const ScreenRect& lines);
-    void paintDroppedLines(NativeDrawing& record, const ScreenRect& area);
+    void paintDroppedLines(NativeDrawing& record, const ScreenRect& lines);
     /// Draws the drop button at the right of the face as a pop-up list's box shows it; gives where it lies.
     Rect16 paintDropButton(NativeDrawing& record, const ScreenRect& face) const;
     /// Shows the lines from `first` on, kept within the choices.

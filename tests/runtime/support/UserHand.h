@@ -89,7 +89,7 @@ public:
         // The lines lie below the face, or above it where the window has no room below.
         const ScreenRect dropped = field->visibleRect();
         const int linesTop = dropped.top < face.top ? dropped.top : face.bottom;
-        const int y = linesTop + (choice - first) * DropDownField::kLineHeight + DropDownField::kLineHeight / 2;
+        const int y = linesTop + (choice - first) * field->lineHeight() + field->lineHeight() / 2;
         if (choice >= first && choice < first + shown && y < window.getContentRect().bottom) {
             clickAt(window.nativeWindow()->toMainClient({face.left + kIntoLine, y}));
             return;

@@ -569,7 +569,7 @@ TEST_F(FieldKinds, DropDownFieldsDropTheirChoicesAndStoreThePickedOne) {
     clickField(kPopupMenu);
     ASSERT_TRUE(menu->isDropped());
     const ScreenPoint at = pointIn(kPopupMenu);
-    desk.click({at.x, at.y + top().findField(kPopupMenu)->rect().height() - DropDownField::kLineHeight});
+    desk.click({at.x, at.y + top().findField(kPopupMenu)->rect().height() - menu->lineHeight()});
     desk.run();
     EXPECT_EQ(variable("Start", "pick"), "3");
     EXPECT_FALSE(menu->isDropped());

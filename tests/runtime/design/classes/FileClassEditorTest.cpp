@@ -112,13 +112,13 @@ protected:
     ScreenRect droppedLines(const ScreenRect& face) {
         const ScreenRect shown = typeList().visibleRect();
         const int top = shown.top < face.top ? shown.top : face.bottom;
-        return {shown.left, top, shown.right, top + DropDownField::kDroppedLines * DropDownField::kLineHeight};
+        return {shown.left, top, shown.right, top + DropDownField::kDroppedLines * typeList().lineHeight()};
     }
     /// Presses the middle of the dropped line that shows the choice.
     void pressTypeLine(const ScreenRect& lines, int32_t choice) {
-        const int intoLines = (choice - typeList().firstShownChoice()) * DropDownField::kLineHeight;
+        const int intoLines = (choice - typeList().firstShownChoice()) * typeList().lineHeight();
         hand.clickAt(
-            inMain({lines.left + kit::UserHand::kIntoLine, lines.top + intoLines + DropDownField::kLineHeight / 2}));
+            inMain({lines.left + kit::UserHand::kIntoLine, lines.top + intoLines + typeList().lineHeight() / 2}));
     }
     /// Presses the dropped list's scroll bar `down` from its top, or up from its bottom when negative.
     void pressTypeBar(const ScreenRect& lines, int down) {
@@ -270,18 +270,17 @@ TEST_F(FileClassEditing, TheIndexedBoxFollowsTheNameKeyByKey) {
 TEST_F(FileClassEditing, TheTypeListDropsAboveItsFaceWhereTheWindowHasNoRoomBelowAndAPressPicksTheLine) {
     auto& types = controlOf<DropDownField>(*editor(), kType);
     const ScreenRect face = types.visibleRect();
-    ASSERT_GT(face.bottom + DropDownField::kDroppedLines * DropDownField::kLineHeight,
-              editor()->getContentRect().bottom)
+    ASSERT_GT(face.bottom + DropDownField::kDroppedLines * types.lineHeight(), editor()->getContentRect().bottom)
         << "the lines would not fit below the type list";
     const int frame = face.height() - types.getContentRect().height();
     hand.clickAt(editor()->nativeWindow()->toMainClient({face.left + kit::UserHand::kIntoLine, face.top + 2}));
     ASSERT_TRUE(types.isDropped());
     const ScreenRect dropped = types.visibleRect();
     EXPECT_EQ(dropped.bottom, face.bottom) << "the face stays where it was";
-    EXPECT_EQ(dropped.top, face.top - DropDownField::kDroppedLines * DropDownField::kLineHeight - frame)
+    EXPECT_EQ(dropped.top, face.top - DropDownField::kDroppedLines * types.lineHeight() - frame)
         << "room for eight whole lines inside the frame";
-    const int pictureLine = face.top - DropDownField::kDroppedLines * DropDownField::kLineHeight +
-                            (type_choice::kPicture - 1) * DropDownField::kLineHeight + DropDownField::kLineHeight / 2;
+    const int pictureLine = face.top - DropDownField::kDroppedLines * types.lineHeight() +
+                            (type_choice::kPicture - 1) * types.lineHeight() + types.lineHeight() / 2;
     hand.clickAt(editor()->nativeWindow()->toMainClient({face.left + kit::UserHand::kIntoLine, pictureLine}));
     EXPECT_FALSE(types.isDropped());
     EXPECT_EQ(typeOf(kCode).type.type, DataType::Picture);

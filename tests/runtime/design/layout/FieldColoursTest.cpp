@@ -182,7 +182,7 @@ TEST_F(ChoiceColours, TheSelectedLineAndTheLitChoiceKeepTheSelectionsColours) {
     desk.run();
     ASSERT_TRUE(popup->isDropped());
     const ColourCounts dropped = running(window, kDropped);
-    const int lineArea = kDropped.width() * DropDownField::kLineHeight;
+    const int lineArea = kDropped.width() * popup->lineHeight();
     EXPECT_GT(count(dropped, kFill), lineArea / 2) << "the line that is not lit";
     EXPECT_GT(count(dropped, kText), 0) << "its text";
     EXPECT_GT(pixels(dropped, DropDownField::kSelectionColour), lineArea / 2) << "the lit choice";

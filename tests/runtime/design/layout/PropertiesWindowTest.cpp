@@ -617,7 +617,7 @@ TEST_F(WindowProperties, ClicksAndKeysOnTheControlsChangeTheItemAndUndoTakesThem
     const ScreenRect face = kinds->visibleRect();
     clickControl(*window, DesignPropertiesWindow::kKindList);
     ASSERT_TRUE(kinds->isDropped());
-    const int thirdLine = face.bottom + 2 * DropDownField::kLineHeight + DropDownField::kLineHeight / 2;
+    const int thirdLine = face.bottom + 2 * kinds->lineHeight() + kinds->lineHeight() / 2;
     desk.clock.advance(1000);
     desk.click(window->nativeWindow()->toMainClient({(face.left + face.right) / 2, thirdLine}));
     desk.run();
@@ -648,8 +648,8 @@ TEST_F(WindowProperties, APressOnADroppedListThatShowsLaterChoicesPicksTheLinePr
     ASSERT_TRUE(types->isDropped());
     // The list ends at the current choice: its first line is the sixth.
     desk.clock.advance(1000);
-    desk.click(window->nativeWindow()->toMainClient(
-        {(face.left + face.right) / 2, face.bottom + DropDownField::kLineHeight / 2}));
+    desk.click(
+        window->nativeWindow()->toMainClient({(face.left + face.right) / 2, face.bottom + types->lineHeight() / 2}));
     desk.run();
     EXPECT_EQ(types->currentChoice(), 13 - DropDownField::kDroppedLines + 1);
 }
