@@ -30,7 +30,7 @@ TEST_F(DesignedClassMatchesText, AWindowDesignedStepByStepIsStoredAsTheTextSays)
         "    variables\n"
         "        Class variable count (Long integer)\n"
         "        Class variable total (Long integer)\n"
-        "    item 0 21 311 20 30 data count\n"
+        "    item 0 21 311 20 50 data count\n"
         "    item 0 21 371 20 30 data total\n"
         "    bounds 30 40 190 485\n",
         "Designed");
