@@ -6,6 +6,7 @@
 #include "../output/destinations/RecordingHost.h"
 #include "EditorFixture.h"
 #include "runtime/desktop/app/SystemMetrics.h"
+#include "runtime/desktop/drawing/FontSpec.h"
 #include "runtime/devtools/editor/EditorLinks.h"
 #include "runtime/devtools/editor/MenuLineOptions.h"
 #include "runtime/fieldkinds/ButtonField.h"
@@ -514,6 +515,69 @@ TEST_F(MethodEditor, ShowsItsListsParameterAreaAndTextView) {
     EXPECT_FALSE(editor->findChild(kLineList, false)->isShown());
     if (folder) desk.grab().savePng(std::string(folder) + "/method-editor-text.png");
     EXPECT_NE(cornerPixels(), listCorner);
+}
+
+/// The column after the rightmost ink in a part of the desk, told from the paper at the part's right edge; the
+/// part's left edge where it holds no ink.
+int inkEnd(const platform::desktop::Image& shown, const ScreenRect& part) {
+    const platform::desktop::Rgb paper = shown.pixel(part.right - 1, (part.top + part.bottom) / 2);
+    int end = part.left;
+    for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x)
+            if (shown.pixel(x, y) != paper) end = std::max(end, x + 1);
+    return end;
+}
+
+/// The runtime's own windows draw their lists and labels in the font of the new look, smaller than the plain one.
+class MethodEditorInItsFont : public editor_test::EditorFixture {
+protected:
+    MethodEditorInItsFont() { initDefaultFonts(true); }
+    ~MethodEditorInItsFont() override { initDefaultFonts(false); }
+
+    static ScreenRect shownRect(MethodEditorWindow& editor, const ScreenObject& control) {
+        const ScreenRect rect = control.visibleRect();
+        const ScreenPoint from = editor.nativeWindow()->toMainClient({rect.left, rect.top});
+        return rect.translated({from.x - rect.left, from.y - rect.top});
+    }
+};
+
+/// A name of some thirty letters, as the example applications give their methods, shows whole in the method list:
+/// its ink ends before the list's edge, where a name too long for the list is cut.
+TEST_F(MethodEditorInItsFont, TheMethodListShowsANameOfThirtyLettersWhole) {
+    constexpr int kClearColumns = 2;
+    MethodEditorWindow* editor = openEditor("Orders", 1);
+    ASSERT_NE(editor, nullptr);
+    typeInto(*editor, kNameField, "Ask local SQL for the cheap items");
+    tabOut();
+    ListField& methods = field(*editor, kMethodList);
+    pressLine(methods, 3);  // method 2, so that the renamed line shows unselected
+    ASSERT_EQ(editor->currentMethod(), 2);
+
+    const ScreenPoint top = kit::UserHand::lineOf(methods, 2, 0);
+    const int right = editor->nativeWindow()->toMainClient({methods.getContentRect().right, 0}).x;
+    const int end = inkEnd(desk.grab(), {top.x, top.y, right, top.y + methods.lineHeight()});
+    EXPECT_GT(end, top.x) << "the name shows";
+    EXPECT_LE(end, right - kClearColumns) << "the name ends inside the list";
+}
+
+/// The calculation's label of a command that names its parameter at length keeps clear of the field after it.
+TEST_F(MethodEditorInItsFont, ALongLabelKeepsClearOfItsField) {
+    constexpr int kClearColumns = 4;
+    MethodEditorWindow* editor = openEditor("Orders", 1);
+    ASSERT_NE(editor, nullptr);
+    clickLine(*editor, kLineList, 2);
+    ASSERT_TRUE(editor->typeAheadCommand("create data file"));
+    desk.run();
+    const ScreenObject* label = editor->findChild(kCalculation + kLabelOffset, false);
+    const ScreenObject* calculation = editor->findChild(kCalculation, false);
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(calculation, nullptr);
+    ASSERT_EQ(label->text(), "File name and alias");
+
+    const ScreenRect field = shownRect(*editor, *calculation);
+    ScreenRect before = shownRect(*editor, *label);
+    before.right = field.left;
+    EXPECT_LE(inkEnd(desk.grab(), before), field.left - kClearColumns);
 }
 
 TEST_F(MethodEditor, WithoutTheDebuggerTheEditorHoldsAnInstanceOfItsOwn) {
