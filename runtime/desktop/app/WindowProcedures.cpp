@@ -209,7 +209,10 @@ void WindowProcedures::childWindowMessage(NativeWindow& window, const Message& m
             run(Code::NonClientRelease, &window, message, mouseKey(message));
             // A release on the box that was pressed closes, minimises or maximises the window.
             return wm.defaultHandling(message);
-        case Kind::NcDoubleClick: return run(Code::NonClientDoubleClick, &window, message, mouseKey(message));
+        case Kind::NcDoubleClick:
+            run(Code::NonClientDoubleClick, &window, message, mouseKey(message));
+            if (!helpMode) wm.defaultHandling(message);
+            return;
         case Kind::KeyDown:
             if (isControlF4(message) && !keepsControlF4(window))
                 return wm.post({.kind = Kind::Close, .window = window.handle(), .time = message.time});

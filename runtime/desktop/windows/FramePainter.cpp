@@ -146,7 +146,7 @@ HitCode FrameLayout::hitTest(ScreenPoint p, bool sizable) const {
     return HitCode::Bottom;
 }
 
-void paintFrame(Image& image, const WindowStyle& style, bool active, bool maximised) {
+void paintFrame(Image& image, const WindowStyle& style, bool active, RestoreButton restore) {
     const FrameLayout layout(style, image.width(), image.height());
     RectList frame(layout.outer);
     frame.subtract(layout.client.inset(style.clientEdge ? -FrameMetrics::kClientEdge : 0,
@@ -167,8 +167,9 @@ void paintFrame(Image& image, const WindowStyle& style, bool active, bool maximi
     drawButton(image, layout.helpButton);
     if (!layout.closeButton.isEmpty()) drawCloseGlyph(image, layout.closeButton);
     if (!layout.maximiseButton.isEmpty())
-        (maximised ? drawRestoreGlyph : drawMaximiseGlyph)(image, layout.maximiseButton);
-    if (!layout.minimiseButton.isEmpty()) drawMinimiseGlyph(image, layout.minimiseButton);
+        (restore == RestoreButton::Maximise ? drawRestoreGlyph : drawMaximiseGlyph)(image, layout.maximiseButton);
+    if (!layout.minimiseButton.isEmpty())
+        (restore == RestoreButton::Minimise ? drawRestoreGlyph : drawMinimiseGlyph)(image, layout.minimiseButton);
     if (!layout.helpButton.isEmpty()) drawHelpGlyph(image, layout.helpButton);
 }
 

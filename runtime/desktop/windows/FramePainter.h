@@ -39,9 +39,13 @@ struct FrameLayout {
     HitCode hitTest(ScreenPoint point, bool sizable) const;
 };
 
-/// Draws the frame of a window (everything around its client area) into its image. A maximised window's maximise
-/// button shows that it restores the window.
-void paintFrame(Image& image, const WindowStyle& style, bool active, bool maximised = false);
+/// The button of a frame that restores its window: a maximised window's maximise button, a minimised one's minimise
+/// button.
+enum class RestoreButton : uint8_t { None, Maximise, Minimise };
+
+/// Draws the frame of a window (everything around its client area) into its image. The button that restores the
+/// window shows that it will.
+void paintFrame(Image& image, const WindowStyle& style, bool active, RestoreButton restore = RestoreButton::None);
 /// Draws a sunken edge of `FrameMetrics::kClientEdge` pixels just inside `around`.
 void paintClientEdge(Image& image, const ScreenRect& around);
 

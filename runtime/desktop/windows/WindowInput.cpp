@@ -358,6 +358,10 @@ void WindowManager::dropMessagesFor(WindowId id) {
     std::erase_if(m_queue, [id](const Message& m) { return m.window == id; });
 }
 
+void WindowManager::postSystemCommand(WindowId id, SystemCommand command) {
+    post({.kind = MessageKind::SysCommand, .window = id, .value = static_cast<uint32_t>(command), .time = now()});
+}
+
 void WindowManager::defaultHandling(const Message& message) {
     if (message.window == kMainWindow && message.hit == HitCode::Menu && m_stripPainter)
         return m_stripPainter->stripInput(message);
@@ -382,18 +386,22 @@ void WindowManager::defaultHandling(const Message& message) {
                     case HitCode::MaximiseButton:
                         return window->state == FrameState::Maximised ? SystemCommand::Restore
                                                                       : SystemCommand::Maximise;
-                    case HitCode::MinimiseButton: return SystemCommand::Minimise;
+                    case HitCode::MinimiseButton:
+                        return window->state == FrameState::Minimised ? SystemCommand::Restore
+                                                                      : SystemCommand::Minimise;
                     case HitCode::HelpButton: return SystemCommand::ContextHelp;
                     default: return std::nullopt;
                 }
             }();
-            if (command)
-                post({.kind = MessageKind::SysCommand,
-                      .window = message.window,
-                      .value = static_cast<uint32_t>(*command),
-                      .time = now()});
+            if (command) postSystemCommand(message.window, *command);
             return;
         }
+        case MessageKind::NcDoubleClick:
+            // A double-click on the caption maximises the window, or gives a maximised or minimised one its size.
+            if (message.hit != HitCode::Caption) return;
+            if (window->state != FrameState::Normal) return postSystemCommand(message.window, SystemCommand::Restore);
+            if (window->style.maximiseBox) postSystemCommand(message.window, SystemCommand::Maximise);
+            return;
         case MessageKind::Wheel: {
             // A turn that a window leaves alone goes on to the main window, which scrolls the focus field with it.
             if (message.window == kMainWindow) return;

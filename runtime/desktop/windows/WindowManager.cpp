@@ -440,7 +440,10 @@ void WindowManager::damageScreen(WindowId id, const ScreenRect& rectInMain) {
 }
 
 void WindowManager::drawFrame(Window& window) {
-    paintFrame(window.image, window.style, window.captionActive, window.state == FrameState::Maximised);
+    const RestoreButton restore = window.state == FrameState::Maximised   ? RestoreButton::Maximise
+                                  : window.state == FrameState::Minimised ? RestoreButton::Minimise
+                                                                          : RestoreButton::None;
+    paintFrame(window.image, window.style, window.captionActive, restore);
     const FrameLayout layout(window.style, window.frame.width(), window.frame.height());
     if (m_captionPainter && !layout.caption.isEmpty() && !window.captionText.empty()) {
         const int buttons =

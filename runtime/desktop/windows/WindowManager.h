@@ -322,6 +322,8 @@ public:
     void dropMessagesFor(WindowId id);
 
 private:
+    /// Posts the system command for the window, as its frame's buttons do.
+    void postSystemCommand(WindowId id, SystemCommand command);
     /// The main image takes the size, all of it to be composed again.
     void takeMainSize(int width, int height);
     struct Timer {

@@ -157,6 +157,58 @@ TEST_F(WindowManagerTest, TheMaximiseButtonOfAMaximisedWindowRestoresItAndShowsT
     EXPECT_EQ(glyph(), maximises);
 }
 
+// A minimised window's minimise button shows that it restores the window, and does; a double-click on the caption
+// maximises a window of normal size and gives a maximised or minimised one its size again.
+TEST_F(WindowManagerTest, AMinimisedWindowsButtonAndADoubleClickOnTheCaptionGiveTheWindowItsSize) {
+    WindowStyle style;
+    style.caption = style.systemMenu = style.sizable = style.minimiseBox = style.maximiseBox = true;
+    const ScreenRect normal{100, 50, 300, 250};
+    const WindowId id = wm.create(style, normal);
+    wm.show(id, true);
+    const auto layout = [&] {
+        const WindowManager::Window& window = *wm.find(id);
+        return FrameLayout(window.style, window.frame.width(), window.frame.height());
+    };
+    const auto glyph = [&] {
+        wm.updateScreen();
+        const ScreenRect at = layout().minimiseButton;
+        std::vector<uint32_t> pixels;
+        for (int y = at.top; y < at.bottom; ++y)
+            for (int x = at.left; x < at.right; ++x) pixels.push_back(wm.find(id)->image.pixel(x, y));
+        return pixels;
+    };
+    const auto centreOnScreen = [&](const ScreenRect& part) {
+        const ScreenRect at = part.translated(wm.frameRect(id).left, wm.frameRect(id).top);
+        return ScreenPoint{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
+    };
+    const auto click = [&](ScreenPoint point, int times) {
+        for (int time = 0; time < times; ++time)
+            for (const RawInput::Kind kind : {RawInput::Kind::ButtonPress, RawInput::Kind::ButtonRelease}) {
+                wm.feed({.kind = kind, .button = RawInput::Button::Left, .point = point});
+                while (const std::optional<Message> message = wm.peek()) wm.defaultHandling(*message);
+            }
+        clock.advance(1000);
+    };
+    const std::vector<uint32_t> minimises = glyph();
+    click(centreOnScreen(layout().minimiseButton), 1);
+    ASSERT_EQ(wm.frameState(id), WindowManager::FrameState::Minimised);
+    EXPECT_NE(glyph(), minimises);
+    click(centreOnScreen(layout().minimiseButton), 1);
+    EXPECT_EQ(wm.frameState(id), WindowManager::FrameState::Normal);
+    EXPECT_EQ(wm.frameRect(id), normal);
+    EXPECT_EQ(glyph(), minimises);
+
+    const auto caption = [&] { return centreOnScreen(layout().caption); };
+    click(caption(), 2);
+    EXPECT_EQ(wm.frameState(id), WindowManager::FrameState::Maximised);
+    click(caption(), 2);
+    EXPECT_EQ(wm.frameState(id), WindowManager::FrameState::Normal);
+    click(centreOnScreen(layout().minimiseButton), 1);
+    click(caption(), 2);
+    EXPECT_EQ(wm.frameState(id), WindowManager::FrameState::Normal);
+    EXPECT_EQ(wm.frameRect(id), normal);
+}
+
 TEST_F(WindowManagerTest, DraggedAndMaximisedFramesKeepToTheirLimits) {
     // Toolbars take the top 40 pixels; the window is at least 60 by 50 and at most 250 by 220.
     struct Limits final : FrameLimitsSource {
