@@ -62,8 +62,9 @@ DataFileError LibraryFile::open(std::string_view name, const Folder& folder, con
     item_places::noteChange();
     if (result == DataFileError::None && options.create) {
         const int64_t size = m_lifetime == Lifetime::Temporary ? kNewTemporarySize : kNewSize;
-        result = client().server().createDataFile(name, folder,
-                                                  {.size = size, .kind = FileKind::Library, .adopted = options.file});
+        result = client().server().createDataFile(
+            name, folder,
+            {.size = size, .replace = options.replace, .kind = FileKind::Library, .adopted = options.file});
     }
     if (result != DataFileError::None) return asLibraryError(result);
 

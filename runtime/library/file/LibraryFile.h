@@ -18,7 +18,8 @@ class HeaderBlock;
 class Operation;
 
 struct LibraryOpenOptions {
-    bool create = false;  ///< a file that exists is never replaced
+    bool create = false;   ///< a file that exists is refused, unless `replace`
+    bool replace = false;  ///< with create: a file of the name that no run has open gives way to the new one
     bool shared = false;
     bool readOnly = false;
     bool loadSystemTables = false;

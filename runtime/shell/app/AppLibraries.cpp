@@ -264,7 +264,8 @@ int16_t AppLibraries::openLibrary(const LibraryOpenRequest& request, OpenLibrary
     if (opened) *opened = nullptr;
     const std::string internalName = inCapitals(request.internalName);
     for (const auto& open : m_libraries) {
-        if (!open->file().isSameFile(request.path, {})) continue;
+        // A new library cannot take the place of a file that is open: the create is refused and leaves it open.
+        if (request.create || !open->file().isSameFile(request.path, {})) continue;
         if (request.failIfOpen) return static_cast<int16_t>(LibraryOpenError::NameTaken);
         if (!internalName.empty() && !request.closeOthers) {
             const OpenLibrary* named = findByName(internalName);
@@ -275,7 +276,7 @@ int16_t AppLibraries::openLibrary(const LibraryOpenRequest& request, OpenLibrary
     }
 
     auto file = std::make_unique<LibraryFile>(dataClient());
-    LibraryOpenOptions options{.create = request.create, .shared = true};
+    LibraryOpenOptions options{.create = request.create, .replace = request.replaceExisting, .shared = true};
     DataFileError error = file->open(request.path, {}, options);
     if (error != DataFileError::None && !request.create) {
         // A file that this user may not write is still read.
@@ -430,7 +431,8 @@ void AppLibraries::closeOne(OpenLibrary& library) {
     broadcastToWindows(kLibrariesChangedNotification, 0, 0);
 }
 
-int16_t AppLibraries::openDataFile(const std::string& path, bool create, bool replaceAll, std::string internalName) {
+int16_t AppLibraries::openDataFile(const std::string& path, bool create, bool replaceAll, std::string internalName,
+                                   bool replaceExisting) {
     internalName = inCapitals(internalName);
     const auto samePath = std::ranges::find(m_dataFiles, path, &OpenDataFile::path);
     DataFileHandle* replaced = samePath == m_dataFiles.end() ? nullptr : samePath->handle;
@@ -441,14 +443,16 @@ int16_t AppLibraries::openDataFile(const std::string& path, bool create, bool re
         });
     };
     if (!internalName.empty() && named(internalName)) return static_cast<int16_t>(LibraryOpenError::DataFileNameTaken);
-    // The file itself opens again; the others close only once it has, so that a file that fails leaves them open.
-    if (replaced) closeDataFile(replaced);
+    // A file to be made is made while one of its name is still open, which it then cannot replace. The file itself
+    // opens again; the others close only once it has, so that a file that fails leaves them open.
     if (create) {
-        if (const DataFileError error = createDataFile(path); error != DataFileError::None) {
+        if (const DataFileError error = createDataFile(path, {}, {.replace = replaceExisting});
+            error != DataFileError::None) {
             reportFileError(error, path);
             return static_cast<int16_t>(error);
         }
     }
+    if (replaced) closeDataFile(replaced);
     DataFileHandle* handle = nullptr;
     if (const DataFileError error = pardo::openDataFile(handle, path); error != DataFileError::None) {
         reportFileError(error, path);

@@ -180,8 +180,11 @@ public:
     const std::vector<std::unique_ptr<OpenLibrary>>& libraries() const { return m_libraries; }
     bool isLibraryOpen() const { return m_libraryOpen; }
 
-    /// Opens the data file as the current global context; `replaceAll` closes the others first.
-    int16_t openDataFile(const std::string& path, bool create, bool replaceAll, std::string internalName = {});
+    /// Opens the data file as the current global context; `replaceAll` closes the others first. With `create` the
+    /// file is made first: a file of that name is refused (1227) unless `replaceExisting`, which the user has agreed
+    /// to, lets the new file take its place; one that this or another run has open is never replaced.
+    int16_t openDataFile(const std::string& path, bool create, bool replaceAll, std::string internalName = {},
+                         bool replaceExisting = false);
     /// Closes one data file, or all of them for null.
     void closeDataFile(DataFileHandle* file);
     DataFileHandle* findDataFileByName(std::string_view name) const;

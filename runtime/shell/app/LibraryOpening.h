@@ -24,6 +24,9 @@ enum class LibraryOpenError : int16_t {
 struct LibraryOpenRequest {
     std::string path;
     bool create = false;
+    /// With create: a file of the name, which the user has agreed to replace, gives way to the new library unless a
+    /// run has it open.
+    bool replaceExisting = false;
     bool closeOthers = false;
     bool internal = false;     ///< an internal library does not count as one of the application's
     std::string internalName;  ///< empty: derived from the file name

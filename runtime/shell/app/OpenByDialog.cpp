@@ -11,6 +11,8 @@ namespace pardo {
 std::optional<int> openLibraryFromDialog(Application& app, LibraryOpenRequest request, std::string name,
                                          OpenLibrary** opened) {
     const FileDialogUse use = request.create ? FileDialogUse::NewLibrary : FileDialogUse::OpenLibrary;
+    // The save dialog of a new library has asked before it named a file that exists.
+    request.replaceExisting = request.create;
     const auto open = [&](const std::string& path) {
         request.path = path;
         return static_cast<int>(app.openLibrary(request, opened));
@@ -39,7 +41,8 @@ std::optional<int> openDataFileFromDialog(Application& app, bool closeOthers, co
     const auto open = [&](const std::string& path) {
         std::error_code missing;
         const bool create = choice.create || !std::filesystem::exists(path, missing);
-        const int16_t result = app.openDataFile(path, create, closeOthers, internalName);
+        // The create button's save dialog has asked before it named a file that exists.
+        const int16_t result = app.openDataFile(path, create, closeOthers, internalName, choice.create);
         // Neither is a failure of the file: the user chose not to convert it, or the internal name is another's.
         if (result != kDeclined && result != kNameTaken) return int{result};
         ending = result;

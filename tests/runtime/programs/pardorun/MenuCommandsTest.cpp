@@ -234,6 +234,28 @@ TEST_F(MenuCommands, TheDataFileCommandOpensTheChosenFileOrMakesANewOneAndTellsO
     EXPECT_TRUE(fs::exists(folder / "NEW.df1"));
 }
 
+/// The create button's save dialog asks before it takes the name of a file that exists: the new data file then takes
+/// its place, but a data file that the run has open is not replaced, stays open and keeps its records.
+TEST_F(MenuCommands, TheCreateButtonReplacesAFileItsDialogAgreedToButNotAnOpenDataFile) {
+    const fs::path old = folder / "OLD.df1";
+    platform::replaceFile(old, "last year's records");
+    test::chooseFiles({"typed\tcreate", old.native()});
+    EXPECT_EQ(dispatch(kOpenDataFile), 0);
+    EXPECT_TRUE(alerts.texts.empty()) << alerts.texts.front();
+    ASSERT_EQ(app.dataFiles().size(), 1u);
+    EXPECT_EQ(app.dataFiles()[0].path, old.native());
+    EXPECT_NE(platform::readFile(old), "last year's records");
+
+    const std::string before = platform::readFile(old);
+    test::chooseFiles({"typed\tcreate", old.native(), ""});
+    EXPECT_EQ(dispatch(kOpenDataFile), CommandServices::kNotDone);
+    ASSERT_EQ(alerts.texts.size(), 1u);  // the file in use, named, before the dialog came back
+    EXPECT_NE(alerts.texts[0].find(old.native()), std::string::npos) << alerts.texts[0];
+    ASSERT_EQ(app.dataFiles().size(), 1u);
+    EXPECT_EQ(app.dataFiles()[0].path, old.native());
+    EXPECT_EQ(platform::readFile(old), before);
+}
+
 /// The class browser's buttons open through the same dialogs as the menu lines: a file that does not open is named
 /// once before the dialog comes back, and the data-file dialog's create button makes a new file.
 TEST_F(MenuCommands, TheClassBrowserTellsOfAFileThatDoesNotOpenOnceAndCreatesADataFileThroughTheDialog) {

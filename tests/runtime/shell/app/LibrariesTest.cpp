@@ -223,9 +223,18 @@ TEST_F(Libraries, DataFilesTakeDerivedNamesAndRefuseATakenOne) {
     EXPECT_EQ(app.currentDataFile(), app.dataFiles()[1].handle);
     EXPECT_EQ(app.openDataFile(sales, false, false, "sales1"),
               static_cast<int16_t>(LibraryOpenError::DataFileNameTaken));
-    // Opening a file that is open already replaces it.
+    // Opening a file that is open already replaces it; creating one of its name is refused and leaves it open.
     ASSERT_EQ(app.openDataFile(stock, false, false), 0);
     EXPECT_EQ(app.dataFiles().size(), 2u);
+    {
+        Alerts alerts;
+        const Service<AlertPresenter>::Scope presenting(alerts);
+        EXPECT_EQ(app.openDataFile(stock, true, false), static_cast<int16_t>(DataFileError::FileExists));
+        EXPECT_EQ(app.openDataFile(stock, true, false, {}, true), static_cast<int16_t>(DataFileError::DeleteFailed));
+        EXPECT_EQ(alerts.texts.size(), 2u);
+        ASSERT_EQ(app.dataFiles().size(), 2u);
+        EXPECT_EQ(app.dataFiles()[1].path, stock);
+    }
     // A file that cannot be opened leaves the open ones open, even when it was to replace them all.
     Alerts alerts;
     const Service<AlertPresenter>::Scope presenting(alerts);

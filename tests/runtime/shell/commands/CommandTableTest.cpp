@@ -155,6 +155,30 @@ TEST_F(Commands, ALibraryChosenInTheDialogThatDoesNotOpenIsNamedOnce) {
     EXPECT_TRUE(app.libraries().empty());
 }
 
+/// The new library's save dialog asks before it takes the name of a file that exists: the library then takes its
+/// place, but the file of a library that is open is not replaced and the library stays open.
+TEST_F(Commands, ANewLibraryReplacesAFileItsDialogAgreedToButNotAnOpenLibrary) {
+    const OpenLibrary* main = open("MAIN.lbs");
+    const std::filesystem::path old = folder / "OLD.lbs";
+    platform::replaceFile(old, "an older file of that name");
+    const std::string mainPath = (folder / "MAIN.lbs").native();
+    const std::string mainBefore = platform::readFile(mainPath);
+    ::setenv("QUELVANE_FILE_CHOICES", (old.native() + "\n" + mainPath + "\n\n").c_str(), 1);
+    dispatch(23);
+    EXPECT_TRUE(presenter.texts.empty()) << presenter.texts.front();
+    ASSERT_EQ(app.libraries().size(), 2u);
+    EXPECT_EQ(app.libraries()[1]->path(), old.native());
+    EXPECT_NE(platform::readFile(old), "an older file of that name");
+
+    dispatch(23);
+    ::unsetenv("QUELVANE_FILE_CHOICES");
+    ASSERT_EQ(presenter.texts.size(), 1u) << presenter.texts.back();
+    EXPECT_EQ(presenter.texts[0].find(mainPath), 0u) << presenter.texts[0];
+    ASSERT_EQ(app.libraries().size(), 2u);
+    EXPECT_EQ(app.libraries()[0].get(), main);
+    EXPECT_EQ(platform::readFile(mainPath), mainBefore);
+}
+
 TEST_F(Commands, ARefusingWindowStopsQuitAndCloseQuietly) {
     open("MAIN.lbs");
     subsystems.agree = false;
