@@ -326,11 +326,13 @@ OutputError PrintJob::writeText(std::string_view text, bool lineEnd) {
 bool PrintJob::close(bool& deleteJob) {
     if (m_closed) return true;
     if (m_code != DestinationCode::Screen) deleteJob = true;
-    const bool finished = m_device == nullptr || m_device->close(*this);
+    bool finished = m_device == nullptr || m_device->close(*this);
     if (deleteJob) m_closed = true;
     if (m_code == DestinationCode::File) {
-        if (const auto error = m_destinations.flushDestination(m_code); hasMessage(error))
-            m_destinations.host().showError(error);
+        // The last lines are still in the file's buffer: a file that does not take them is not printed whole.
+        const auto error = m_destinations.flushDestination(m_code);
+        if (hasMessage(error)) m_destinations.host().showError(error);
+        finished = finished && error == OutputError::None;
         static_cast<void>(m_destinations.outputFile().flush());
     } else if (m_code >= DestinationCode::Clipboard && m_code <= DestinationCode::FeatureTarget) {
         m_destinations.closeReportDestination(m_code);

@@ -115,8 +115,8 @@ public:
     OutputError open(TextPageSettings textSettings = {});
 
     /// Ends the output. Hand on the last page (endPage(), flushPages()) before. `deleteJob` is set for every
-    /// destination but the screen, whose windows keep the job. False when the device could not finish the output:
-    /// what was printed is lost, as when the job is cancelled.
+    /// destination but the screen, whose windows keep the job. False when the device could not finish the output, or
+    /// the print file did not take its last lines: what was printed is lost, as when the job is cancelled.
     virtual bool close(bool& deleteJob);
     /// A drawn object of the page by its item's number; null for an item that is not one.
     virtual const PageObject* pageObject(int16_t /*itemNumber*/) const { return nullptr; }

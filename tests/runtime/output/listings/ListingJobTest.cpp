@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -123,6 +125,24 @@ TEST_F(Listings, TheWorkingMessageShowsUntilTheListingOrItsBatchEnds) {
     EXPECT_EQ(working.shown, kWritingTheFile) << "the batch goes on";
     output.closeListingBatch();
     EXPECT_EQ(working.shown, 0);
+}
+
+/// The last lines wait in the print file's buffer until the listing ends: a file that does not take them, as on a
+/// full disk, leaves the listing not printed.
+TEST_F(Listings, AFileListingWhoseLastLinesCannotBeWrittenIsNotPrinted) {
+    ListingJob& job = begin("Fields of Orders");
+    ASSERT_TRUE(job.printLine("code"));
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit none{.rlim_cur = 0, .rlim_max = limit.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    const bool printed = output.endListing(job);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(host.shown, std::vector{OutputError::FileWriteFailed});
+    EXPECT_EQ(output.jobs().size(), 0u);
 }
 
 TEST_F(Listings, APrinterListingWhoseSetUpIsCancelledIsNotMade) {
