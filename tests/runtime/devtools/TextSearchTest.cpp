@@ -212,6 +212,16 @@ TEST_F(TextSearch, TheViewsMenuNamesTheSelectionAndItsControlKeysRunItsItems) {
         return state;
     };
     EXPECT_FALSE(findSelection().second) << "nothing is selected";
+    {
+        // Once the menu is open, a letter chooses each line but the one that names the selection.
+        MenuRef menu;
+        view->buildMenu(menu);
+        std::string letters;
+        for (const MenuItem& item : menu.record()->items)
+            if (!item.separator && item.command != MethodTextField::kFindSelection) letters += mnemonicOf(item.text);
+        menu.release();
+        EXPECT_EQ(letters, "FNRX");
+    }
     view->setSelection(0, 5);
     const std::pair<std::string, bool> named{"Find \"Local\"", true};
     EXPECT_EQ(findSelection(), named);
