@@ -242,12 +242,22 @@ TEST_F(FileClassEditing, WhatIsTypedIsStoredWhenAClickLeavesItAndTabLeavesTheTyp
     EXPECT_EQ(fieldLine(7).substr(0, 7), "7\tcost\t");
 
     // A name refused as the click leaves it is told of once and keeps the focus.
+    selectField(7);
     hand.typeOver(*editor(), kName, "1st");
     hand.click(*editor(), kDescription);
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{messageOf(1546)});
     EXPECT_EQ(currentField(), editor()->findChild(kName, true));
     EXPECT_EQ(nameOf(7), "cost");
     hand.typeOver(*editor(), kName, "cost");
+
+    // Keys typed on the type list pick no type of their own: the field keeps the one chosen.
+    selectField(kAmount);
+    hand.typeOver(*editor(), kName, "amount");
+    hand.tab();
+    ASSERT_EQ(currentField(), editor()->findChild(kType, true));
+    hand.type("x");
+    hand.tab();
+    EXPECT_EQ(typeOf(kAmount).type.type, DataType::Number);
 
     // Tab on the type list goes on to the next field, as on any other.
     selectField(7);
