@@ -462,9 +462,9 @@ void LayoutView::nudge(KeyCode key, int dx, int dy) {
 }
 
 ScreenObject* LayoutView::findAccelerator(KeyCode key) {
-    // Alt and the letter of a menu of the bar open that menu, as in every window, also while a label is edited; Alt
-    // with an arrow snaps.
-    if (key.hasAlt() && !key.hasControl() && barMnemonicMatches(key)) return nullptr;
+    // Alt and the letter of a menu of the bar, or F10, open the bar, as in every window, also while a label is
+    // edited; Alt with an arrow snaps.
+    if (barMenuOfKey(key) != 0) return nullptr;
     const KeyNumber number = key.virtualKey();
     const bool arrow =
         number == KeyNumber::Up || number == KeyNumber::Down || number == KeyNumber::Left || number == KeyNumber::Right;

@@ -138,6 +138,12 @@ uint16_t barMenuOfMnemonic(KeyCode key) {
     return 0;
 }
 
+uint16_t barMenuOfKey(KeyCode key) {
+    constexpr KeyNumber kF10Number = static_cast<KeyNumber>(10);
+    if (key.virtualKey() == kF10Number && !key.hasShift() && !key.hasControl()) return menuTable().barHead();
+    return key.hasAlt() && !key.hasControl() ? barMenuOfMnemonic(key) : 0;
+}
+
 bool barMnemonicMatches(KeyCode key) {
     return keyLetter(key) == ' ' || barMenuOfMnemonic(key) != 0;
 }

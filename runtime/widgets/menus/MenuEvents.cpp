@@ -17,7 +17,6 @@ namespace {
 using Code = AppEventCode;
 
 constexpr int32_t kCloseCommand = 10;
-constexpr KeyNumber kF10Number = static_cast<KeyNumber>(10);
 constexpr int32_t kKeyHandledCommand = 8002;
 constexpr int32_t kKeyNotFoundCommand = 8000;
 constexpr int32_t kKeyUiEvent = 51;
@@ -30,8 +29,7 @@ constexpr uint32_t kCheckedFlag = 2;
 
 /// Alt with a title's mnemonic, or F10, opens the bar from the keyboard; the chosen item runs as a menu command.
 bool openBarFromKeyboard(KeyCode key) {
-    const bool f10 = key.virtualKey() == kF10Number && !key.hasShift() && !key.hasControl();
-    const uint16_t menu = f10 ? menuTable().barHead() : key.hasAlt() && !key.hasControl() ? barMenuOfMnemonic(key) : 0;
+    const uint16_t menu = barMenuOfKey(key);
     if (menu == 0) return false;
     const MenuChoice choice = MenuTracker::trackBar(menu, true);
     MenuTracker::runChosen(choice);

@@ -176,6 +176,9 @@ void toggleStandardMenu(char command);
 bool barMnemonicMatches(KeyCode key);
 /// The installed menu whose mnemonic the key is, in bar order, or 0.
 uint16_t barMenuOfMnemonic(KeyCode key);
+/// The menu of the bar that the key opens from the keyboard, or 0: Alt with a title's mnemonic opens its menu, F10 the
+/// first. A window leaves such a key to the menus.
+uint16_t barMenuOfKey(KeyCode key);
 /// The event of an item that has the accelerator, over the bar's menus and their cascades.
 std::unique_ptr<Event> findAcceleratorEvent(KeyCode key);
 void freeUnusedMenus();

@@ -274,6 +274,13 @@ TEST_F(LayoutMenuLines, AltAndTheLettersReachTheLinesOfTheLayoutViewsMenus) {
     press('X', "J");  // Te&xt, &Justify
     constexpr int kAlignment = 9, kJustified = 3;
     EXPECT_EQ(report->appearance(kAlignment).kind9Number(), kJustified);
+
+    // F10 opens the bar's first menu: File, Report &Destination, &Screen.
+    constexpr int kF10 = 0x79;
+    desk.tap(kF10);
+    for (const char letter : {'D', 'S'}) desk.tap(letter);
+    runEvents();
+    EXPECT_EQ(output.reportDestination(), 1);
 }
 
 /// The Tools menu's lines that print a report document file, given a library that is none.
