@@ -1,14 +1,17 @@
 #include "runtime/desktop/app/HostProtocol.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <new>
 #include <system_error>
+#include <utility>
 
+#include "platform/ScopeExit.h"
 #include "runtime/desktop/drawing/Colours.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/core/Bytes.h"
+#include "runtime/foundation/core/Error.h"
 
 namespace pardo {
 namespace {
@@ -36,12 +39,38 @@ std::pair<std::string, std::string> splitTexts(Bytes bytes) {
     return {all.substr(0, end), second};
 }
 
+/// The requests that are answered also while work runs: they need nothing of the application but an answer, or
+/// give the work up.
+bool asksNothingOfTheApplication(uint32_t code) {
+    switch (static_cast<HostRequest>(code)) {
+        case HostRequest::OpenLibrary:
+        case HostRequest::HandOverLibrary:
+        case HostRequest::CloseLibrary:
+        case HostRequest::SetBackground:
+        case HostRequest::ExecuteCommand:
+        case HostRequest::EvaluateItem: return false;
+        default: return true;
+    }
+}
+
 uint32_t numberOf(Bytes bytes) {
     return bytes.size() >= sizeof(uint32_t) ? loadLittle<uint32_t>(bytes, 0) : 0;
 }
 
 HostFrame answerOf(uint32_t result, std::vector<uint8_t> bytes = {}) {
     return {.code = result, .bytes = std::move(bytes)};
+}
+
+/// The answer of a request whose work was given up, as of one that failed: a command line as one that ended in an
+/// error, an open with the error that stopped it, anything else as refused.
+HostFrame givenUpAnswer(uint32_t request, ErrorCode error) {
+    constexpr int32_t kCommandFailed = -2;
+    switch (static_cast<HostRequest>(request)) {
+        case HostRequest::ExecuteCommand: return answerOf(static_cast<uint32_t>(kCommandFailed));
+        case HostRequest::OpenLibrary:
+        case HostRequest::HandOverLibrary: return answerOf(static_cast<uint32_t>(error));
+        default: return answerOf(kAnswerNo);
+    }
 }
 
 std::vector<uint8_t> windowBytes(uint64_t window) {
@@ -91,66 +120,120 @@ HostServer::~HostServer() {
 
 std::vector<int> HostServer::descriptors() const {
     std::vector<int> all{m_listener.descriptor()};
-    for (const Connection& connection : m_connections) all.push_back(connection.socket.descriptor());
+    for (const auto& connection : m_connections) all.push_back(connection->socket.descriptor());
     return all;
 }
 
 void HostServer::serveWaiting() {
     acceptWaiting();
-    std::vector<pollfd> watched;
-    for (const Connection& connection : m_connections) watched.push_back({connection.socket.descriptor(), POLLIN, 0});
-    if (watched.empty()) return;
-    if (::poll(watched.data(), watched.size(), 0) < 0) return;
-    const auto now = std::chrono::steady_clock::now();
-    std::vector<int> ended;
-    for (size_t index = 0; index < watched.size(); ++index) {
-        Connection& connection = m_connections[index];
-        const bool served = watched[index].revents == 0 || serve(connection);
-        const bool stalled = connection.reader.isWithinFrame() && now - connection.frameBegun > m_frameTime;
-        if (!served || stalled) ended.push_back(watched[index].fd);
+    // Connections taken while a request runs are served from the next call on.
+    const size_t count = m_connections.size();
+    for (size_t index = 0; index < count; ++index) {
+        Connection& connection = *m_connections[index];
+        receive(connection);
+        serveArrived(connection);
     }
-    std::erase_if(m_connections, [&](const Connection& connection) {
-        return std::ranges::find(ended, connection.socket.descriptor()) != ended.end();
-    });
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(m_connections, [&](const auto& connection) { return hasEnded(*connection, now); });
+}
+
+void HostServer::serveDuringWork() {
+    acceptWaiting();
+    bool abandon = false;
+    for (const auto& connection : m_connections) {
+        receive(*connection);
+        abandon = serveWithoutWork(*connection) || abandon;
+    }
+    if (abandon) m_requests.abandonWork();
 }
 
 void HostServer::acceptWaiting() {
-    while (auto accepted = m_listener.tryAccept()) {
-        // Only the user's own programs may drive the runtime.
-        if (accepted->peerUser() != ::getuid() || m_connections.size() >= kMostConnections) continue;
-        accepted->setStallLimit(kPeerStallLimit);
-        m_connections.push_back({std::move(*accepted)});
+    try {
+        while (auto accepted = m_listener.tryAccept()) {
+            // Only the user's own programs may drive the runtime.
+            if (accepted->peerUser() != ::getuid() || m_connections.size() >= kMostConnections) continue;
+            accepted->setStallLimit(kPeerStallLimit);
+            m_connections.push_back(std::make_unique<Connection>(Connection{.socket = std::move(*accepted)}));
+        }
+    } catch (const std::system_error&) {
+        // A peer that went before it was taken; the others are taken next time.
     }
 }
 
-bool HostServer::serve(Connection& connection) {
+void HostServer::receive(Connection& connection) {
     constexpr size_t kMostAtOnce = 64 * 1024;
+    // While work runs, the frames of a peer that sends without reading its answers wait no further than this.
+    constexpr size_t kMostWaiting = HostFrame::kMaxLength + kMostAtOnce;
+    if (connection.closed || connection.broken || connection.reader.size() >= kMostWaiting) return;
     try {
         std::vector<uint8_t> arrived;
         const LocalSocket::Arrival arrival = connection.socket.receiveWaiting(arrived, kMostAtOnce);
-        if (arrival == LocalSocket::Arrival::None) return true;
-        const bool wasWithinFrame = connection.reader.isWithinFrame();
-        if (!connection.reader.add(arrived)) return false;
-        while (const std::optional<HostFrame> request = connection.reader.next())
-            if (!run(connection, *request)) return false;
-        if (!wasWithinFrame || !connection.reader.isWithinFrame())
-            connection.frameBegun = std::chrono::steady_clock::now();
-        return arrival != LocalSocket::Arrival::Closed;
+        // A frame longer than any may be ends the connection, after the frames ahead of it.
+        if (arrival == LocalSocket::Arrival::Closed || !connection.reader.add(arrived)) connection.closed = true;
     } catch (const std::system_error&) {
-        return false;
+        connection.closed = true;
+    }
+    if (!connection.reader.isWithinFrame())
+        connection.frameBegun.reset();
+    else if (!connection.frameBegun)
+        connection.frameBegun = std::chrono::steady_clock::now();
+}
+
+void HostServer::serveArrived(Connection& connection) {
+    while (!connection.broken) {
+        const std::optional<HostFrame> request = connection.reader.next();
+        if (!request) return;
+        run(connection, *request);
     }
 }
 
-bool HostServer::run(Connection& connection, const HostFrame& request) {
-    try {
-        const bool abandon = request.code == static_cast<uint32_t>(HostRequest::AbandonWork);
-        sendFrame(connection.socket, answer(connection, request));
-        if (connection.isHost && m_hostWindow && request.code == static_cast<uint32_t>(HostRequest::Hello))
-            sendFrame(connection.socket, {static_cast<uint32_t>(HostRequest::HostReady), windowBytes(*m_hostWindow)});
-        if (abandon) m_requests.abandonWork();
+bool HostServer::serveWithoutWork(Connection& connection) {
+    // Behind the request that runs only an abandon is taken; its answer follows that request's.
+    if (&connection == m_running) {
+        if (connection.reader.nextCode() != static_cast<uint32_t>(HostRequest::AbandonWork)) return false;
+        (void)connection.reader.next();
+        connection.abandonOwed = true;
         return true;
-    } catch (const std::system_error&) {
-        return false;
+    }
+    bool abandon = false;
+    for (auto code = connection.reader.nextCode(); code && asksNothingOfTheApplication(*code) && !connection.broken;
+         code = connection.reader.nextCode()) {
+        const HostFrame request = *connection.reader.next();
+        reply(connection, request, answer(connection, request));
+        abandon = abandon || *code == static_cast<uint32_t>(HostRequest::AbandonWork);
+    }
+    return abandon;
+}
+
+void HostServer::run(Connection& connection, const HostFrame& request) {
+    reply(connection, request, answerOrGiveUp(connection, request));
+    if (request.code == static_cast<uint32_t>(HostRequest::AbandonWork)) m_requests.abandonWork();
+}
+
+void HostServer::reply(Connection& connection, const HostFrame& request, const HostFrame& answer) {
+    send(connection, answer);
+    if (connection.isHost && m_hostWindow && request.code == static_cast<uint32_t>(HostRequest::Hello))
+        send(connection, {static_cast<uint32_t>(HostRequest::HostReady), windowBytes(*m_hostWindow)});
+}
+
+HostFrame HostServer::answerOrGiveUp(Connection& connection, const HostFrame& request) {
+    Connection* const outer = std::exchange(m_running, &connection);
+    const platform::ScopeExit restore([&] { m_running = outer; });
+    const auto giveUp = [&](ErrorCode error) {
+        send(connection, givenUpAnswer(request.code, error));
+        if (std::exchange(connection.abandonOwed, false)) send(connection, answerOf(kAnswerYes));
+    };
+    try {
+        return answer(connection, request);
+    } catch (const FatalError& error) {
+        giveUp(error.code());
+        throw;
+    } catch (const std::bad_alloc&) {
+        giveUp(ErrorCode::OutOfMemory);
+        throw;
+    } catch (...) {
+        giveUp(ErrorCode::UserBreak);
+        throw;
     }
 }
 
@@ -196,15 +279,25 @@ HostFrame HostServer::answer(Connection& connection, const HostFrame& request) {
     }
 }
 
-void HostServer::noticeMainWindowGone() {
-    for (const Connection& connection : m_connections) {
-        if (!connection.isHost) continue;
-        try {
-            sendFrame(connection.socket, {static_cast<uint32_t>(HostRequest::MainWindowGone), {}});
-        } catch (const std::system_error&) {
-            // A host that has gone needs no notice.
-        }
+void HostServer::send(Connection& connection, const HostFrame& frame) {
+    if (connection.broken) return;
+    try {
+        sendFrame(connection.socket, frame);
+    } catch (const std::system_error&) {
+        connection.broken = true;
     }
+}
+
+bool HostServer::hasEnded(const Connection& connection, std::chrono::steady_clock::time_point now) const {
+    if (connection.broken) return true;
+    if (connection.closed) return !connection.reader.nextCode();
+    return connection.frameBegun && now - *connection.frameBegun > m_frameTime;
+}
+
+void HostServer::noticeMainWindowGone() {
+    // A host that has gone needs no notice.
+    for (const auto& connection : m_connections)
+        if (connection->isHost) send(*connection, {static_cast<uint32_t>(HostRequest::MainWindowGone), {}});
 }
 
 std::optional<HostClient> HostClient::connect(pid_t process, bool asHost) {

@@ -5,12 +5,14 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/desktop/app/LocalSocket.h"
+#include "runtime/desktop/windows/MessagePump.h"
 
 namespace pardo {
 
@@ -68,8 +70,10 @@ public:
 /// Listens for requests at this process's socket and answers them on the runtime's thread. Connections from
 /// processes of other users are refused, and so are those beyond a handful at a time. Requests are read as far as
 /// they have arrived, so a slow peer never holds the runtime; one that leaves a frame unfinished for longer than the
-/// frame time is closed on.
-class HostServer {
+/// frame time is closed on. Each connection's requests are answered in the order sent; a request whose work the
+/// runtime gives up on the way back to its main loop (a fatal error, or an abandon) is still answered, as one that
+/// failed.
+class HostServer final : public PeerRequests {
 public:
     static constexpr size_t kMostConnections = 16;
     static constexpr std::chrono::milliseconds kFrameTime{10000};
@@ -77,12 +81,16 @@ public:
     explicit HostServer(HostRequests& requests, std::chrono::milliseconds frameTime = kFrameTime);
     HostServer(const HostServer&) = delete;
     HostServer& operator=(const HostServer&) = delete;
-    ~HostServer();
+    ~HostServer() override;
 
     /// The descriptors to watch for input: the listener's and those of the connections.
     std::vector<int> descriptors() const;
     /// Takes new connections and answers every request that has arrived, without waiting for more.
     void serveWaiting();
+    /// While work runs: takes new connections and answers the requests that ask nothing of the application (a
+    /// hello, the process id, the blocks) where no other request waits ahead of them, so that a peer can reach the
+    /// work; a request to give the work up is answered, and gives it up. The others wait for serveWaiting().
+    void serveDuringWork() override;
 
     /// In host mode: the window id that the host's hello is told of.
     void setHostWindow(uint64_t window) { m_hostWindow = window; }
@@ -94,23 +102,44 @@ private:
         LocalSocket socket;
         bool isHost = false;
         FrameReader reader;
-        /// When the frame that has not all arrived began to.
-        std::chrono::steady_clock::time_point frameBegun;
+        /// The peer has closed its end, or sent what no frame may be: the frames that arrived whole are still
+        /// answered.
+        bool closed = false;
+        /// An answer could not be sent: nothing more goes to it.
+        bool broken = false;
+        /// Since when the frame at the front has been arriving.
+        std::optional<std::chrono::steady_clock::time_point> frameBegun;
+        /// A request to give the work up came behind the request that runs, and is answered after it.
+        bool abandonOwed = false;
     };
 
     void acceptWaiting();
-    /// False when the connection has ended.
-    bool serve(Connection& connection);
-    /// False when the answer could not be sent.
-    bool run(Connection& connection, const HostFrame& request);
+    /// Adds what has arrived, as far as the reader takes more.
+    void receive(Connection& connection);
+    /// Answers the frames that have arrived whole, in order.
+    void serveArrived(Connection& connection);
+    /// Answers the requests at the front that ask nothing of the application; true when one gave the work up.
+    bool serveWithoutWork(Connection& connection);
+    void run(Connection& connection, const HostFrame& request);
+    /// The answer, and after a host's hello the notice of the main window.
+    void reply(Connection& connection, const HostFrame& request, const HostFrame& answer);
+    /// The answer of the application; one that could not be made because the work was given up goes out in its
+    /// place as the exception passes.
+    HostFrame answerOrGiveUp(Connection& connection, const HostFrame& request);
     HostFrame answer(Connection& connection, const HostFrame& request);
+    void send(Connection& connection, const HostFrame& frame);
+    bool hasEnded(const Connection& connection, std::chrono::steady_clock::time_point now) const;
 
     HostRequests& m_requests;
     std::chrono::milliseconds m_frameTime;
     std::filesystem::path m_path;
     LocalSocket m_listener;
-    std::vector<Connection> m_connections;
+    /// Held by pointer: a connection taken while a request runs must leave the one that runs where it is.
+    std::vector<std::unique_ptr<Connection>> m_connections;
+    /// The connection whose request runs now.
+    Connection* m_running = nullptr;
     std::optional<uint64_t> m_hostWindow;
+    Service<PeerRequests>::Scope m_peerScope{*this};
 };
 
 /// The other end: a program that sends requests to a running runtime.

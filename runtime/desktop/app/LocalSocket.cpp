@@ -160,6 +160,8 @@ LocalSocket::Arrival LocalSocket::receiveWaiting(std::vector<uint8_t>& bytes, si
         platform::retryInterrupted([&] { return ::recv(descriptor(), bytes.data() + before, limit, MSG_DONTWAIT); });
     bytes.resize(before + static_cast<size_t>(std::max<ssize_t>(got, 0)));
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Arrival::None;
+    // A peer that closed before it read all it was sent resets the connection: it has closed all the same.
+    if (got < 0 && errno == ECONNRESET) return Arrival::Closed;
     if (got < 0) platform::throwLastError("receive");
     return got == 0 ? Arrival::Closed : Arrival::Some;
 }
@@ -175,10 +177,19 @@ void FrameReader::checkLength() {
         m_tooLong = true;
 }
 
+bool FrameReader::hasWholeFrame() const {
+    return !m_tooLong && m_bytes.size() >= kFrameHead &&
+           m_bytes.size() - kFrameHead >= loadLittle<uint32_t>(m_bytes, sizeof(uint32_t));
+}
+
+std::optional<uint32_t> FrameReader::nextCode() const {
+    if (!hasWholeFrame()) return std::nullopt;
+    return loadLittle<uint32_t>(m_bytes, 0);
+}
+
 std::optional<HostFrame> FrameReader::next() {
-    if (m_tooLong || m_bytes.size() < kFrameHead) return std::nullopt;
+    if (!hasWholeFrame()) return std::nullopt;
     const uint32_t length = loadLittle<uint32_t>(m_bytes, sizeof(uint32_t));
-    if (m_bytes.size() - kFrameHead < length) return std::nullopt;
     HostFrame frame{.code = loadLittle<uint32_t>(m_bytes, 0)};
     const auto body = m_bytes.begin() + static_cast<std::ptrdiff_t>(kFrameHead);
     frame.bytes.assign(body, body + length);

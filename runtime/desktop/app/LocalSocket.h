@@ -71,11 +71,16 @@ public:
     bool add(std::span<const uint8_t> bytes);
     /// The next whole frame, taken out; nothing while it has not all arrived.
     std::optional<HostFrame> next();
-    /// Some of a frame has arrived, but not all of it.
-    [[nodiscard]] bool isWithinFrame() const { return !m_bytes.empty(); }
+    /// The code of the next frame once it has all arrived.
+    [[nodiscard]] std::optional<uint32_t> nextCode() const;
+    /// Some of the next frame has arrived, but not all of it.
+    [[nodiscard]] bool isWithinFrame() const { return !m_bytes.empty() && !hasWholeFrame(); }
+    /// The bytes that wait to be taken.
+    [[nodiscard]] size_t size() const { return m_bytes.size(); }
 
 private:
     void checkLength();
+    bool hasWholeFrame() const;
 
     std::vector<uint8_t> m_bytes;
     bool m_tooLong = false;

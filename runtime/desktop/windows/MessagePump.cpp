@@ -240,6 +240,7 @@ bool MessagePump::checkUserBreak(bool report) {
     if (now - lastCollect >= kInputInterval) {
         lastCollect = now;
         wm.collectInput(0);
+        Service<PeerRequests>::get().serveDuringWork();
     }
     if (!wm.mayHaveMessages() && wm.screenDamage().isEmpty()) return false;
     // The break keys are meant at once: they are taken ahead of what was typed before them.

@@ -59,6 +59,15 @@ inline PumpHooks& pumpHooks() {
     return Service<PumpHooks>::get();
 }
 
+/// Requests of other programs that concern the work in progress, such as giving it up: the user-break check serves
+/// them as often as it looks for input. Serving may give the work up, which unwinds to the main loop. Nothing is
+/// served while no other program can ask.
+class PeerRequests {
+public:
+    virtual ~PeerRequests() = default;
+    virtual void serveDuringWork() {}
+};
+
 /// Thrown when the program is asked to end while a button is tracked: the tracking and the work around it are
 /// abandoned, and the main loop, which catches it, ends.
 class TrackingAbandoned : public std::exception {

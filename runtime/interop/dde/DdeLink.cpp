@@ -35,6 +35,7 @@ constexpr std::chrono::milliseconds kStallLimit{10000};
 /// Conversations that one link serves at a time: more are refused.
 constexpr size_t kMostConversations = 64;
 constexpr size_t kReadChunk = 64 * 1024;
+constexpr size_t kMostReadAtOnce = HostFrame::kMaxLength + kReadChunk;
 
 std::vector<DdeLink*>& allLinks() {
     static std::vector<DdeLink*> links;
@@ -208,7 +209,8 @@ void DdeLink::acceptWaiting() {
 }
 
 bool DdeLink::readConversation(Conversation& conversation) {
-    for (;;) {
+    // A peer that sends faster than it is read is read on at the next turn: each turn serves what it read.
+    while (conversation.reader.size() < kMostReadAtOnce) {
         std::vector<uint8_t> bytes;
         const LocalSocket::Arrival arrival = conversation.socket.receiveWaiting(bytes, kReadChunk);
         if (arrival == LocalSocket::Arrival::Closed) conversation.closed = true;

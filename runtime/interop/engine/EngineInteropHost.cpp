@@ -1,6 +1,7 @@
 #include "runtime/interop/engine/EngineInteropHost.h"
 
 #include "base/protocol/ExternalProtocol.h"
+#include "platform/ScopeExit.h"
 
 #include "runtime/datafiles/commands/ApplicationState.h"
 #include "runtime/desktop/windows/MessagePump.h"
@@ -262,9 +263,15 @@ int16_t EngineInteropHost::runMethodText(std::string_view text, std::string& mes
     auto instance = std::make_unique<MethodInstance>(library, compiled.number, kCompiledMethod);
     MethodInstance& started = *instance;
     queue.postFront(std::move(instance));
-    const int32_t outcome = runUntil(queue, started, nullptr);
-    removeIfQueued(queue, &started);
-    drop();
+    int32_t outcome = 0;
+    {
+        // Also when the line's work is given up on the way back to the main loop.
+        const platform::ScopeExit finished([&] {
+            removeIfQueued(queue, &started);
+            drop();
+        });
+        outcome = runUntil(queue, started, nullptr);
+    }
     if (!result_code::isErrorNumber(outcome)) return kMethodTextRan;
     alertMessage(outcome);
     return kMethodTextFailed;

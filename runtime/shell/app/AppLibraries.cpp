@@ -1,11 +1,14 @@
 #include "runtime/shell/app/AppLibraries.h"
 
+#include "platform/ScopeExit.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <filesystem>
 #include <vector>
 
+#include "platform/ScopeExit.h"
 #include "platform/desktop/MainWindow.h"
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/datafiles/context/RecordContexts.h"
@@ -685,11 +688,13 @@ int32_t AppLibraries::executeCommand(std::string_view library, std::string_view 
     if (!running) return kNotOpen;
     OpenLibrary* previous = m_current;
     setCurrentLibrary(running, false);
+    // Also when the line's work is given up on the way back to the main loop. The line may have closed the library
+    // that was current before it.
+    const platform::ScopeExit putBack([&] {
+        if (!previous || isOpen(previous)) setCurrentLibrary(previous, false);
+    });
     std::string message;
-    const int16_t result = interop::interopHost().runMethodText(command, message);
-    // The line may have closed the library that was current before it.
-    if (!previous || isOpen(previous)) setCurrentLibrary(previous, false);
-    return result;
+    return interop::interopHost().runMethodText(command, message);
 }
 
 std::optional<std::string> AppLibraries::evaluateItem(std::string_view item, std::string_view library) {
@@ -702,7 +707,8 @@ std::optional<std::string> AppLibraries::evaluateItem(std::string_view item, std
 }
 
 void AppLibraries::abandonWork() {
-    resumeMainLoop();
+    // Before the main loop runs there is no recovery point to go back to.
+    if (isMainLoopRunning()) resumeMainLoop();
 }
 
 void AppLibraries::bringForward() {

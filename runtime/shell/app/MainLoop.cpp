@@ -105,7 +105,9 @@ void runRecoverablePass(const std::function<void()>& beforePass) {
         if (beforePass) beforePass();
         runPass();
     } catch (const MainLoopResume&) {
-        // Everything between the loop and this point is abandoned; the next pass goes on.
+        // Everything between the loop and this point is abandoned, and so are the methods that it ran, which would
+        // otherwise go on from their queue; the next pass goes on.
+        methodQueue().clear();
     } catch (const FatalError& error) {
         fatal.emplace(static_cast<int32_t>(error.code()), error.what());
     } catch (const std::bad_alloc&) {

@@ -6,10 +6,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <new>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/foundation/core/Bytes.h"
+#include "runtime/foundation/core/Error.h"
 #include "tests/runtime/datafiles/support/ForkedProcess.h"
 #include "tests/support/Files.h"
 
@@ -154,6 +159,127 @@ TEST(HostServerLimits, AnUnfinishedFrameEndsItsConnectionAndConnectionsBeyondThe
     server.serveWaiting();  // past the frame time of none at all
     EXPECT_FALSE(peers.front().receive(answer, 1));
     EXPECT_EQ(server.descriptors().size(), HostServer::kMostConnections);
+}
+
+/// Thrown where the runtime goes back to its main loop.
+struct GivenUp {};
+
+/// A command line that runs until its work is given up, looking for the peers' requests meanwhile as a method's
+/// break checks do.
+class WorkUntilGivenUp : public RecordedRequests {
+public:
+    int32_t executeCommand(std::string_view /*library*/, std::string_view /*command*/) override {
+        running = true;
+        for (int turn = 0; turn < kMostTurns; ++turn) {
+            server->serveDuringWork();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return 0;
+    }
+    void abandonWork() override {
+        ++abandoned;
+        throw GivenUp{};
+    }
+
+    static constexpr int kMostTurns = 10000;
+    HostServer* server = nullptr;
+    std::atomic<bool> running = false;
+};
+
+/// While a request runs, a second peer's hello and process id are answered and its abandon gives the work up, whose
+/// peer is answered as for a line that failed; the request that asks for work waits until the work has gone, and
+/// each peer hears its answers in the order it asked.
+TEST(HostServerDuringWork, AnAbandonReachesTheRequestThatRunsAndRequestsForWorkWaitTheirTurn) {
+    const OwnHome home;
+    WorkUntilGivenUp requests;
+    HostServer server(requests);
+    requests.server = &server;
+    std::optional<HostFrame> lineAnswer;
+    std::vector<uint32_t> otherAnswers;
+    std::atomic<bool> done = false;
+    std::thread peers([&] {
+        std::thread line([&] {
+            if (const auto client = HostClient::connect(::getpid()))
+                lineAnswer = client->request(HostRequest::ExecuteCommand, hostTexts("SHOP", "Do method Wait"));
+        });
+        while (!requests.running) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (const auto other = LocalSocket::connect(instanceSocketPath(::getpid()))) {
+            for (const HostRequest code : {HostRequest::Hello, HostRequest::ProcessId, HostRequest::AbandonWork})
+                sendFrame(*other, {static_cast<uint32_t>(code), {}});
+            sendFrame(*other, {static_cast<uint32_t>(HostRequest::EvaluateItem), hostTexts("2*3", "")});
+            for (int answer = 0; answer < 4; ++answer) otherAnswers.push_back(codeOf(receiveFrame(*other)));
+        }
+        line.join();
+        done = true;
+    });
+    int givenUp = 0;
+    while (!done) {
+        try {
+            server.serveWaiting();
+        } catch (const GivenUp&) {
+            ++givenUp;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    peers.join();
+    constexpr uint32_t kLineFailed = static_cast<uint32_t>(-2);
+    EXPECT_EQ(codeOf(lineAnswer), kLineFailed);
+    const auto self = static_cast<uint32_t>(::getpid());
+    EXPECT_EQ(otherAnswers, (std::vector<uint32_t>{self, self, 1, 1}));
+    EXPECT_EQ(givenUp, 1);
+    EXPECT_EQ(requests.abandoned, 1);
+}
+
+/// Requests whose work ends in a fatal error, which unwinds to the main loop.
+class FailingWork : public RecordedRequests {
+public:
+    int32_t openLibrary(std::string_view /*path*/, bool /*runStartup*/) override { fatalError(ErrorCode::OutOfMemory); }
+    int32_t executeCommand(std::string_view /*library*/, std::string_view /*command*/) override {
+        fatalError(ErrorCode::ListStorage);
+    }
+    std::optional<std::string> evaluateItem(std::string_view /*item*/, std::string_view /*library*/) override {
+        throw std::bad_alloc();
+    }
+};
+
+/// The peer of a request whose work a fatal error gives up hears of it as of work that failed, and the server goes
+/// on with the requests behind it once the main loop has reported the error.
+TEST(HostServerGivingUp, ARequestWhoseWorkEndsInAFatalErrorIsAnsweredAndTheNextIsServed) {
+    const OwnHome home;
+    FailingWork requests;
+    HostServer server(requests);
+    struct Case {
+        HostRequest request;
+        std::vector<uint8_t> bytes;
+        uint32_t answer;
+    };
+    const Case cases[] = {
+        {HostRequest::ExecuteCommand, hostTexts("SHOP", "Do method Fails"), static_cast<uint32_t>(-2)},
+        {HostRequest::OpenLibrary, bytes("stock.lbs"), 1109},
+        {HostRequest::HandOverLibrary, bytes("stock.lbs"), 1109},
+        {HostRequest::EvaluateItem, hostTexts("2*3", ""), 0},
+    };
+    const std::optional<LocalSocket> peer = LocalSocket::connect(instanceSocketPath(::getpid()));
+    ASSERT_TRUE(peer);
+    peer->setStallLimit(std::chrono::seconds(5));  // an answer that does not come fails the test
+    for (const Case& each : cases) {
+        sendFrame(*peer, {static_cast<uint32_t>(each.request), each.bytes});
+        sendFrame(*peer, {static_cast<uint32_t>(HostRequest::ProcessId), {}});
+        int fatal = 0;
+        // As the main loop does: the error comes out of the pass, and the next pass serves again.
+        for (int pass = 0; pass < 2; ++pass) {
+            try {
+                server.serveWaiting();
+            } catch (const FatalError&) {
+                ++fatal;
+            } catch (const std::bad_alloc&) {
+                ++fatal;
+            }
+        }
+        EXPECT_EQ(fatal, 1) << static_cast<uint32_t>(each.request);
+        EXPECT_EQ(codeOf(receiveFrame(*peer)), each.answer) << static_cast<uint32_t>(each.request);
+        EXPECT_EQ(codeOf(receiveFrame(*peer)), static_cast<uint32_t>(::getpid()));
+    }
 }
 
 TEST_F(HostProtocol, AHandedOverLibrarySkipsItsStartUpWhileAltIsHeld) {

@@ -3,6 +3,8 @@
 // every accept option is off. A second pardorun reaches the same server through the link commands of its methods.
 #include <gtest/gtest.h>
 
+#include <sys/ioctl.h>
+
 #include <csignal>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "runtime/interop/dde/DdeData.h"
 #include "runtime/interop/dde/DdeLink.h"
+#include "runtime/interop/dde/DdeWire.h"
 #include "runtime/interop/standin/StandInRuntime.h"
 #include "tests/support/Files.h"
 #include "tests/support/LibraryProgram.h"
@@ -221,6 +224,29 @@ TEST_F(DdeProgram, ThePokedDataReachTheNotificationMethodsAsTheirEventsParameter
         client->disconnect(true);
         endCleanly(*server);
     }
+}
+
+/// A peer that leaves without reading its answers resets its conversation; the server ends only that one.
+TEST_F(DdeProgram, APeerThatLeavesWithoutReadingItsAnswersLeavesTheServerServing) {
+    const auto server = start(built("served", kServedText));
+    ASSERT_TRUE(showed(*server, "Serving")) << server->errors();
+    const std::vector<std::filesystem::path> sockets = serviceSockets("quelvane");
+    ASSERT_EQ(sockets.size(), 1u);
+    constexpr int kPeers = 3;
+    for (int peer = 0; peer < kPeers; ++peer) {
+        const std::optional<LocalSocket> rude = LocalSocket::connect(sockets.front());
+        ASSERT_TRUE(rude) << server->errors();
+        sendMessage(*rude, {.transaction = Transaction::Connect, .item = "served"});
+        sendMessage(*rude, {.transaction = Transaction::Request, .format = format::kText, .item = "total"});
+        // Its answers arrive, unread, before it goes.
+        ASSERT_TRUE(test::eventually([&] {
+            int waiting = 0;
+            return ::ioctl(rude->descriptor(), FIONREAD, &waiting) == 0 && waiting > 0;
+        }));
+    }
+    ASSERT_TRUE(client->connect("quelvane", "served")) << server->errors();
+    EXPECT_EQ(client->requestData("total", format::kText), "1234\0"s);
+    endCleanly(*server);
 }
 
 TEST_F(DdeProgram, ARecordCommandThatFindsARecordAdvisesTheClients) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +12,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "runtime/desktop/app/HostProtocol.h"
 #include "runtime/desktop/app/LocalSocket.h"
@@ -149,6 +152,83 @@ TEST_F(HostRequestsOfRuntime, ACommandForALibraryNotOpenRunsNothingAndOneThatDoe
     EXPECT_EQ(executed("CLOSED", "Calculate owner as 'lost'"), 0);
     EXPECT_EQ(executed("SHOP", "Calculate owner as ("), kRefused);
     EXPECT_EQ(evaluated("owner", "SHOP"), "shop");
+}
+
+/// A peer that gives up on an answer that does not come, where a host's client would wait for ever.
+class PatientPeer {
+public:
+    explicit PatientPeer(pid_t runtime) {
+        constexpr std::chrono::seconds kAnswerWait{10};
+        if (auto connected = LocalSocket::connect(instanceSocketPath(runtime))) {
+            connected->setStallLimit(kAnswerWait);
+            m_socket = std::move(*connected);
+        }
+    }
+
+    void send(HostRequest code, std::vector<uint8_t> bytes = {}) const {
+        sendFrame(m_socket, {static_cast<uint32_t>(code), std::move(bytes)});
+    }
+    /// The code of the next answer; nothing when none came in time.
+    std::optional<int32_t> answer() const {
+        try {
+            const std::optional<HostFrame> frame = receiveFrame(m_socket);
+            if (frame) return static_cast<int32_t>(frame->code);
+        } catch (const std::system_error&) {
+        }
+        return std::nullopt;
+    }
+    std::optional<int32_t> ask(HostRequest code, std::vector<uint8_t> bytes = {}) const {
+        send(code, std::move(bytes));
+        return answer();
+    }
+
+private:
+    LocalSocket m_socket;
+};
+
+constexpr int32_t kLineFailed = -2;
+constexpr int32_t kYes = 1;
+
+/// The end of the session gives up a request's line on the way to the quit, and the peer is still answered, as for
+/// a line that ended in an error; the runtime then ends as it should.
+TEST_F(HostRequestsOfRuntime, ARequestWhoseWorkTheEndOfTheSessionGivesUpIsStillAnswered) {
+    const PatientPeer peer(runtime->id());
+    peer.send(HostRequest::ExecuteCommand, hostTexts("SHOP", "Do method Startup/Wait"));
+    ASSERT_TRUE(test::eventually([&] { return runtime->errors().find("Waiting") != std::string::npos; }))
+        << runtime->errors();
+    runtime->signal(SIGTERM);
+    EXPECT_EQ(peer.answer(), kLineFailed);
+}
+
+/// A request to give the work up reaches a line that runs: the line's peer is answered as for a line that ended in
+/// an error, the method goes no further, and the runtime serves the next requests. The abandon comes from a second
+/// peer, or behind the line on the peer's own connection, whose answers then come in the order asked.
+TEST_F(HostRequestsOfRuntime, AnAbandonGivesUpTheLineThatRunsAndTheRuntimeGoesOn) {
+    const auto waitingFor = [&](size_t times) {
+        return test::eventually([&] {
+            size_t seen = 0;
+            for (size_t at = runtime->errors().find("Waiting"); at != std::string::npos;
+                 at = runtime->errors().find("Waiting", at + 1))
+                ++seen;
+            return seen >= times;
+        });
+    };
+    const PatientPeer running(runtime->id());
+    running.send(HostRequest::ExecuteCommand, hostTexts("SHOP", "Do method Startup/Wait"));
+    ASSERT_TRUE(waitingFor(1)) << runtime->errors();
+    const PatientPeer other(runtime->id());
+    ASSERT_EQ(other.ask(HostRequest::Hello, hostNumber(0)), runtime->id()) << "a hello is answered while work runs";
+    ASSERT_EQ(other.ask(HostRequest::AbandonWork), kYes);
+    ASSERT_EQ(running.answer(), kLineFailed);
+    EXPECT_EQ(evaluated("owner", "SHOP"), "shop") << "the method went no further";
+
+    running.send(HostRequest::ExecuteCommand, hostTexts("SHOP", "Do method Startup/Wait"));
+    ASSERT_TRUE(waitingFor(2)) << runtime->errors();
+    running.send(HostRequest::AbandonWork);
+    ASSERT_EQ(running.answer(), kLineFailed);
+    ASSERT_EQ(running.answer(), kYes);
+    EXPECT_EQ(executed("SHOP", "Calculate owner as 'served again'"), 0);
+    EXPECT_EQ(evaluated("owner", "SHOP"), "served again");
 }
 
 /// While one peer's request runs a method that waits, a second peer's requests wait until the first has its answer:
