@@ -58,6 +58,8 @@ void DdeLinks::libraryOpened(Library& library, std::string_view path) {
 
 void DdeLinks::libraryClosing(const Library& library) {
     std::erase_if(m_links, [&](const Entry& entry) { return entry.library == &library; });
+    // The library's temporary classes go with it.
+    std::erase_if(m_executed, [&](const Executed& executed) { return executed.library == &library; });
 }
 
 dde::DdeLink* DdeLinks::linkOf(const Library* library) const {
@@ -77,6 +79,7 @@ dde::DdeLink* DdeLinks::currentLink() const {
 }
 
 void DdeLinks::serveWaiting() {
+    dropFinishedExecutes();
     for (const Entry& entry : m_links) entry.link->serveWaiting();
     (void)postWaitingData();
 }
@@ -127,8 +130,22 @@ bool DdeLinks::queueMethodText(Library* library, std::string_view text) {
         forgetClassInUse(compiled);
         return false;
     }
-    methodQueue().postBack(std::make_unique<MethodInstance>(library, compiled.number, 0));
+    auto method = std::make_unique<MethodInstance>(library, compiled.number, 0);
+    m_executed.push_back({library, compiled.number, method.get()});
+    methodQueue().postBack(std::move(method));
     return true;
+}
+
+void DdeLinks::dropFinishedExecutes() {
+    std::erase_if(m_executed, [](const Executed& executed) {
+        // Another method may live where the finished one lived.
+        const auto* method = MethodInstance::isMethodInstance(executed.method)
+                                 ? static_cast<const MethodInstance*>(executed.method)
+                                 : nullptr;
+        if (method && method->library() == executed.library && method->classNumber() == executed.number) return false;
+        forgetClassInUse({executed.library, executed.number});
+        return true;
+    });
 }
 
 void DdeLinks::ddeEventsWaiting() {

@@ -7,6 +7,7 @@
 #include "runtime/interop/dde/DdeHost.h"
 #include "runtime/interop/dde/DdeLink.h"
 #include "runtime/interop/engine/DdeLinkMarkers.h"
+#include "runtime/interop/engine/FieldLinks.h"
 #include "runtime/shell/app/AppDialogs.h"
 #include "runtime/shell/events/Event.h"
 #include "runtime/windows/ModeEvent.h"
@@ -64,11 +65,24 @@ private:
         std::unique_ptr<dde::DdeLink> link;
     };
 
+    /// The temporary class of text that a client had executed, and the method that runs it.
+    struct Executed {
+        Library* library;
+        ClassNumber number;
+        const Event* method;
+    };
+
     /// Posts the first data received unless the mode flag holds the methods; false when nothing was posted.
     bool postWaitingData();
     bool postNextDdeEvent();
+    /// Drops the classes of executed text whose methods have gone. Between the passes of the main loop no line
+    /// runs, and a class kept until then keeps its number from being taken by another.
+    void dropFinishedExecutes();
 
     std::vector<Entry> m_links;
+    std::vector<Executed> m_executed;
+    FieldClipboardItems m_clipboardItems;
+    Service<ClipboardItems>::Scope m_clipboardScope{m_clipboardItems};
     DdeLinkFrames m_markers;
     Service<DdeLinkMarkers>::Scope m_markersScope{m_markers};
     Service<dde::DdeHost>::Scope m_scope{*this};

@@ -11,6 +11,7 @@
 #include "runtime/interop/dde/DdeLink.h"
 #include "runtime/interop/engine/DdeLinks.h"
 #include "runtime/methods/execution/FieldRedisplay.h"
+#include "runtime/shell/events/Focus.h"
 #include "runtime/widgets/menus/ClipboardTests.h"
 
 namespace pardo::interop {
@@ -114,6 +115,14 @@ int16_t pasteDdeLink(const ScreenObject* field) {
     // A server that takes no requests still sends the value with its next advice.
     if (own->request(*item, link->item)) redisplayItemFields(*item, true);
     return kDone;
+}
+
+std::optional<ItemRef> FieldClipboardItems::currentFieldItem() {
+    return itemOf(currentField());
+}
+
+bool FieldClipboardItems::addItemLink(const ItemRef& item, bool alone) {
+    return addDdeLinkToClipboard(item, alone) == kDone;
 }
 
 bool fieldLinkAvailable(int32_t command, const ScreenObject* field) {

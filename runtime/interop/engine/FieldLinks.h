@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/foundation/items/ItemRef.h"
+#include "runtime/methods/execution/ClipboardCommands.h"
 
 namespace pardo {
 class ScreenObject;
@@ -44,6 +45,13 @@ int16_t ddeCopyLink(const ScreenObject* field);
 /// current field on an item or without a link on the clipboard; a message number when the server cannot be reached
 /// or does not serve the item.
 int16_t pasteDdeLink(const ScreenObject* field);
+
+/// The current field's item and the DDE links of items, as the clipboard commands of methods ask for them.
+class FieldClipboardItems final : public ClipboardItems {
+public:
+    std::optional<ItemRef> currentFieldItem() override;
+    bool addItemLink(const ItemRef& item, bool alone) override;
+};
 
 /// Whether the Edit menu offers the command (134 or 9000) for the current field: the field shows an item, and for
 /// pasting the clipboard holds a link.

@@ -31,19 +31,11 @@ int formatFor(DataType type) {
     return static_cast<int>(type == DataType::Picture ? ClipboardKind::Picture : ClipboardKind::Text);
 }
 
-/// The item of the line and its type; false when it names none or its type cannot go to the clipboard, which
-/// clears the flag.
-bool clipboardItem(const CommandLine& line, const ItemScope& scope, ItemRef& item, TypeDesc& type) {
-    execution().commandFlag = true;
-    if (!line.getReferenceParameter(scope, item) || item.isEmpty()) {
-        // Without a named item the current field would do the work; none is current here.
-        execution().commandFlag = false;
-        return false;
-    }
-    type = currentItems().getItemType(item);
-    if (hasClipboardForm(type.type)) return true;
-    execution().commandFlag = false;
-    return false;
+/// The item that the line names or, when it names none, the item of the current field; nothing without either.
+std::optional<ItemRef> clipboardItem(const CommandLine& line, const ItemScope& scope) {
+    ItemRef item;
+    if (line.getReferenceParameter(scope, item) && !item.isEmpty()) return item;
+    return clipboardItems().currentFieldItem();
 }
 
 bool copyItem(const ItemRef& item, const TypeDesc& type) {
@@ -78,26 +70,47 @@ bool pasteItem(const ItemRef& item, const TypeDesc& type) {
     return true;
 }
 
-int16_t clipboardCommand(CommandLine& line, const ItemScope& scope) {
-    ItemRef item;
-    TypeDesc type;
-    if (!clipboardItem(line, scope, item, type)) return result_code::kGoOn;
-    bool done = true;
-    switch (line.command()) {
-        case kCut:
-            done = copyItem(item, type);
-            if (done) clearItem(item);
-            break;
-        case kCopy: done = copyItem(item, type); break;
-        case kPaste: done = pasteItem(item, type); break;
-        case kClear: clearItem(item); break;
-        case kTest: done = RuntimeClipboard().getFromClipboard(formatFor(type.type)).has_value(); break;
-        default: break;
+/// A list or a boolean goes to the clipboard as its DDE link alone, by a copy only.
+void copyLinkOnly(CommandNumber command, const ItemRef& item, DataType type) {
+    if (command == kCopy && (type == DataType::List || type == DataType::Boolean))
+        (void)clipboardItems().addItemLink(item, true);
+}
+
+bool runClipboardCommand(CommandNumber command, const ItemRef& item, const TypeDesc& type) {
+    switch (command) {
+        case kCut: {
+            const bool copied = copyItem(item, type);
+            if (copied) clearItem(item);
+            return copied;
+        }
+        case kCopy: {
+            const bool copied = copyItem(item, type);
+            // Beside its text goes the link through which a client can follow the item.
+            if (copied) (void)clipboardItems().addItemLink(item, false);
+            return copied;
+        }
+        case kPaste: return pasteItem(item, type);
+        case kClear: clearItem(item); return true;
+        case kTest: return RuntimeClipboard().getFromClipboard(formatFor(type.type)).has_value();
+        default: return false;
     }
+}
+
+int16_t clipboardCommand(CommandLine& line, const ItemScope& scope) {
+    const CommandNumber command = line.command();
+    execution().commandFlag = false;
+    const std::optional<ItemRef> item = clipboardItem(line, scope);
+    if (!item) return result_code::kGoOn;
+    const TypeDesc type = currentItems().getItemType(*item);
+    if (!hasClipboardForm(type.type)) {
+        copyLinkOnly(command, *item, type.type);
+        return result_code::kGoOn;
+    }
+    const bool done = runClipboardCommand(command, *item, type);
     execution().commandFlag = done;
-    const bool changed = line.command() != kCopy && line.command() != kTest && done;
+    const bool changed = command != kCopy && command != kTest && done;
     if (changed && line.testOption(kRedisplayAfterChange))
-        redisplayItemFields(item, line.testOption(kRedisplayEveryWindow));
+        redisplayItemFields(*item, line.testOption(kRedisplayEveryWindow));
     return result_code::kGoOn;
 }
 

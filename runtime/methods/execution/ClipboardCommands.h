@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "runtime/foundation/core/Bytes.h"
+#include "runtime/foundation/core/Service.h"
+#include "runtime/foundation/items/ItemRef.h"
 #include "runtime/methods/scope/MethodClipboard.h"
 
 namespace pardo {
@@ -43,7 +46,24 @@ public:
     std::optional<std::vector<uint8_t>> takeMethodList() override;
 };
 
-/// Commands 351 to 355: cut, copy, paste, clear and test the clipboard for a variable or field.
+/// What the clipboard commands need of the layers above: the current field's item, and the DDE link of an item.
+/// The answers here are those of a runtime without fields or DDE.
+class ClipboardItems {
+public:
+    virtual ~ClipboardItems() = default;
+    /// The item that the current field shows; nothing without a current field on an item.
+    virtual std::optional<ItemRef> currentFieldItem() { return std::nullopt; }
+    /// Puts the link to the item, as the current library serves it, on the clipboard beside what it holds, or alone;
+    /// false when the item has no link or the clipboard cannot be written.
+    virtual bool addItemLink(const ItemRef& /*item*/, bool /*alone*/) { return false; }
+};
+
+inline ClipboardItems& clipboardItems() {
+    return Service<ClipboardItems>::get();
+}
+
+/// Commands 351 to 355: cut, copy, paste, clear and test the clipboard for a variable or field, or without one for
+/// the current field's item; a copy adds the item's DDE link.
 void registerClipboardCommands();
 
 }  // namespace pardo

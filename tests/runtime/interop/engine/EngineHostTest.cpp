@@ -9,8 +9,10 @@
 #include "runtime/datafiles/context/DataFileServices.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/interop/CallFrame.h"
+#include "runtime/interop/engine/DdeLinks.h"
 #include "runtime/interop/engine/EngineInteropHost.h"
 #include "runtime/interop/engine/ExternalCommands.h"
+#include "runtime/library/classes/ClassCache.h"
 #include "runtime/library/file/LibraryFile.h"
 #include "runtime/methods/execution/ExecutionState.h"
 #include "runtime/windows/WindowInstance.h"
@@ -153,6 +155,37 @@ TEST_F(EngineHost, ABreakTypedBehindOtherKeysWhileAnEntryHoldsTheInterfaceIsPend
     desk.key(kControlKey, 0, false);
     EXPECT_TRUE(execution().breakPending) << "the break behind the typed keys";
     execution().breakPending = false;
+}
+
+/// The temporary classes of a library, which live only while they are loaded.
+size_t temporaryClasses(const Library& library) {
+    return classCache()
+        .keysWhere([&](ClassRef key, const ClassCache::Entry&) {
+            return key.library == &library && Library::isTemporaryClass(key.number);
+        })
+        .size();
+}
+
+/// Each text that a client has executed runs in a temporary class of its own, which goes once its method has run,
+/// also when the method ends in an error.
+TEST_F(EngineHost, TextsThatADdeClientExecutesLeaveNoClassBehind) {
+    open(R"(library variables
+    Library variable count (Long integer) = 0
+class 5 Start
+)");
+    DdeLinks links;
+    const size_t classes = temporaryClasses(*library);
+    constexpr int kExecutes = 1000;
+    for (int execute = 0; execute < kExecutes; ++execute) {
+        const char* text = execute % 2 == 0 ? "Calculate count as count+1" : "Open window Nowhere";
+        ASSERT_TRUE(links.queueMethodText(library, text)) << execute;
+        runQueuedMethods();
+        links.serveWaiting();
+    }
+    EXPECT_EQ(variable("Start", "count"), std::to_string(kExecutes / 2));
+    EXPECT_EQ(temporaryClasses(*library), classes);
+    EXPECT_FALSE(links.queueMethodText(library, "No such command"));
+    EXPECT_EQ(temporaryClasses(*library), classes);
 }
 
 }  // namespace

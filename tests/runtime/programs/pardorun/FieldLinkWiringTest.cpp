@@ -32,6 +32,8 @@ constexpr int32_t kPasteLink = 9000;
 constexpr std::string_view kForm = R"(library variables
     Library variable price (Character 30) = "12.50"
     Library variable copy (Character 30) = ""
+    Library variable names (List)
+    Library variable said (Character 30) = ""
 class 2 Form
     item 0 20 20 20 100 data price
     item 0 70 20 20 100 data copy
@@ -40,6 +42,19 @@ class 5 Start
         Open window {Form}
     method 2 2
         Calculate price as '13.75'
+    method 3 3
+        Copy to clipboard price
+    method 4 4
+        Copy to clipboard
+        If flag true
+            Calculate said as 'done'
+        Else
+            Calculate said as 'not done'
+        End if
+    method 5 5
+        Copy to clipboard names
+    method 6 6
+        Paste from clipboard
 )";
 
 std::string linkBytes(std::string_view service, std::string_view topic, std::string_view item) {
@@ -102,6 +117,39 @@ TEST_F(FieldLinks, CopyLinkPutsTheLinkToTheCurrentFieldsItemAloneOnTheClipboard)
     EXPECT_EQ(run(kCopyLink), CommandServices::kDone);
     EXPECT_EQ(clipboardLink(), linkBytes("QUELVANE", "app", "price"));
     EXPECT_FALSE(Clipboard::has("text/plain")) << "the clipboard is emptied first";
+}
+
+std::string clipboardText() {
+    const auto bytes = Clipboard::get(std::string(clipboard_type::kText));
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("#none");
+}
+
+/// A method's copy puts the item's link beside its text; a list, which has no text, goes as its link alone. Without
+/// an item named the commands work on the current field's item, and without a current field they do nothing.
+TEST_F(FieldLinks, TheClipboardCommandsOfMethodsCopyAnItemsLinkAndWorkOnTheCurrentFieldsItem) {
+    runMethod("Start", 3);
+    EXPECT_EQ(clipboardText(), "12.50");
+    EXPECT_EQ(clipboardLink(), linkBytes("QUELVANE", "app", "price"));
+
+    Clipboard::set({{"text/plain", {'o', 'l', 'd'}}});
+    setCurrentField(nullptr);
+    runMethod("Start", 4);
+    EXPECT_EQ(variable("Start", "said"), "not done") << "without a current field";
+    EXPECT_EQ(clipboardText(), "old");
+    clickField(1);
+    runMethod("Start", 4);
+    EXPECT_EQ(variable("Start", "said"), "done");
+    EXPECT_EQ(clipboardText(), "12.50");
+    EXPECT_EQ(clipboardLink(), linkBytes("QUELVANE", "app", "price"));
+
+    runMethod("Start", 5);
+    EXPECT_EQ(clipboardLink(), linkBytes("QUELVANE", "app", "names"));
+    EXPECT_EQ(clipboardText(), "#none") << "the clipboard is emptied first";
+
+    Clipboard::set({{"text/plain", {'9', '9'}}});
+    clickField(2);
+    runMethod("Start", 6);
+    EXPECT_EQ(variable("Start", "copy"), "99");
 }
 
 TEST_F(FieldLinks, PasteLinkMakesTheCurrentFieldsItemFollowTheLinkedItem) {
