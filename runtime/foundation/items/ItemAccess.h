@@ -103,6 +103,10 @@ public:
 
     virtual bool isOpenLibrary(const Library* /*library*/) { return false; }
     virtual CountedString getItemName(const ItemRef& /*item*/) { return "#???"; }
+    /// The name as a method line or a calculation writes it, so that reading it back in the item's scope finds the
+    /// same item: getItemName(), but a field whose name alone could find something else there comes with its file
+    /// class in front.
+    virtual CountedString writtenItemName(const ItemRef& item) { return getItemName(item); }
     virtual std::optional<ItemRef> resolveItemName(const ItemScope& /*scope*/, std::string_view /*name*/) {
         return std::nullopt;
     }

@@ -169,7 +169,7 @@ size_t detokenizeItemToken(const ItemScope& scope, Bytes stored, size_t position
     if (out.mapsKinds()) {
         out.mark(taken, ByteKind::Item);
     } else {
-        out.append(length == 0 ? kUnknownItem : itemNames().getItemName(item).view());
+        out.append(length == 0 ? kUnknownItem : itemNames().writtenItemName(item).view());
     }
     return position + taken;
 }

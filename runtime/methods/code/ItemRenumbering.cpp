@@ -92,6 +92,15 @@ MemHandle rebuiltParts(uint8_t kind, Bytes stored, const std::vector<Replacement
 
 }  // namespace
 
+std::vector<ItemRef> parameterItems(const ItemScope& context, uint8_t kind, Bytes stored) {
+    std::vector<ItemRef> items;
+    for (const Replacement& token : itemTokens(context, kind, stored)) {
+        ItemRef& item = items.emplace_back();
+        (void)item.readTokens(context, stored.subspan(token.offset, token.length));
+    }
+    return items;
+}
+
 bool remapItemNumber(int32_t& number, ItemNumberMap& map) {
     if (!item_renumbering::takesPart(number)) return false;
     if (map.mode() == Mode::Collect) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/foundation/definitions/DefinitionList.h"
 #include "runtime/foundation/definitions/ItemNumberMap.h"
@@ -29,6 +30,9 @@ constexpr bool takesPart(int32_t number) {
     return (number >= 1 && number <= kLastLow) || (number >= kFirstHigh && number <= kLastHigh);
 }
 }  // namespace item_renumbering
+
+/// The references that a stored parameter names, in their order.
+std::vector<ItemRef> parameterItems(const ItemScope& context, uint8_t kind, Bytes stored);
 
 bool remapItemNumber(int32_t& number, ItemNumberMap& map);
 bool remapItemPair(int32_t& group, int32_t& item, ItemNumberMap& map);

@@ -350,7 +350,7 @@ void CommandLine::renderValueInto(LinePart part, const ItemScope& context, Value
     }
     const bool first = part == LinePart::Value;
     const ItemRef item = first ? getValue(context) : getValue2(context);
-    if (!item.isEmpty()) return text.setText(itemNames().getItemName(item).view());
+    if (!item.isEmpty()) return text.setText(itemNames().writtenItemName(item).view());
     const std::optional<Parameter> calculation = first ? getCalculationParameter() : getCalculationParameter2();
     if (calculation) {
         std::string shown = detokenized(context, calculation->kind, calculation->bytes, raw);

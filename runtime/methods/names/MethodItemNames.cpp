@@ -32,6 +32,13 @@ bool isNameCharacter(char character) {
            character == '%' || character == '$' || static_cast<uint8_t>(character) >= 128;
 }
 
+/// Whether a calculation reads the name alone as one name, not as a number, a # item, a notation root or parts.
+bool readsAsOneName(std::string_view name) {
+    const char first = name.empty() ? '0' : name.front();
+    const bool startsAsName = !(first >= '0' && first <= '9') && first != '#' && first != '$';
+    return startsAsName && std::ranges::all_of(name, isNameCharacter);
+}
+
 char separator() {
     return settings().pathSeparator;
 }
@@ -86,6 +93,35 @@ DataClient& MethodItemNames::client() {
 }
 
 CountedString MethodItemNames::getItemName(const ItemRef& item) {
+    return nameOf(item, !libraryPrefFlag2Clear(item.scope().library));
+}
+
+CountedString MethodItemNames::writtenItemName(const ItemRef& item) {
+    const CountedString name = getItemName(item);
+    const bool qualified = !libraryPrefFlag2Clear(item.scope().library);
+    if (qualified || item.liveObject() || !item_group::isFileClass(item.groupCode()) || name.view() == kUnknownName ||
+        onlyFieldNamed(item, name.view()))
+        return name;
+    return nameOf(item, true);
+}
+
+bool MethodItemNames::onlyFieldNamed(const ItemRef& field, std::string_view name) {
+    if (!readsAsOneName(name)) return false;
+    const ItemScope& scope = field.scope();
+    // Local SQL reads names as the fields of its own library alone.
+    if (!classLibraries().isLocalSqlScope(scope.library) && findVariable(scope, name)) return false;
+    bool ownFileFound = false;
+    for (const int32_t group : fileClasses(scope)) {
+        if (group == field.groupCode()) {
+            ownFileFound = true;
+        } else if (findInGroup(scope, group, name)) {
+            return false;
+        }
+    }
+    return ownFileFound;
+}
+
+CountedString MethodItemNames::nameOf(const ItemRef& item, bool qualified) {
     if (const NotationObject* object = item.liveObject()) {
         const CountedString path = object->pathTextIn(item.scope());
         return path.empty() ? CountedString(kUnknownName) : path;
@@ -98,7 +134,7 @@ CountedString MethodItemNames::getItemName(const ItemRef& item) {
     const CountedString name = definitions ? definitions->getName(number) : CountedString();
     if (name.empty()) return kUnknownName;
     CountedString text;
-    if (item_group::isFileClass(group) && !libraryPrefFlag2Clear(item.scope().library)) {
+    if (item_group::isFileClass(group) && qualified) {
         if (const ClassDescriptor* owner = client().findClass(item.scope(), group); owner && !owner->name().empty()) {
             text.append(owner->name());
             text.appendChar(separator());

@@ -24,6 +24,10 @@ public:
     explicit MethodItemNames(DataClient& client) : m_client(&client) {}
 
     CountedString getItemName(const ItemRef& item) override;
+    /// A field's name is written alone only where the library names fields so and where the name alone then finds
+    /// this field whatever field was found last: no variable of the scope and no other file class of its library
+    /// has the name.
+    CountedString writtenItemName(const ItemRef& item) override;
     std::optional<ItemRef> resolveItemName(const ItemScope& scope, std::string_view name) override;
     std::optional<ItemRef> findItemByName(const ItemScope& scope, std::string_view name, NameOptions options) override;
 
@@ -43,6 +47,8 @@ public:
                            int& item, bool& changed);
 
 private:
+    CountedString nameOf(const ItemRef& item, bool qualified);
+    bool onlyFieldNamed(const ItemRef& field, std::string_view name);
     std::optional<ItemRef> findQualified(const ItemScope& scope, std::string_view className,
                                          std::string_view fieldName);
     std::optional<ItemRef> findHashItem(const ItemScope& scope, std::string_view name);

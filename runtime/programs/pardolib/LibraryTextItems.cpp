@@ -8,11 +8,8 @@
 #include <map>
 #include <vector>
 
-#include "runtime/datafiles/client/DataClient.h"
-#include "runtime/datafiles/context/ApplicationLayer.h"
 #include "runtime/datafiles/search/CalculationText.h"
 #include "runtime/exchange/ExchangeFormats.h"
-#include "runtime/foundation/definitions/DefinitionList.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/library/views/ItemBits.h"
@@ -183,51 +180,15 @@ std::optional<std::string> unquoted(std::string_view word) {
     return text;
 }
 
-/// The file classes of the library, by name and by the record that their fields are grouped by.
-struct FileClassRecord {
-    std::string name;
-    int32_t record;
-};
-
-std::vector<FileClassRecord> fileClassRecords(Library& library) {
-    // Locked file classes too: locking hides a class.
-    constexpr ClassFilter kEvery{.includeAll = true};
-    std::vector<FileClassRecord> files;
-    for (auto listed = library.findClassOfKind(0, LibraryClassKind::File, kEvery); listed;
-         listed = library.findClassOfKind(listed->number, LibraryClassKind::File, kEvery))
-        files.push_back(
-            {std::string(listed->name.view()), static_cast<int32_t>(library.fileClassRecord(listed->number))});
-    return files;
-}
-
 /// The name of the file class that has the record; empty for none.
 std::string fileClassName(Library& library, int32_t record) {
-    for (const FileClassRecord& file : fileClassRecords(library))
-        if (file.record == record) return file.name;
+    // Locked file classes too: locking hides a class.
+    constexpr ClassFilter kEvery{.includeAll = true};
+    for (auto listed = library.findClassOfKind(0, LibraryClassKind::File, kEvery); listed;
+         listed = library.findClassOfKind(listed->number, LibraryClassKind::File, kEvery))
+        if (static_cast<int32_t>(library.fileClassRecord(listed->number)) == record)
+            return std::string(listed->name.view());
     return {};
-}
-
-/// Whether a file class of the library other than the field's own has a field of the name.
-bool anotherFileHasField(Library& library, const ItemScope& scope, const ItemRef& field, std::string_view name) {
-    const bool ignoreCase = libraryFieldNamesIgnoreCase(&library);
-    for (const FileClassRecord& file : fileClassRecords(library)) {
-        if (file.record == field.groupCode()) continue;
-        const DefinitionList* fields = library.client().classDefinitions(scope, file.record);
-        if (fields && fields->findByName(name, ignoreCase) != 0) return true;
-    }
-    return false;
-}
-
-/// The name of the item that a field shows as it reads back: alone, unless it then names another, as a variable of
-/// the same name does, or could name another, as a field of the same name in another file class does (which of them
-/// a name alone finds depends on the names looked up before); then with its file class in front.
-std::string dataNameText(Library& library, ItemList& items, const ItemRef& data) {
-    std::string name(itemNames().getItemName(data).view());
-    const std::optional<ItemRef> named = itemNames().resolveItemName(items.getScope(), name);
-    const bool readsBack = named && named->groupCode() == data.groupCode() && named->itemNumber() == data.itemNumber();
-    if (readsBack && !anotherFileHasField(library, items.getScope(), data, name)) return name;
-    const std::string file = fileClassName(library, data.groupCode());
-    return file.empty() ? name : fmt::format("{}.{}", file, name);
 }
 
 /// The item's text as the text gives it: the lines of the block, one to a line, or the text of the one quoted line
@@ -309,6 +270,11 @@ std::string lookText(ItemList& items, const FontTable& fonts) {
 }
 
 }  // namespace
+
+std::string writtenName(const ItemScope& scope, const ItemRef& item) {
+    const ItemRef seen = item.liveObject() ? item : ItemRef(scope, item.groupCode(), item.itemNumber());
+    return std::string(itemNames().writtenItemName(seen).view());
+}
 
 std::optional<ItemEntry> parseItemLine(std::string_view rest) {
     const std::optional<std::vector<std::string_view>> split = words(rest);
@@ -641,7 +607,7 @@ void dumpItems(std::string& out, Library& library, ClassNumber number, LibraryCl
         const bool calculated = !data.bytes.empty() && isCalculationKind(data.kind) && d.kind != item_kind::kGrid;
         if (calculated) line += fmt::format(" {}", kCalculationWord);
         if (!d.dataName.isEmpty())
-            line += fmt::format(" {} {}", kDataNameWord, dataNameText(library, items, d.dataName));
+            line += fmt::format(" {} {}", kDataNameWord, writtenName(items.getScope(), d.dataName));
         if (const int32_t grid = items.itemOrder(); grid != 0) line += fmt::format(" {} {}", kContainerWord, grid);
         if (item_kind::isButtonKind(d.kind)) {
             const ItemList::FlagAndNumber mode = items.getItemFlagAndNumber();
@@ -786,7 +752,7 @@ void dumpSortFields(std::string& out, Library& library, ClassNumber number, int 
     for (const ReportSortField& field : settings.sortFields) {
         if (field.field.isEmpty() || field.field.groupCode() == 0) continue;
         std::string line =
-            fmt::format("{:{}}{} {}", "", indent, kSortHeader, dataNameText(library, items, field.field));
+            fmt::format("{:{}}{} {}", "", indent, kSortHeader, writtenName(items.getScope(), field.field));
         for (size_t flag = 0; flag < field.flags.size(); ++flag)
             if (field.flags[flag]) line += fmt::format(" {}", flag + 1);
         out += line + "\n";

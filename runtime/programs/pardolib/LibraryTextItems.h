@@ -40,6 +40,10 @@ inline constexpr std::string_view kSectionWord = "section";
 /// The item's text is a calculation, which the class's names resolve.
 inline constexpr std::string_view kCalculationWord = "calculation";
 
+/// The name of a field or variable as the text writes it where `scope` reads it back: a field alone only where its
+/// name alone finds that field there, whatever was looked up before.
+std::string writtenName(const ItemScope& scope, const ItemRef& item);
+
 /// `main CLASS`, inside a report, names the file class whose records it prints unless told otherwise.
 inline constexpr std::string_view kMainFileHeader = "main";
 /// Gives the report its main file: the file class of the name; a name that is no file class's is refused.

@@ -12,6 +12,7 @@
 #include "runtime/library/classes/ClassData.h"
 #include "runtime/library/classes/ClassDataUse.h"
 #include "runtime/methods/scope/RowTableSource.h"
+#include "runtime/programs/pardolib/LibraryTextItems.h"
 #include "runtime/programs/pardolib/LibraryTextQuoting.h"
 
 namespace pardo::library_text {
@@ -181,7 +182,7 @@ Problem buildLine(RowTableSource& table, const SearchLineEntry& entry, bool line
 std::string searchLineText(RowTableSource& table) {
     const RowRecord record = table.readRow();
     std::string line = fmt::format("{} {}", kSearchLineHeader, record.kind);
-    if (!record.name.isEmpty()) line += fmt::format(" {} {}", kNameWord, itemNames().getItemName(record.name).view());
+    if (!record.name.isEmpty()) line += fmt::format(" {} {}", kNameWord, writtenName(table.classScope(), record.name));
     if (const int32_t sort = table.sortPosition(); sort != 0) line += fmt::format(" {} {}", kSortWord, sort);
     const int32_t flags = (table.isFlagBit0Set() ? kFlag0 : 0) | (table.isFlagBit1Set() ? kFlag1 : 0);
     if (flags != 0) line += fmt::format(" {} {}", kFlagsWord, flags);

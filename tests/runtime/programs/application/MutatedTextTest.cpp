@@ -1,13 +1,17 @@
 // A library's text damaged at random, one seeded mutation after another, read and built as pardolib builds it: a text
 // that is refused names a line of the text and a column on it, and one that builds is dumped as a text that builds
-// the same library again. Run under AddressSanitizer, every read out of bounds shows too.
+// the same library again, its methods and its classes' properties bound to the same items. Run under AddressSanitizer,
+// every read out of bounds shows too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "../pardolib/LibraryBindings.h"
 #include "SeededDamage.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/datafiles/file/DataFileServer.h"
@@ -112,6 +116,7 @@ class 5 Startup
             Prepare for insert
             Calculate Items.code as step
             Calculate Items.name as con('item ',step)
+            Calculate Received.code as Items.code
             Update files
             If flag false
                 Calculate failures as con(failures,' insert:',step)
@@ -172,6 +177,15 @@ protected:
         return text;
     }
 
+    /// What the library binds to, apart from how a text writes it: in its methods, and in its classes' properties.
+    std::pair<std::vector<std::string>, std::vector<std::string>> bindings(const std::string& name) {
+        LibraryFile library(m_client);
+        EXPECT_EQ(library.open((m_folder / name).string(), {}, {.readOnly = true}), DataFileError::None);
+        auto held = std::pair(test::methodBindings(library), test::propertyBindings(library));
+        (void)library.close();
+        return held;
+    }
+
 private:
     test::TempDir m_folder;
     DataFileServer m_server;
@@ -209,6 +223,11 @@ TEST_F(MutatedText, ADamagedTextIsRefusedAtItsPlaceOrBuildsALibraryThatDumpsAndB
             continue;
         }
         EXPECT_EQ(dumped("again.lbs"), first);
+        // The same text could still read back as other items than the damaged text named.
+        const auto [methods, properties] = bindings("damaged.lbs");
+        const auto [methodsAgain, propertiesAgain] = bindings("again.lbs");
+        EXPECT_EQ(methodsAgain, methods) << first;
+        EXPECT_EQ(propertiesAgain, properties) << first;
     }
     // Most damage is refused, and some falls where the text still says something that builds.
     EXPECT_GT(refused, 0);

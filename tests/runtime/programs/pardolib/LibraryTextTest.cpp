@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "LibraryBindings.h"
 #include "runtime/datafiles/client/DataClient.h"
 #include "runtime/library/definitions/ClassDefinitions.h"
 #include "runtime/library/file/LibraryFile.h"
@@ -253,6 +254,81 @@ class 3 Moves list
 
     ASSERT_FALSE(builtBeside(runtime, kOther, folder / "other.lbs"));
     EXPECT_EQ(dumpedBeside(runtime, stock), alone);
+}
+
+/// What the library of the file binds to: in its methods, and in its classes' properties.
+struct HeldLibrary {
+    std::vector<std::string> methods;
+    std::vector<std::string> properties;
+};
+
+HeldLibrary heldBy(Runtime& runtime, const std::filesystem::path& file) {
+    LibraryFile library(runtime.client());
+    test::require(library.open(file.native(), {}, {.readOnly = true}));
+    HeldLibrary held{test::methodBindings(library), test::propertyBindings(library)};
+    (void)library.close();
+    return held;
+}
+
+TEST_F(LibraryTexts, ALibraryBuiltFromItsDumpBindsEveryNameToWhatTheOriginalBoundItTo) {
+    // Two file classes share "code" and "name", and a class variable shares "price": each is named qualified, and a
+    // name alone would find what the file named last or the variable has.
+    constexpr std::string_view kShared = R"(class 1 Items
+    field code (Long integer)
+    field name (Character 40)
+    field price (Number 2 dp)
+    field made (Date)
+class 1 Received
+    field code (Long integer)
+    field name (Character 40)
+class 5 Startup
+    variables
+        Class variable price (Number) = 0
+    method 1 1 Fill
+        Calculate Received.code as 1
+        Calculate Items.code as Received.code + 1
+        Calculate Items.name as con(Received.name,Items.name)
+        Calculate price as Items.price
+        Calculate Items.made as #D
+class 2 Entry
+    item 0 10 10 20 100 data Received.name
+    item 0 40 10 20 100 calculation
+        Items.code+Received.code
+class 3 Received list
+    sort Received.name
+    item 0 1 0 -1 1000 data Received.code
+class 4 Recent
+    file Received
+    line 1 name Received.code
+        Received.code>Items.code
+)";
+    Runtime runtime;
+    const auto original = folder / "original.lbs";
+    ASSERT_FALSE(builtBeside(runtime, kShared, original));
+    const HeldLibrary built = heldBy(runtime, original);
+    const std::vector<std::string> methods = {
+        "Startup 1 line 1: Received.code",
+        "Startup 1 line 2: Items.code Received.code",
+        "Startup 1 line 3: Items.name Received.name Items.name",
+        "Startup 1 line 4: class price Items.price",
+        "Startup 1 line 5: Items.made 100 #D",
+    };
+    EXPECT_EQ(built.methods, methods);
+    const std::vector<std::string> properties = {
+        "Entry item 1: Received.name",         "Entry item 2: Items.code Received.code",
+        "Received list item 1: Received.code", "Received list sort: Received.name",
+        "Received list main: Received",        "Recent line 1: Received.code Received.code Items.code",
+    };
+    EXPECT_EQ(built.properties, properties);
+
+    const std::string dumped = dumpedBeside(runtime, original);
+    // Where the name alone can find only the field, it stays alone.
+    EXPECT_NE(dumped.find("Calculate made as #D"), std::string::npos) << dumped;
+    const auto rebuilt = folder / "rebuilt.lbs";
+    ASSERT_FALSE(builtBeside(runtime, dumped, rebuilt)) << dumped;
+    const HeldLibrary again = heldBy(runtime, rebuilt);
+    EXPECT_EQ(again.methods, built.methods) << dumped;
+    EXPECT_EQ(again.properties, built.properties) << dumped;
 }
 
 TEST_F(LibraryTexts, TheProgramsTextBuildsTheSameLibraryAgain) {
