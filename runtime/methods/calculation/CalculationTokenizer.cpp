@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 
 #include "runtime/foundation/items/ItemRef.h"
@@ -268,7 +269,10 @@ TextError CalculationTokenizer::readNumber() {
         ++m_position;
     }
     const std::string_view typed = m_text.substr(start, m_position - start);
-    if (typed.size() > kLongestToken || (!isPlainNumber(typed, settings().decimalSeparator) && !textToNumber(typed)))
+    // A control character would stand in the tokens as an operator or a function.
+    const bool holdsControl = std::ranges::any_of(typed, [](char c) { return static_cast<unsigned char>(c) < ' '; });
+    if (typed.size() > kLongestToken || holdsControl ||
+        (!isPlainNumber(typed, settings().decimalSeparator) && !textToNumber(typed)))
         return errorAt(text_error::kBadNumber, start, m_position);
     const char decimal = settings().decimalSeparator;
     for (const char character : typed)

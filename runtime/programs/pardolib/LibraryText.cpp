@@ -365,15 +365,22 @@ Problem storeMethod(Library& library, const ClassRef& compiled, const MethodEntr
     return {};
 }
 
-/// The texts that the class directory keeps with the class.
+/// The texts that the class directory keeps with the class, each whole.
 Problem buildDirectoryTexts(Library& library, ClassNumber number, const ClassEntry& entry) {
     const bool described =
         entry.description.empty() || library.setClassDescription(number, entry.description) == DataFileError::None;
     const bool noted =
         entry.note.empty() ||
         library.setDirectoryField(number, class_field::kFirstSpare, Value::ofText(entry.note)) == DataFileError::None;
-    if (described && noted) return {};
-    return {entry.line, 1, fmt::format("The description or note of the class {} cannot be stored.", entry.name)};
+    if (!described || !noted)
+        return {entry.line, 1, fmt::format("The description or note of the class {} cannot be stored.", entry.name)};
+    std::optional<std::string> cut =
+        cutShort(library.classDescription(number).view(), entry.description, "A description");
+    if (!cut) {
+        const CountedString note = library.directoryField(number, class_field::kFirstSpare).toText();
+        cut = cutShort(note.view(), entry.note, "A note");
+    }
+    return cut ? Problem{entry.line, 1, *cut} : Problem();
 }
 
 Problem buildClass(Library& library, const ClassEntry& entry) {

@@ -135,16 +135,21 @@ Problem defineField(ClassDefinitions& definitions, Library& library, const Field
     if (!definitions.select(number))
         return {field.line, 1, fmt::format("A file class has at most {} fields.", ClassDefinitions::kMaxNumber)};
     definitions.setName(field.name, true);
+    if (const auto cut = cutShort(definitions.getName(true), field.name, "A field name")) return {field.line, 1, *cut};
     definitions.setType({*type, field.indexed, field.keyLength});
     definitions.setFieldOptions({.first = field.emptyAsNull, .second = field.nullable});
     if (field.mask) definitions.setFlags(*field.mask);
     if (field.access != 0) definitions.definitionList()->setAccess(number, field.access);
     if (!field.description.empty()) definitions.setDescription(field.description, true);
+    if (const auto cut = cutShort(definitions.getDescription(true), field.description, "A field's description"))
+        return {field.line, 1, *cut};
     if ((field.descending || !field.indexName.empty()) && !field.indexed)
         return {field.line, 1, fmt::format("The field {} has the flags of an index but no index.", field.name)};
     if (!definitions.selectIndex(definitions.indexOfField(0))) return {};
     if (field.unique) definitions.setIndexFlag(kUniqueIndex);
     if (!field.indexName.empty()) definitions.setIndexName(field.indexName, true);
+    if (const auto cut = cutShort(definitions.getIndexName(), field.indexName, "An index name"))
+        return {field.line, 1, *cut};
     if (field.descending) {
         IndexComponent first = definitions.getIndexComponent(1);
         first.flagA = true;
@@ -171,6 +176,8 @@ Problem defineIndex(ClassDefinitions& definitions, const IndexEntry& index) {
     }
     if (index.unique) definitions.setIndexFlag(kUniqueIndex);
     if (!index.name.empty()) definitions.setIndexName(index.name, true);
+    if (const auto cut = cutShort(definitions.getIndexName(), index.name, "An index name"))
+        return {index.line, 1, *cut};
     return {};
 }
 

@@ -79,6 +79,12 @@ std::optional<size_t> quotedEnd(std::string_view line) {
 
 }  // namespace
 
+std::optional<std::string> cutShort(std::string_view kept, std::string_view written, std::string_view what) {
+    // Kept in another character set a text keeps its length.
+    if (kept.size() >= written.size()) return std::nullopt;
+    return fmt::format("{} has at most {} characters.", what, kept.size());
+}
+
 bool isControlCharacter(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < kFirstPrintable || byte == kDelete;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,10 @@ std::string writtenText(std::string_view text, char separator = 0);
 /// The text that a written text stands for: the text in quotes, its escapes read, when it is quoted and well formed;
 /// otherwise the text as it stands, as older texts wrote it.
 std::string readText(std::string_view written);
+
+/// Where the library kept a shorter text than the text wrote, the message that refuses it, as "A note has at most 255
+/// characters."; none where it kept the whole text. `what` names the text, as "A note".
+std::optional<std::string> cutShort(std::string_view kept, std::string_view written, std::string_view what);
 
 /// A character that no line holds as it stands: one below the blank, and the delete character.
 bool isControlCharacter(char c);

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "runtime/foundation/text/LetterCase.h"
@@ -45,23 +47,41 @@ bool takeNumbers(std::string_view& text, std::span<int32_t> numbers) {
     return true;
 }
 
-std::optional<ToolbarItem> parseControl(std::string_view line) {
+/// Whether the number fits the type that the control keeps it in.
+template <typename Kept>
+bool fits(int32_t number) {
+    return number >= std::numeric_limits<Kept>::min() && number <= std::numeric_limits<Kept>::max();
+}
+
+/// The control of a line. None where the line is no control's, and then `problem` tells what the control could not
+/// keep whole, when that was the reason.
+std::optional<ToolbarItem> parseControl(std::string_view line, std::string& problem) {
     std::array<int32_t, kControlNumbers> numbers{};
     if (!takeNumbers(line, numbers)) return std::nullopt;
+    if (!fits<int16_t>(numbers[1]) || !fits<uint8_t>(numbers[2]) || !fits<int16_t>(numbers[3])) {
+        problem = "A control's icon and width lie between -32768 and 32767, its flags between 0 and 255.";
+        return std::nullopt;
+    }
     const std::vector<std::string_view> written = splitTexts(line, kFieldSeparator, kFieldCount);
     if (written.size() != kFieldCount) return std::nullopt;
     std::vector<std::string> fields;
     for (const std::string_view field : written) fields.push_back(readText(field));
-    const std::string& first = fields[0];
     ToolbarItem item(static_cast<ToolbarItemKind>(numbers[0]), static_cast<int16_t>(numbers[1]));
     item.flags = static_cast<uint8_t>(numbers[2]);
     item.width = static_cast<int16_t>(numbers[3]);
-    item.name = first;
+    item.name = fields[0];
     item.text = fields[1];
     item.listName = fields[2];
     item.action = fields[3];
     item.tooltip = fields[4];
-    return item;
+    const std::pair<const CountedString&, std::string_view> kept[] = {
+        {item.name, "A control's name"},          {item.text, "A control's text"},
+        {item.listName, "A control's list name"}, {item.action, "A control's action"},
+        {item.tooltip, "A control's tooltip"},
+    };
+    for (size_t n = 0; n < kFieldCount && problem.empty(); ++n)
+        problem = cutShort(kept[n].first.view(), fields[n], kept[n].second).value_or("");
+    return problem.empty() ? std::optional<ToolbarItem>(std::move(item)) : std::nullopt;
 }
 
 /// A field of a control's line, which a separator would end.
@@ -93,7 +113,9 @@ Problem buildToolbar(Library& library, ClassNumber number, const ToolbarEntry& e
         const std::string_view control = text.substr(0, end);
         text.remove_prefix(std::min(end + 1, text.size()));
         if (trimmedField(control).empty()) continue;
-        auto item = parseControl(control);
+        std::string problem;
+        auto item = parseControl(control, problem);
+        if (!item && !problem.empty()) return {line, entry.controls.indent + 1, problem};
         if (!item)
             return {line, entry.controls.indent + 1,
                     "Expected \"KIND ICON FLAGS WIDTH NAME | TEXT | LIST | ACTION | TOOLTIP\"."};

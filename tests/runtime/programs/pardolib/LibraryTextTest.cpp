@@ -331,6 +331,57 @@ class 4 Recent
     EXPECT_EQ(again.properties, built.properties) << dumped;
 }
 
+/// "1 + 1 + ..." of some thousand terms: a line far longer than any that a person writes.
+std::string longSum() {
+    constexpr int kTerms = 3000;
+    std::string sum = "1";
+    for (int n = 1; n < kTerms; ++n) sum += " + 1";
+    return sum;
+}
+
+TEST_F(LibraryTexts, NamesAndTextsWithMarksOfTheirOwnReadBackAsWritten) {
+    struct Case {
+        std::string text;
+        std::string_view kept;  ///< what the dump writes of it
+    };
+    const Case cases[] = {
+        // Quotes and "//" inside names, messages and texts.
+        {"class 5 Say \"hi\"\n    method 1 1 One // two\n        OK message {He said \"hi\" // twice}\n"
+         "        Calculate #S1 as 'it''s //'\nclass 5 Caller\n    method 1 1 Call\n        Do method Say \"hi\"/1\n",
+         "Do method Say \"hi\"/1 {One // two}"},
+        // Tabs in a class's name, its description and a method's name, written as escapes.
+        {"class 5 \"a\\tb\"\n    description \"tab\\there\"\n    method 1 1 \"one\\ttwo\"\n        OK message {x}\n",
+         "method 1 1 \"one\\ttwo\""},
+        // Letters beyond ASCII in the names of classes, fields and variables.
+        {"class 1 Größen\n    field größe (Long integer) description Ünïcödé “quoted”\nclass 5 Grüße\n    variables\n"
+         "        Class variable straße (Number) = 0\n    method 1 1 Über\n        Calculate straße as "
+         "Größen.größe+1\n",
+         "Calculate straße as größe+1"},
+        // Empty texts are none.
+        {"class 5 Empty\n    description \"\"\n    note \"\"\n    method 1 1 \"\"\n        OK message {}\n",
+         "    method 1 1\n        OK message\n"},
+        // A very long line.
+        {"class 5 Long\n    method 1 1 Sum\n        Calculate #S1 as " + longSum() + "\n", "+1+1+1+1\n"},
+    };
+    Runtime runtime;
+    int n = 0;
+    for (const auto& [text, kept] : cases) {
+        SCOPED_TRACE(text.substr(0, 80));
+        const auto original = folder / fmt::format("marks{}.lbs", ++n);
+        const auto rebuilt = folder / fmt::format("marks{}-again.lbs", n);
+        const library_text::Problem built = builtBeside(runtime, text, original);
+        ASSERT_FALSE(built) << built.line << ":" << built.column << ": " << built.message;
+        const std::string dumped = dumpedBeside(runtime, original);
+        EXPECT_NE(dumped.find(kept), std::string::npos) << dumped;
+        ASSERT_FALSE(builtBeside(runtime, dumped, rebuilt)) << dumped;
+        EXPECT_EQ(dumpedBeside(runtime, rebuilt), dumped);
+        const HeldLibrary first = heldBy(runtime, original);
+        const HeldLibrary again = heldBy(runtime, rebuilt);
+        EXPECT_EQ(again.methods, first.methods);
+        EXPECT_EQ(again.properties, first.properties);
+    }
+}
+
 TEST_F(LibraryTexts, TheProgramsTextBuildsTheSameLibraryAgain) {
     const auto text = folder / "library.txt";
     std::ofstream(text, std::ios::binary) << libraryText(false);
@@ -836,6 +887,27 @@ TEST_F(LibraryTexts, WhatTheLibraryCouldNotKeepAsWrittenIsRefused) {
         {"class 2 Styled\n    item 0 10 20 20 100 31 34 group -2\n", refusedItem},
         {"class 2 Styled\n    item 0 10 20 20 100 31 34 format 1 \"1#\"0\"\n", refusedItem},
         {"class 2 Styled\n    item 0 10 20 20 100 31 34 format 1 \"1#\n", refusedItem},
+        // A control character in a number, which the tokens would read as a function.
+        {"class 5 Tools\n    method 1 1 Count\n        Calculate #S1 as 2\x11"
+         "2\n",
+         "3:9:"},
+        // Texts longer than the library keeps, which it would cut short, and numbers that a control cannot hold.
+        {"class 5 Startup\n    note " + longName + "\n", "1:1: A note has at most 255 characters."},
+        {"class 5 Startup\n    description " + longName + "\n", "1:1: A description has at most 255 characters."},
+        {"class 1 Data\n    field " + longName + " (Number)\n", "2:1: A field name has at most 255 characters."},
+        {"class 1 Data\n    field code (Number) description " + longName + "\n",
+         "2:1: A field's description has at most 255 characters."},
+        {"class 1 Data\n    field code (Number) indexed named " + longName + "\n",
+         "2:1: An index name has at most 255 characters."},
+        {"class 1 Data\n    field code (Number)\n    index (code) named " + longName + "\n",
+         "3:1: An index name has at most 255 characters."},
+        {"class 5 Tools\n    toolbar 1 0 0 Tools\n        2 12 0 24 " + longName + " | | | Tools/1 | Tip\n",
+         "3:9: A control's name has at most 255 characters."},
+        {"class 5 Tools\n    toolbar 1 0 0 Tools\n        2 12 0 24 count | | | Tools/1 | " + std::string(81, 't') +
+             "\n",
+         "3:9: A control's tooltip has at most 80 characters."},
+        {"class 5 Tools\n    toolbar 1 0 0 Tools\n        2 70000 0 24 count | | | Tools/1 | Tip\n",
+         "3:9: A control's icon and width lie between -32768 and 32767, its flags between 0 and 255."},
     };
     const std::string program = test::installedPath("pardolib").string();
     const auto text = folder / "refused.txt";
