@@ -38,7 +38,12 @@ public:
 
     /// The file that destination 2 writes to, as the user chose it.
     virtual const std::string& outputFileName() const { return m_fileName; }
-    virtual void setOutputFileName(std::string name) { m_fileName = std::move(name); }
+    /// Makes the file chosen in the dialog the one that destination 2 writes to: 0, or an error of 100 or above,
+    /// whose message (which names the file) the dialog shows before it asks again.
+    virtual int openOutputFile(const std::string& name) {
+        m_fileName = name;
+        return 0;
+    }
 
     /// The file (2) or the port (3) is closed, so that a new one can be chosen.
     virtual void closeReportDestination(int /*destination*/) {}

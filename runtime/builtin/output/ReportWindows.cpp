@@ -40,14 +40,13 @@ void closeTextDestinations() {
     reportOutput().closeReportDestination(ReportOutput::kPort);
 }
 
-/// The file-name dialog of destination 2: 0 when a name was chosen.
+/// The file-name dialog of destination 2: 0 once the chosen file has opened.
 int chooseOutputFile() {
     std::string name = reportOutput().outputFileName();
     const std::optional<int> result =
-        runFileDialogUse(fileDialogSetup(FileDialogUse::OutputFile), name, [](const std::string&) { return 0; });
-    if (!result) return kNotDone;
-    reportOutput().setOutputFileName(name);
-    return kDone;
+        runFileDialogUse(fileDialogSetup(FileDialogUse::OutputFile), name,
+                         [](const std::string& path) { return reportOutput().openOutputFile(path); });
+    return result ? kDone : kNotDone;
 }
 
 /// The set-up that a destination needs before it is chosen; 0 when confirmed or when there is none.

@@ -95,12 +95,14 @@ int16_t copyCurrentLibrary(Application& app) {
 
 int16_t choosePrintFile(OutputRuntime& output) {
     std::string name = output.destinations().destinationFileName(DestinationCode::File, true);
-    return commandResult(
-        runFileDialogUse(fileDialogSetup(FileDialogUse::OutputFile), name, [&](const std::string& path) {
-            output.endRunningReport(DestinationCode::File);
-            const OutputError error = output.destinations().openReportDestination(DestinationCode::File, path);
-            return fileError(error, path, FileAccess::Writing);
-        }));
+    return commandResult(runFileDialogUse(fileDialogSetup(FileDialogUse::OutputFile), name,
+                                          [&](const std::string& path) { return openPrintFile(output, path); }));
+}
+
+int openPrintFile(OutputRuntime& output, const std::string& path) {
+    output.endRunningReport(DestinationCode::File);
+    const OutputError error = output.destinations().openReportDestination(DestinationCode::File, path);
+    return fileError(error, path, FileAccess::Writing);
 }
 
 int16_t chooseImportFile(OutputRuntime& output) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "runtime/shell/commands/CommandServices.h"
 
@@ -30,6 +31,9 @@ int16_t copyCurrentLibrary(Application& app);
 
 /// 91: the file chosen in the save dialog becomes the print file, which text and reports are sent to.
 int16_t choosePrintFile(OutputRuntime& output);
+/// The work of the print file's dialog: a report that runs to the old print file ends, and the file of `path` takes
+/// its place. 0, or an error for the dialog to show, whose message names the file.
+int openPrintFile(OutputRuntime& output, const std::string& path);
 
 /// 92: the file chosen in the open dialog becomes the import file, which methods read their imports from.
 int16_t chooseImportFile(OutputRuntime& output);

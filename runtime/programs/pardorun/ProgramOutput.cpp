@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "FileCommands.h"
 #include "runtime/desktop/clipboard/RuntimeClipboard.h"
 #include "runtime/foundation/core/Host.h"
 #include "runtime/interop/engine/DdeLinks.h"
@@ -83,9 +84,8 @@ const std::string& ProgramReportOutput::outputFileName() const {
     return m_fileName;
 }
 
-void ProgramReportOutput::setOutputFileName(std::string name) {
-    const OutputError error = m_output.destinations().openReportDestination(DestinationCode::File, name);
-    if (hasMessage(error)) alertMessage(static_cast<int16_t>(error));
+int ProgramReportOutput::openOutputFile(const std::string& name) {
+    return file_commands::openPrintFile(m_output, name);
 }
 
 void ProgramReportOutput::closeReportDestination(int destination) {

@@ -40,8 +40,8 @@ public:
     uint32_t pageSettingsWord(int destination) const override;
     void setPageSettingsWord(int destination, uint32_t word) override;
     const std::string& outputFileName() const override;
-    /// Opens the file as the print file; a file that cannot be made is reported.
-    void setOutputFileName(std::string name) override;
+    /// Opens the file as the print file, as the print file command does.
+    int openOutputFile(const std::string& name) override;
     void closeReportDestination(int destination) override;
     int printerSetupDialog(WindowObject* window) override;
     /// The port is set up once it is open.

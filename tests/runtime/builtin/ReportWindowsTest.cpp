@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "runtime/builtin/BuiltInWindows.h"
 #include "runtime/builtin/FieldCheckState.h"
 #include "runtime/builtin/output/ReportWindows.h"
+#include "runtime/datafiles/DataFileHost.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/shell/app/MethodEngineLink.h"
 #include "runtime/windows/ReportOutput.h"
 #include "support/BuiltInTesting.h"
+#include "tests/support/FileChoices.h"
 
 namespace pardo {
 namespace {
@@ -74,6 +80,46 @@ TEST_F(ReportWindows, AFileDialogThatIsCancelledKeepsTheDestination) {
     EXPECT_EQ(output.reportDestination(), 1);
     EXPECT_EQ(selectReportDestination(28003), 0);
     EXPECT_EQ(output.reportDestination(), 7);
+}
+
+/// The output of a run whose print file opens as the dialog's work, as a run's does: one name cannot be made.
+class PrintFileOutput final : public ReportOutput {
+public:
+    static constexpr int kCannotMake = 1002;
+    int openOutputFile(const std::string& name) override {
+        tried.push_back(name);
+        return name == refused ? kCannotMake : ReportOutput::openOutputFile(name);
+    }
+    std::string refused;
+    std::vector<std::string> tried;
+};
+
+class NotedAlerts final : public DataFileHost {
+public:
+    void alert(std::string_view message) override { alerts.emplace_back(message); }
+    std::vector<std::string> alerts;
+};
+
+/// A print file that does not open is told of and the dialog comes back; the destination changes only once a file
+/// has opened.
+TEST_F(ReportWindows, TheFileDestinationIsChosenOnlyOnceItsFileOpens) {
+    PrintFileOutput files;
+    files.refused = "/nowhere/report.txt";
+    const Service<ReportOutput>::Scope filesScope(files);
+    NotedAlerts alerts;
+    const Service<DataFileHost>::Scope alerting(alerts);
+    files.setReportDestination(1);
+    test::chooseFiles({files.refused, ""});
+    EXPECT_EQ(selectReportDestination(28004), 0);
+    EXPECT_EQ(files.reportDestination(), 1);
+    EXPECT_EQ(files.tried, std::vector<std::string>{files.refused});
+    EXPECT_EQ(alerts.alerts.size(), 1u);
+
+    test::chooseFiles({"printed.txt"});
+    EXPECT_EQ(selectReportDestination(28004), 0);
+    test::forgetFileChoices();
+    EXPECT_EQ(files.reportDestination(), ReportOutput::kFile);
+    EXPECT_EQ(files.outputFileName(), "printed.txt");
 }
 
 /// A menu line's or a button's text as the user reads it: without its marks, its dots and its command number.
