@@ -402,6 +402,11 @@ void AppLibraries::closeLibrary(OpenLibrary* library, bool internalToo) {
 
 namespace {
 
+/// Whether the object is an editor of one of the library's classes or a window of one of them.
+bool ofLibrary(const ScreenObject& object, const Library& library) {
+    return object.belongsToLibrary(library) || object.instanceLibrary() == &library;
+}
+
 /// Every window that belongs to the library closes at once, while what it holds can still be stored in the library.
 /// A closing window may open or close others, so the windows are looked at again until none of the library is left;
 /// one that stays open when asked to close is asked once only.
@@ -411,7 +416,7 @@ void closeWindowsOfLibrary(const Library& library) {
         NativeWindow* found = nullptr;
         for (NativeWindow* window = nullptr; !found && nextWindow(window);) {
             auto* object = dynamic_cast<ScreenObject*>(window->windowObject());
-            if (object && !window->isClosing() && object->belongsToLibrary(library) &&
+            if (object && !window->isClosing() && ofLibrary(*object, library) &&
                 std::ranges::none_of(asked, [&](const auto& handle) { return handle.get() == object; }))
                 found = window;
         }

@@ -4,6 +4,7 @@
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
 #include "runtime/fields/FieldObject.h"
+#include "runtime/shell/app/Application.h"
 #include "runtime/shell/events/CommandEvent.h"
 #include "runtime/shell/toolbars/RuntimeToolbars.h"
 #include "runtime/shell/toolbars/ToolbarManager.h"
@@ -113,6 +114,19 @@ TEST_F(WindowCommands, FlagsTitleAndClosingOutsideABlockStay) {
     EXPECT_EQ(top().nativeWindow()->getTitle(), "Cells");
     runMethod("Start", 4);
     EXPECT_EQ(variable("Start", "result"), "100");
+    EXPECT_EQ(topWindowInstance(), nullptr);
+}
+
+// Closing a library closes the windows of its classes with it: none is left to run a method of a library that is
+// gone.
+TEST_F(WindowCommands, ClosingTheLibraryClosesItsWindows) {
+    runMethod("Start", 1);
+    ASSERT_EQ(windowInstances(true).size(), 1u);
+    Application& app = *application();
+    app.closeLibrary(app.findByFile(library));
+    library = nullptr;
+    desk.run();
+    EXPECT_TRUE(windowInstances(true).empty());
     EXPECT_EQ(topWindowInstance(), nullptr);
 }
 
