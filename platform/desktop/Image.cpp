@@ -92,11 +92,21 @@ void Image::fillRect(const Rect& rect, Rgb colour) {
     if (part.isEmpty()) return;
     // One write access for the whole area: each row's own would check for sharing again.
     QImage& image = m_data->image;
-    uchar* line = image.bits() + static_cast<qsizetype>(part.top) * image.bytesPerLine();
+    const qsizetype stride = image.bytesPerLine();
+    uchar* line = image.bits() + static_cast<qsizetype>(part.top) * stride;
     const uint32_t word = kOpaque | colour;
-    for (int y = part.top; y < part.bottom; ++y, line += image.bytesPerLine()) {
-        uint32_t* words = reinterpret_cast<uint32_t*>(line);
-        std::fill(words + part.left, words + part.right, word);
+    const auto width = static_cast<std::size_t>(part.width());
+    uint32_t* const first = reinterpret_cast<uint32_t*>(line) + part.left;
+    std::fill_n(first, width, word);
+    // A wide row is copied from the first faster than it is filled word by word; a narrow one is not.
+    constexpr std::size_t kCopiedWidth = 16;
+    for (int y = part.top + 1; y < part.bottom; ++y) {
+        line += stride;
+        uint32_t* const words = reinterpret_cast<uint32_t*>(line) + part.left;
+        if (width < kCopiedWidth)
+            std::fill_n(words, width, word);
+        else
+            std::memcpy(words, first, width * sizeof word);
     }
 }
 

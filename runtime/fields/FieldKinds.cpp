@@ -32,7 +32,7 @@ std::unique_ptr<FieldObject> makeField(ItemList& items, ItemDescriptor& describe
     return make ? make(FieldDefinition::ofCurrentItem(items, described), window) : nullptr;
 }
 
-std::unique_ptr<FieldObject> makeFromDefinition(FieldDefinition definition, WindowObject& window) {
+std::unique_ptr<FieldObject> makeFromDefinition(FieldDefinition&& definition, WindowObject& window) {
     const FieldConstructor make = constructorOf(definition.itemKind);
     return make ? make(std::move(definition), window) : nullptr;
 }

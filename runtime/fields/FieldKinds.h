@@ -24,7 +24,7 @@ void registerKind(int16_t itemKind, FieldConstructor constructor);
 /// window; null for a background item or a kind that has no constructor.
 std::unique_ptr<FieldObject> makeField(ItemList& items, ItemDescriptor& described, WindowObject& window);
 /// The field of a definition, as makeField makes it; null for a kind that has no constructor.
-std::unique_ptr<FieldObject> makeFromDefinition(FieldDefinition definition, WindowObject& window);
+std::unique_ptr<FieldObject> makeFromDefinition(FieldDefinition&& definition, WindowObject& window);
 }  // namespace field_kinds
 
 }  // namespace pardo

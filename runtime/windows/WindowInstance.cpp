@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/desktop/drawing/NativeDrawing.h"
+#include "runtime/desktop/drawing/WindowSurface.h"
 #include "runtime/desktop/windows/DesktopObject.h"
 #include "runtime/desktop/windows/NativeWindow.h"
 #include "runtime/desktop/windows/WindowManager.h"
@@ -345,7 +346,10 @@ void WindowInstance::paintBackground(const BackgroundItem& item, const PaneView&
 void WindowInstance::paintPane(const PaneView& view, const ScreenRect& clip) {
     NativeDrawing* record = drawing();
     if (!record) return WindowObject::paintPane(view, clip);
-    // One pass for the background and every field: each field's own pass joins it and only narrows the clip.
+    // One pass for the background and every field. It is the native window's own, which each field's drawing has
+    // for its owner: each field's pass joins it and only narrows the clip, so the window's context, its fonts and
+    // the report of the changed pixels are set up once for the whole pane.
+    DrawingPass shared(drawingOf(*nativeWindow()), clip);
     DrawingPass pass(*record, clip);
     for (const BackgroundItem& item : m_background)
         if (!isHeldByGrid(item)) paintBackground(item, view);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "runtime/desktop/drawing/NativeDrawing.h"
@@ -9,15 +10,15 @@
 namespace pardo {
 
 /// The plain fill that a window has just given one of its panes, while its children paint on it in order. A child
-/// whose background fills alike need not fill its area again where nothing has been drawn over the fill since. One
-/// is current while it lives; an object that paints its own panes puts a Blocked in its place, so that what lies
-/// inside a child never takes the window's fill for its own. The runtime paints on one thread.
+/// whose background fills with the same one colour need not fill its area again where nothing has been drawn over
+/// the fill since. One is current while it lives; an object that paints its own panes puts a Blocked in its place,
+/// so that what lies inside a child never takes the window's fill for its own. The runtime paints on one thread.
 class FreshFill {
 public:
-    /// The fill of `drawing`'s background over `area`; it counts only for a solid, plain background that covered
+    /// The fill of `drawing`'s background over `area`; it counts only for a background of one colour that covered
     /// the panes of the fields too.
     FreshFill(const NativeDrawing& drawing, const ScreenRect& area)
-        : m_look(lookOf(drawing)), m_area(area), m_counts(countsFor(drawing)), m_previous(s_current) {
+        : m_colour(colourOf(drawing)), m_area(area), m_previous(s_current) {
         s_current = this;
     }
     ~FreshFill() { s_current = m_previous; }
@@ -28,11 +29,11 @@ public:
     static FreshFill* current() { return s_current; }
     /// Something was drawn over the fill there.
     void cover(const ScreenRect& rect) {
-        if (m_counts && rect.intersects(m_area)) m_covered.push_back(rect);
+        if (m_colour && rect.intersects(m_area)) m_covered.push_back(rect);
     }
     /// Whether filling `rect` with `drawing`'s background would change nothing.
     bool shows(const NativeDrawing& drawing, const ScreenRect& rect) const {
-        if (!m_counts || !countsFor(drawing) || !(lookOf(drawing) == m_look) || !m_area.contains(rect)) return false;
+        if (!m_colour || colourOf(drawing) != m_colour || !m_area.contains(rect)) return false;
         for (const ScreenRect& covered : m_covered)
             if (covered.intersects(rect)) return false;
         return true;
@@ -51,22 +52,19 @@ public:
     };
 
 private:
-    struct Look {
-        bool plain = false;
-        ColourValue foreground = 0;
-        ColourValue background = 0;
-        bool operator==(const Look&) const = default;
-    };
-    static Look lookOf(const NativeDrawing& drawing) {
-        return {drawing.plainBackground, drawing.foreground(), drawing.background()};
-    }
-    static bool countsFor(const NativeDrawing& drawing) {
-        return drawing.pattern() == static_cast<int>(BrushPattern::Solid) && !drawing.paneFlag && !drawing.hidden;
+    /// The one colour that the drawing's background fill paints, as its fill resolves the colours of its pattern:
+    /// a solid fill takes the foreground where there is one, the background pattern takes the background. None for
+    /// a pattern of two colours, a pane's own drawing and a hidden one.
+    static std::optional<ColourValue> colourOf(const NativeDrawing& drawing) {
+        if (drawing.paneFlag || drawing.hidden) return std::nullopt;
+        if (drawing.pattern() == static_cast<int>(BrushPattern::Background)) return drawing.background();
+        if (drawing.pattern() != static_cast<int>(BrushPattern::Solid)) return std::nullopt;
+        const bool ownForeground = !drawing.plainBackground && drawing.foreground() != kDefaultColour;
+        return ownForeground ? drawing.foreground() : drawing.background();
     }
 
-    Look m_look;
+    std::optional<ColourValue> m_colour;
     ScreenRect m_area;
-    bool m_counts;
     std::vector<ScreenRect> m_covered;
     FreshFill* m_previous;
     static inline FreshFill* s_current = nullptr;

@@ -161,17 +161,13 @@ void ScreenObject::paintInPath(const PaneView& view, const ScreenRect& clip, boo
         const RectList border = borderStrips();
         for (const ScreenRect& strip : border.rects())
             record->fillRect(rect16(strip), kWhiteColour, kWhiteColour, 0, 0);
-    } else if (a.background != kWhiteColour && a.pattern == static_cast<int>(BrushPattern::Solid)) {
-        // Without a pattern the border takes the colour that the inside takes: one fill paints both.
+    } else if (a.background != kWhiteColour && (a.pattern == static_cast<int>(BrushPattern::Solid) || !a.plainStyle)) {
+        // The border takes the fill that the inside takes: one fill paints both.
         fillUnlessFresh(*record, shown.intersected(clip));
     } else if (a.background != kWhiteColour) {
         const RectList border = borderStrips();
-        for (const ScreenRect& strip : border.rects()) {
-            if (a.plainStyle)
-                record->fillRect(rect16(strip), a.background, kWhiteColour, 0, 0);
-            else
-                record->fillRect(rect16(strip), a.foreground, a.background, a.pattern, 0);
-        }
+        for (const ScreenRect& strip : border.rects())
+            record->fillRect(rect16(strip), a.background, kWhiteColour, 0, 0);
         record->fillBackground(rect16(inside.intersected(clip)));
     } else {
         fillUnlessFresh(*record, clip);

@@ -63,6 +63,49 @@ TEST_F(WindowPainting, AFieldHidesWhatLiesUnderItOnTheWindowOrOnABackgroundItem)
     EXPECT_GT(marksInside(1), 0) << "a field with a text shows it";
 }
 
+/// The pixels of the image, for comparing two pictures of the same size.
+std::vector<Rgb> pixelsOf(const Image& image) {
+    std::vector<Rgb> pixels;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) pixels.push_back(image.pixel(x, y));
+    return pixels;
+}
+
+// Entry fields of each kind of fill on the window's own background: the window's colour through the background
+// pattern, another colour through it, a solid fill in a foreground colour with and without a background colour, the
+// window's colour as a solid fill, and a hatch.
+const std::string kFills = R"(library variables
+    Library variable word (Character 20) = "Some words"
+class 2 Fills
+    item 0 10 10 20 120 data word
+    item 0 40 10 20 120 data word look 2=0x3 3=1
+    item 0 70 10 20 120 data word look 1=0x2 3=0
+    item 0 100 10 20 120 data word look 1=0x2 2=0x3 3=0
+    item 0 10 150 20 120 data word look 3=0
+    item 0 40 150 20 120 data word look 1=0x4 2=0x6 3=2
+    item 0 70 150 20 120 36 data word look 1=0x2 3=0
+    item 0 100 150 20 120 36 data word look 1=0x2 2=0x3 3=0
+class 5 Start
+    method 1 1
+        Open window {Fills}
+)";
+
+class FieldFills : public WindowTestbed {};
+
+TEST_F(FieldFills, AFieldOnItsWindowsFreshFillShowsWhatItsOwnFillPaints) {
+    openLibrary(kFills);
+    runMethod("Start", 1);
+    WindowInstance& window = top();
+    window.invalidate(true, true);
+    desk.run();
+    saveShot("field-fills");
+    const std::vector<Rgb> onFreshFill = pixelsOf(desk.grab());
+    // Painted alone, each field fills its area itself.
+    for (FieldObject* field : window.fields()) field->paint(field->visibleRect());
+    windowManager().updateScreen();
+    EXPECT_TRUE(onFreshFill == pixelsOf(desk.grab())) << "a field left the window's fill where its own differs";
+}
+
 // The same push button with an icon and without one, and a check box with an icon.
 const std::string kIconButtons = R"(library variables
     Library variable ticked (Boolean) = 1
@@ -135,14 +178,6 @@ class 5 Start
     method 1 1
         Open window {Tall}
 )";
-
-/// The pixels of the image, for comparing two pictures of the same size.
-std::vector<Rgb> pixelsOf(const Image& image) {
-    std::vector<Rgb> pixels;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) pixels.push_back(image.pixel(x, y));
-    return pixels;
-}
 
 class ScrolledPainting : public WindowTestbed {};
 
