@@ -124,10 +124,10 @@ Problem contentProblem(const SearchLineEntry& entry, const Notation::TextError& 
 }
 
 /// The selection of a line editor's line, stored as the editor stores it: the kind byte, then the tokens.
-Problem storeSelection(RowTableSource& table, const SearchLineEntry& entry) {
+Problem storeSelection(RowTableSource& table, const SearchLineEntry& entry, std::string_view content) {
     MemHandle tokens;
     const Notation::TextError error =
-        calculationText().tokenizeText(table.classScope(), CalculationKind::Tokens, entry.content.text, tokens);
+        calculationText().tokenizeText(table.classScope(), CalculationKind::Tokens, content, tokens);
     if (error.code != ErrorCode::None) return contentProblem(entry, error);
     std::vector<uint8_t> stored{static_cast<uint8_t>(CalculationKind::Tokens)};
     const Bytes body = tokens.bytes();
@@ -148,7 +148,19 @@ std::string selectionText(RowTableSource& table) {
 }
 
 /// `lineForm` says whether the lines are the line editor's; `stated`, whether the text said so.
+/// The line below a search line, without the blank lines that follow it; none where more lines follow it.
+std::optional<std::string_view> contentLine(const SearchLineEntry& entry) {
+    std::string_view content = entry.content.text;
+    while (content.ends_with(kBlockLineEnd)) content.remove_suffix(1);
+    if (content.find(kBlockLineEnd) != std::string_view::npos) return std::nullopt;
+    return content;
+}
+
 Problem buildLine(RowTableSource& table, const SearchLineEntry& entry, bool lineForm, bool stated) {
+    const std::optional<std::string_view> content = contentLine(entry);
+    if (!content)
+        return {entry.content.firstLine + 1, entry.content.indent + 1,
+                "A search line has one line below it: its pattern, calculation or comment."};
     table.setCurrentRow(RowTableSource::kNoLine);
     table.insertRow(entry.kind);
     RowRecord record = initRowRecord();
@@ -158,16 +170,16 @@ Problem buildLine(RowTableSource& table, const SearchLineEntry& entry, bool line
         if (!named) return {entry.line, 1, fmt::format("The name {} names no item.", entry.name)};
         record.name = *named;
     }
-    const bool selection = lineForm && hasSelection(entry.kind) && !entry.content.text.empty();
-    if (!selection) record.text = entry.content.text;
+    const bool selection = lineForm && hasSelection(entry.kind) && !content->empty();
+    if (!selection) record.text = *content;
     if (const Notation::TextError error = table.writeRow(record); error.code != ErrorCode::None)
         return contentProblem(entry, error);
     if (selection)
-        if (Problem problem = storeSelection(table, entry)) {
+        if (Problem problem = storeSelection(table, entry, *content)) {
             // A text that does not say its form was written before selections were calculations: a pattern that is
             // none is kept as the text it was.
             if (stated) return problem;
-            record.text = entry.content.text;
+            record.text = *content;
             (void)table.writeRow(record);
         }
     if (entry.sort != 0) table.setSortPosition(entry.sort);

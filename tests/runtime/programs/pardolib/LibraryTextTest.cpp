@@ -357,6 +357,10 @@ TEST_F(LibraryTexts, NamesAndTextsWithMarksOfTheirOwnReadBackAsWritten) {
          "        Class variable straße (Number) = 0\n    method 1 1 Über\n        Calculate straße as "
          "Größen.größe+1\n",
          "Calculate straße as größe+1"},
+        // A blank line after a search line's selection is none of it.
+        {"class 1 F\n    field code (Long integer)\nclass 4 S\n    file F\n    line 1 name F.code\n        F.code>1\n\n"
+         "    line 3\n        a comment\n\nclass 5 M\n",
+         "    line 1 name code\n        code>1\n    line 3\n        a comment\n"},
         // Empty texts are none.
         {"class 5 Empty\n    description \"\"\n    note \"\"\n    method 1 1 \"\"\n        OK message {}\n",
          "    method 1 1\n        OK message\n"},
@@ -887,6 +891,9 @@ TEST_F(LibraryTexts, WhatTheLibraryCouldNotKeepAsWrittenIsRefused) {
         {"class 2 Styled\n    item 0 10 20 20 100 31 34 group -2\n", refusedItem},
         {"class 2 Styled\n    item 0 10 20 20 100 31 34 format 1 \"1#\"0\"\n", refusedItem},
         {"class 2 Styled\n    item 0 10 20 20 100 31 34 format 1 \"1#\n", refusedItem},
+        {"class 1 Data\n    field code (Number)\nclass 4 Finder\n    line 1 name code\n        code>1\n        "
+         "code<9\n",
+         "6:9: A search line has one line below it: its pattern, calculation or comment."},
         // A control character in a number, which the tokens would read as a function.
         {"class 5 Tools\n    method 1 1 Count\n        Calculate #S1 as 2\x11"
          "2\n",
