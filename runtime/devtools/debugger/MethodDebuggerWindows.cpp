@@ -218,6 +218,8 @@ void MethodDebugger::showPosition(const MethodPosition& position, MethodInstance
     if (window && activate) {
         window->setDebugMode(true);
         window->setClass(*library, position.classRef, position.methodNumber, position.lineOffset);
+        // The line now current in the editor is the one the break-point and go-point commands act on.
+        m_selection = {position.library, position.classRef, position.methodNumber, position.lineOffset, false};
         if (NativeWindow* native = window->nativeWindow()) native->bringToFront(true);
     }
     if (window) m_debugWindow = Handle<MethodEditorWindow>(*window);

@@ -579,6 +579,33 @@ TEST_F(Debugger, TheLitLineIsTheStoppedLineWithTheGoPointMark) {
     expectLitAt(kPrinting, 6, "back in the caller");
 }
 
+TEST_F(Debugger, AfterAStepTheBreakPointCommandActsOnTheLineShownAsCurrent) {
+    constexpr int kCounting = 3, kInTheLoop = 2, kEndFor = 3;
+    MethodEditorWindow* editor = stopBeforeTheCallInA();
+    ASSERT_NE(editor, nullptr);
+    methodDebugger().performAction(act::kRemoveAll);
+    // The loop's line is clicked and made a break point; Go ends the stopped methods and Counting stops there.
+    pressLine(*editor, editor_control::kMethodList, kCounting + 1);
+    pressLine(*editor, editor_control::kLineList, kInTheLoop);
+    methodDebugger().performAction(act::kBreakPoint);
+    methodDebugger().performAction(act::kGo);
+    run();
+    ASSERT_TRUE(methodQueue().isEmpty());
+    start(kCounting);
+    ASSERT_EQ(stoppedAt(), std::make_pair(kCounting, kInTheLoop));
+    methodDebugger().performAction(act::kStepOver);
+    run();
+    ASSERT_EQ(stoppedAt(), std::make_pair(kCounting, kEndFor));
+    ASSERT_NE(methodDebugger().debugWindow(), nullptr);
+    ASSERT_EQ(field(*methodDebugger().debugWindow(), editor_control::kLineList).currentLine(), kEndFor);
+
+    methodDebugger().performAction(act::kBreakPoint);
+    const std::vector<MethodPosition> points = methodDebugger().breakPoints();
+    ASSERT_EQ(points.size(), 2U) << "the loop's break point stays and the current line gets one";
+    EXPECT_TRUE(points[0].sameLine(line(kCounting, kInTheLoop)));
+    EXPECT_TRUE(points[1].sameLine(line(kCounting, kEndFor)));
+}
+
 /// Once Go has run the methods to their end, the debugging window marks no running line and no go point; the break
 /// points stay, and so does the line the user looks at.
 TEST_F(Debugger, AfterGoRunsTheMethodsToTheirEndTheEditorMarksOnlyTheBreakPoints) {
