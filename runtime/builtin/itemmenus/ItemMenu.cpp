@@ -224,6 +224,8 @@ void buildItemMenu(MenuRef& menu, const ItemRef& item, bool windowOwn, int32_t l
         buildClassMenu(classMenu, owner, true);
         menu.setItemSubmenu(kOpenGroup, classMenu);
     }
+    // While the debugger runs, every item's menu can watch it, whichever window it was opened from.
+    if (found && devTools().isDebugMode()) devTools().addWatchEntries(menu, item);
     sendCommandsToItem(menu, item);
 }
 
@@ -239,18 +241,17 @@ void runItemCommand(int32_t command, const ItemRef& item) {
                 if (error != 0 && error != class_operation_error::kShown) alertMessage(error);
             }
             break;
-        default: break;
+        default:
+            if (devTools().isDebugMode()) (void)devTools().runWatchEntry(command, item);
+            break;
     }
 }
 
 void popupItemMenu(NativeWindow& window, const ItemRef& item, ScreenPoint point, ItemMenuSource source) {
-    const bool watched = source == ItemMenuSource::WatchList;
     MenuRef menu;
     buildItemMenu(menu, item, source == ItemMenuSource::ValueWindow);
-    if (watched) devTools().addWatchEntries(menu, item);
     const int32_t command = trackMenuCommand(menu, window, point);
     menu.release();
-    if (watched && devTools().runWatchEntry(command, item)) return;
     if (command != 0) Event::run(std::make_unique<ItemCommandEvent>(item, command));
 }
 

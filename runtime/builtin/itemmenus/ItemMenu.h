@@ -62,7 +62,7 @@ void buildItemMenu(MenuRef& menu, const ItemRef& item, bool windowOwn = false, i
 /// Runs an item menu command on the item.
 void runItemCommand(int32_t command, const ItemRef& item);
 /// Pops the item menu up at the point of the window and runs the command chosen; those of the class menu act on the
-/// field's file class. The menu of a watched item also carries the debugger's watch settings.
+/// field's file class. While the debugger runs, the menu also carries its watch settings for the item.
 void popupItemMenu(NativeWindow& window, const ItemRef& item, ScreenPoint point,
                    ItemMenuSource source = ItemMenuSource::Names);
 

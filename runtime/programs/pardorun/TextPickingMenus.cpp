@@ -8,10 +8,12 @@
 #include "runtime/builtin/itemmenus/ClassMenu.h"
 #include "runtime/builtin/itemmenus/ItemMenu.h"
 #include "runtime/desktop/windows/NativeWindow.h"
+#include "runtime/devtools/editor/MethodEditorWindow.h"
 #include "runtime/foundation/items/ItemAccess.h"
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/library/Library.h"
 #include "runtime/library/views/ItemWindow.h"
+#include "runtime/methods/execution/MethodInstance.h"
 #include "runtime/shell/objects/ScreenObject.h"
 #include "runtime/windows/DevTools.h"
 
@@ -43,11 +45,14 @@ size_t scanNameBoundary(std::string_view text, size_t position, bool forwards) {
     return position;
 }
 
-/// The scope in which the names that the object shows are found: that of the class its window shows, else the
-/// current one.
+/// The scope in which the names that the object shows are found: that of the class its window shows, or of the
+/// method an editor shows, else the current one.
 std::optional<ItemScope> scopeOf(const ScreenObject& object) {
     const NativeWindow* native = object.nativeWindow();
     if (auto* shown = native ? dynamic_cast<const ItemWindow*>(native->windowObject()) : nullptr) return shown->scope();
+    // A method's lines name its own variables: those of the instance that the editor shows, the stopped one too.
+    if (auto* editor = native ? dynamic_cast<const MethodEditorWindow*>(native->windowObject()) : nullptr)
+        if (const MethodInstance* instance = editor->methodInstance()) return instance->itemScope();
     return itemNames().currentNamingScope();
 }
 

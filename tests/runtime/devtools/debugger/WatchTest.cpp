@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DebuggerFixture.h"
+#include "runtime/builtin/itemmenus/ItemMenu.h"
 #include "runtime/builtin/values/ValuesWindow.h"
 #include "runtime/devtools/debugger/BreakCalculationWindow.h"
 #include "runtime/fieldkinds/ListFields.h"
@@ -141,6 +142,21 @@ TEST_F(Watches, ARangeKeepsTheSmallestAndLargestValue) {
     watches.apply(3465, variable("i"));
     watches.apply(watch_code::kRange, variable("i"));
     EXPECT_FALSE(watches.find(variable("i"))->minValue);
+}
+
+TEST_F(Watches, TheItemMenuOfANameInAnyWindowCanWatchTheItem) {
+    constexpr int32_t kBreakOnChange = 3461;
+    const ItemRef total = variable("total");
+    MenuRef menu;
+    buildItemMenu(menu, total);
+    EXPECT_FALSE(menu.getItemText(kBreakOnChange).empty()) << "an item not yet watched";
+    menu.release();
+    runItemCommand(kBreakOnChange, total);
+    const WatchedItem* watched = methodDebugger().watches().find(total);
+    ASSERT_NE(watched, nullptr);
+    EXPECT_TRUE(watched->changeBreak);
+    ASSERT_EQ(devTools().watchList().size(), 1U);
+    EXPECT_TRUE(devTools().watchList()[0].sameItem(total));
 }
 
 TEST_F(Watches, TheCommandsOfMethodsSetWatches) {
