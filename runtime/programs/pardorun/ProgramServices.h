@@ -75,6 +75,9 @@ public:
     /// The names that the character at `index` (1-based) of a drawn text may belong to, shortest first: the name
     /// part there with the qualifying names before it, then longer by each name part that follows.
     static std::vector<std::string_view> namesAt(std::string_view text, int index);
+    /// The scope in which the names that the object shows are found: that of the class its window shows, or of the
+    /// method an editor shows, else the current one.
+    static std::optional<ItemScope> scopeOf(const ScreenObject& object);
 };
 
 /// The engine's trace lines go to the development tools' trace log.

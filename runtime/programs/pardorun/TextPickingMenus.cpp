@@ -45,9 +45,9 @@ size_t scanNameBoundary(std::string_view text, size_t position, bool forwards) {
     return position;
 }
 
-/// The scope in which the names that the object shows are found: that of the class its window shows, or of the
-/// method an editor shows, else the current one.
-std::optional<ItemScope> scopeOf(const ScreenObject& object) {
+}  // namespace
+
+std::optional<ItemScope> DebuggerTextPicking::scopeOf(const ScreenObject& object) {
     const NativeWindow* native = object.nativeWindow();
     if (auto* shown = native ? dynamic_cast<const ItemWindow*>(native->windowObject()) : nullptr) return shown->scope();
     // A method's lines name its own variables: those of the instance that the editor shows, the stopped one too.
@@ -55,8 +55,6 @@ std::optional<ItemScope> scopeOf(const ScreenObject& object) {
         if (const MethodInstance* instance = editor->methodInstance()) return instance->itemScope();
     return itemNames().currentNamingScope();
 }
-
-}  // namespace
 
 bool DebuggerTextPicking::isOn() const {
     return devTools().isDebugMode();

@@ -113,6 +113,27 @@ TEST_F(DesignModeWiring, AnEditorThatComesToTheFrontSwitchesTheApplicationIntoDe
     EXPECT_TRUE(classEditorHost().inDesignMode());
 }
 
+TEST_F(DesignModeWiring, ANameInAMethodEditorsLinesIsFoundAmongThatMethodsVariables) {
+    ASSERT_TRUE(kit::openOffscreenDisplay());  // the method editor measures its labels
+    registerFieldKinds();
+    const MethodEngineServices names(dataClient());
+    OpenLibrary* opened = openBuiltLibrary("names.lbs",
+                                           "class 5 Startup\n"
+                                           "    variables\n"
+                                           "        Class variable step (Long integer) = 1\n"
+                                           "    method 0 0\n"
+                                           "        Calculate step as step+1\n");
+    ASSERT_NE(opened, nullptr);
+    const auto startup = opened->file().findClass("Startup", ClassFilter{});
+    ASSERT_TRUE(startup);
+    MethodEditorWindow* editor = openMethodEditorAt(opened->file(), startup->number, 0, 0, false);
+    ASSERT_NE(editor, nullptr);
+    desk.run();
+    const std::optional<ItemScope> scope = DebuggerTextPicking::scopeOf(*editor);
+    ASSERT_TRUE(scope);
+    EXPECT_TRUE(itemNames().resolveItemName(*scope, "step"));
+}
+
 TEST_F(DesignModeWiring, ClosingAFileClassEditorChecksTheDataFileUnlessTheRunSwitchedItOff) {
     EXPECT_TRUE(classEditorHost().checksDataFilesOnClose());
     designHost.setChecksDataFilesOnClose(false);
