@@ -10,6 +10,7 @@
 #include "runtime/foundation/text/LetterCase.h"
 #include "runtime/foundation/text/Resources.h"
 #include "runtime/methods/calculation/ParameterKind.h"
+#include "runtime/methods/calculation/TextScan.h"
 #include "runtime/methods/compiler/LineWords.h"
 #include "runtime/methods/compiler/PatternMatcher.h"
 #include "runtime/methods/compiler/SyntaxPattern.h"
@@ -131,7 +132,10 @@ private:
         std::string_view text = m_text;
         if (command == kForRange || command == kForList) {
             const RangeForm form = rewriteRangeForm(name, rewritten);
-            if (form == RangeForm::Unfit) return false;
+            if (form == RangeForm::Unfit) {
+                m_error = compile_error::kPatternMismatch;
+                return false;
+            }
             if (form == RangeForm::Rewritten) text = rewritten;
         }
         const SyntaxPattern& pattern = commandNames().pattern(command, false);
@@ -208,14 +212,25 @@ private:
                 ++k;
             }
             if (k == first) return RangeForm::Unfit;
+            const std::string_view value =
+                m_text.substr(m_words[first].start, m_words[k - 1].end - m_words[first].start);
+            if (!isOneValue(value)) return RangeForm::Unfit;
             if (list.size() > 1) list += settings().calcSeparator;
-            list += m_text.substr(m_words[first].start, m_words[k - 1].end - m_words[first].start);
+            list += value;
         }
         list += ')';
         const size_t end = k < m_words.size() ? m_words[k].start : m_text.size();
         rewritten = std::string(m_text.substr(0, m_words[at].start)) + list;
         if (end < m_text.size()) rewritten.append(" ").append(m_text.substr(end));
         return RangeForm::Rewritten;
+    }
+
+    /// Each value of a range is one calculation: a separator outside its brackets and quotes would make the list
+    /// that it becomes hold a value more, and the line read back otherwise than it was written.
+    static bool isOneValue(std::string_view value) {
+        const char separator = settings().calcSeparator;
+        return text_scan::terminatorOutside(value, 0, std::string_view(&separator, 1),
+                                            text_scan::Brackets::RoundAndSquare) == value.size();
     }
 
     std::string_view word(size_t n) const { return m_text.substr(m_words[n].start, m_words[n].end - m_words[n].start); }

@@ -61,6 +61,9 @@ TEST_F(MethodTexts, ALineIsACommandOrAnErrorLineThatSaysWhy) {
         {"End if     ;; the last", 0, kEndIf},
         {"Frobnicate the widgets", compile_error::kUnknownCommand, kErrorLine},
         {"End if now", compile_error::kNothingMayFollow, kErrorLine},
+        // A range's value holds one calculation: a separator outside its brackets would give the loop a value more.
+        {"For step from ,1 to 20 step 1", compile_error::kPatternMismatch, kErrorLine},
+        {"For step from 1 to 20,2 step 1", compile_error::kPatternMismatch, kErrorLine},
     };
     for (const auto& [text, error, command] : cases) {
         CompileContext context;

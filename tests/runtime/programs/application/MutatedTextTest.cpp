@@ -28,10 +28,11 @@ constexpr uint32_t kMutations = 1500;
 /// Seeds that once found a dump that did not build the same library again: a called method's name that holds a brace
 /// after a blank, or a line end; a quote left open in a bracketed calculation; a field name that the dump wrote
 /// alone or with its file class by what the library built before it had named (34964, after 34957); a control
-/// character inside a number, which the tokens kept as a function (52232); and a search line with two lines below
-/// it, kept as one pattern with a line break inside (116911).
-constexpr std::initializer_list<uint32_t> kFoundFaults = {2218,  12167, 12614, 13536, 21707,
-                                                          33574, 34957, 34964, 52232, 116911};
+/// character inside a number, which the tokens kept as a function (52232); a search line with two lines below it,
+/// kept as one pattern with a line break inside (116911); and a range whose value began with a separator, which
+/// gave the loop a value more (169741).
+constexpr std::initializer_list<uint32_t> kFoundFaults = {2218,  12167, 12614, 13536,  21707, 33574,
+                                                          34957, 34964, 52232, 116911, 169741};
 
 /// A library of every kind of class and of most of what the text can say of each.
 constexpr std::string_view kEveryPart = R"(# The stock of a small shop.
