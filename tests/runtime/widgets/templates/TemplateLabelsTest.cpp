@@ -90,8 +90,7 @@ TEST(TemplateLabels, TheFieldPanesKeepTheMnemonicsOfTheirWindow) {
         SCOPED_TRACE(pane);
         const DialogTemplate* typePane = findDialogTemplate(pane);
         ASSERT_NE(typePane, nullptr);
-        expectUniqueMnemonics(
-            {findDialogTemplate(kPropertiesWindow), findDialogTemplate(kEveryFieldPane), typePane});
+        expectUniqueMnemonics({findDialogTemplate(kPropertiesWindow), findDialogTemplate(kEveryFieldPane), typePane});
     }
 }
 
