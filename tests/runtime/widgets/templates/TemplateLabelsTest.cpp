@@ -19,6 +19,9 @@ namespace {
 constexpr int32_t kPropertiesWindow = 401;
 constexpr int32_t kEveryFieldPane = 417;
 constexpr int32_t kFirstTypePane = 420, kLastTypePane = 433;
+/// The report properties window shows one item pane at a time inside it.
+constexpr int32_t kReportPropertiesWindow = 501;
+constexpr int32_t kReportPanes[] = {517, 520, 521, 522, 523, 540, 541};
 
 std::string withoutMnemonic(std::string_view text) {
     std::string plain;
@@ -91,6 +94,15 @@ TEST(TemplateLabels, TheFieldPanesKeepTheMnemonicsOfTheirWindow) {
         const DialogTemplate* typePane = findDialogTemplate(pane);
         ASSERT_NE(typePane, nullptr);
         expectUniqueMnemonics({findDialogTemplate(kPropertiesWindow), findDialogTemplate(kEveryFieldPane), typePane});
+    }
+}
+
+TEST(TemplateLabels, TheReportItemPanesKeepTheMnemonicsOfTheirWindow) {
+    for (const int32_t pane : kReportPanes) {
+        SCOPED_TRACE(pane);
+        const DialogTemplate* itemPane = findDialogTemplate(pane);
+        ASSERT_NE(itemPane, nullptr);
+        expectUniqueMnemonics({findDialogTemplate(kReportPropertiesWindow), itemPane});
     }
 }
 
