@@ -207,6 +207,9 @@ bool HostServer::serveWithoutWork(Connection& connection) {
 
 void HostServer::run(Connection& connection, const HostFrame& request) {
     reply(connection, request, answerOrGiveUp(connection, request));
+    // An abandon taken behind the request is answered after it also where the work held the abandon back, as a
+    // module does that turns every exception of its callbacks into a failure of its own.
+    if (std::exchange(connection.abandonOwed, false)) send(connection, answerOf(kAnswerYes));
     if (request.code == static_cast<uint32_t>(HostRequest::AbandonWork)) m_requests.abandonWork();
 }
 

@@ -230,6 +230,42 @@ TEST(HostServerDuringWork, AnAbandonReachesTheRequestThatRunsAndRequestsForWorkW
     EXPECT_EQ(requests.abandoned, 1);
 }
 
+/// A command line whose work turns every exception into a failure of its own, as a database module does around its
+/// break checks: the abandon that came behind the line does not unwind past it.
+class WorkThatSwallowsTheAbandon : public WorkUntilGivenUp {
+public:
+    int32_t executeCommand(std::string_view /*library*/, std::string_view /*command*/) override {
+        try {
+            server->serveDuringWork();
+        } catch (...) {
+            return kLineFailed;
+        }
+        return 0;
+    }
+
+    static constexpr int32_t kLineFailed = -2;
+};
+
+/// An abandon sent behind a line on the line's own connection is answered after the line's answer, also where the
+/// work held the abandon back and ended as it would have.
+TEST(HostServerDuringWork, AnAbandonThatTheWorkHeldBackIsStillAnsweredAfterTheLine) {
+    const OwnHome home;
+    WorkThatSwallowsTheAbandon requests;
+    HostServer server(requests);
+    requests.server = &server;
+    const std::optional<LocalSocket> peer = LocalSocket::connect(instanceSocketPath(::getpid()));
+    ASSERT_TRUE(peer);
+    peer->setStallLimit(std::chrono::seconds(5));  // an answer that does not come fails the test
+    sendFrame(*peer, {static_cast<uint32_t>(HostRequest::ExecuteCommand), hostTexts("SHOP", "Do method Wait")});
+    sendFrame(*peer, {static_cast<uint32_t>(HostRequest::AbandonWork), {}});
+    sendFrame(*peer, {static_cast<uint32_t>(HostRequest::ProcessId), {}});
+    server.serveWaiting();
+    EXPECT_EQ(codeOf(receiveFrame(*peer)), static_cast<uint32_t>(WorkThatSwallowsTheAbandon::kLineFailed));
+    EXPECT_EQ(codeOf(receiveFrame(*peer)), 1u) << "the abandon's answer";
+    EXPECT_EQ(codeOf(receiveFrame(*peer)), static_cast<uint32_t>(::getpid()));
+    EXPECT_EQ(requests.abandoned, 1);
+}
+
 /// Requests whose work ends in a fatal error, which unwinds to the main loop.
 class FailingWork : public RecordedRequests {
 public:
