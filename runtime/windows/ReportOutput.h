@@ -11,9 +11,9 @@ namespace pardo {
 class WindowObject;
 
 /// What the built-in windows ask of report output: the current report destination, the page settings of the two
-/// text destinations, closing them before another is chosen, the printer and port set-up dialogs, and the option that
-/// keeps text files in the OEM character set. The default is a runtime without an output layer: the destination and
-/// the words are kept in memory, closing does nothing and both dialogs answer that they were confirmed unchanged.
+/// text destinations, closing them once another has been set up, the printer and port set-up dialogs, and the option
+/// that keeps text files in the OEM character set. The default is a runtime without an output layer: the destination
+/// and the words are kept in memory, closing does nothing and both dialogs answer that they were confirmed unchanged.
 class ReportOutput {
 public:
     /// Destinations 0 to 7; 2 is the file and 3 the port, the two with page settings.
@@ -45,7 +45,7 @@ public:
         return 0;
     }
 
-    /// The file (2) or the port (3) is closed, so that a new one can be chosen.
+    /// The file (2) or the port (3) is closed, once another destination has been set up.
     virtual void closeReportDestination(int /*destination*/) {}
     /// The set-up dialogs, tied to `window`: 0 when confirmed, anything else when cancelled.
     virtual int printerSetupDialog(WindowObject* /*window*/) { return 0; }

@@ -35,11 +35,6 @@ bool isDestinationButton(int32_t control) {
     return control >= kDestinationButtons.front() && control <= kDestinationButtons.back();
 }
 
-void closeTextDestinations() {
-    reportOutput().closeReportDestination(ReportOutput::kFile);
-    reportOutput().closeReportDestination(ReportOutput::kPort);
-}
-
 /// The file-name dialog of destination 2: 0 once the chosen file has opened.
 int chooseOutputFile() {
     std::string name = reportOutput().outputFileName();
@@ -49,14 +44,23 @@ int chooseOutputFile() {
     return result ? kDone : kNotDone;
 }
 
-/// The set-up that a destination needs before it is chosen; 0 when confirmed or when there is none.
-int setUpDestination(int destination, WindowObject* window) {
+/// The dialog that a destination needs before it is chosen; 0 when confirmed or when there is none.
+int runSetUpDialog(int destination, WindowObject* window) {
     switch (destination) {
         case ReportOutput::kPrinter: return reportOutput().printerSetupDialog(window);
         case ReportOutput::kFile: return chooseOutputFile();
         case ReportOutput::kPort: return reportOutput().portSetupDialog(window);
         default: return kDone;
     }
+}
+
+/// Sets `destination` up and, once that is confirmed, closes the file and the port unless it is one of them, which
+/// its set-up has just opened. A cancelled set-up leaves the current destination open and working.
+bool setUpDestination(int destination, WindowObject* window) {
+    if (runSetUpDialog(destination, window) != kDone) return false;
+    for (const int text : {ReportOutput::kFile, ReportOutput::kPort})
+        if (text != destination) reportOutput().closeReportDestination(text);
+    return true;
 }
 
 const BuiltInWindowRow kDestinationRow{
@@ -84,8 +88,7 @@ void ReportDestinationWindow::choose(int destination) {
 }
 
 bool ReportDestinationWindow::setUp() {
-    closeTextDestinations();
-    return setUpDestination(m_destination, this) == kDone;
+    return setUpDestination(m_destination, this);
 }
 
 void ReportDestinationWindow::finish(bool accepted) {
@@ -234,9 +237,7 @@ int16_t selectReportDestination(int32_t command) {
     }
     const auto choice = std::ranges::find(kChoices, command, &Choice::command);
     if (choice == std::end(kChoices)) return kNotDone;
-    closeTextDestinations();
-    if (setUpDestination(choice->destination, nullptr) != kDone) return kDone;
-    reportOutput().setReportDestination(choice->destination);
+    if (setUpDestination(choice->destination, nullptr)) reportOutput().setReportDestination(choice->destination);
     return kDone;
 }
 

@@ -7,9 +7,9 @@
 namespace pardo {
 
 /// Window 90: where reports go. Seven destinations in a radio group and, for the file and the port, a button that
-/// opens their page settings. OK closes the file and the port, then runs the chosen destination's set-up (printer,
-/// file name, port) while the window stays open; the destination becomes the current one when the window closes
-/// accepted, and the method's flag tells whether it did.
+/// opens their page settings. OK runs the chosen destination's set-up (printer, file name, port) while the window stays
+/// open, and only a confirmed set-up closes the file and the port that the destination replaces; the destination
+/// becomes the current one when the window closes accepted, and the method's flag tells whether it did.
 class ReportDestinationWindow final : public BuiltInWindow {
 public:
     static constexpr int32_t kWindowId = 90;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +121,84 @@ TEST_F(ReportWindows, TheFileDestinationIsChosenOnlyOnceItsFileOpens) {
     test::forgetFileChoices();
     EXPECT_EQ(files.reportDestination(), ReportOutput::kFile);
     EXPECT_EQ(files.outputFileName(), "printed.txt");
+}
+
+/// The output of a run as far as its text destinations go: which of the file and the port are open, and set-up
+/// dialogs that answer as scripted. A report reaches its destination only while that is open.
+class TextDestinationsOutput final : public ReportOutput {
+public:
+    static constexpr int kCancelled = 1;
+    int openOutputFile(const std::string& name) override {
+        open[kFile] = true;
+        return ReportOutput::openOutputFile(name);
+    }
+    void closeReportDestination(int destination) override { open[destination] = false; }
+    int printerSetupDialog(WindowObject* /*window*/) override { return confirms ? 0 : kCancelled; }
+    int portSetupDialog(WindowObject* /*window*/) override {
+        if (!confirms) return kCancelled;
+        open[kPort] = true;
+        return 0;
+    }
+    bool reportReachesDestination() const {
+        const int destination = reportDestination();
+        return !hasPageSettings(destination) || open[destination];
+    }
+    bool confirms = true;
+    std::array<bool, kLastDestination + 1> open{};
+};
+
+class TextDestinations : public ReportWindows {
+protected:
+    TextDestinations() {
+        test::chooseFiles({"first.txt"});
+        EXPECT_EQ(selectReportDestination(28004), 0);
+        test::forgetFileChoices();
+        EXPECT_TRUE(texts.open[ReportOutput::kFile]);
+    }
+    ~TextDestinations() override { test::forgetFileChoices(); }
+
+    void chooseInWindow(int32_t button) {
+        ASSERT_EQ(openReportDestinationWindow(nullptr), 0);
+        clickControl(*destinationWindow(), button);
+        clickOk(*destinationWindow());
+        EXPECT_EQ(destinationWindow(), nullptr);
+    }
+
+    TextDestinationsOutput texts;
+    Service<ReportOutput>::Scope textsScope{texts};
+};
+
+/// A set-up that is cancelled, in the window or from the menu, leaves the file chosen before it open and current.
+TEST_F(TextDestinations, ACancelledSetUpKeepsTheCurrentFileOpen) {
+    // No file name is scripted, so the file dialog is cancelled too.
+    texts.confirms = false;
+    struct Choice {
+        const char* what;
+        int32_t button;
+        int32_t command;
+    };
+    for (const Choice choice : {Choice{"File...", 3, 28004}, {"Port...", 4, 28005}, {"printer", 1, 28001}}) {
+        SCOPED_TRACE(choice.what);
+        chooseInWindow(choice.button);
+        EXPECT_FALSE(engine.commandFlag());
+        EXPECT_EQ(selectReportDestination(choice.command), 0);
+        EXPECT_EQ(texts.reportDestination(), ReportOutput::kFile);
+        EXPECT_EQ(texts.outputFileName(), "first.txt");
+        EXPECT_TRUE(texts.reportReachesDestination());
+    }
+}
+
+/// Once another destination is set up, the file is closed; a destination without a set-up closes both.
+TEST_F(TextDestinations, AConfirmedSetUpClosesTheOtherTextDestination) {
+    chooseInWindow(4);
+    EXPECT_TRUE(engine.commandFlag());
+    EXPECT_EQ(texts.reportDestination(), ReportOutput::kPort);
+    EXPECT_TRUE(texts.reportReachesDestination());
+    EXPECT_FALSE(texts.open[ReportOutput::kFile]);
+
+    EXPECT_EQ(selectReportDestination(28002), 0);
+    EXPECT_EQ(texts.reportDestination(), 1);
+    EXPECT_FALSE(texts.open[ReportOutput::kPort]);
 }
 
 /// A menu line's or a button's text as the user reads it: without its marks, its dots and its command number.
